@@ -1,0 +1,52 @@
+#pragma once
+
+#include "SignalBuffer.h"
+
+namespace vornix {
+
+/** One shared lookup table: count entries over [lower, upper). */
+struct LookupTable
+{
+    int count = 0;
+    float lower = 0.0f;
+    float upper = 0.0f;
+    float* data = nullptr;
+
+    TableRef ref() const noexcept { return { data, count, lower, upper }; }
+};
+
+/** Sizes of the shared tables. */
+constexpr int kSineTableSize = 8192;   ///< the sine table stores one guard entry more
+constexpr int kExpTableSize = 8192;
+constexpr int kTangentTableSize = 8192;
+constexpr int kVelocityCurveSize = 127;
+constexpr int kTransposeRatioSize = 49;
+
+/**
+    The engine's shared tables, built once per allocation and read by the modules through
+    their configuration. The exponential tables hold base^x for x in [-3, 3).
+*/
+struct LookupTables
+{
+    LookupTable sine;      ///< sin(2 pi k / 8192), entry 8192 repeats entry 0; bounds 0 .. 2 pi
+    LookupTable exp512;
+    LookupTable exp8;
+    LookupTable exp10;
+    LookupTable exp16;
+    LookupTable tangent;   ///< tan(pi/2 * k / 8192); bounds 0 .. pi/2
+    float velocityCurve[kVelocityCurveSize] {};   ///< velocity index 0..126 -> 1/127 .. 1
+    float transposeRatio[kTransposeRatioSize] {}; ///< semitone -24..+24 -> frequency ratio
+
+    /** Builds every table; false (with nothing left allocated) when memory is short. */
+    bool build() noexcept;
+    void free() noexcept;
+};
+
+/**
+    Linear interpolation in a table over [lower, upper): values at or beyond the bounds give
+    the first or last entry, and the last entry stands in for the one past the end.
+    NaN reads as 0, so a broken input can never become a wild index.
+*/
+float rangeLookup (const TableRef& t, float x) noexcept;
+
+} // namespace vornix

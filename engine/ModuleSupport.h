@@ -1,0 +1,132 @@
+#pragma once
+
+#include "SignalBuffer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace vornix {
+
+/** Zeroed float storage, or null when memory is short (allocation failures are reported, not thrown). */
+inline float* allocateFloats (int count) noexcept
+{
+    return new (std::nothrow) float[(size_t) std::max (count, 1)]();
+}
+
+inline void freeFloats (float*& p) noexcept
+{
+    delete[] p;
+    p = nullptr;
+}
+
+/** Points a SignalBuffer into storage of history + block floats. */
+inline void bindSignal (SignalBuffer& s, float* storage, int history, int block, int control, int shared) noexcept
+{
+    s.control = control;
+    s.shared = shared;
+    s.data = storage != nullptr ? storage + history : nullptr;
+    s.history = history;
+    s.block = block;
+    s.lastValue = 0.0f;
+}
+
+/** Moves the end of the previous block in front of data, before a producer writes a new block. */
+inline void shiftHistory (SignalBuffer& s) noexcept
+{
+    if (s.data != nullptr && s.history > 0)
+        std::memmove (s.data - s.history, s.data + s.block - s.history, sizeof (float) * (size_t) s.history);
+}
+
+/** Zeroes a buffer's block and its history. */
+inline void clearSignal (SignalBuffer& s) noexcept
+{
+    if (s.data != nullptr)
+        std::memset (s.data - s.history, 0, sizeof (float) * (size_t) (s.history + s.block));
+}
+
+inline void fillBlock (SignalBuffer& s, float value) noexcept
+{
+    std::fill (s.data, s.data + s.block, value);
+}
+
+/** One-pole smoothing factor k = 1 - exp(-1 / (units per time * time)). */
+inline float onePoleCoefficient (double unitsPerTime, double time) noexcept
+{
+    return (float) (1.0 - std::exp (-1.0 / (unitsPerTime * time)));
+}
+
+/** Clamps a voice index from outside into the slots of a module with `voices` active slots. */
+inline int clampVoice (int v, int voices) noexcept
+{
+    return std::min (std::max (v, 0), std::max (voices, 1) - 1);
+}
+
+/** Relaxed atomic counter: readers of a module output are counted on the patching thread
+    and looked at by the audio thread. */
+struct UseCounter
+{
+    std::atomic<int> count { 0 };
+
+    int get() const noexcept { return count.load (std::memory_order_relaxed); }
+    int add (int n) noexcept { return count.fetch_add (n, std::memory_order_relaxed) + n; }
+    /** One reader less, never below 0; returns the new count. */
+    int release (int n = 1) noexcept
+    {
+        int c = count.load (std::memory_order_relaxed);
+        int next;
+        do
+            next = std::max (c - n, 0);
+        while (! count.compare_exchange_weak (c, next, std::memory_order_relaxed));
+        return next;
+    }
+    void reset() noexcept { count.store (0, std::memory_order_relaxed); }
+};
+
+/** Relaxed atomic flag (in use, needs clear, was active ...). */
+struct Flag
+{
+    std::atomic<int> value { 0 };
+
+    int get() const noexcept { return value.load (std::memory_order_relaxed); }
+    void set (int v) noexcept { value.store (v, std::memory_order_relaxed); }
+    explicit operator bool() const noexcept { return get() != 0; }
+};
+
+/**
+    The per-voice output buffers of one module output: 32 SignalBuffers over one block of
+    storage, each history + block floats.
+*/
+struct VoiceOutputs
+{
+    SignalBuffer voice[kMaxVoices];
+    float* storage = nullptr;
+
+    bool allocate (int history, int block, int control) noexcept
+    {
+        storage = allocateFloats (kMaxVoices * (history + block));
+        for (int v = 0; v < kMaxVoices; ++v)
+            bindSignal (voice[v], storage != nullptr ? storage + v * (history + block) : nullptr,
+                        history, block, control, 0);
+        return storage != nullptr;
+    }
+
+    void free() noexcept
+    {
+        freeFloats (storage);
+        for (auto& s : voice)
+            s.data = nullptr;
+    }
+
+    void clear (int v) noexcept { clearSignal (voice[v]); }
+
+    void clearAll() noexcept
+    {
+        for (auto& s : voice)
+            clearSignal (s);
+    }
+};
+
+} // namespace vornix

@@ -1,0 +1,574 @@
+#include "SynthEngine.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace vornix {
+
+namespace {
+
+constexpr float kAllocationRate = 44100.0f;
+constexpr float kDefaultBaseFrequency = 261.62f;
+
+void setSmoothingCoefficients (SynthEngine& e)
+{
+    const double ms = e.samplesPerMs;
+    e.smoothing10ms = onePoleCoefficient (ms, 10.0);
+    e.smoothing3ms = onePoleCoefficient (ms, 3.0);
+    e.smoothing1ms = onePoleCoefficient (ms, 1.0);
+    e.smoothing10msB = onePoleCoefficient (ms, 10.0);
+    e.ring.threshold = (int) (e.samplesPerMs * 200.0f / (float) e.blockLength);
+}
+
+void setRateFields (SynthEngine& e, float rate)
+{
+    e.sampleRate = rate;
+    e.samplesPerMs = rate * 0.001f;
+    e.samplePeriod = 1.0f / rate;
+    e.dcCoefficient = (float) std::pow (10.0, -16.0 / rate);
+    e.dcComplement = 1.0f - e.dcCoefficient;
+}
+
+/** Tells every module that voice v has the given state. */
+void setVoiceStateEverywhere (SynthEngine& e, int v, int state)
+{
+    e.amplifierSettings.voice = v;
+    e.amplifierSettings.state = state;
+    Amplifier::update (e.amplifier, e.amplifierSettings, 101);
+    e.voltageProcessorSettings.voice = v;
+    e.voltageProcessorSettings.state = state;
+    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, 118);
+    e.noiseSettings.voice = v;
+    e.noiseSettings.state = state;
+    NoiseGenerator::update (e.noise, e.noiseSettings, 38);
+    e.ringModulatorSettings.voice = v;
+    e.ringModulatorSettings.state = state;
+    RingModulator::update (e.ringModulator, e.ringModulatorSettings, 36);
+    e.sampleAndHoldSettings.voice = v;
+    e.sampleAndHoldSettings.state = state;
+    SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, 54);
+    e.electronicSwitchSettings.voice = v;
+    e.electronicSwitchSettings.state = state;
+    ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, 54);
+    e.trackingSettings.voice = v;
+    e.trackingSettings.state = state;
+    for (auto& t : e.tracking)
+        TrackingProcessor::update (t, e.trackingSettings, 38);
+    e.followerSettings.voice = v;
+    e.followerSettings.state = state;
+    EnvelopeFollower::update (e.follower, e.followerSettings, 38);
+    e.lfoSettings.voice = v;
+    e.lfoSettings.state = state;
+    Lfo::update (e.lfo, e.lfoSettings, 3);
+    e.filterSettings.voice = v;
+    e.filterSettings.state = state;
+    Filter::update (e.filter, e.filterSettings, 4);
+    e.oscillatorSettings.voice = v;
+    e.oscillatorSettings.state = state;
+    for (auto& o : e.oscillators)
+        Oscillator::update (o, e.oscillatorSettings, 4);
+}
+
+void idleEnvelopes (SynthEngine& e, int v)
+{
+    e.envelopeSettings.voice = v;
+    EnvelopeGenerator::update (e.adsr, e.envelopeSettings, 53);
+    EnvelopeGenerator::update (e.ar, e.envelopeSettings, 53);
+}
+
+bool allocateSingleSource (SynthEngine& e, int source, int control)
+{
+    const int i = source - kPerVoiceSourceCount;
+    e.singleSourceStorage[i] = allocateFloats (e.bufferLength);
+    bindSignal (e.singleSources[i], e.singleSourceStorage[i], e.historyLength, e.blockLength, control, 1);
+    e.singleSourceWritten[i] = 0;
+    return e.singleSourceStorage[i] != nullptr;
+}
+
+int fail (SynthEngine& e)
+{
+    SynthEngine::freeBuffers (e);
+    return 1;
+}
+
+} // namespace
+
+int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
+{
+    e.ready.store (0, std::memory_order_relaxed);
+
+    // 1. Header values for the allocation rate
+    setRateFields (e, kAllocationRate);
+    e.outputChannels = request.channels;
+    e.masterTune = e.masterGainTarget = e.masterGain = 1.0f;
+    e.dcState = 0.0f;
+    e.pan = 0.5f;
+    e.voices.requestedCount = 3;
+    e.voices.activeCount.store (3, std::memory_order_relaxed);
+    e.semitoneRatio = std::pow (2.0, 1.0 / 12.0);
+
+    // 2. Tables
+    if (! e.tables.build())
+        return fail (e);
+
+    // 3. Oscillators; the first one decides the block and history lengths
+    const int rate = (int) kAllocationRate;
+    e.oscillatorSettings.config = { 3, 0, 0 };
+    e.oscillatorSettings.sine = e.tables.sine.ref();
+    e.oscillatorSettings.exp10 = e.tables.exp10.ref();
+    e.oscillatorSettings.exp16 = e.tables.exp16.ref();
+    for (int k = 0; k < 3; ++k)
+        if (Oscillator::allocate (e.oscillators[k], e.oscillatorSettings, 2, rate, k + 1) != 0)
+            return fail (e);
+    e.blockLength = e.oscillators[0].block;
+    e.historyLength = e.oscillators[0].history;
+    e.outputBufferLength = 2 * e.blockLength;
+    const ModuleConfig config { 3, e.blockLength, e.historyLength };
+
+    // 4. Filter
+    e.filterSettings.config = config;
+    e.filterSettings.exp512 = e.tables.exp512.ref();
+    e.filterSettings.exp8 = e.tables.exp8.ref();
+    e.filterSettings.exp10 = e.tables.exp10.ref();
+    e.filterSettings.tangent = e.tables.tangent.ref();
+    e.filterSettings.sine = e.tables.sine.ref();
+    if (Filter::allocate (e.filter, e.filterSettings, 3, rate) != 0)
+        return fail (e);
+
+    // 5. Envelopes
+    e.envelopeSettings.config = config;
+    if (EnvelopeGenerator::allocate (e.adsr, e.envelopeSettings, 52, rate) != 0
+        || EnvelopeGenerator::allocate (e.ar, e.envelopeSettings, 52, rate) != 0)
+        return fail (e);
+
+    // 6. Voice sum and reverb input
+    e.voiceSum = allocateFloats (e.blockLength);
+    e.reverbInput = allocateFloats (e.blockLength);
+    if (e.voiceSum == nullptr || e.reverbInput == nullptr)
+        return fail (e);
+
+    // 7. Amplifier
+    e.amplifierSettings.config = config;
+    if (Amplifier::allocate (e.amplifier, e.amplifierSettings, 100, rate) != 0)
+        return fail (e);
+
+    // 8. External FIFO, starting with two blocks of silence
+    e.fifoRead = 0;
+    e.fifoCapacity = kExternalFifoCapacity;
+    e.fifoWrite = 2 * e.blockLength;
+    e.fifo = allocateFloats (kExternalFifoCapacity);
+    if (e.fifo == nullptr)
+        return fail (e);
+
+    // 9. Output buffers
+    e.framesBuffered = 0;
+    e.left = allocateFloats (e.outputBufferLength);
+    e.right = allocateFloats (e.outputBufferLength);
+    if (e.left == nullptr || e.right == nullptr)
+        return fail (e);
+
+    // 10. Effects
+    if (StereoDelay::allocate (e.delay, rate) != 0)
+        return fail (e);
+    e.chorusSettings.sampleRate = kAllocationRate;
+    if (Chorus::allocate (e.chorus, e.chorusSettings) != 0)
+        return fail (e);
+
+    // 11. The remaining modules
+    e.voltageProcessorSettings.config = config;
+    e.noiseSettings.config = config;
+    e.ringModulatorSettings.config = config;
+    e.sampleAndHoldSettings.config = config;
+    e.electronicSwitchSettings.config = config;
+    e.trackingSettings.config = config;
+    e.followerSettings.config = config;
+    e.reverbSettings.config = config;
+    e.lfoSettings.config = config;
+    e.lfoSettings.sine = e.tables.sine.ref();
+    e.sequencerSettings.config = { 16, e.blockLength, e.historyLength };
+    if (VoltageProcessor::allocate (e.voltageProcessor, e.voltageProcessorSettings, 116, rate) != 0
+        || NoiseGenerator::allocate (e.noise, e.noiseSettings, 36, rate) != 0
+        || RingModulator::allocate (e.ringModulator, e.ringModulatorSettings, 35, rate) != 0
+        || SampleAndHold::allocate (e.sampleAndHold, e.sampleAndHoldSettings, 52, rate) != 0
+        || ElectronicSwitch::allocate (e.electronicSwitch, e.electronicSwitchSettings, 52, rate) != 0)
+        return fail (e);
+    for (auto& t : e.tracking)
+        if (TrackingProcessor::allocate (t, e.trackingSettings, 36, rate) != 0)
+            return fail (e);
+    if (EnvelopeFollower::allocate (e.follower, e.followerSettings, 36, rate) != 0
+        || Reverb::allocate (e.reverb, e.reverbSettings, 1, rate) != 0
+        || Lfo::allocate (e.lfo, e.lfoSettings, 5, rate) != 0
+        || Sequencer::allocate (e.sequencer, e.sequencerSettings, 19, rate) != 0)
+        return fail (e);
+
+    // 12. Voice table
+    for (int v = 0; v < kMaxVoices; ++v)
+    {
+        e.voices.state[v] = kVoiceIdle;
+        e.voices.key[v] = -1;
+        e.voices.pitch[v] = 64.0f;
+        e.voices.levelA[v] = e.voices.levelB[v] = 0.0f;
+    }
+
+    // 13. Oscillator globals
+    for (int k = 0; k < 3; ++k)
+    {
+        e.pulseWidth[k] = 0.2f;
+        e.syncFlag[k] = 0;
+        e.fixedFrequency[k] = 0;
+        e.baseFrequency[k] = kDefaultBaseFrequency;
+    }
+    e.externalVibratoAmount = 0.0f;
+    e.mixerLevelA = e.mixerLevelB = 0.0f;
+    e.portamentoAlways = e.portamentoSwitch = 0;
+
+    // 14. Per-voice engine sources
+    e.bufferLength = e.historyLength + e.blockLength;
+    bool sourcesOk = true;
+    for (int s = 0; s < kPerVoiceSourceCount; ++s)
+    {
+        const int control = (s == kSourceMixerLeft || s == kSourceMixerRight) ? 0 : 1;
+        sourcesOk = e.perVoiceSources[s].allocate (e.historyLength, e.blockLength, control) && sourcesOk;
+    }
+    for (int v = 0; v < kMaxVoices; ++v)
+    {
+        e.voices.pressureWritten[v] = 0;
+        e.voices.tap1Written[v] = e.voices.tap2Written[v] = 0;
+        e.voices.smoothedPressure[v] = 0.0f;
+        e.voices.gateRequest[v] = 0;
+        for (auto& slot : e.engineInputs)
+            slot.clear (v);
+    }
+    if (! sourcesOk)
+        return fail (e);
+
+    // 15. Gate mode and the single sources
+    e.gateMode = 0;
+    if (! allocateSingleSource (e, kSourceExternalAudio, 0)
+        || ! allocateSingleSource (e, kSourceLeftOutput, 0)
+        || ! allocateSingleSource (e, kSourceRightOutput, 0)
+        || ! allocateSingleSource (e, kSourceWheel, 1)
+        || ! allocateSingleSource (e, kSourcePitchBend, 1)
+        || ! allocateSingleSource (e, kSourceFootSwitch, 1))
+        return fail (e);
+    for (auto& u : e.sourceUses)
+        u.reset();
+
+    // 16. Filter note values, keyboard constants, voice modes and controllers
+    e.filterMode = 6;
+    e.filterResonance = 1.0f;
+    e.filterNotchRatio = 1.0f;
+    e.filterFrequency = 10000.0f;
+    e.keyboardReference1 = 60;
+    e.keyboardScale1 = 0.25f;
+    e.keyboardReference4 = 60;
+    e.keyboardScale4 = 1.0f;
+    e.polyFlag = 1;
+    e.unisonFlag = 0;
+    e.legato = 0;
+    e.glideStep = 1.0f;
+    e.bendTarget = e.smoothedBend = 0.0f;
+    e.wheelTarget = e.smoothedWheel = 0.0f;
+    e.bendRange = (float) e.semitoneRatio;
+    setSmoothingCoefficients (e);
+    e.delayOn = e.chorusOn = 0;
+    for (auto& velocity : e.voices.velocity)
+        velocity = 0.0f;
+
+    // 17. Patch table
+    e.totalUses.reset();
+    for (auto& source : e.inputSources)
+        source.store (-1, std::memory_order_relaxed);
+
+    // 18. Test tone, external input, reverb returns, sustain
+    e.testTone = 0;
+    e.testTonePhase = 0.0f;
+    e.externalGain = 1.0f;
+    e.reverbReturnLeft = e.reverbReturnRight = 0.0f;
+    e.reverbHeldLeft = e.reverbHeldRight = nullptr;
+    e.sustain = 0;
+
+    // 19. Unison spread defaults
+    e.logisticValue = 0.1;
+    e.logisticFactor = 0.9999999;
+    double x = 0.1;
+    for (int k = 0; k < kMaxVoices; ++k)
+    {
+        x = 4.0 * e.logisticFactor * x * (1.0 - x);
+        e.voices.unisonFactor[k] = 1.0f + (float) (x * 0.0001);
+    }
+
+    // 20. Note ring
+    e.ring.writeIndex.store (0, std::memory_order_relaxed);
+    e.ring.readIndex.store (0, std::memory_order_relaxed);
+    for (int i = 0; i < kNoteRingSize; ++i)
+    {
+        e.ring.note[i] = -1;
+        e.ring.velocity[i] = 0;
+    }
+    e.ring.assignmentMode = 1;
+    e.ring.rotationPosition = 0;
+    for (auto& k : e.ring.heldKeys)
+        k = -1;
+    e.ring.heldCount = e.ring.soundingCount = 0;
+    e.ring.blockCounter = e.ring.threshold + 1;
+    e.ring.glideStartKey = 72;
+
+    e.ready.store (1, std::memory_order_release);
+    return 0;
+}
+
+void SynthEngine::freeBuffers (SynthEngine& e)
+{
+    e.ready.store (0, std::memory_order_relaxed);
+    for (auto& o : e.oscillators)
+        Oscillator::free (o);
+    Filter::free (e.filter);
+    EnvelopeGenerator::free (e.adsr);
+    EnvelopeGenerator::free (e.ar);
+    Amplifier::free (e.amplifier);
+    VoltageProcessor::free (e.voltageProcessor);
+    NoiseGenerator::free (e.noise);
+    Lfo::free (e.lfo);
+    EnvelopeFollower::free (e.follower);
+    RingModulator::free (e.ringModulator);
+    SampleAndHold::free (e.sampleAndHold);
+    ElectronicSwitch::free (e.electronicSwitch);
+    for (auto& t : e.tracking)
+        TrackingProcessor::free (t);
+    StereoDelay::free (e.delay);
+    Chorus::free (e.chorus);
+    Reverb::free (e.reverb);
+    Sequencer::free (e.sequencer);
+
+    freeFloats (e.left);
+    freeFloats (e.right);
+    freeFloats (e.voiceSum);
+    freeFloats (e.reverbInput);
+    for (int i = 0; i < kSingleSourceCount; ++i)
+    {
+        freeFloats (e.singleSourceStorage[i]);
+        e.singleSources[i].data = nullptr;
+    }
+    freeFloats (e.fifo);
+    for (auto& s : e.perVoiceSources)
+        s.free();
+    e.tables.free();
+}
+
+void SynthEngine::destroyModules (SynthEngine&)
+{
+    // Every module's destroy step releases nothing: its buffers went with freeBuffers.
+}
+
+void SynthEngine::reset (SynthEngine& e)
+{
+    EngineMessage allNotesOff;
+    allNotesOff.flag = 4;
+    allNotesOff.note = -1;
+    command (e, allNotesOff, 0);
+
+    if (e.ready.load (std::memory_order_acquire) == 0)
+        return;
+    for (int v = 0; v < kMaxVoices; ++v)
+        idleEnvelopes (e, v);
+    Chorus::clearLines (e.chorus);
+    StereoDelay::clearLines (e.delay);
+    std::memset (e.left, 0, sizeof (float) * (size_t) e.outputBufferLength);
+    std::memset (e.right, 0, sizeof (float) * (size_t) e.outputBufferLength);
+    std::memset (e.fifo, 0, sizeof (float) * kExternalFifoCapacity);
+}
+
+void SynthEngine::setSampleRate (SynthEngine& e, float rate)
+{
+    if (rate == 0.0f)
+        rate = kAllocationRate;
+    if (! std::isfinite (rate) || rate < 0.0f)
+        return;
+    setRateFields (e, rate);
+    if (e.ready.load (std::memory_order_acquire) == 0)
+        return;
+
+    for (int v = 0; v < kMaxVoices; ++v)
+    {
+        idleEnvelopes (e, v);
+        e.voices.state[v] = kVoiceIdle;
+        setVoiceStateEverywhere (e, v, kVoiceIdle);
+    }
+
+    // One block of the per-block steps lets the idled voices clear their buffers.
+    Sequencer::render (e.sequencer);
+    EnvelopeGenerator::render (e.adsr);
+    EnvelopeGenerator::render (e.ar);
+    for (auto& o : e.oscillators)
+        Oscillator::render (o);
+    Filter::render (e.filter);
+    VoltageProcessor::render (e.voltageProcessor);
+    NoiseGenerator::render (e.noise);
+    EnvelopeFollower::render (e.follower);
+    RingModulator::render (e.ringModulator);
+    SampleAndHold::render (e.sampleAndHold);
+    ElectronicSwitch::render (e.electronicSwitch);
+    for (auto& t : e.tracking)
+        TrackingProcessor::render (t);
+    Lfo::render (e.lfo);
+    Amplifier::render (e.amplifier);
+
+    Filter::setSampleRate (e.filter, rate);
+    for (auto& o : e.oscillators)
+        Oscillator::setSampleRate (o, rate);
+    EnvelopeGenerator::setSampleRate (e.adsr, rate);
+    EnvelopeGenerator::setSampleRate (e.ar, rate);
+    Amplifier::setSampleRate (e.amplifier, rate);
+    VoltageProcessor::setSampleRate (e.voltageProcessor, rate);
+    NoiseGenerator::setSampleRate (e.noise, rate);
+    EnvelopeFollower::setSampleRate (e.follower, rate);
+    RingModulator::setSampleRate (e.ringModulator, rate);
+    SampleAndHold::setSampleRate (e.sampleAndHold, rate);
+    ElectronicSwitch::setSampleRate (e.electronicSwitch, rate);
+    for (auto& t : e.tracking)
+        TrackingProcessor::setSampleRate (t, rate);
+    Lfo::setSampleRate (e.lfo, rate);
+    StereoDelay::setSampleRate (e.delay, rate);
+    Chorus::setSampleRate (e.chorus, rate);
+    Reverb::setSampleRate (e.reverb, rate);
+    Sequencer::setSampleRate (e.sequencer, rate);
+
+    setSmoothingCoefficients (e);
+}
+
+int SynthEngine::setExternalInput (SynthEngine& e, const float* samples, int count)
+{
+    if (e.fifo == nullptr)
+        return 0;
+    const int capacity = e.fifoCapacity;
+    const int n = std::min (std::max (count, 0), capacity);
+    e.fifoPresent = 1;
+    if (e.fifoRead > e.fifoWrite)
+        e.fifoRead = e.fifoWrite = 0;
+    if (e.fifoWrite >= capacity - n)
+    {
+        const int unread = e.fifoWrite - e.fifoRead;
+        std::memmove (e.fifo, e.fifo + e.fifoRead, sizeof (float) * (size_t) unread);
+        e.fifoWrite = unread;
+        e.fifoRead = 0;
+    }
+    // Only the free room is filled; a host block too large for it loses its end.
+    const int room = std::min (n, capacity - e.fifoWrite);
+    if (samples != nullptr)
+        std::memcpy (e.fifo + e.fifoWrite, samples, sizeof (float) * (size_t) room);
+    else
+        std::memset (e.fifo + e.fifoWrite, 0, sizeof (float) * (size_t) room);
+    e.fifoWrite += room;
+    return 0;
+}
+
+namespace {
+
+template <bool accumulate>
+int serve (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& more)
+{
+    if (e.ready.load (std::memory_order_acquire) == 0 || e.left == nullptr)
+    {
+        // Nothing to serve: a copying caller gets silence, and the caller's loop ends.
+        if (! accumulate)
+        {
+            if (leftOut != nullptr && count > 0)
+                std::memset (leftOut, 0, sizeof (float) * (size_t) count);
+            if (rightOut != nullptr && count > 0 && e.outputChannels == 2)
+                std::memset (rightOut, 0, sizeof (float) * (size_t) count);
+        }
+        count = 0;
+        more = 0;
+        return 0;
+    }
+
+    const int n = std::max (count, 0);
+    if (e.framesBuffered < n)
+    {
+        SynthEngine::renderBlock (e, e.left + e.framesBuffered, e.right + e.framesBuffered);
+        e.framesBuffered += e.blockLength;
+    }
+    const int m = std::min (n, e.framesBuffered);
+    count = m;
+    if (m > 0)
+    {
+        const int rest = e.framesBuffered - m;
+        auto hand = [&] (float* out, float* buffer) {
+            if (accumulate)
+                for (int i = 0; i < m; ++i)
+                    out[i] += buffer[i];
+            else
+                std::memcpy (out, buffer, sizeof (float) * (size_t) m);
+            std::memmove (buffer, buffer + m, sizeof (float) * (size_t) rest);
+        };
+        hand (leftOut, e.left);
+        if (e.outputChannels == 2)
+            hand (rightOut, e.right);
+        else
+            std::memmove (e.right, e.right + m, sizeof (float) * (size_t) rest);
+        e.framesBuffered = rest;
+    }
+    more = e.framesBuffered > 0 ? 1 : 0;
+    return 0;
+}
+
+} // namespace
+
+int SynthEngine::process (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& more)
+{
+    return serve<false> (e, leftOut, rightOut, count, more);
+}
+
+int SynthEngine::processAccumulate (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& more)
+{
+    return serve<true> (e, leftOut, rightOut, count, more);
+}
+
+int SynthEngine::getTrackingFlag (const SynthEngine& e, int n)
+{
+    if (n < 0 || n > 3)
+        return 0;
+    return TrackingProcessor::isActive (e.tracking[n]) ? 1 : 0;
+}
+
+float SynthEngine::getTrackingValue (const SynthEngine& e, int n)
+{
+    if (n < 0 || n > 3)
+        return 0.0f;
+    return e.tracking[n].displayValue;
+}
+
+void SynthEngine::setTrackingCurve (SynthEngine& e, int n, const float* curve, int count)
+{
+    if (n < 0 || n > 3 || curve == nullptr)
+        return;
+    TrackingProcessor::setCurve (e.tracking[n], curve, count);
+}
+
+bool SynthEngine::isSequencerStepLit (const SynthEngine& e, int step)
+{
+    return step >= 1 && step <= 16 && e.sequencer.position == step;
+}
+
+bool SynthEngine::takeSequencerFlag (SynthEngine& e)
+{
+    return e.sequencer.pending.value.exchange (0, std::memory_order_relaxed) != 0;
+}
+
+bool SynthEngine::takeInputLamp (SynthEngine& e)
+{
+    return e.inputLamp.exchange (0, std::memory_order_relaxed) != 0;
+}
+
+bool SynthEngine::isSourceHigh (const SynthEngine& e, int voice)
+{
+    if (voice < 0 || voice >= kMaxVoices)
+        return false;
+    const SignalBuffer& gate = e.perVoiceSources[kSourceKeyboardGate].voice[voice];
+    return gate.data != nullptr && gate.data[0] > 0.5f;
+}
+
+void SynthEngine::idle (SynthEngine&) {}
+
+} // namespace vornix

@@ -1,0 +1,259 @@
+#pragma once
+
+#include "Amplifier.h"
+#include "Chorus.h"
+#include "ElectronicSwitch.h"
+#include "EngineMessage.h"
+#include "EnvelopeFollower.h"
+#include "EnvelopeGenerator.h"
+#include "Filter.h"
+#include "Lfo.h"
+#include "LookupTables.h"
+#include "NoiseGenerator.h"
+#include "NoteRing.h"
+#include "Oscillator.h"
+#include "Reverb.h"
+#include "RingModulator.h"
+#include "Routing.h"
+#include "SampleAndHold.h"
+#include "Sequencer.h"
+#include "StereoDelay.h"
+#include "TrackingProcessor.h"
+#include "VoltageProcessor.h"
+
+namespace vornix {
+
+constexpr int kExternalFifoCapacity = 8192;
+constexpr int kSingleSourceCount = kEngineSourceCount - kPerVoiceSourceCount;
+
+/** The per-voice table of the voice stage (index: voice slot). */
+struct VoiceTable
+{
+    int requestedCount = 0;
+    std::atomic<int> activeCount { 0 };  ///< written by commands, read once per block
+    int state[kMaxVoices] {};
+    int key[kMaxVoices] {};              ///< negative after release, -1 when never used
+    float velocity[kMaxVoices] {};
+    int gateRequest[kMaxVoices] {};      ///< 0 off, 1 on, 2 on with a new attack
+    float pitch[kMaxVoices] {};          ///< sounding key in semitones
+    float pressure[kMaxVoices] {};
+    float smoothedPressure[kMaxVoices] {};
+    int pressureWritten[kMaxVoices] {};
+    float unisonFactor[kMaxVoices] {};
+    float levelA[kMaxVoices] {};         ///< smoothed mixer levels
+    float levelB[kMaxVoices] {};
+    int tap1Written[kMaxVoices] {};
+    int tap2Written[kMaxVoices] {};
+};
+
+/**
+    The whole sound of the instrument in one plain record: every module, the voice table,
+    the patch tables and the shared lookup tables. Every operation takes the record first.
+
+    Constructing the record is the engine's construct step: everything is zero or null and
+    nothing is allocated until allocate.
+*/
+struct SynthEngine
+{
+    // Header
+    std::atomic<int> ready { 0 };
+    int framesBuffered = 0;
+    int outputBufferLength = 0;
+    float samplesPerMs = 0.0f;
+    float sampleRate = 0.0f;
+    float samplePeriod = 0.0f;
+    int blockLength = 0;
+    int historyLength = 0;
+    int outputChannels = 0;
+    int bufferLength = 0;
+    int sustain = 0;
+    float masterTune = 0.0f;
+    float masterGainTarget = 0.0f;
+    float masterGain = 0.0f;
+
+    NoteRing ring;
+
+    // Output buffers
+    float* left = nullptr;        ///< 2B
+    float* right = nullptr;       ///< 2B
+    float* voiceSum = nullptr;    ///< B
+    float* reverbInput = nullptr; ///< B
+
+    // Modules, each followed by the settings record the engine fills before its updates
+    Oscillator oscillators[3];
+    OscillatorSettings oscillatorSettings;
+    Filter filter;
+    FilterSettings filterSettings;
+    EnvelopeSettings envelopeSettings;
+    EnvelopeGenerator adsr;
+    EnvelopeGenerator ar;
+    AmplifierSettings amplifierSettings;
+    Amplifier amplifier;
+    VoltageProcessor voltageProcessor;
+    VoltageProcessorSettings voltageProcessorSettings;
+    NoiseGenerator noise;
+    NoiseGeneratorSettings noiseSettings;
+    Lfo lfo;
+    LfoSettings lfoSettings;
+    EnvelopeFollower follower;
+    EnvelopeFollowerSettings followerSettings;
+    RingModulator ringModulator;
+    RingModulatorSettings ringModulatorSettings;
+    SampleAndHold sampleAndHold;
+    SampleAndHoldSettings sampleAndHoldSettings;
+    ElectronicSwitch electronicSwitch;
+    ElectronicSwitchSettings electronicSwitchSettings;
+    TrackingProcessor tracking[4];
+    TrackingProcessorSettings trackingSettings;
+    DelaySettings delaySettings;
+    StereoDelay delay;
+    ChorusSettings chorusSettings;
+    Chorus chorus;
+    Reverb reverb;
+    ReverbSettings reverbSettings;
+    int testTone = 0;
+    float testTonePhase = 0.0f;
+    SequencerSettings sequencerSettings;
+    Sequencer sequencer;
+
+    VoiceTable voices;
+
+    /** Inputs that the engine reads itself, indexed by EngineInputKind. */
+    InputSlot engineInputs[kEngineInputKindCount];
+
+    // The engine's own sources (EngineSource order): per-voice ones, then single ones
+    VoiceOutputs perVoiceSources[kPerVoiceSourceCount];
+    SignalBuffer singleSources[kSingleSourceCount];
+    float* singleSourceStorage[kSingleSourceCount] {};
+    UseCounter sourceUses[kEngineSourceCount];
+    int singleSourceWritten[kSingleSourceCount] {};
+
+    // Voice-stage globals
+    float pulseWidth[3] {};
+    int syncFlag[3] {};
+    int fixedFrequency[3] {};
+    float baseFrequency[3] {};
+    int filterMode = 0;
+    float filterResonance = 0.0f;
+    float filterNotchRatio = 0.0f;
+    float filterFrequency = 0.0f;
+    float pan = 0.0f;
+    float panGainLeft = 0.0f;
+    float panGainRight = 0.0f;
+    float mixerLevelA = 0.0f;      ///< targets
+    float mixerLevelB = 0.0f;
+    float dcState = 0.0f;
+    float dcCoefficient = 0.0f;    ///< 10^(-16 / sample rate)
+    float dcComplement = 0.0f;     ///< 1 - the coefficient
+    float bendRange = 0.0f;        ///< semitones
+    float bendTarget = 0.0f;
+    float smoothedBend = 0.0f;
+    float wheelTarget = 0.0f;
+    float smoothedWheel = 0.0f;
+    float smoothing10ms = 0.0f;
+    float smoothing3ms = 0.0f;
+    float smoothing1ms = 0.0f;
+    float smoothing10msB = 0.0f;
+    double semitoneRatio = 0.0;
+    float glideStep = 0.0f;        ///< semitones per block; 1.0 = no glide
+    int portamentoAlways = 0;
+    int portamentoSwitch = 0;
+    int portamentoState = 0;
+    int gateMode = 0;
+    int polyFlag = 0;
+    int unisonFlag = 0;
+    int legato = 0;
+    float externalVibratoAmount = 0.0f;
+    int keyboardReference1 = 0;
+    float keyboardScale1 = 0.0f;
+    int keyboardReference4 = 0;
+    float keyboardScale4 = 0.0f;
+    int delayOn = 0;
+    int chorusOn = 0;
+    float delayDry = 0.0f;
+    float chorusDry = 0.0f;
+    double logisticValue = 0.0;
+    double logisticFactor = 0.0;
+
+    /** The output connected to each engine input, -1 for none. */
+    std::atomic<int> inputSources[kEngineInputCount] {};
+    UseCounter totalUses;
+
+    LookupTables tables;
+
+    // External input FIFO
+    int fifoRead = 0;
+    int fifoWrite = 0;
+    int fifoCapacity = 0;
+    int fifoPresent = 0;
+    float externalGain = 0.0f;
+    float reverbReturnLeft = 0.0f;
+    float reverbReturnRight = 0.0f;
+    SignalBuffer* reverbHeldLeft = nullptr;
+    SignalBuffer* reverbHeldRight = nullptr;
+    float* fifo = nullptr;
+    std::atomic<int> inputLamp { 0 };
+
+    SynthEngine() = default;
+    SynthEngine (const SynthEngine&) = delete;
+    SynthEngine& operator= (const SynthEngine&) = delete;
+
+    //==========================================================================
+    // Life cycle and block processing
+
+    /** Allocates every table, buffer and module for 44,100 Hz (the host rate follows by
+        command 20). Reads only the output channel count of the request. 0 on success; on
+        failure everything is released and the engine stays not ready. */
+    static int allocate (SynthEngine& e, const EngineMessage& request);
+    /** Releases every buffer and table; calling it again does nothing. */
+    static void freeBuffers (SynthEngine& e);
+    /** Runs each module's destroy step. */
+    static void destroyModules (SynthEngine& e);
+    /** Queues an all-notes-off, idles the envelopes and clears the effect lines and buffers. */
+    static void reset (SynthEngine& e);
+    /** Re-derives every rate-dependent value without re-allocating; a rate that is not finite
+        or not positive is refused (0 means 44,100). */
+    static void setSampleRate (SynthEngine& e, float rate);
+    /** Feeds one host block of the first input channel (null feeds silence). */
+    static int setExternalInput (SynthEngine& e, const float* samples, int count);
+    /** Hands out up to count frames, rendering at most one internal block; count becomes the
+        frames handed out and more tells whether frames remain buffered. */
+    static int process (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& more);
+    /** As process, but adds into the host's buffers. */
+    static int processAccumulate (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& more);
+    /** Renders one internal block into the output buffers at left and right. */
+    static void renderBlock (SynthEngine& e, float* leftBlock, float* rightBlock);
+
+    //==========================================================================
+    // Commands
+
+    /** The one entry for note events and module settings. */
+    static int command (SynthEngine& e, EngineMessage& msg, int code);
+
+    //==========================================================================
+    // Patch routing
+
+    /** Connects output a to input i for every voice; ignored when the input has a source. */
+    static int connect (SynthEngine& e, int source, int input);
+    static void disconnect (SynthEngine& e, int input);
+    static int getInputSource (const SynthEngine& e, int input);
+    /** Output a's buffer for voice v, counting one more reader; null outside 0..62. */
+    static SignalBuffer* getOutput (SynthEngine& e, int source, int voice);
+    static void releaseOutput (SynthEngine& e, int source, int voice);
+    static void setModuleInput (SynthEngine& e, int input, SignalBuffer* buffer, int voice);
+    static void clearModuleInput (SynthEngine& e, int input, int voice);
+
+    //==========================================================================
+    // Display getters for the editor
+
+    static int getTrackingFlag (const SynthEngine& e, int n);
+    static float getTrackingValue (const SynthEngine& e, int n);
+    static void setTrackingCurve (SynthEngine& e, int n, const float* curve, int count);
+    static bool isSequencerStepLit (const SynthEngine& e, int step);
+    static bool takeSequencerFlag (SynthEngine& e);
+    static bool takeInputLamp (SynthEngine& e);
+    static bool isSourceHigh (const SynthEngine& e, int voice);
+    static void idle (SynthEngine& e);
+};
+
+} // namespace vornix

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "SynthEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace vornix::test {
+
+/** An allocated engine with the host's two outputs, freed at the end of the test. */
+struct AllocatedEngine
+{
+    std::unique_ptr<SynthEngine> engine = std::make_unique<SynthEngine>();
+
+    explicit AllocatedEngine (float rate = 44100.0f)
+    {
+        EngineMessage request;
+        request.channels = 2;
+        EXPECT_EQ (0, SynthEngine::allocate (*engine, request));
+        if (rate != 44100.0f)
+        {
+            EngineMessage msg;
+            msg.rate = rate;
+            SynthEngine::command (*engine, msg, 20);
+        }
+    }
+
+    ~AllocatedEngine()
+    {
+        SynthEngine::freeBuffers (*engine);
+        SynthEngine::destroyModules (*engine);
+    }
+
+    SynthEngine& operator*() { return *engine; }
+    SynthEngine* operator->() { return engine.get(); }
+};
+
+/** Connects every input that has a default source to it, as a preset load does. */
+inline void connectDefaults (SynthEngine& e)
+{
+    for (int i = 0; i < kEngineInputCount; ++i)
+        if (kEngineInputs[i].defaultSource >= 0)
+            SynthEngine::connect (e, kEngineInputs[i].defaultSource, i);
+}
+
+/** Renders frames through process() in host blocks of the given size. */
+inline void renderFrames (SynthEngine& e, int frames, int hostBlock, std::vector<float>& left, std::vector<float>& right)
+{
+    left.assign ((size_t) frames, 0.0f);
+    right.assign ((size_t) frames, 0.0f);
+    int done = 0;
+    while (done < frames)
+    {
+        const int piece = std::min (hostBlock, frames - done);
+        int pos = 0;
+        while (pos < piece)
+        {
+            int count = piece - pos, more = 0;
+            SynthEngine::process (e, left.data() + done + pos, right.data() + done + pos, count, more);
+            if (count == 0)
+                break;
+            pos += count;
+        }
+        done += piece;
+    }
+}
+
+} // namespace vornix::test

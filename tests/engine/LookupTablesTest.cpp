@@ -1,0 +1,70 @@
+#include "LookupTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vornix;
+
+namespace {
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+
+struct TablesFixture : ::testing::Test
+{
+    LookupTables tables;
+    void SetUp() override { ASSERT_TRUE (tables.build()); }
+    void TearDown() override { tables.free(); }
+};
+
+void expectMatches (const LookupTable& t, int count, float lower, float upper, long double (*entry) (int))
+{
+    ASSERT_EQ (count, t.count);
+    EXPECT_EQ (lower, t.lower);
+    EXPECT_EQ (upper, t.upper);
+    for (int k = 0; k < count; ++k)
+    {
+        const long double want = entry (k);
+        EXPECT_NEAR ((double) want, t.data[k], std::fabs ((double) want) * 1.2e-7 + 1e-9) << "entry " << k;
+    }
+}
+
+} // namespace
+
+TEST_F (TablesFixture, EveryTableMatchesItsFormula)
+{
+    expectMatches (tables.sine, 8193, 0.0f, 6.2831855f, [] (int k) { return std::sin (2 * kPi * (k % 8192) / 8192); });
+    expectMatches (tables.exp512, 8192, -3.0f, 3.0f, [] (int k) { return std::pow (512.0L, 6.0L * k / 8192 - 3); });
+    expectMatches (tables.exp8, 8192, -3.0f, 3.0f, [] (int k) { return std::pow (8.0L, 6.0L * k / 8192 - 3); });
+    expectMatches (tables.exp10, 8192, -3.0f, 3.0f, [] (int k) { return std::pow (10.0L, 6.0L * k / 8192 - 3); });
+    expectMatches (tables.exp16, 8192, -3.0f, 3.0f, [] (int k) { return std::pow (16.0L, 6.0L * k / 8192 - 3); });
+    expectMatches (tables.tangent, 8192, 0.0f, 1.5707964f, [] (int k) { return std::tan (kPi / 2 * k / 8192); });
+}
+
+TEST_F (TablesFixture, SineGuardEntryRepeatsTheFirst)
+{
+    EXPECT_EQ (tables.sine.data[0], tables.sine.data[8192]);
+}
+
+TEST_F (TablesFixture, VelocityCurveAndTransposeRatios)
+{
+    EXPECT_NEAR (1.0 / 127.0, tables.velocityCurve[0], 1e-7);
+    EXPECT_NEAR (1.0, tables.velocityCurve[126], 1e-6);
+    for (int k = 0; k < 49; ++k)
+        EXPECT_NEAR ((double) std::pow (2.0L, (k - 24) / 12.0L), tables.transposeRatio[k], 2e-7 * tables.transposeRatio[k]);
+    EXPECT_FLOAT_EQ (1.0f, tables.transposeRatio[24]);
+}
+
+TEST_F (TablesFixture, RangeLookupInterpolatesAndHoldsItsBounds)
+{
+    const TableRef exp16 = tables.exp16.ref();
+    EXPECT_NEAR (1.0, rangeLookup (exp16, 0.0f), 1e-6);
+    EXPECT_NEAR (std::pow (16.0, 0.25), rangeLookup (exp16, 0.25f), 1e-4);
+    EXPECT_EQ (tables.exp16.data[0], rangeLookup (exp16, -3.0f));
+    EXPECT_EQ (tables.exp16.data[0], rangeLookup (exp16, -100.0f));
+    EXPECT_EQ (tables.exp16.data[8191], rangeLookup (exp16, 3.0f));
+    EXPECT_EQ (tables.exp16.data[8191], rangeLookup (exp16, INFINITY));
+    EXPECT_EQ (tables.exp16.data[8191], rangeLookup (exp16, std::nextafter (3.0f, 0.0f)));
+    // NaN reads as 0 rather than becoming an index
+    EXPECT_EQ (rangeLookup (exp16, 0.0f), rangeLookup (exp16, NAN));
+}
