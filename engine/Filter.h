@@ -20,6 +20,10 @@ struct FilterSettings
     int mode = 0;
     float resonance = 0.0f;
     float notchRatio = 0.0f;
+    float audioAmount[5] {};        ///< code 1
+    float modulationAmount[3] {};   ///< code 2
+    float driftRate = 0.0f;         ///< code 11
+    float driftAmount = 0.0f;
 };
 
 /**

@@ -18,6 +18,11 @@ struct OscillatorSettings
     float pulseWidth = 0.0f;
     int syncSwitch = 0;
     int fixedMode = 0;
+    float modulationAmount[4] {};   ///< code 5
+    float pulseWidthAmount = 0.0f;  ///< code 6
+    int pitchMode = 0;              ///< code 8: 1 fixed, 0 keyboard
+    float driftRate = 0.0f;         ///< code 9
+    float driftAmount = 0.0f;
 };
 
 /**
