@@ -1,0 +1,47 @@
+#pragma once
+
+// fst reminds its own authors, with #warning, of what it has not documented yet.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wcpp"
+#include <pluginterfaces/fst/fst.h>
+#pragma GCC diagnostic pop
+
+/**
+    Values of the VST 2.4 binary interface that fst leaves unnamed or marks as unknown
+    (fst gives those enumerators placeholder values from 100000 up). Our layer uses these
+    documented values instead.
+*/
+namespace vst2 {
+
+// Plug-in opcodes
+constexpr VstInt32 kEffGetVu = 9;
+constexpr VstInt32 kEffGetTailSize = 52;
+constexpr VstInt32 kEffEditKeyDown = 59;
+constexpr VstInt32 kEffEditKeyUp = 60;
+constexpr VstInt32 kEffSetEditKnobMode = 61;
+
+// Host opcodes
+constexpr VstInt32 kAudioMasterIdle = 3;
+constexpr VstInt32 kAudioMasterUpdateDisplay = 42;
+
+// AEffect flags
+constexpr VstInt32 kEffFlagsHasClip = 1 << 1;
+constexpr VstInt32 kEffFlagsHasVu = 1 << 2;
+constexpr VstInt32 kEffFlagsCanMono = 1 << 3;
+
+// VstPinProperties flags
+constexpr VstInt32 kPinIsActive = 1 << 0;
+constexpr VstInt32 kPinIsStereo = 1 << 1;
+constexpr VstInt32 kPinUseSpeaker = 1 << 2;
+
+/** The answer to effIdentify, 'NvEf'. */
+constexpr VstInt32 kIdentify = CCONST ('N', 'v', 'E', 'f');
+
+/** Four characters as one 32-bit value, the first in the high byte. */
+constexpr VstInt32 fourCC (char a, char b, char c, char d)
+{
+    return (VstInt32) (((unsigned) (unsigned char) a << 24) | ((unsigned) (unsigned char) b << 16)
+                       | ((unsigned) (unsigned char) c << 8) | (unsigned) (unsigned char) d);
+}
+
+} // namespace vst2
