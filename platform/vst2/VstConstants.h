@@ -1,10 +1,6 @@
 #pragma once
 
-// fst reminds its own authors, with #warning, of what it has not documented yet.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wcpp"
 #include <pluginterfaces/fst/fst.h>
-#pragma GCC diagnostic pop
 
 /**
     Values of the VST 2.4 binary interface that fst leaves unnamed or marks as unknown
