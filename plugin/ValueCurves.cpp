@@ -15,7 +15,6 @@ float evaluate (const float (&p)[Size], float x) noexcept
     if (! (x >= 0.0f))
         return p[0];
     const float nx = (float) n * x;
-    // n·x can round up to n for the largest words below 1.
     const int k = wordToInt (nx, 0, n - 1, 0);
     const float f = nx - (float) k;
     return (1.0f - f) * p[k] + f * p[k + 1];
