@@ -1,0 +1,176 @@
+#pragma once
+
+#include "CommandEntry.h"
+#include "EditorOperations.h"
+#include "HostInterfaces.h"
+#include "ProgramBlock.h"
+#include "SynthEngine.h"
+
+#include <atomic>
+
+namespace vornix {
+
+/** The selected bank, sub-bank and preset, and the counts they were chosen from. */
+struct PresetSelection
+{
+    int bankCount = 0;      ///< including the "All" bank
+    int subBankCount = 0;   ///< of the selected bank
+    int presetCount = 0;    ///< of the selected sub-bank
+    int bank = 0;
+    int subBank = 0;
+    int preset = 0;
+};
+
+/**
+    The instrument's parameters: the current program block and everything that turns its
+    words into sound. Every change of a value, from the host, the editor, MIDI or a preset,
+    goes through setParameterValue, which stores the word, re-sends the whole setting of the
+    word's module to the engine (re-applying the module's cables), and tells the editor.
+
+    The model belongs to one plug-in instance and drives that instance's engine. It may be
+    called on any thread that changes a parameter, without a lock, and never allocates.
+*/
+class ParameterModel
+{
+public:
+    explicit ParameterModel (SynthEngine& engine) noexcept;
+
+    ParameterModel (const ParameterModel&) = delete;
+    ParameterModel& operator= (const ParameterModel&) = delete;
+
+    //==========================================================================
+    // Wiring
+
+    /** The editor to notify; null while none exists. */
+    void setEditor (EditorOperations* newEditor) noexcept { editor = newEditor; }
+    /** Where automation of indexes below 118 is reported; null reports nothing. */
+    void setAutomationHost (AutomationHost* host) noexcept { automation = host; }
+    /** The preset store behind the selection words; null leaves the cached counts alone. */
+    void setPresetSelector (PresetSelector* selector) noexcept { presets = selector; }
+    /** Where engine commands go; null restores the engine's own entry. */
+    void setCommandEntry (CommandEntry* entry) noexcept;
+
+    //==========================================================================
+    // The program
+
+    ProgramBlock& getProgram() noexcept { return program; }
+    const ProgramBlock& getProgram() const noexcept { return program; }
+
+    /** Fills the current program with the default program and clears its control-map id. */
+    void resetProgram() noexcept;
+
+    /** Sets every parameter 0..264 again to its current word, in index order, through
+        setParameterAutomated, so the engine, the editor and the host all follow the block. */
+    void resendAllParameters() noexcept;
+
+    //==========================================================================
+    // Values
+
+    /** The current program's stored word of an index (see vornix::getParameterValue). */
+    float getParameterValue (int index) const noexcept;
+
+    /** Stores value into block; when block is the current program, also updates the
+        engine and tells the editor. */
+    void setParameterValue (int index, float value, ProgramBlock& block) noexcept;
+
+    /** The host's and the editor's write: setParameterValue on the current program. */
+    void setParameter (int index, float value) noexcept;
+
+    /** setParameter, then for indexes below 118 the report to the host's automation. */
+    void setParameterAutomated (int index, float value) noexcept;
+
+    /** Copies 255 points into tracking curve n (0..2, any other n is the fourth) and hands
+        the curve to the engine and the editor. */
+    void setCurveTable (int n, const float* points) noexcept;
+
+    /** Tracking curve n of the current program (0..2, any other n is the fourth). */
+    float* getCurveTable (int n) noexcept { return curveTable (program, n); }
+
+    static constexpr int getCurvePointCount() noexcept { return kCurvePointCount; }
+
+    /** The editor's text of a parameter's current value, in a buffer shared with every
+        caller and valid until the next call; null when the index has no value text. */
+    const char* formatParameterValue (int index) noexcept;
+
+    //==========================================================================
+    // Cables
+
+    /**
+        Makes the engine input follow a cable word: an amount of 0 (or NaN) disconnects it;
+        otherwise the word's source is connected, -2 leaves it unconnected and the default
+        source is restored for any other negative word or one naming no output.
+    */
+    void applyCable (float value, float amount, int input) noexcept;
+
+    /** The output the engine has connected to an input, -1 for none. */
+    int getInputSource (int input) const noexcept;
+
+    /** True when any cable parameter holds exactly this source word. */
+    bool isOutputPatched (float source) const noexcept;
+
+    /**
+        After a preset selection: a preset that uses neither the modulation wheel nor any
+        LFO output gets the wheel on the LFO's AM input as a vibrato control. Returns 3 when
+        the wheel is patched, 2 when an LFO output (or the AM input) is, 1 after patching.
+    */
+    int ensureDefaultPatch() noexcept;
+
+    //==========================================================================
+    // Lamps and displays for the editor
+
+    /** 0: input lamp (reading clears it); 1..3: processor links; 4..19: sequencer steps;
+        20: sequencer flag (reading clears it); others 0. */
+    int getSwitchState (int n) noexcept;
+    bool isTrackingActive (int n) const noexcept;
+    float getTrackingValue (int n) const noexcept;
+    void idleEngine() noexcept;
+
+    //==========================================================================
+    // State shared with the rest of the plug-in
+
+    /** While false, changes are not passed to the editor (around tempo re-sends). */
+    void setNotifyEditor (bool shouldNotify) noexcept { notifyEditor.store (shouldNotify, std::memory_order_relaxed); }
+    /** Set while a whole program is re-sent after a preset load; reaches the sequencer steps. */
+    void setBulkReload (bool reloading) noexcept { bulkReload.store (reloading, std::memory_order_relaxed); }
+    /** Set by a MIDI program change: the next selection through 256..258 loads its preset. */
+    void setLoadPending (bool pending) noexcept { loadPending.store (pending, std::memory_order_relaxed); }
+    bool isLoadPending() const noexcept { return loadPending.load (std::memory_order_relaxed); }
+
+    /** The host tempo in beats per minute that synced rates follow. */
+    void setTempo (double bpm) noexcept { tempo.store (bpm, std::memory_order_relaxed); }
+    double getTempo() const noexcept { return tempo.load (std::memory_order_relaxed); }
+
+    /** The MIDI channel filter: 0 for all channels, 1..16 for one. */
+    int getMidiChannel() const noexcept { return midiChannel.load (std::memory_order_relaxed); }
+
+    PresetSelection& getSelection() noexcept { return selection; }
+
+    /** The one command record of this instance; the fields keep their values between commands. */
+    EngineMessage& getEngineMessage() noexcept { return message; }
+
+private:
+    friend struct ModuleUpdate;
+
+    void updateSelection (int index) noexcept;
+
+    SynthEngine& engine;
+    EngineCommandEntry engineEntry;
+    CommandEntry* commands;
+    EditorOperations* editor = nullptr;
+    AutomationHost* automation = nullptr;
+    PresetSelector* presets = nullptr;
+
+    ProgramBlock program {};
+    EngineMessage message {};
+    PresetSelection selection;
+
+    std::atomic<bool> notifyEditor { true };
+    std::atomic<bool> bulkReload { false };
+    std::atomic<bool> loadPending { false };
+    std::atomic<int> midiChannel { 0 };
+    std::atomic<double> tempo { 120.0 };
+
+    char textBuffer[256] {};
+};
+
+} // namespace vornix

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ParameterIndex.h"
+#include "ParameterModel.h"
+#include "engine/EngineFixture.h"
+
+#include <utility>
+#include <vector>
+
+namespace vornix::test {
+
+/** Records every command that reaches the engine's entry, then passes it on. */
+struct RecordingCommandEntry final : CommandEntry
+{
+    explicit RecordingCommandEntry (SynthEngine& e) : engine (e) {}
+
+    void command (EngineMessage& message, int code) override
+    {
+        sent.emplace_back (code, message);
+        SynthEngine::command (engine, message, code);
+    }
+
+    std::vector<int> codes() const
+    {
+        std::vector<int> c;
+        for (const auto& s : sent)
+            c.push_back (s.first);
+        return c;
+    }
+
+    SynthEngine& engine;
+    std::vector<std::pair<int, EngineMessage>> sent;
+};
+
+/** Records what the editor is told. */
+struct RecordingEditor final : EditorOperations
+{
+    void setParameter (int index, float value) override { changes.emplace_back (index, value); }
+    void showNoteOn (int) override {}
+    void showNoteOff (int) override {}
+    void refreshPresetDisplay() override {}
+    void setMidiChannel (int) override {}
+    void onPresetTreeChanged() override {}
+    bool onWheel (float) override { return false; }
+    void closeSoundMapWindow() override {}
+    void idle() override {}
+
+    std::vector<std::pair<int, float>> changes;
+};
+
+/** Records the automation reported to the host. */
+struct RecordingHost final : AutomationHost
+{
+    void automate (int index, float value) override { reports.emplace_back (index, value); }
+
+    std::vector<std::pair<int, float>> reports;
+};
+
+/**
+    A parameter model over a real allocated engine, loaded with the default program and sent
+    to the engine as a preset load does; the recordings start empty.
+*/
+class ModelTest : public ::testing::Test
+{
+protected:
+    ModelTest()
+    {
+        model.setCommandEntry (&recorder);
+        model.setEditor (&editor);
+        model.setAutomationHost (&host);
+        model.resetProgram();
+        model.resendAllParameters();
+        clearRecordings();
+    }
+
+    void clearRecordings()
+    {
+        recorder.sent.clear();
+        editor.changes.clear();
+        host.reports.clear();
+    }
+
+    int source (int input) const { return model.getInputSource (input); }
+
+    AllocatedEngine engine;
+    ParameterModel model { *engine };
+    RecordingCommandEntry recorder { *engine };
+    RecordingEditor editor;
+    RecordingHost host;
+};
+
+} // namespace vornix::test
