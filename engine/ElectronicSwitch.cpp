@@ -82,7 +82,6 @@ int ElectronicSwitch::allocate (ElectronicSwitch& m, const ElectronicSwitchSetti
     m.voices = own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1;
     m.block = own ? s.config.block : 44;
     m.history = own ? s.config.history : 12;
-    m.bufferLength = m.history + m.block;
     if (! m.outputs[0].allocate (m.history, m.block, 0))
     {
         free (m);
@@ -98,12 +97,10 @@ int ElectronicSwitch::allocate (ElectronicSwitch& m, const ElectronicSwitchSetti
         m.smoothed[v] = m.selected[v] = 0.0f;
         forgetClock (m, v);
     }
-    m.sampleRate = sampleRate > 0 ? (float) sampleRate : 44100.0f;
-    m.samplePeriod = 1.0f / m.sampleRate;
-    // Stored presets were tuned with this unit until the host's rate arrives, and with a
-    // ten times longer one after it (see setSampleRate).
+    // The time unit is a thousandth of the rate until the first rate change, which always
+    // follows allocation, and a hundredth after it. Stored presets were made with that.
     m.lagTime = 0.01f;
-    setLag (m, m.sampleRate * 0.001f);
+    setLag (m, (sampleRate > 0 ? (float) sampleRate : 44100.0f) * 0.001f);
     m.uses.reset();
     m.active.set (0);
     m.needsClear.set (0);
@@ -114,8 +111,6 @@ void ElectronicSwitch::setSampleRate (ElectronicSwitch& m, float rate)
 {
     if (! (rate > 0.0f) || ! std::isfinite (rate))
         return;
-    m.sampleRate = rate;
-    m.samplePeriod = 1.0f / rate;
     setLag (m, rate * 0.01f);
 }
 

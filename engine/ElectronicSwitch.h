@@ -35,10 +35,7 @@ struct ElectronicSwitch
     int voices = 0;
     int block = 0;
     int history = 0;
-    int bufferLength = 0;
-    float sampleRate = 0.0f;
     float timeUnit = 0.0f;          ///< samples per lag-time unit
-    float samplePeriod = 0.0f;
 
     VoiceOutputs outputs[1];
     int rendered[kMaxVoices] {};

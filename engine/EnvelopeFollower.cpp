@@ -12,13 +12,6 @@ void setResponse (EnvelopeFollower& m, float time)
     m.fastMode = m.responseTime < 10.0f ? 1 : 0;
 }
 
-void setRateFields (EnvelopeFollower& m, float rate)
-{
-    m.sampleRate = rate;
-    m.timeUnit = rate * 0.01f;
-    m.samplePeriod = 1.0f / rate;
-}
-
 void silenceVoice (EnvelopeFollower& m, int v)
 {
     m.outputs[0].clear (v);
@@ -54,7 +47,6 @@ int EnvelopeFollower::allocate (EnvelopeFollower& m, const EnvelopeFollowerSetti
     m.voices = own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1;
     m.block = own ? s.config.block : 44;
     m.history = own ? s.config.history : 12;
-    m.bufferLength = m.history + m.block;
     if (! m.outputs[0].allocate (m.history, m.block, 1))
     {
         free (m);
@@ -67,7 +59,7 @@ int EnvelopeFollower::allocate (EnvelopeFollower& m, const EnvelopeFollowerSetti
         m.level[v] = 0.0f;
         m.rendered[v] = 1;
     }
-    setRateFields (m, sampleRate > 0 ? (float) sampleRate : 44100.0f);
+    m.timeUnit = (sampleRate > 0 ? (float) sampleRate : 44100.0f) * 0.01f;
     // No smoothing until the first settings arrive.
     m.responseTime = 20.0f;
     m.responseCoefficient = 1.0f;
@@ -82,7 +74,7 @@ void EnvelopeFollower::setSampleRate (EnvelopeFollower& m, float rate)
 {
     if (! (rate > 0.0f) || ! std::isfinite (rate))
         return;
-    setRateFields (m, rate);
+    m.timeUnit = rate * 0.01f;
     setResponse (m, m.responseTime);
 }
 

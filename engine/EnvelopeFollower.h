@@ -28,10 +28,7 @@ struct EnvelopeFollower
     int voices = 0;
     int block = 0;
     int history = 0;
-    int bufferLength = 0;
-    float sampleRate = 0.0f;
     float timeUnit = 0.0f;              ///< samples per response-time unit: sample rate x 0.01
-    float samplePeriod = 0.0f;
 
     VoiceOutputs outputs[1];
     int rendered[kMaxVoices] {};

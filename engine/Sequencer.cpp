@@ -83,17 +83,22 @@ int triggerLevel (const Sequencer& m, const InputSlot& in)
     return 0;
 }
 
-/** The first sample of a shared source, or the sum of every voice's first sample. */
-float summedValue (const Sequencer& m, const InputSlot& in)
+/** The first sample of a shared source, or the sum of every voice's first sample; false unconnected. */
+bool summedValue (const Sequencer& m, const InputSlot& in, float& value)
 {
     const SignalBuffer* first = in.get (0);
+    if (first == nullptr)
+        return false;
     if (first->shared)
-        return first->data[0];
-    float sum = 0.0f;
+    {
+        value = first->data[0];
+        return true;
+    }
+    value = 0.0f;
     for (int v = 0; v < m.voices; ++v)
         if (const SignalBuffer* b = in.get (v))
-            sum += b->data[0];
-    return sum;
+            value += b->data[0];
+    return true;
 }
 
 void start (Sequencer& m)
@@ -190,21 +195,17 @@ void readTriggers (Sequencer& m)
 void runTiming (Sequencer& m)
 {
     double p = m.period;
-    const InputSlot& fm = input (m, Sequencer::kInputRateModulation);
-    if (fm.isConnected() && m.rateModulation != 0.0f)
-    {
-        const float c = summedValue (m, fm);
-        if (c != 0.0f)
-            p = m.divider != 1.0f && c >= 1.0f
-                    ? m.period / (double) m.divider
-                    : 1000.0 / (m.frequency * std::pow (64.0, (double) (m.rateModulation * c)));
-    }
+    float c = 0.0f;
+    if (summedValue (m, input (m, Sequencer::kInputRateModulation), c) && c != 0.0f && m.rateModulation != 0.0f)
+        p = m.divider != 1.0f && c >= 1.0f
+                ? m.period / (double) m.divider
+                : 1000.0 / (m.frequency * std::pow (64.0, (double) (m.rateModulation * c)));
 
     double g = p * m.width;
-    const InputSlot& pwm = input (m, Sequencer::kInputGateModulation);
-    if (pwm.isConnected())
+    float d = 0.0f;
+    if (summedValue (m, input (m, Sequencer::kInputGateModulation), d))
     {
-        const double e = (double) (summedValue (m, pwm) * m.gateModulation * 0.5f) + m.width;
+        const double e = (double) (d * m.gateModulation * 0.5f) + m.width;
         g = std::clamp (e, 0.001, 0.999) * p;
     }
     g = std::max (g, 2.0 * m.blockDuration);
@@ -345,9 +346,7 @@ void settleHalt (Sequencer& m)
 
 void setRateFields (Sequencer& m, float rate)
 {
-    m.sampleRate = rate;
     m.samplesPerMs = rate * 0.001f;
-    m.samplePeriod = 1.0f / rate;
     m.blockDuration = (double) m.block * 1000.0 / (double) rate;
     m.glideCoefficient = onePoleCoefficient (m.samplesPerMs, m.glideTime);
 }
@@ -398,7 +397,6 @@ int Sequencer::allocate (Sequencer& m, const SequencerSettings& s, int tag, int 
     m.voices = own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1;
     m.block = own ? s.config.block : 44;
     m.history = own ? s.config.history : 12;
-    m.bufferLength = m.history + m.block;
 
     for (int i = 0; i < kOutputCount; ++i)
     {

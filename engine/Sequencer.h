@@ -77,12 +77,9 @@ struct Sequencer
     };
 
     float samplesPerMs = 0.0f;
-    float sampleRate = 0.0f;
-    float samplePeriod = 0.0f;
     int voices = 0;
     int block = 0;
     int history = 0;
-    int bufferLength = 0;
     double blockDuration = 0.0;         ///< ms
 
     Flag inUse;

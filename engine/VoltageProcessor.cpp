@@ -23,7 +23,6 @@ float lagCoefficient (const VoltageProcessor& m, float time)
 
 void setRateFields (VoltageProcessor& m, float rate)
 {
-    m.sampleRate = rate;
     m.samplesPerMs = rate * 0.001f;
     m.gainCoefficient = onePoleCoefficient (m.samplesPerMs, kSmoothingMs);
     m.blockCoefficient = (float) (1.0 - std::exp (-(double) m.block / ((double) m.samplesPerMs * kSmoothingMs)));
@@ -162,7 +161,6 @@ int VoltageProcessor::allocate (VoltageProcessor& m, const VoltageProcessorSetti
     m.voices = own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1;
     m.block = own ? s.config.block : 44;
     m.history = own ? s.config.history : 12;
-    m.bufferLength = m.history + m.block;
     for (auto& o : m.outputs)
         if (! o.allocate (m.history, m.block, 1))
         {

@@ -49,8 +49,6 @@ struct VoltageProcessor
     int voices = 0;
     int block = 0;
     int history = 0;
-    int bufferLength = 0;
-    float sampleRate = 0.0f;
     float samplesPerMs = 0.0f;
     float gainCoefficient = 0.0f;   ///< per sample, 0.3 ms
     float blockCoefficient = 0.0f;  ///< the same time constant applied once per block
