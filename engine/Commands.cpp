@@ -27,6 +27,17 @@ void queueNote (SynthEngine& e, const EngineMessage& msg)
     ring.writeIndex.store ((w + 1) % kNoteRingSize, std::memory_order_release);
 }
 
+void updateVoltageProcessor (SynthEngine& e, const EngineMessage& msg, int code)
+{
+    e.voltageProcessorSettings.channel = msg.section;
+    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, code);
+}
+
+void updateSequencer (SynthEngine& e, int code)
+{
+    Sequencer::update (e.sequencer, e.sequencerSettings, code);
+}
+
 } // namespace
 
 int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
@@ -36,8 +47,67 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
         case 0:
             queueNote (e, msg);
             break;
+        case 9:
+            e.voltageProcessorSettings.level = msg.amount;
+            e.voltageProcessorSettings.invert = msg.flag;
+            updateVoltageProcessor (e, msg, 119);
+            break;
+        case 16:
+            e.voltageProcessorSettings.amAmount = msg.amount;
+            updateVoltageProcessor (e, msg, 120);
+            break;
+        case 17:
+            e.voltageProcessorSettings.link = msg.switch2;
+            updateVoltageProcessor (e, msg, 121);
+            break;
         case 20:
             setSampleRate (e, msg.rate);
+            break;
+        case 36:
+            e.sequencerSettings.step = msg.step;
+            e.sequencerSettings.stepValue = msg.stepValue;
+            e.sequencerSettings.loading = msg.flag;
+            updateSequencer (e, 21);
+            break;
+        case 37:
+        {
+            SequencerSettings& s = e.sequencerSettings;
+            s.rate = msg.rateValue1;
+            s.rateModulation = msg.value1;
+            s.gateModulation = msg.value2;
+            s.tempoSync = msg.tempoSync;
+            s.tempo = msg.tempo;
+            s.tempoCode = msg.tempoCode;
+            s.sixteenSteps = msg.flag;
+            s.random = msg.sequencerChoice;
+            s.width = msg.width;
+            s.bus3Mode = msg.sequencerValue2;
+            s.triggerMode = msg.switch2;
+            updateSequencer (e, 23);
+            break;
+        }
+        case 38:
+            e.sequencerSettings.nextStep = msg.flag;
+            updateSequencer (e, 16);
+            break;
+        case 39:
+            updateSequencer (e, 17);
+            break;
+        case 40:
+            updateSequencer (e, 18);
+            break;
+        case 41:
+            e.sequencerSettings.step = msg.step;
+            e.sequencerSettings.bus = msg.sequencerValue2;
+            updateSequencer (e, 22);
+            break;
+        case 51:
+            e.followerSettings.time = msg.attack;
+            EnvelopeFollower::update (e.follower, e.followerSettings, 39);
+            break;
+        case 67:
+            e.voltageProcessorSettings.lagTime = msg.attack;
+            updateVoltageProcessor (e, msg, 128);
             break;
         default:
             break;

@@ -11,26 +11,45 @@ struct EnvelopeFollowerSettings
     int voices = 0;     ///< voice count (code 36)
     int voice = 0;      ///< voice index of a per-voice code
     int state = 0;      ///< voice state (code 38)
+    float time = 0.0f;  ///< response time (code 39), in hundredths of a second
 };
 
 /**
-    The envelope follower: its audio input rectified and smoothed per voice.
+    The envelope follower: its audio input rectified and smoothed per voice by one pole.
 
-    Silent for now: it keeps the module shape (allocation, counted outputs, input slots,
-    per-block render) so that routing and allocation are complete.
+    Short response times (fast mode) keep the envelope marked as an audio-rate signal when
+    the source is one, since the envelope then follows the waveform itself.
 */
 struct EnvelopeFollower
 {
+    static constexpr int kOutputEnvelope = 3;
+    static constexpr int kInputAudio = 1;
+
     int voices = 0;
     int block = 0;
     int history = 0;
-    VoiceOutputs outputs[1];
-    InputSlot inputs[1];
-    UseCounter uses;
-    Flag active;
+    float timeUnit = 0.0f;              ///< samples per response-time unit: sample rate x 0.01
 
+    VoiceOutputs outputs[1];
+    int rendered[kMaxVoices] {};
+    InputSlot inputs[1];
+
+    UseCounter uses;
+    Flag active;                        ///< in use: the envelope has readers
+    Flag needsClear;
+
+    int voiceState[kMaxVoices] {};
+    float level[kMaxVoices] {};
+
+    float responseTime = 20.0f;
+    float responseCoefficient = 1.0f;
+    int fastMode = 0;                   ///< response time below 10
+
+    /** Takes voices, block and history from the config when the tag is 36 (else 1, 44 and 12). */
     static int allocate (EnvelopeFollower& m, const EnvelopeFollowerSettings& s, int tag, int sampleRate);
+    /** Re-derives the time unit and the response coefficient for the current response time. */
     static void setSampleRate (EnvelopeFollower& m, float rate);
+    /** 36 voice count, 38 voice state, 39 response time. */
     static int update (EnvelopeFollower& m, EnvelopeFollowerSettings& s, int code);
     static SignalBuffer* getOutput (EnvelopeFollower& m, int code, int voice);
     static void releaseOutput (EnvelopeFollower& m, int code, int voice);

@@ -548,12 +548,12 @@ void SynthEngine::setTrackingCurve (SynthEngine& e, int n, const float* curve, i
 
 bool SynthEngine::isSequencerStepLit (const SynthEngine& e, int step)
 {
-    return step >= 1 && step <= 16 && e.sequencer.position == step;
+    return step >= 1 && step <= Sequencer::kSteps && Sequencer::isStepLit (e.sequencer, step);
 }
 
 bool SynthEngine::takeSequencerFlag (SynthEngine& e)
 {
-    return e.sequencer.pending.value.exchange (0, std::memory_order_relaxed) != 0;
+    return Sequencer::takeLampFlag (e.sequencer);
 }
 
 bool SynthEngine::takeInputLamp (SynthEngine& e)

@@ -1,111 +1,312 @@
 #include "VoltageProcessor.h"
 
+#include "Routing.h"
+
 namespace vornix {
 
 namespace {
 
-int outputIndex (int code)
+constexpr float kGainSettled = 0.0001f;
+constexpr float kSmoothingMs = 0.3f;
+
+using Channel = VoltageProcessor::Channel;
+
+int channelIndex (int c)
 {
-    switch (code)
+    return std::clamp (c, 0, VoltageProcessor::kChannels - 1);
+}
+
+float lagCoefficient (const VoltageProcessor& m, float time)
+{
+    return time != 0.0f ? onePoleCoefficient (m.samplesPerMs, time) : 1.0f;
+}
+
+void setRateFields (VoltageProcessor& m, float rate)
+{
+    m.samplesPerMs = rate * 0.001f;
+    m.gainCoefficient = onePoleCoefficient (m.samplesPerMs, kSmoothingMs);
+    m.blockCoefficient = (float) (1.0 - std::exp (-(double) m.block / ((double) m.samplesPerMs * kSmoothingMs)));
+    for (auto& ch : m.channels)
+        ch.lagCoefficient = lagCoefficient (m, ch.lagTime);
+}
+
+/** Glides the gain g toward target per sample and scales the input by it. */
+void glideGain (float& g, float target, float k, const float* in, float* out, int block)
+{
+    for (int n = 0; n < block; ++n)
     {
-        case 0: return 0;
-        case 1: return 1;
-        case 2: return 2;
-        case 3: return 3;
-        case 4: return 4;
-        case 5: return 5;
-        case 6: return 6;
-        case 7: return 7;
-        default: return -1;
+        g -= (g - target) * k;
+        out[n] = g * in[n];
     }
 }
 
-int slotIndex (int slot)
+/** Glides the gain toward a block-constant target, or jumps once it is within reach. */
+void settleGain (float& g, float target, float k, const float* in, float* out, int block)
 {
-    switch (slot)
+    if (std::abs (g - target) > kGainSettled)
     {
-        case 0: return 0;
-        case 1: return 1;
-        case 2: return 2;
-        case 3: return 3;
-        case 4: return 4;
-        case 5: return 5;
-        case 6: return 6;
-        case 7: return 7;
-        case 8: return 8;
-        case 9: return 9;
-        case 10: return 10;
-        case 11: return 11;
-        case 12: return 12;
-        case 13: return 13;
-        case 14: return 14;
-        default: return -1;
+        glideGain (g, target, k, in, out, block);
+        return;
+    }
+    g = target;
+    for (int n = 0; n < block; ++n)
+        out[n] = in[n] * g;
+}
+
+/** One channel of one voice: level, sign and AM, where a + level never drops below 0. */
+void gainStage (const VoltageProcessor& m, Channel& ch, int v, const SignalBuffer& in, const SignalBuffer* am, SignalBuffer& out)
+{
+    float g = ch.gain[v];
+    const float level = ch.level;
+    const float depth = ch.amSmoothed;
+    const float k = m.gainCoefficient;
+    if (am == nullptr)
+    {
+        settleGain (g, ch.sign * level, k, in.data, out.data, m.block);
+    }
+    else if (am->control)
+    {
+        settleGain (g, std::max (0.0f, depth * am->data[0] + level) * ch.sign, k, in.data, out.data, m.block);
+    }
+    else
+    {
+        for (int n = 0; n < m.block; ++n)
+        {
+            const float target = std::max (0.0f, am->data[n] * depth + level) * ch.sign;
+            g -= (g - target) * k;
+            out.data[n] = g * in.data[n];
+        }
+    }
+    ch.gain[v] = std::abs (g) < 1e-37f ? 0.0f : g;
+}
+
+/**
+    Renders an active channel. target[v] is the buffer that linked channels of voice v add
+    into: the output of the nearest unlinked channel below, or null when that one is silent.
+*/
+void renderChannel (VoltageProcessor& m, int c, SignalBuffer* target[])
+{
+    Channel& ch = m.channels[c];
+    ch.amSmoothed -= (ch.amSmoothed - ch.amTarget) * m.blockCoefficient;
+    const InputSlot& inputs = m.inputs[c];
+    const InputSlot& am = m.inputs[kVoltageProcessorAmSlot + c];
+
+    for (int v = 0; v < m.voices; ++v)
+    {
+        SignalBuffer& out = m.outputs[c].voice[v];
+        if (m.voiceState[v] != kVoiceActive)
+        {
+            out.control = 1;
+            if (out.data[1] != 0.0f)
+            {
+                clearSignal (out);
+                ch.gain[v] = ch.level;
+            }
+            continue;
+        }
+
+        shiftHistory (out);
+        const SignalBuffer* source = inputs.read (v);
+        if (source == nullptr)
+        {
+            fillBlock (out, 0.0f);
+            if (! ch.link)
+            {
+                out.control = 1;
+                target[v] = &out;
+            }
+            continue;
+        }
+
+        out.control = source->control;
+        gainStage (m, ch, v, *source, am.read (v), out);
+        if (! ch.link)
+        {
+            target[v] = &out;
+        }
+        else if (SignalBuffer* sum = target[v])
+        {
+            if (sum->control == 1)
+                sum->control = source->control;
+            for (int n = 0; n < m.block; ++n)
+                sum->data[n] += out.data[n];
+        }
+    }
+}
+
+void applyLag (VoltageProcessor& m, int c)
+{
+    Channel& ch = m.channels[c];
+    const float k = ch.lagCoefficient;
+    for (int v = 0; v < m.voices; ++v)
+    {
+        if (m.voiceState[v] != kVoiceActive)
+            continue;
+        float* x = m.outputs[c].voice[v].data;
+        float h = ch.lag[v];
+        for (int n = 0; n < m.block; ++n)
+        {
+            h += (x[n] - h) * k;
+            x[n] = h;
+        }
+        ch.lag[v] = std::abs (h) < 1e-37f ? 0.0f : h;
     }
 }
 
 } // namespace
 
-int VoltageProcessor::allocate (VoltageProcessor& m, const VoltageProcessorSettings& s, int, int)
+int VoltageProcessor::allocate (VoltageProcessor& m, const VoltageProcessorSettings& s, int tag, int sampleRate)
 {
-    m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
-    m.block = s.config.block;
-    m.history = s.config.history;
+    const bool own = tag == 116;
+    m.voices = own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1;
+    m.block = own ? s.config.block : 44;
+    m.history = own ? s.config.history : 12;
     for (auto& o : m.outputs)
-        if (! o.allocate (m.history, m.block, 0))
+        if (! o.allocate (m.history, m.block, 1))
         {
             free (m);
             return 1;
         }
-    m.uses.reset();
-    m.active.set (0);
+    for (auto& in : m.inputs)
+        for (int v = 0; v < kMaxVoices; ++v)
+            in.clear (v);
+    for (auto& ch : m.channels)
+    {
+        ch.users.reset();
+        ch.needsClear.set (1);
+        ch.sign = 1.0f;
+        ch.level = 1.0f;
+        ch.amTarget = ch.amSmoothed = 1.0f;
+        ch.link = 0;
+        ch.lagTime = 0.0f;
+        for (int v = 0; v < kMaxVoices; ++v)
+            ch.gain[v] = ch.lag[v] = 0.0f;
+    }
+    for (auto& state : m.voiceState)
+        state = kVoiceIdle;
+    setRateFields (m, sampleRate > 0 ? (float) sampleRate : 44100.0f);
     return 0;
 }
 
-void VoltageProcessor::setSampleRate (VoltageProcessor&, float) {}
+void VoltageProcessor::setSampleRate (VoltageProcessor& m, float rate)
+{
+    if (rate > 0.0f && std::isfinite (rate))
+        setRateFields (m, rate);
+}
 
 int VoltageProcessor::update (VoltageProcessor& m, VoltageProcessorSettings& s, int code)
 {
-    if (code == 116)
-        m.voices = std::min (std::max (s.voices, 1), kMaxVoices);
+    Channel& ch = m.channels[channelIndex (s.channel)];
+    switch (code)
+    {
+        case 116:
+        {
+            const int old = m.voices;
+            m.voices = std::clamp (s.voices, 1, kMaxVoices);
+            for (int v = m.voices; v < old; ++v)
+            {
+                m.voiceState[v] = kVoiceIdle;
+                for (auto& o : m.outputs)
+                    o.clear (v);
+            }
+            break;
+        }
+        case 118:
+            m.voiceState[clampVoice (s.voice, m.voices)] = s.state;
+            break;
+        case 119:
+            ch.sign = s.invert ? -1.0f : 1.0f;
+            if (std::isfinite (s.level))
+                ch.level = s.level;
+            break;
+        case 120:
+            if (std::isfinite (s.amAmount))
+                ch.amTarget = s.amAmount;
+            break;
+        case 121:
+            // The first channel heads every chain: it has nothing below to link into.
+            if (s.channel >= 1)
+                ch.link = s.link ? 1 : 0;
+            break;
+        case 128:
+            // A negative lag would make the smoothing diverge: 0 (no lag) is the floor.
+            ch.lagTime = std::isfinite (s.lagTime) ? std::max (s.lagTime, 0.0f) : 0.0f;
+            ch.lagCoefficient = lagCoefficient (m, ch.lagTime);
+            break;
+        default:
+            break;
+    }
     return 0;
 }
 
 SignalBuffer* VoltageProcessor::getOutput (VoltageProcessor& m, int code, int voice)
 {
-    const int i = outputIndex (code);
-    if (i < 0)
+    if (voice < 0 || voice >= kMaxVoices)
         return nullptr;
-    m.uses.add (1);
-    m.active.set (1);
-    return &m.outputs[i].voice[std::min (std::max (voice, 0), kMaxVoices - 1)];
+    const int c = channelIndex (code);
+    m.channels[c].users.add (1);
+    m.channels[c].needsClear.set (1);
+    return &m.outputs[c].voice[voice];
 }
 
 void VoltageProcessor::releaseOutput (VoltageProcessor& m, int code, int)
 {
-    if (outputIndex (code) >= 0 && m.uses.release() == 0)
-        m.active.set (0);
+    m.channels[channelIndex (code)].users.release();
 }
 
 void VoltageProcessor::setInput (VoltageProcessor& m, int slot, SignalBuffer* source, int voice)
 {
-    const int i = slotIndex (slot);
-    if (i >= 0 && voice >= 0 && voice < kMaxVoices)
-        m.inputs[i].set (voice, source);
+    if (slot >= 0 && slot < 2 * kChannels && voice >= 0 && voice < kMaxVoices)
+        m.inputs[slot].set (voice, source);
 }
 
 void VoltageProcessor::clearInput (VoltageProcessor& m, int slot, int voice)
 {
-    const int i = slotIndex (slot);
-    if (i >= 0 && voice >= 0 && voice < kMaxVoices)
-        m.inputs[i].clear (voice);
+    if (slot >= 0 && slot < 2 * kChannels && voice >= 0 && voice < kMaxVoices)
+        m.inputs[slot].clear (voice);
 }
 
 bool VoltageProcessor::isActive (const VoltageProcessor& m)
 {
-    return m.active.get() != 0;
+    for (const auto& ch : m.channels)
+        if (ch.users.get() > 0)
+            return true;
+    return false;
 }
 
-void VoltageProcessor::render (VoltageProcessor&) {}
+void VoltageProcessor::render (VoltageProcessor& m)
+{
+    if (m.outputs[0].storage == nullptr)   // not allocated, or freed
+        return;
+
+    SignalBuffer* target[kMaxVoices] {};
+    bool active[kChannels] {};
+    for (int c = 0; c < kChannels; ++c)
+    {
+        Channel& ch = m.channels[c];
+        // A linked channel plays while the chain below it plays.
+        active[c] = ch.users.get() > 0 || (c > 0 && ch.link && active[c - 1]);
+        if (active[c])
+        {
+            renderChannel (m, c, target);
+            continue;
+        }
+        if (ch.needsClear)
+        {
+            ch.needsClear.set (0);
+            m.outputs[c].clearAll();
+            for (auto& g : ch.gain)
+                g = ch.level;
+        }
+        // Nobody reads a silent channel, so the linked channels above it add into nothing.
+        for (int v = 0; v < m.voices; ++v)
+            target[v] = nullptr;
+    }
+
+    for (int c = 0; c < kChannels; ++c)
+        if (active[c] && m.channels[c].lagTime != 0.0f)
+            applyLag (m, c);
+}
 
 void VoltageProcessor::free (VoltageProcessor& m)
 {

@@ -8,34 +8,69 @@ namespace vornix {
 struct VoltageProcessorSettings
 {
     ModuleConfig config;
-    int voices = 0;     ///< voice count (code 116)
-    int voice = 0;      ///< voice index of a per-voice code
-    int state = 0;      ///< voice state (code 118)
+    int voices = 0;         ///< voice count (code 116)
+    int voice = 0;          ///< voice index of a per-voice code
+    int state = 0;          ///< voice state (code 118)
+    int channel = 0;        ///< channel 0..7 of codes 119, 120, 121 and 128 (limited by the module)
+    float level = 0.0f;     ///< linear gain (code 119)
+    int invert = 0;         ///< 1 turns the channel's sign over (code 119)
+    float amAmount = 0.0f;  ///< depth of the amplitude modulation (code 120)
+    int link = 0;           ///< 1 adds the section into the one below (code 121)
+    float lagTime = 0.0f;   ///< ms, 0 for none (code 128)
 };
 
 /**
-    The processor module: eight gain channels in four sections with links, AM and lag.
+    The processor module: eight gain channels in four sections (0-1, 2-3, 4-5, 6-7).
 
-    Silent for now: it keeps the module shape (allocation, counted outputs, input slots,
-    per-block render) so that routing and allocation are complete.
+    Each channel scales its input by a level, a sign and a linear amplitude modulation. The
+    second channel of a section always adds into the first; a linked section adds into the
+    nearest unlinked section below it, and the head of each chain passes through a lag.
 */
 struct VoltageProcessor
 {
+    static constexpr int kChannels = 8;
+
+    /** One gain channel with its per-voice state. */
+    struct Channel
+    {
+        UseCounter users;
+        Flag needsClear;
+        float sign = 1.0f;
+        float level = 1.0f;
+        float amTarget = 1.0f;
+        float amSmoothed = 1.0f;    ///< follows the target once per block
+        int link = 0;
+        float lagTime = 0.0f;       ///< ms
+        float lagCoefficient = 1.0f;
+        float gain[kMaxVoices] {};
+        float lag[kMaxVoices] {};
+    };
+
     int voices = 0;
     int block = 0;
     int history = 0;
-    VoiceOutputs outputs[8];
-    InputSlot inputs[15];
-    UseCounter uses;
-    Flag active;
+    float samplesPerMs = 0.0f;
+    float gainCoefficient = 0.0f;   ///< per sample, 0.3 ms
+    float blockCoefficient = 0.0f;  ///< the same time constant applied once per block
 
+    /** Channel inputs on slots 0..7, AM inputs on kVoltageProcessorAmSlot + channel. */
+    InputSlot inputs[2 * kChannels];
+    VoiceOutputs outputs[kChannels];
+    Channel channels[kChannels];
+    int voiceState[kMaxVoices] {};
+
+    /** Takes voices, block and history from the config when the tag is 116 (else 1, 44 and 12). */
     static int allocate (VoltageProcessor& m, const VoltageProcessorSettings& s, int tag, int sampleRate);
+    /** Re-derives the gain, block and lag coefficients for a new rate. */
     static void setSampleRate (VoltageProcessor& m, float rate);
+    /** 116 voice count, 118 voice state, 119 level and sign, 120 AM amount, 121 link, 128 lag. */
     static int update (VoltageProcessor& m, VoltageProcessorSettings& s, int code);
+    /** Channel code (limited to 0..7) of voice v; the engine hands out channels 0, 2, 4 and 6. */
     static SignalBuffer* getOutput (VoltageProcessor& m, int code, int voice);
     static void releaseOutput (VoltageProcessor& m, int code, int voice);
     static void setInput (VoltageProcessor& m, int slot, SignalBuffer* source, int voice);
     static void clearInput (VoltageProcessor& m, int slot, int voice);
+    /** True while any channel has readers. */
     static bool isActive (const VoltageProcessor& m);
     static void render (VoltageProcessor& m);
     static void free (VoltageProcessor& m);
