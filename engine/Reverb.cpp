@@ -53,7 +53,7 @@ constexpr float kDamping2 = 0.00062500004f;
 constexpr int kTankMask = Reverb::tankSize - 1;
 constexpr int kNetworkMask = Reverb::inputSize - 1;
 constexpr float kTiny = 1.0e-37f;
-/** Tiny values a section may produce before it checks whether to empty itself. */
+/** Tiny outputs a tank may produce before it checks whether to empty itself. */
 constexpr int kTinyLimit = 1000;
 
 constexpr int kDefaultVoices = 1;
