@@ -36,6 +36,44 @@ void updateVoltageProcessor (SynthEngine& e, const EngineMessage& msg, int code)
 void updateSequencer (SynthEngine& e, int code)
 {
     Sequencer::update (e.sequencer, e.sequencerSettings, code);
+void sendDelaySettings (SynthEngine& e, const EngineMessage& msg)
+{
+    DelaySettings& s = e.delaySettings;
+    s.timeLeft = msg.delayTimeLeft;
+    s.tempoCodeLeft = msg.tempoCode;
+    s.feedbackLeft = msg.delayFeedbackLeft;
+    s.tempoCodeRight = msg.delayTempoCodeRight;
+    s.timeRight = msg.delayTimeRight;
+    s.feedbackRight = msg.delayFeedbackRight;
+    s.sync = msg.tempoSync;
+    s.tempo = msg.tempo;
+    s.mix = msg.mix;
+    StereoDelay::update (e.delay, s, StereoDelay::settingsCode);
+    e.delayOn = msg.flag != 0 ? 1 : 0;
+    e.delayDry = 1.0f - e.delay.wetTarget;
+}
+
+void sendChorusSettings (SynthEngine& e, const EngineMessage& msg)
+{
+    ChorusSettings& s = e.chorusSettings;
+    s.offset = msg.chorusOffset;
+    s.rate = msg.chorusRate;
+    s.depth = msg.chorusDepth;
+    s.spreadRate = 0.02f;
+    s.spreadScale = 0.25f;
+    s.baseDelay = 20.0f;
+    s.mix = msg.mix;
+    Chorus::update (e.chorus, s, Chorus::settingsCode);
+    e.chorusOn = msg.flag != 0 ? 1 : 0;
+    e.chorusDry = 1.0f - e.chorus.wetTarget;
+}
+
+void sendReverbSettings (SynthEngine& e, const EngineMessage& msg)
+{
+    e.reverbReturnLeft = clampSetting (msg.value1, 0.0f, 1.0f);
+    e.reverbReturnRight = clampSetting (msg.value2, 0.0f, 1.0f);
+    e.reverbSettings.configuration = msg.flag;
+    Reverb::update (e.reverb, e.reverbSettings, Reverb::configureCode);
 }
 
 } // namespace
@@ -62,6 +100,12 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             break;
         case 20:
             setSampleRate (e, msg.rate);
+            break;
+        case 33:
+            sendDelaySettings (e, msg);
+            break;
+        case 34:
+            sendChorusSettings (e, msg);
             break;
         case 36:
             e.sequencerSettings.step = msg.step;
@@ -108,6 +152,9 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
         case 67:
             e.voltageProcessorSettings.lagTime = msg.attack;
             updateVoltageProcessor (e, msg, 128);
+            break;
+        case 70:
+            sendReverbSettings (e, msg);
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace vornix {
@@ -56,6 +57,20 @@ inline void fillBlock (SignalBuffer& s, float value) noexcept
 inline float onePoleCoefficient (double unitsPerTime, double time) noexcept
 {
     return (float) (1.0 - std::exp (-1.0 / (unitsPerTime * time)));
+}
+
+/** x kept within lo..hi; NaN gives lo, so a broken setting never reaches the audio path. */
+inline float clampSetting (float x, float lo, float hi) noexcept
+{
+    return x > lo ? std::min (x, hi) : lo;
+}
+
+/** 0 for magnitudes below 1e-37 (denormal territory) and for NaN and infinities, which would
+    otherwise circulate for ever in a feedback path; every other sample passes unchanged. */
+inline float cleanSample (float x) noexcept
+{
+    const float magnitude = std::fabs (x);
+    return magnitude >= 1.0e-37f && magnitude <= std::numeric_limits<float>::max() ? x : 0.0f;
 }
 
 /** Clamps a voice index from outside into the slots of a module with `voices` active slots. */
