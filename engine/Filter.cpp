@@ -91,13 +91,13 @@ BiquadCoefficients designTwoPole (const Filter& m, int type, float fc, double q,
     }
     const double u = 0.5 / (double) m.sampleRate;
     const double uu = u * u;
-    const double a0 = d2 + u * d1 + uu * d0;
+    const double scale = 1.0 / (d2 + u * d1 + uu * d0);
     BiquadCoefficients c;
-    c.a1 = 2.0 * (uu * d0 - d2) / a0;
-    c.a2 = (d2 - u * d1 + uu * d0) / a0;
-    c.b0 = (n2 + u * n1 + uu * n0) / a0;
-    c.b1 = 2.0 * (uu * n0 - n2) / a0;
-    c.b2 = (n2 - u * n1 + uu * n0) / a0;
+    c.a1 = 2.0 * (uu * d0 - d2) * scale;
+    c.a2 = (d2 - u * d1 + uu * d0) * scale;
+    c.b0 = (n2 + u * n1 + uu * n0) * scale;
+    c.b1 = 2.0 * (uu * n0 - n2) * scale;
+    c.b2 = (n2 - u * n1 + uu * n0) * scale;
     return c;
 }
 
