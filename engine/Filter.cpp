@@ -56,7 +56,7 @@ inline float modulatedCutoff (const Filter& m, float target, float sum)
 /** fs tan(pi fc / fs) / pi from the tangent table: the prewarped cutoff in Hz. */
 inline double prewarpedHz (const Filter& m, float fc)
 {
-    const float t = rangeLookup (m.tangent, fc * (float) kPi / m.sampleRate);
+    const float t = rangeLookup (m.tangent, fc * (float) kPi * m.samplePeriod);
     return (double) (t * m.sampleRate / (float) kPi);
 }
 
