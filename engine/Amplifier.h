@@ -11,26 +11,59 @@ struct AmplifierSettings
     int voices = 0;     ///< voice count (code 100)
     int voice = 0;      ///< voice index of a per-voice code
     int state = 0;      ///< voice state (code 101)
+    float audio1Amount = 0.0f;       ///< code 102
+    float audio2Amount = 0.0f;
+    float modulation1Amount = 0.0f;
+    float modulation2Amount = 0.0f;
+    int modulation1Exponential = 0;  ///< 1: 160 dB exponential response, 0: linear
+    int modulation2Exponential = 0;
 };
 
 /**
-    The voltage-controlled amplifier: two audio inputs scaled by a linear and an exponential AM input.
+    The voltage-controlled amplifier: the mix of two audio inputs times the gain of two
+    amplitude-modulation inputs, each with a linear or an exponential response.
 
-    Silent for now: it keeps the module shape (allocation, counted outputs, input slots,
-    per-block render) so that routing and allocation are complete.
+    It renders only while it has both a connected input and a reader.
 */
 struct Amplifier
 {
+    static constexpr int kTag = 100;
+
     int voices = 0;
     int block = 0;
     int history = 0;
-    VoiceOutputs outputs[1];
-    InputSlot inputs[4];
-    UseCounter uses;
-    Flag active;
+    float sampleRate = 0.0f;
+    float samplesPerMs = 0.0f;
+    float exponentialSmoothing = 0.0f;   ///< 1 ms
+
+    InputSlot audio1;        ///< slot 0
+    InputSlot audio2;        ///< slot 1
+    InputSlot modulation1;   ///< slot 3
+    InputSlot modulation2;   ///< slot 4
+    VoiceOutputs output;
+    float* gain = nullptr;   ///< one block, rebuilt for each voice
+
+    Flag inUse;
+    Flag needsClear;
+    UseCounter connectedInputs;   ///< one per connected voice slot
+    UseCounter outputUsers;
+
+    float modulation1Amount = 0.0f;
+    float modulation2Amount = 0.0f;
+    float audio1Amount = 0.0f;
+    float audio2Amount = 0.0f;
+    int modulation1Exponential = 0;
+    int modulation2Exponential = 1;
+    int gainWritten = 0;
+
+    int state[kMaxVoices] {};
+    int rendered[kMaxVoices] {};
+    float exponentialGain1[kMaxVoices] {};   ///< smoothed exponential gain per voice
+    float exponentialGain2[kMaxVoices] {};
 
     static int allocate (Amplifier& m, const AmplifierSettings& s, int tag, int sampleRate);
     static void setSampleRate (Amplifier& m, float rate);
+    /** Codes: 100 voice count, 101 one voice's state, 102 amounts and response modes. */
     static int update (Amplifier& m, AmplifierSettings& s, int code);
     static SignalBuffer* getOutput (Amplifier& m, int code, int voice);
     static void releaseOutput (Amplifier& m, int code, int voice);

@@ -98,6 +98,18 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             e.voltageProcessorSettings.link = msg.switch2;
             updateVoltageProcessor (e, msg, 121);
             break;
+        case 18:
+        {
+            AmplifierSettings& s = e.amplifierSettings;
+            s.audio1Amount = msg.value1;
+            s.audio2Amount = msg.value2;
+            s.modulation1Amount = msg.value3;
+            s.modulation2Amount = msg.value4;
+            s.modulation1Exponential = msg.flag;
+            s.modulation2Exponential = msg.switch2;
+            Amplifier::update (e.amplifier, s, 102);
+            break;
+        }
         case 20:
             setSampleRate (e, msg.rate);
             break;
@@ -149,6 +161,18 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             e.followerSettings.time = msg.attack;
             EnvelopeFollower::update (e.follower, e.followerSettings, 39);
             break;
+        case 66:
+        {
+            TrackingProcessorSettings& s = e.trackingSettings;
+            s.amount = msg.value1;
+            s.smoothingTime = msg.attack;
+            s.rate = msg.rateValue1;
+            s.sync = msg.tempoSync;
+            s.tempo = msg.tempo;
+            s.tempoCode = msg.tempoCode;
+            TrackingProcessor::update (e.tracking[std::clamp (msg.section, 0, 3)], s, 39);
+            break;
+        }
         case 67:
             e.voltageProcessorSettings.lagTime = msg.attack;
             updateVoltageProcessor (e, msg, 128);

@@ -1,97 +1,283 @@
 #include "TrackingProcessor.h"
 
+#include <iterator>
+
 namespace vornix {
 
 namespace {
 
-int outputIndex (int code)
+constexpr ModuleConfig kDefaultConfig { 1, 44, 9 };
+constexpr int kInputSlot = 1;
+constexpr int kOutputCode = 3;
+constexpr int kLastIndexWithoutCurve = 100;
+constexpr float kDirectionRateLimit = 7.0f;   // Hz; faster runs show no direction
+constexpr float kFlush = 1e-37f;
+
+/** Where the curve ends, and its middle and quarter points. */
+struct CurveGeometry
 {
-    switch (code)
-    {
-        case 3: return 0;
-        default: return -1;
-    }
+    int lastIndex;
+    int middle;
+    int quarter;
+    int threeQuarter;
+};
+
+CurveGeometry geometry (int points)
+{
+    const int last = points > 0 ? points - 1 : kLastIndexWithoutCurve;
+    return { last, last / 2, last / 4, 3 * last / 4 };
 }
 
-int slotIndex (int slot)
+/** Floor-modulo into 0 .. last index; a position that is not a number rests in the middle. */
+float wrapPosition (float d, const CurveGeometry& g)
 {
-    switch (slot)
+    if (! std::isfinite (d))
+        return (float) g.middle;
+    const float span = (float) g.lastIndex;
+    float r = std::fmod (d, span);
+    if (r < 0.0f)
+        r += span;
+    return r < span ? r : 0.0f;
+}
+
+float curveValue (const TrackingProcessor& m, float d)
+{
+    const int i = (int) d;
+    const float t = d - (float) i;
+    const float a = m.curve[i].load (std::memory_order_relaxed);
+    if (t == 0.0f)
+        return a;
+    return (1.0f - t) * a + t * m.curve[i + 1].load (std::memory_order_relaxed);
+}
+
+void renderVoice (TrackingProcessor& m, int v, const CurveGeometry& g, bool hasCurve, int& direction)
+{
+    SignalBuffer& out = m.output.voice[v];
+    shiftHistory (out);
+
+    float d = m.position;
+    const SignalBuffer* in = m.input.read (v);
+    if (in != nullptr && in->data != nullptr)
     {
-        case 1: return 0;
-        default: return -1;
+        d = m.amount * in->data[0] * (float) g.middle + m.position;
+        if (std::isnan (d))
+            d = (float) g.middle;
+        const float last = m.lastPosition[v];
+        if (d < (float) g.quarter && last > (float) g.threeQuarter)
+            direction = 1;
+        else if (d > (float) g.threeQuarter && last < (float) g.quarter)
+            direction = -1;
+        else if (d > last)
+            direction = 1;
+        else if (d < last)
+            direction = -1;
     }
+    else
+    {
+        direction = m.rate <= kDirectionRateLimit ? 1 : 0;
+    }
+    m.lastPosition[v] = d;
+    d = wrapPosition (d, g);
+
+    m.displayValue.store (d * 2.0f / (float) g.lastIndex - 1.0f + 100.0f * (float) direction,
+                          std::memory_order_relaxed);
+
+    const float f = hasCurve ? curveValue (m, d) : 0.0f;
+    const float k = m.smoothingCoefficient;
+    float y = m.smoothed[v];
+    for (int j = 0; j < m.block; ++j)
+    {
+        y += (f - y) * k;
+        if (std::fabs (y) < kFlush)
+            y = 0.0f;
+        out.data[j] = y;
+    }
+    m.smoothed[v] = y;
+}
+
+void setRate (TrackingProcessor& m, float rate)
+{
+    m.sampleRate = rate;
+    m.timeUnit = rate * 0.01f;
+    m.samplePeriod = 1.0f / rate;
+    m.blockDuration = (float) m.block * m.samplePeriod;
 }
 
 } // namespace
 
-int TrackingProcessor::allocate (TrackingProcessor& m, const TrackingProcessorSettings& s, int, int)
+int TrackingProcessor::allocate (TrackingProcessor& m, const TrackingProcessorSettings& s, int tag, int sampleRate)
 {
-    m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
-    m.block = s.config.block;
-    m.history = s.config.history;
-    for (auto& o : m.outputs)
-        if (! o.allocate (m.history, m.block, 0))
-        {
-            free (m);
-            return 1;
-        }
+    free (m);
+    const ModuleConfig config = tag == kTag ? s.config : kDefaultConfig;
+    if (config.block < 1 || config.history < 0 || config.history > config.block)
+        return 1;
+    m.voices = std::clamp (config.voices, 1, kMaxVoices);
+    m.block = config.block;
+    m.history = config.history;
+    setRate (m, sampleRate > 0 ? (float) sampleRate : 44100.0f);
+
+    // The table is made here, not when the first curve arrives, so that the thread applying
+    // parameters never allocates and a shortage is reported with the rest of the engine.
+    m.curve = new (std::nothrow) std::atomic<float>[kCurvePoints] {};
+    if (m.curve == nullptr || ! m.output.allocate (m.history, m.block, 1))
+    {
+        free (m);
+        return 1;
+    }
+    m.curvePoints.store (0, std::memory_order_relaxed);
+    m.rate = 0.1f;
+    m.amount = 1.0f;
+    m.position = 0.0f;
+    m.smoothingCoefficient = 0.0f;
+    m.displayValue.store (0.0f, std::memory_order_relaxed);
+    for (int v = 0; v < kMaxVoices; ++v)
+    {
+        m.state[v] = kVoiceIdle;
+        m.rendered[v] = 1;
+        m.lastPosition[v] = m.smoothed[v] = 0.0f;
+    }
     m.uses.reset();
-    m.active.set (0);
+    m.inUse.set (0);
+    m.needsClear.set (0);
     return 0;
 }
 
-void TrackingProcessor::setSampleRate (TrackingProcessor&, float) {}
+void TrackingProcessor::setSampleRate (TrackingProcessor& m, float rate)
+{
+    if (std::isfinite (rate) && rate > 0.0f)
+        setRate (m, rate);
+}
 
 int TrackingProcessor::update (TrackingProcessor& m, TrackingProcessorSettings& s, int code)
 {
-    if (code == 36)
-        m.voices = std::min (std::max (s.voices, 1), kMaxVoices);
+    switch (code)
+    {
+        case 36:
+        {
+            const int count = std::clamp (s.voices, 1, kMaxVoices);
+            for (int v = count; v < m.voices; ++v)
+            {
+                m.state[v] = kVoiceIdle;
+                m.output.clear (v);
+                m.smoothed[v] = 0.0f;
+            }
+            m.voices = count;
+            break;
+        }
+        case 38:
+            m.state[clampVoice (s.voice, m.voices)] = s.state;
+            break;
+        case 39:
+        {
+            float rate = s.rate;
+            if (s.sync != 0)
+            {
+                const float beatRate = s.tempo * 0.016666668f;
+                rate = s.tempoCode >= 0 ? beatRate * (float) s.tempoCode : beatRate / (float) -s.tempoCode;
+            }
+            m.rate = std::isfinite (rate) ? rate : 0.0f;
+            // A negative time would make the smoothing diverge
+            const float time = std::isnan (s.smoothingTime) ? 0.0f : std::max (s.smoothingTime, 0.0f);
+            m.smoothingCoefficient = time != 0.0f ? onePoleCoefficient (m.timeUnit, time) : 1.0f;
+            m.amount = std::isfinite (s.amount) ? s.amount : 0.0f;
+            break;
+        }
+        default:
+            break;
+    }
     return 0;
 }
 
 SignalBuffer* TrackingProcessor::getOutput (TrackingProcessor& m, int code, int voice)
 {
-    const int i = outputIndex (code);
-    if (i < 0)
+    if (code != kOutputCode || voice < 0 || voice >= kMaxVoices)
         return nullptr;
     m.uses.add (1);
-    m.active.set (1);
-    return &m.outputs[i].voice[std::min (std::max (voice, 0), kMaxVoices - 1)];
+    m.inUse.set (1);
+    m.needsClear.set (1);
+    return &m.output.voice[voice];
 }
 
-void TrackingProcessor::releaseOutput (TrackingProcessor& m, int code, int)
+void TrackingProcessor::releaseOutput (TrackingProcessor& m, int code, int voice)
 {
-    if (outputIndex (code) >= 0 && m.uses.release() == 0)
-        m.active.set (0);
+    if (code != kOutputCode || voice < 0 || voice >= kMaxVoices)
+        return;
+    if (m.uses.release() == 0)
+        m.inUse.set (0);
 }
 
 void TrackingProcessor::setInput (TrackingProcessor& m, int slot, SignalBuffer* source, int voice)
 {
-    const int i = slotIndex (slot);
-    if (i >= 0 && voice >= 0 && voice < kMaxVoices)
-        m.inputs[i].set (voice, source);
+    if (slot == kInputSlot && voice >= 0 && voice < kMaxVoices)
+        m.input.set (voice, source);
 }
 
 void TrackingProcessor::clearInput (TrackingProcessor& m, int slot, int voice)
 {
-    const int i = slotIndex (slot);
-    if (i >= 0 && voice >= 0 && voice < kMaxVoices)
-        m.inputs[i].clear (voice);
+    if (slot == kInputSlot && voice >= 0 && voice < kMaxVoices)
+        m.input.clear (voice);
 }
 
 bool TrackingProcessor::isActive (const TrackingProcessor& m)
 {
-    return m.active.get() != 0;
+    return m.inUse.get() != 0;
 }
 
-void TrackingProcessor::render (TrackingProcessor&) {}
+void TrackingProcessor::render (TrackingProcessor& m)
+{
+    if (m.inUse.get() == 0)
+    {
+        if (m.needsClear.value.exchange (0, std::memory_order_relaxed) != 0)
+        {
+            m.output.clearAll();
+            std::fill (std::begin (m.smoothed), std::end (m.smoothed), 0.0f);
+        }
+        return;
+    }
+
+    const int points = m.curvePoints.load (std::memory_order_acquire);
+    const CurveGeometry g = geometry (points);
+    m.position = m.rate != 0.0f
+                     ? wrapPosition (m.position + (float) g.lastIndex * m.blockDuration * m.rate, g)
+                     : (float) g.middle;
+
+    const bool hasUsers = m.uses.get() > 0;
+    int direction = 0;
+    for (int v = 0; v < m.voices; ++v)
+    {
+        const bool active = m.state[v] == kVoiceActive;
+        if (active && hasUsers)
+        {
+            m.rendered[v] = 1;
+            renderVoice (m, v, g, points > 0, direction);
+        }
+        else if (m.rendered[v] != 0)
+        {
+            m.output.clear (v);
+            m.rendered[v] = 0;
+            if (! active)
+                m.smoothed[v] = 0.0f;
+        }
+    }
+}
 
 void TrackingProcessor::free (TrackingProcessor& m)
 {
-    for (auto& o : m.outputs)
-        o.free();
+    m.output.free();
+    delete[] m.curve;
+    m.curve = nullptr;
+    m.curvePoints.store (0, std::memory_order_relaxed);
 }
 
-void TrackingProcessor::setCurve (TrackingProcessor&, const float*, int) {}
+void TrackingProcessor::setCurve (TrackingProcessor& m, const float* curve, int count)
+{
+    if (m.curve == nullptr || curve == nullptr || count < 2)
+        return;
+    const int n = std::min (count, kCurvePoints);
+    for (int i = 0; i < n; ++i)
+        m.curve[i].store (curve[i], std::memory_order_relaxed);
+    if (m.curvePoints.load (std::memory_order_relaxed) == 0)
+        m.curvePoints.store (n, std::memory_order_release);
+}
 
 } // namespace vornix
