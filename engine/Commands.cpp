@@ -36,6 +36,8 @@ void updateVoltageProcessor (SynthEngine& e, const EngineMessage& msg, int code)
 void updateSequencer (SynthEngine& e, int code)
 {
     Sequencer::update (e.sequencer, e.sequencerSettings, code);
+}
+
 void sendDelaySettings (SynthEngine& e, const EngineMessage& msg)
 {
     DelaySettings& s = e.delaySettings;
