@@ -18,8 +18,8 @@ void applySettings (NoiseGenerator& m, const NoiseGeneratorSettings& s)
     m.pole = p;
     if (p > kPoleLimit)
         m.pole = kLimitedPole;
-    else if (p < -kPoleLimit)
-        m.pole = -kLimitedPole;
+    else if (p < 0.0f)
+        m.pole = 0.0f;   // a negative pole would boost the top octave without bound
     const float b = m.pole;
     m.g1 = 2.0f * b;
     m.g2 = b * b;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <utility>
@@ -75,13 +74,13 @@ inline size_t binOf (double frequency, double sampleRate, size_t n)
     return (size_t) std::lround (frequency * (double) n / sampleRate);
 }
 
-/** The largest power within +-width bins of a bin. */
-inline double peakNear (const std::vector<double>& power, size_t bin, size_t width)
+/** The power summed over +-width bins around a bin: a tone's whole main lobe. */
+inline double bandPower (const std::vector<double>& power, size_t bin, size_t width)
 {
-    double peak = 0.0;
+    double sum = 0.0;
     for (size_t k = bin > width ? bin - width : 0; k <= bin + width && k < power.size(); ++k)
-        peak = std::max (peak, power[k]);
-    return peak;
+        sum += power[k];
+    return sum;
 }
 
 } // namespace vornix::test
