@@ -15,7 +15,7 @@ constexpr float kAllocatedFrequency = 0.1f;
 /** The triangle's rising fraction stays strictly inside (0, 1): both slopes divide by it. */
 constexpr double kMinWidth = 0.000001;
 constexpr double kMaxWidth = 1.0 - kMinWidth;
-/** The fade follows Euler's number as far as the stored presets were tuned with it. */
+/** Euler's number to the digits that the stored sounds were made with. */
 constexpr double kFadeBase = 2.71828183;
 
 float finiteOr (float x, float fallback)
@@ -23,7 +23,8 @@ float finiteOr (float x, float fallback)
     return std::isfinite (x) ? x : fallback;
 }
 
-/** Cycles per second from the settings; bounded so the table phase always wraps in one step. */
+/** Cycles per second from the settings, at most half the sample rate so that the table
+    phase stays small enough to wrap exactly. */
 float settingsFrequency (const Lfo& m, const LfoSettings& s)
 {
     float f = s.rate;
@@ -339,8 +340,10 @@ SignalBuffer* Lfo::getOutput (Lfo& m, int code, int voice)
     m.totalUses.add (1);
     m.active.set (1);
     m.wasActive.set (1);
+    // Every slot gets its own buffer, also above the current voice count: a cable patched
+    // while few voices play must still follow each voice's own delay and fade once more play.
     if (VoiceOutputs* outputs = voiceOutputs (m, code))
-        return &outputs->voice[clampVoice (voice, m.voices)];
+        return &outputs->voice[clampVoice (voice, kMaxVoices)];
     return &m.monoSquare;
 }
 

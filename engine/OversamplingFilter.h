@@ -78,7 +78,8 @@ struct MirrorRing
 
 /**
     Pushes one sample and returns the two samples at the doubled rate that follow from the
-    samples before it (the newest sample only enters at the next call).
+    samples before it (the newest sample only enters at the next call). Taps 1 to 64 serve as
+    the two phases; leaving out the two outermost taps keeps images about 70 dB down.
 */
 inline void interpolate2x (MirrorRing& ring, float x, float& u0, float& u1) noexcept
 {

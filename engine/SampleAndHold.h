@@ -15,7 +15,7 @@ struct SampleAndHoldSettings
     float level = 0.0f;     ///< output level
     int tempoSync = 0;      ///< 1: the clock follows the tempo
     float tempo = 120.0f;   ///< beats per minute
-    int tempoCode = 0;      ///< samples per beat, or beats per sample when negative
+    int tempoCode = 0;      ///< clock edges per beat, or beats per edge when negative
     float glide = 0.0f;     ///< smoothing time of the held value, in the module's time unit
 };
 

@@ -382,7 +382,7 @@ TEST_F (LfoTest, WidthAtOrBeyondOneStaysFiniteAndKeepsTheRate)
     }
 }
 
-TEST_F (LfoTest, DroppedVoicesAreIdledAndZeroedAndConnectionsUseTheLastActiveVoice)
+TEST_F (LfoTest, DroppedVoicesAreIdledAndZeroed)
 {
     allocate (8);
     configure (5.0f);
@@ -398,12 +398,31 @@ TEST_F (LfoTest, DroppedVoicesAreIdledAndZeroedAndConnectionsUseTheLastActiveVoi
     for (int v = 2; v < 8; ++v)
         for (int n = -kHistory; n < kBlock; ++n)
             ASSERT_EQ (0.0f, saw[(size_t) v]->data[n]);
-    // A connection made now wires the slots above the count to the last active voice.
-    EXPECT_EQ (Lfo::getOutput (lfo, kSaw, 1), Lfo::getOutput (lfo, kSaw, 10));
     for (int b = 0; b < 20; ++b)
         Lfo::render (lfo);
     EXPECT_NE (0.0f, blockValue (saw[1]));
     EXPECT_EQ (0.0f, blockValue (saw[5]));
+}
+
+TEST_F (LfoTest, ACablePatchedWithFewVoicesFollowsEachVoiceOnceMorePlay)
+{
+    allocate (2);
+    configure (5.0f, 100.0f);
+    const std::vector<SignalBuffer*> sine = connect (kSine);
+    settings.voices = 4;
+    Lfo::update (lfo, settings, 5);
+    for (int v = 0; v < 4; ++v)
+        startNote (v);
+    for (int b = 0; b < blocksFor (0.3); ++b)
+        Lfo::render (lfo);
+    ASSERT_NE (0.0f, blockValue (sine[3]));
+
+    // A new note on voice 3 restarts its own delay and nobody else's.
+    startNote (3);
+    Lfo::render (lfo);
+    EXPECT_EQ (0.0f, blockValue (sine[3]));
+    EXPECT_NE (0.0f, blockValue (sine[1]));
+    EXPECT_NE (sine[1], sine[3]);
 }
 
 TEST_F (LfoTest, ReleasingTheLastOutputStopsAndZeroesEverythingOnce)
