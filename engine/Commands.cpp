@@ -115,12 +115,31 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
         case 20:
             setSampleRate (e, msg.rate);
             break;
+        case 32:
+            e.noiseSettings.pole = msg.value1;
+            e.noiseSettings.level = msg.value2;
+            NoiseGenerator::update (e.noise, e.noiseSettings, 39);
+            break;
         case 33:
             sendDelaySettings (e, msg);
             break;
         case 34:
             sendChorusSettings (e, msg);
             break;
+        case 35:
+        {
+            LfoSettings& s = e.lfoSettings;
+            s.rate = msg.rateValue1;
+            s.width = msg.rateValue2;
+            s.delay = msg.rateValue3;
+            s.fade = msg.rateValue4;
+            s.amount = msg.value3;
+            s.tempoSync = msg.tempoSync;
+            s.tempo = msg.tempo;
+            s.tempoCode = msg.tempoCode;
+            Lfo::update (e.lfo, s, 1);
+            break;
+        }
         case 36:
             e.sequencerSettings.step = msg.step;
             e.sequencerSettings.stepValue = msg.stepValue;
@@ -163,6 +182,27 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             e.followerSettings.time = msg.attack;
             EnvelopeFollower::update (e.follower, e.followerSettings, 39);
             break;
+        case 52:
+        {
+            SampleAndHoldSettings& s = e.sampleAndHoldSettings;
+            s.rate = msg.rateValue1;
+            s.level = msg.value1;
+            s.tempoSync = msg.tempoSync;
+            s.tempo = msg.tempo;
+            s.tempoCode = msg.tempoCode;
+            s.glide = 0.002f;
+            SampleAndHold::update (e.sampleAndHold, s, 55);
+            break;
+        }
+        case 53:
+        {
+            RingModulatorSettings& s = e.ringModulatorSettings;
+            s.amount1 = msg.value1;
+            s.amount2 = msg.value2;
+            s.highQuality = msg.flag;
+            RingModulator::update (e.ringModulator, s, 34);
+            break;
+        }
         case 66:
         {
             TrackingProcessorSettings& s = e.trackingSettings;

@@ -1,76 +1,164 @@
 #include "NoiseGenerator.h"
 
+#include <cmath>
+
 namespace vornix {
 
 namespace {
 
-int outputIndex (int code)
+/** Poles beyond this would ring for seconds; the colour stops just short of it. */
+constexpr double kPoleLimit = 0.9999;
+constexpr float kLimitedPole = 0.99999f;
+
+void applySettings (NoiseGenerator& m, const NoiseGeneratorSettings& s)
 {
-    switch (code)
+    const float p = s.pole;
+    // The level keeps the unlimited pole value, as stored sounds were balanced with it.
+    m.level = (p + 1.0f) * 2.0f * s.level;
+    m.pole = p;
+    if (p > kPoleLimit)
+        m.pole = kLimitedPole;
+    else if (p < 0.0f)
+        m.pole = 0.0f;   // a negative pole would boost the top octave without bound
+    const float b = m.pole;
+    m.g1 = 2.0f * b;
+    m.g2 = b * b;
+    m.g0 = 1.0f - 2.0f * b + b * b;
+}
+
+void renderVoice (NoiseGenerator& m, int v)
+{
+    SignalBuffer& out = m.outputs.voice[v];
+    shiftHistory (out);
+    const double a = m.chaosFactor[v];
+    double x = m.chaos[v];
+    double y1 = m.y1[v];
+    double y2 = m.y2[v];
+    for (int n = 0; n < m.block; ++n)
     {
-        case 0: return 0;
-        default: return -1;
+        x = 4.0 * a * x * (1.0 - x);
+        const double f = (2.0 * x - 1.0) * m.g0 + m.g1 * y1 - m.g2 * y2;
+        out.data[n] = (float) f * m.level;
+        y2 = y1;
+        y1 = f;
     }
+    m.chaos[v] = x;
+    m.y1[v] = y1;
+    m.y2[v] = y2;
 }
 
 } // namespace
 
-int NoiseGenerator::allocate (NoiseGenerator& m, const NoiseGeneratorSettings& s, int, int)
+int NoiseGenerator::allocate (NoiseGenerator& m, const NoiseGeneratorSettings& s, int tag, int sampleRate)
 {
-    m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
-    m.block = s.config.block;
-    m.history = s.config.history;
-    for (auto& o : m.outputs)
-        if (! o.allocate (m.history, m.block, 0))
-        {
-            free (m);
-            return 1;
-        }
+    free (m);
+    setSampleRate (m, (float) sampleRate);
+    m.voices = 1;
+    m.block = 44;
+    m.history = 12;
+    if (tag == 36)
+    {
+        m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
+        m.block = std::max (s.config.block, 1);
+        m.history = std::min (std::max (s.config.history, 0), m.block);
+    }
+    if (! m.outputs.allocate (m.history, m.block, 0))
+    {
+        free (m);
+        return 1;
+    }
+    for (int v = 0; v < kMaxVoices; ++v)
+    {
+        m.state[v] = kVoiceIdle;
+        m.chaos[v] = 0.1 + (double) (0.01f * (float) v);
+        m.chaosFactor[v] = 0.9999999 + v * 1e-10;
+    }
     m.uses.reset();
     m.active.set (0);
+    m.wasActive.set (0);
+    m.g0 = 1.0;
+    m.g1 = m.g2 = 0.0;
+    m.level = 1.0f;
     return 0;
 }
 
-void NoiseGenerator::setSampleRate (NoiseGenerator&, float) {}
+void NoiseGenerator::setSampleRate (NoiseGenerator& m, float rate)
+{
+    if (! (rate > 0.0f) || ! std::isfinite (rate))
+        return;
+    m.sampleRate = rate;
+    m.inverseSampleRate = 1.0f / rate;
+}
 
 int NoiseGenerator::update (NoiseGenerator& m, NoiseGeneratorSettings& s, int code)
 {
-    if (code == 36)
-        m.voices = std::min (std::max (s.voices, 1), kMaxVoices);
+    switch (code)
+    {
+        case 36:
+        {
+            const int n = std::min (std::max (s.voices, 1), kMaxVoices);
+            for (int v = n; v < m.voices; ++v)
+            {
+                m.state[v] = kVoiceIdle;
+                m.outputs.clear (v);
+            }
+            m.voices = n;
+            break;
+        }
+        case 38:
+            m.state[clampVoice (s.voice, m.voices)] = s.state;
+            break;
+        case 39:
+            // A value that is not a number would stick in the filter memory for good.
+            if (std::isfinite (s.pole) && std::isfinite (s.level))
+                applySettings (m, s);
+            break;
+        default:
+            break;
+    }
     return 0;
 }
 
 SignalBuffer* NoiseGenerator::getOutput (NoiseGenerator& m, int code, int voice)
 {
-    const int i = outputIndex (code);
-    if (i < 0)
+    if (code != 0)
         return nullptr;
     m.uses.add (1);
     m.active.set (1);
-    return &m.outputs[i].voice[std::min (std::max (voice, 0), kMaxVoices - 1)];
+    m.wasActive.set (1);
+    return &m.outputs.voice[clampVoice (voice, kMaxVoices)];
 }
 
 void NoiseGenerator::releaseOutput (NoiseGenerator& m, int code, int)
 {
-    if (outputIndex (code) >= 0 && m.uses.release() == 0)
+    if (code == 0 && m.uses.release() == 0)
         m.active.set (0);
 }
-
-void NoiseGenerator::setInput (NoiseGenerator&, int, SignalBuffer*, int) {}
-
-void NoiseGenerator::clearInput (NoiseGenerator&, int, int) {}
 
 bool NoiseGenerator::isActive (const NoiseGenerator& m)
 {
     return m.active.get() != 0;
 }
 
-void NoiseGenerator::render (NoiseGenerator&) {}
+void NoiseGenerator::render (NoiseGenerator& m)
+{
+    if (m.active.get() != 0)
+    {
+        for (int v = 0; v < m.voices; ++v)
+            if (m.state[v] == kVoiceActive)
+                renderVoice (m, v);
+    }
+    else if (m.wasActive.get() != 0)
+    {
+        m.wasActive.set (0);
+        for (int v = 0; v < m.voices; ++v)
+            m.outputs.clear (v);
+    }
+}
 
 void NoiseGenerator::free (NoiseGenerator& m)
 {
-    for (auto& o : m.outputs)
-        o.free();
+    m.outputs.free();
 }
 
 } // namespace vornix

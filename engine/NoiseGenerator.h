@@ -8,33 +8,49 @@ namespace vornix {
 struct NoiseGeneratorSettings
 {
     ModuleConfig config;
-    int voices = 0;     ///< voice count (code 36)
-    int voice = 0;      ///< voice index of a per-voice code
-    int state = 0;      ///< voice state (code 38)
+    int voices = 0;       ///< voice count (code 36)
+    int voice = 0;        ///< voice index of a per-voice code
+    int state = 0;        ///< voice state (code 38)
+    float pole = 0.0f;    ///< colour: 0 white, towards 1 darker (code 39)
+    float level = 0.0f;   ///< output level 0..1 (code 39)
 };
 
 /**
-    The noise generator: one coloured chaotic noise signal per voice.
+    The noise generator: an independent noise signal for every voice.
 
-    Silent for now: it keeps the module shape (allocation, counted outputs, input slots,
-    per-block render) so that routing and allocation are complete.
+    Each voice runs its own chaotic logistic map, so no two voices share their noise and the
+    output is a deterministic function of the settings from allocation on. The sequence is
+    coloured by two coinciding real poles with unity gain at DC. One audio-rate output (code 0),
+    no inputs.
 */
 struct NoiseGenerator
 {
     int voices = 0;
     int block = 0;
     int history = 0;
-    VoiceOutputs outputs[1];
+    float sampleRate = 0.0f;
+    float inverseSampleRate = 0.0f;
+    VoiceOutputs outputs;
     UseCounter uses;
     Flag active;
+    Flag wasActive;
+    int state[kMaxVoices] {};
+    float level = 0.0f;
+    float pole = 0.0f;
+    double chaos[kMaxVoices] {};        ///< logistic-map value x of each voice
+    double chaosFactor[kMaxVoices] {};  ///< map factor a of each voice
+    double y1[kMaxVoices] {};           ///< unscaled filter outputs, kept across allocations
+    double y2[kMaxVoices] {};
+    double g0 = 0.0, g1 = 0.0, g2 = 0.0;
 
+    /** 0 on success, 1 (with nothing left allocated) when memory is short. Tag 36 takes voices,
+        block and history from the settings. */
     static int allocate (NoiseGenerator& m, const NoiseGeneratorSettings& s, int tag, int sampleRate);
     static void setSampleRate (NoiseGenerator& m, float rate);
+    /** Codes: 36 voice count, 38 voice state, 39 colour and level. */
     static int update (NoiseGenerator& m, NoiseGeneratorSettings& s, int code);
     static SignalBuffer* getOutput (NoiseGenerator& m, int code, int voice);
     static void releaseOutput (NoiseGenerator& m, int code, int voice);
-    static void setInput (NoiseGenerator& m, int slot, SignalBuffer* source, int voice);
-    static void clearInput (NoiseGenerator& m, int slot, int voice);
     static bool isActive (const NoiseGenerator& m);
     static void render (NoiseGenerator& m);
     static void free (NoiseGenerator& m);

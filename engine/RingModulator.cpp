@@ -1,96 +1,227 @@
 #include "RingModulator.h"
 
+#include <cmath>
+
 namespace vornix {
 
 namespace {
 
-int outputIndex (int code)
+constexpr int kRingsPerVoice = 3;
+
+float finiteOr (float x, float fallback)
 {
-    switch (code)
+    return std::isfinite (x) ? x : fallback;
+}
+
+void silenceVoice (RingModulator& m, int v)
+{
+    m.rendered[v] = 0;
+    m.outputs.clear (v);
+}
+
+void renderVoice (RingModulator& m, int v)
+{
+    const SignalBuffer* in1 = m.input1.read (v);
+    if (m.uses.get() == 0 || in1 == nullptr)
     {
-        case 0: return 0;
-        default: return -1;
+        if (m.rendered[v] != 0)
+        {
+            silenceVoice (m, v);
+            m.rings[v].input1.reset();
+            m.rings[v].decimator.reset();
+        }
+        return;
+    }
+
+    m.rendered[v] = 1;
+    SignalBuffer& out = m.outputs.voice[v];
+    shiftHistory (out);
+    const float* x1 = in1->data;
+    const float a1 = m.amount1;
+    const float a2 = m.amount2;
+    const float dry = 1.0f - a2;
+    const SignalBuffer* in2 = m.input2.read (v);
+    if (in2 == nullptr)
+    {
+        for (int n = 0; n < m.block; ++n)
+            out.data[n] = x1[n] * a1;
+        return;
+    }
+
+    const float* x2 = in2->data;
+    if (m.highQuality == 0)
+    {
+        for (int n = 0; n < m.block; ++n)
+        {
+            const float carrier = x1[n] * a1;
+            out.data[n] = carrier * x2[n] * a2 + dry * carrier;
+        }
+        return;
+    }
+
+    // The product is formed at twice the rate, where its sum frequencies still fit, and
+    // filtered before it comes back down. Amount 2 scales the whole result once more here,
+    // which the sounds made with high quality were balanced with.
+    RingModulator::VoiceRings& r = m.rings[v];
+    for (int n = 0; n < m.block; ++n)
+    {
+        const float carrier = x1[n] * a1;
+        float u0, u1, q0, q1;
+        interpolate2x (r.input1, carrier, u0, u1);
+        interpolate2x (r.input2, a2 * x2[n], q0, q1);
+        const float y = decimate2x (r.decimator, u0 * q0, u1 * q1);
+        out.data[n] = (y + dry * carrier) * a2;
     }
 }
 
-int slotIndex (int slot)
+InputSlot* inputSlot (RingModulator& m, int slot)
 {
     switch (slot)
     {
-        case 1: return 0;
-        case 2: return 1;
-        default: return -1;
+        case 1: return &m.input1;
+        case 2: return &m.input2;
+        default: return nullptr;
     }
 }
 
 } // namespace
 
-int RingModulator::allocate (RingModulator& m, const RingModulatorSettings& s, int, int)
+int RingModulator::allocate (RingModulator& m, const RingModulatorSettings& s, int tag, int sampleRate)
 {
-    m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
-    m.block = s.config.block;
-    m.history = s.config.history;
-    for (auto& o : m.outputs)
-        if (! o.allocate (m.history, m.block, 0))
+    free (m);
+    setSampleRate (m, (float) sampleRate);
+    m.voices = 1;
+    m.block = 44;
+    m.history = 12;
+    if (tag == 35)
+    {
+        m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
+        m.block = std::max (s.config.block, 1);
+        m.history = std::min (std::max (s.config.history, 0), m.block);
+    }
+    m.ringStorage = allocateFloats (kMaxVoices * kRingsPerVoice * MirrorRing::kSize);
+    if (m.ringStorage == nullptr || ! m.outputs.allocate (m.history, m.block, 0))
+    {
+        free (m);
+        return 1;
+    }
+    for (int v = 0; v < kMaxVoices; ++v)
+    {
+        float* storage = m.ringStorage + v * kRingsPerVoice * MirrorRing::kSize;
+        VoiceRings& r = m.rings[v];
+        for (MirrorRing* ring : { &r.input1, &r.input2, &r.decimator })
         {
-            free (m);
-            return 1;
+            ring->data = storage;
+            ring->reset();
+            storage += MirrorRing::kSize;
         }
+        m.state[v] = kVoiceIdle;
+        m.rendered[v] = 1;
+    }
     m.uses.reset();
-    m.active.set (0);
+    m.inUse.set (0);
+    m.needsClear.set (0);
+    m.amount1 = m.amount2 = 0.0f;
+    m.highQuality = 0;
     return 0;
 }
 
-void RingModulator::setSampleRate (RingModulator&, float) {}
+void RingModulator::setSampleRate (RingModulator& m, float rate)
+{
+    if (rate > 0.0f && std::isfinite (rate))
+        m.sampleRate = rate;
+}
 
 int RingModulator::update (RingModulator& m, RingModulatorSettings& s, int code)
 {
-    if (code == 35)
-        m.voices = std::min (std::max (s.voices, 1), kMaxVoices);
+    switch (code)
+    {
+        case 34:
+            m.amount1 = finiteOr (s.amount1, 0.0f);
+            m.amount2 = finiteOr (s.amount2, 0.0f);
+            m.highQuality = s.highQuality;
+            break;
+        case 35:
+        {
+            const int n = std::min (std::max (s.voices, 1), kMaxVoices);
+            for (int v = n; v < m.voices; ++v)
+            {
+                m.state[v] = kVoiceIdle;
+                m.outputs.clear (v);
+            }
+            m.voices = n;
+            break;
+        }
+        case 36:
+            m.state[clampVoice (s.voice, m.voices)] = s.state;
+            break;
+        default:
+            break;
+    }
     return 0;
 }
 
 SignalBuffer* RingModulator::getOutput (RingModulator& m, int code, int voice)
 {
-    const int i = outputIndex (code);
-    if (i < 0)
+    if (code != 0)
         return nullptr;
     m.uses.add (1);
-    m.active.set (1);
-    return &m.outputs[i].voice[std::min (std::max (voice, 0), kMaxVoices - 1)];
+    m.inUse.set (1);
+    m.needsClear.set (1);
+    return &m.outputs.voice[clampVoice (voice, kMaxVoices)];
 }
 
 void RingModulator::releaseOutput (RingModulator& m, int code, int)
 {
-    if (outputIndex (code) >= 0 && m.uses.release() == 0)
-        m.active.set (0);
+    if (code == 0 && m.uses.release() == 0)
+        m.inUse.set (0);
 }
 
 void RingModulator::setInput (RingModulator& m, int slot, SignalBuffer* source, int voice)
 {
-    const int i = slotIndex (slot);
-    if (i >= 0 && voice >= 0 && voice < kMaxVoices)
-        m.inputs[i].set (voice, source);
+    InputSlot* in = inputSlot (m, slot);
+    if (in != nullptr && voice >= 0 && voice < kMaxVoices)
+        in->set (voice, source);
 }
 
 void RingModulator::clearInput (RingModulator& m, int slot, int voice)
 {
-    const int i = slotIndex (slot);
-    if (i >= 0 && voice >= 0 && voice < kMaxVoices)
-        m.inputs[i].clear (voice);
+    InputSlot* in = inputSlot (m, slot);
+    if (in != nullptr && voice >= 0 && voice < kMaxVoices)
+        in->clear (voice);
 }
 
 bool RingModulator::isActive (const RingModulator& m)
 {
-    return m.active.get() != 0;
+    return m.inUse.get() != 0;
 }
 
-void RingModulator::render (RingModulator&) {}
+void RingModulator::render (RingModulator& m)
+{
+    if (m.inUse.get() != 0)
+    {
+        for (int v = 0; v < m.voices; ++v)
+        {
+            if (m.state[v] == kVoiceActive)
+                renderVoice (m, v);
+            else if (m.rendered[v] != 0)
+                silenceVoice (m, v);
+        }
+    }
+    else if (m.needsClear.get() != 0)
+    {
+        m.needsClear.set (0);
+        for (int v = 0; v < kMaxVoices; ++v)
+            silenceVoice (m, v);
+    }
+}
 
 void RingModulator::free (RingModulator& m)
 {
-    for (auto& o : m.outputs)
-        o.free();
+    m.outputs.free();
+    freeFloats (m.ringStorage);
+    for (VoiceRings& r : m.rings)
+        r.input1.data = r.input2.data = r.decimator.data = nullptr;
 }
 
 } // namespace vornix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModuleSupport.h"
+#include "OversamplingFilter.h"
 
 namespace vornix {
 
@@ -8,29 +9,55 @@ namespace vornix {
 struct RingModulatorSettings
 {
     ModuleConfig config;
-    int voices = 0;     ///< voice count (code 35)
-    int voice = 0;      ///< voice index of a per-voice code
-    int state = 0;      ///< voice state (code 36)
+    int voices = 0;         ///< voice count (code 35)
+    int voice = 0;          ///< voice index of a per-voice code
+    int state = 0;          ///< voice state (code 36)
+    float amount1 = 0.0f;   ///< input 1 level (code 34)
+    float amount2 = 0.0f;   ///< modulation depth of input 2
+    int highQuality = 0;    ///< 1: multiply at twice the sample rate
 };
 
 /**
-    The ring modulator: the product of two audio inputs per voice.
+    The ring modulator: input 1 times input 2, per voice.
 
-    Silent for now: it keeps the module shape (allocation, counted outputs, input slots,
-    per-block render) so that routing and allocation are complete.
+    Amount 2 blends from input 1 alone (0) to the full product (1). In high quality both
+    inputs are interpolated to twice the sample rate, multiplied there and decimated, so the
+    sum frequencies above the Nyquist frequency are filtered instead of folding back. Inputs:
+    slot 1 (carrier) and slot 2 (modulator); one audio-rate output (code 0).
 */
 struct RingModulator
 {
+    /** The delay lines of one voice's high-quality path. */
+    struct VoiceRings
+    {
+        MirrorRing input1;
+        MirrorRing input2;
+        MirrorRing decimator;
+    };
+
+    float sampleRate = 0.0f;
     int voices = 0;
     int block = 0;
     int history = 0;
-    VoiceOutputs outputs[1];
-    InputSlot inputs[2];
+    int highQuality = 0;
+    InputSlot input1;
+    InputSlot input2;
+    VoiceOutputs outputs;
+    int rendered[kMaxVoices] {};     ///< 1 while a voice's buffer may hold non-zero samples
     UseCounter uses;
-    Flag active;
+    Flag inUse;
+    Flag needsClear;
+    int state[kMaxVoices] {};
+    float amount1 = 0.0f;
+    float amount2 = 0.0f;
+    VoiceRings rings[kMaxVoices];
+    float* ringStorage = nullptr;
 
+    /** 0 on success, 1 (with nothing left allocated) when memory is short. Tag 35 takes voices,
+        block and history from the settings. */
     static int allocate (RingModulator& m, const RingModulatorSettings& s, int tag, int sampleRate);
     static void setSampleRate (RingModulator& m, float rate);
+    /** Codes: 34 amounts and quality, 35 voice count, 36 voice state. */
     static int update (RingModulator& m, RingModulatorSettings& s, int code);
     static SignalBuffer* getOutput (RingModulator& m, int code, int voice);
     static void releaseOutput (RingModulator& m, int code, int voice);

@@ -1,97 +1,326 @@
 #include "SampleAndHold.h"
 
+#include <cmath>
+#include <limits>
+
 namespace vornix {
 
 namespace {
 
-int outputIndex (int code)
+constexpr float kAllocatedFrequency = 10.0f;
+constexpr float kAllocatedGlide = 0.01f;
+constexpr float kClockHigh = 0.5f;
+constexpr float kClockLow = 0.4f;
+
+float smoothingFor (float glide, float timeUnit)
 {
-    switch (code)
-    {
-        case 4: return 0;
-        case 5: return 1;
-        default: return -1;
-    }
+    return glide == 0.0f ? 1.0f : onePoleCoefficient (timeUnit, glide);
 }
 
-int slotIndex (int slot)
+/** Clock toggles per second; a rate that is not a number or negative stops the clock. */
+float settingsFrequency (const SampleAndHoldSettings& s)
+{
+    float f = s.rate * 2.0f;
+    if (s.tempoSync != 0)
+    {
+        const float beatsPerSecond = s.tempo * 0.016666668f;
+        f = s.tempoCode >= 0 ? beatsPerSecond * (float) s.tempoCode
+                             : beatsPerSecond / -(float) s.tempoCode;
+    }
+    return f >= 0.0f ? f : 0.0f;
+}
+
+void forgetHeld (SampleAndHold& m, int v)
+{
+    m.heldRendered[v] = 0;
+    m.edge[v] = 0;
+    m.held[v] = 0.0f;
+    m.smoothed[v] = 0.0f;
+}
+
+void resetHeld (SampleAndHold& m, int v)
+{
+    if (m.heldRendered[v] != 0)
+        m.heldOut.clear (v);
+    forgetHeld (m, v);
+}
+
+void runInternalClock (SampleAndHold& m, int v, float period)
+{
+    SignalBuffer& out = m.clockOut.voice[v];
+    shiftHistory (out);
+    float phase = m.clockPhase[v];
+    float level = m.clockLevel[v];
+    if (phase < period - (float) m.block)
+    {
+        phase += (float) m.block;
+        fillBlock (out, level);
+    }
+    else
+    {
+        for (int n = 0; n < m.block; ++n)
+        {
+            phase += 1.0f;
+            if (phase >= period)
+            {
+                phase -= period;
+                level = 1.0f - level;
+            }
+            out.data[n] = level;
+        }
+    }
+    m.clockPhase[v] = phase;
+    m.clockLevel[v] = level;
+}
+
+/** Samples the audio at both clock edges, then glides toward the held value. */
+void sampleVoice (SampleAndHold& m, int v, const SignalBuffer& audio)
+{
+    const SignalBuffer* patched = m.clockIn.read (v);
+    const SignalBuffer& clock = patched != nullptr ? *patched : m.clockOut.voice[v];
+    SignalBuffer& out = m.heldOut.voice[v];
+    out.control = clock.control;
+    m.heldRendered[v] = 1;
+    shiftHistory (out);
+
+    const float k = m.glideCoefficient;
+    const float level = m.level;
+    int edge = m.edge[v];
+    float held = m.held[v];
+    float smoothed = m.smoothed[v];
+    for (int n = 0; n < m.block; ++n)
+    {
+        const float c = clock.data[n];
+        if (c > kClockHigh)
+        {
+            if (edge == 1)
+                held = audio.data[n];
+            edge = 0;
+        }
+        if (c < kClockLow)
+        {
+            if (edge == 0)
+                held = audio.data[n];
+            edge = 1;
+        }
+        smoothed -= (smoothed - held) * k;
+        // A sample that is not a number must not stay in the smoothing for good.
+        if (! std::isfinite (smoothed))
+            smoothed = 0.0f;
+        out.data[n] = smoothed * level;
+    }
+    m.edge[v] = edge;
+    m.held[v] = held;
+    m.smoothed[v] = smoothed;
+}
+
+bool anyVoiceSounding (const SampleAndHold& m)
+{
+    for (int v = 0; v < m.voices; ++v)
+        if (m.state[v] == kVoiceActive)
+            return true;
+    return false;
+}
+
+InputSlot* inputSlot (SampleAndHold& m, int slot)
 {
     switch (slot)
     {
-        case 1: return 0;
-        case 2: return 1;
-        default: return -1;
+        case 1: return &m.audioIn;
+        case 2: return &m.clockIn;
+        default: return nullptr;
+    }
+}
+
+UseCounter* outputUses (SampleAndHold& m, int code)
+{
+    switch (code)
+    {
+        case 4: return &m.heldUses;
+        case 5: return &m.clockUses;
+        default: return nullptr;
     }
 }
 
 } // namespace
 
-int SampleAndHold::allocate (SampleAndHold& m, const SampleAndHoldSettings& s, int, int)
+int SampleAndHold::allocate (SampleAndHold& m, const SampleAndHoldSettings& s, int tag, int sampleRate)
 {
-    m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
-    m.block = s.config.block;
-    m.history = s.config.history;
-    for (auto& o : m.outputs)
-        if (! o.allocate (m.history, m.block, 0))
-        {
-            free (m);
-            return 1;
-        }
-    m.uses.reset();
-    m.active.set (0);
+    free (m);
+    m.voices = 1;
+    m.block = 44;
+    m.history = 12;
+    if (tag == 52)
+    {
+        m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
+        m.block = std::max (s.config.block, 1);
+        m.history = std::min (std::max (s.config.history, 0), m.block);
+    }
+    if (! m.heldOut.allocate (m.history, m.block, 1) || ! m.clockOut.allocate (m.history, m.block, 1))
+    {
+        free (m);
+        return 1;
+    }
+
+    m.sampleRate = sampleRate > 0 ? (float) sampleRate : 44100.0f;
+    m.timeUnit = m.sampleRate * 0.001f;
+    m.frequency = kAllocatedFrequency;
+    m.glide = kAllocatedGlide;
+    m.glideCoefficient = smoothingFor (m.glide, m.timeUnit);
+    m.level = 0.0f;
+    const float period = m.sampleRate / m.frequency;
+    for (int v = 0; v < kMaxVoices; ++v)
+    {
+        // Staggered clocks, so the voices of a chord do not all step together.
+        float phase = (float) (v * 100);
+        if (phase >= period)
+            phase -= period;
+        m.state[v] = kVoiceIdle;
+        m.heldRendered[v] = 1;
+        m.clockLevel[v] = 0.0f;
+        m.clockPhase[v] = phase;
+        m.edge[v] = 0;
+        m.held[v] = 0.0f;
+        m.smoothed[v] = 0.0f;
+    }
+    m.totalUses.reset();
+    m.heldUses.reset();
+    m.clockUses.reset();
+    m.inUse.set (0);
+    m.needsClear.set (0);
     return 0;
 }
 
-void SampleAndHold::setSampleRate (SampleAndHold&, float) {}
+void SampleAndHold::setSampleRate (SampleAndHold& m, float rate)
+{
+    if (! (rate > 0.0f) || ! std::isfinite (rate))
+        return;
+    m.sampleRate = rate;
+    m.timeUnit = rate * 0.01f;
+    m.glideCoefficient = smoothingFor (m.glide, m.timeUnit);
+}
 
 int SampleAndHold::update (SampleAndHold& m, SampleAndHoldSettings& s, int code)
 {
-    if (code == 52)
-        m.voices = std::min (std::max (s.voices, 1), kMaxVoices);
+    switch (code)
+    {
+        case 52:
+        {
+            const int n = std::min (std::max (s.voices, 1), kMaxVoices);
+            for (int v = n; v < m.voices; ++v)
+            {
+                m.state[v] = kVoiceIdle;
+                m.heldOut.clear (v);
+                m.clockOut.clear (v);
+            }
+            m.voices = n;
+            break;
+        }
+        case 54:
+            m.state[clampVoice (s.voice, m.voices)] = s.state;
+            break;
+        case 55:
+            // A negative glide time would make the smoothing diverge.
+            m.glide = s.glide > 0.0f && std::isfinite (s.glide) ? s.glide : 0.0f;
+            m.level = std::isfinite (s.level) ? s.level : 0.0f;
+            m.glideCoefficient = smoothingFor (m.glide, m.timeUnit);
+            m.frequency = settingsFrequency (s);
+            break;
+        default:
+            break;
+    }
     return 0;
 }
 
 SignalBuffer* SampleAndHold::getOutput (SampleAndHold& m, int code, int voice)
 {
-    const int i = outputIndex (code);
-    if (i < 0)
+    UseCounter* uses = outputUses (m, code);
+    if (uses == nullptr)
         return nullptr;
-    m.uses.add (1);
-    m.active.set (1);
-    return &m.outputs[i].voice[std::min (std::max (voice, 0), kMaxVoices - 1)];
+    uses->add (1);
+    m.totalUses.add (1);
+    m.inUse.set (1);
+    m.needsClear.set (1);
+    const int v = clampVoice (voice, kMaxVoices);
+    return code == 4 ? &m.heldOut.voice[v] : &m.clockOut.voice[v];
 }
 
 void SampleAndHold::releaseOutput (SampleAndHold& m, int code, int)
 {
-    if (outputIndex (code) >= 0 && m.uses.release() == 0)
-        m.active.set (0);
+    UseCounter* uses = outputUses (m, code);
+    if (uses == nullptr)
+        return;
+    uses->release();
+    if (m.totalUses.release() == 0)
+        m.inUse.set (0);
 }
 
 void SampleAndHold::setInput (SampleAndHold& m, int slot, SignalBuffer* source, int voice)
 {
-    const int i = slotIndex (slot);
-    if (i >= 0 && voice >= 0 && voice < kMaxVoices)
-        m.inputs[i].set (voice, source);
+    InputSlot* in = inputSlot (m, slot);
+    if (in != nullptr && voice >= 0 && voice < kMaxVoices)
+        in->set (voice, source);
 }
 
 void SampleAndHold::clearInput (SampleAndHold& m, int slot, int voice)
 {
-    const int i = slotIndex (slot);
-    if (i >= 0 && voice >= 0 && voice < kMaxVoices)
-        m.inputs[i].clear (voice);
+    InputSlot* in = inputSlot (m, slot);
+    if (in != nullptr && voice >= 0 && voice < kMaxVoices)
+        in->clear (voice);
 }
 
 bool SampleAndHold::isActive (const SampleAndHold& m)
 {
-    return m.active.get() != 0;
+    return m.inUse.get() != 0;
 }
 
-void SampleAndHold::render (SampleAndHold&) {}
+void SampleAndHold::render (SampleAndHold& m)
+{
+    if (m.inUse.get() == 0)
+    {
+        if (m.needsClear.get() != 0)
+        {
+            m.needsClear.set (0);
+            m.heldOut.clearAll();
+            for (int v = 0; v < kMaxVoices; ++v)
+                forgetHeld (m, v);
+        }
+        return;
+    }
+
+    const bool heldUsed = m.heldUses.get() > 0;
+    const bool clockRuns = m.clockUses.get() > 0 || (heldUsed && m.clockIn.get (0) == nullptr);
+    const float period = m.frequency > 0.0f ? m.sampleRate / m.frequency : std::numeric_limits<float>::infinity();
+    const SignalBuffer* firstAudio = m.audioIn.get (0);
+    const bool sharedAudio = firstAudio != nullptr && firstAudio->shared != 0;
+    // One shared source is sampled once, into voice 0's buffer, while any voice sounds.
+    const bool sharedSounding = sharedAudio && anyVoiceSounding (m);
+
+    for (int v = 0; v < m.voices; ++v)
+    {
+        if (clockRuns)
+            runInternalClock (m, v, period);
+        else
+            m.clockPhase[v] = 0.0f;
+
+        const SignalBuffer* audio = m.audioIn.read (v);
+        const bool sounding = sharedAudio ? sharedSounding : m.state[v] == kVoiceActive;
+        if (! heldUsed || audio == nullptr || ! sounding)
+        {
+            resetHeld (m, v);
+            continue;
+        }
+        m.heldOut.voice[v].shared = sharedAudio ? 1 : 0;
+        if (sharedAudio && v != 0)
+            continue;
+        sampleVoice (m, v, *audio);
+    }
+}
 
 void SampleAndHold::free (SampleAndHold& m)
 {
-    for (auto& o : m.outputs)
-        o.free();
+    m.heldOut.free();
+    m.clockOut.free();
 }
 
 } // namespace vornix

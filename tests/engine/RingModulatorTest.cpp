@@ -1,0 +1,258 @@
+#include "RingModulator.h"
+#include "Spectrum.h"
+#include "TestSignal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace vornix::test {
+namespace {
+
+constexpr int kBlock = 44;
+constexpr int kHistory = 9;
+constexpr double kRate = 44100.0;
+
+using Wave = std::function<double (long)>;
+
+Wave sine (double hz, double amplitude = 1.0)
+{
+    return [=] (long n) { return amplitude * std::sin (2.0 * kSpectrumPi * hz * (double) n / kRate); };
+}
+
+/** Deterministic values in [-1, 1) that change every sample. */
+Wave scramble (unsigned seed)
+{
+    return [=] (long n) {
+        unsigned x = (unsigned) n * 2654435761u ^ seed;
+        x ^= x >> 13;
+        x *= 0x5bd1e995u;
+        x ^= x >> 15;
+        return (double) (x & 0xffff) / 32768.0 - 1.0;
+    };
+}
+
+class RingModulatorTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<RingModulator> ring = std::make_unique<RingModulator>();
+    RingModulatorSettings settings;
+    TestSignal input1 { kHistory, kBlock };
+    TestSignal input2 { kHistory, kBlock };
+    SignalBuffer* output = nullptr;
+    long position = 0;
+
+    void SetUp() override
+    {
+        settings.config = { 1, kBlock, kHistory };
+        ASSERT_EQ (0, RingModulator::allocate (*ring, settings, 35, 44100));
+        connectOutput();
+        setState (0, kVoiceActive);
+    }
+
+    void TearDown() override { RingModulator::free (*ring); }
+
+    /** Takes the output for every voice slot, as a cable from the ring modulator does. */
+    void connectOutput()
+    {
+        for (int v = 0; v < kMaxVoices; ++v)
+            RingModulator::getOutput (*ring, 0, v);
+        output = &ring->outputs.voice[0];
+    }
+
+    void setState (int v, int state)
+    {
+        settings.voice = v;
+        settings.state = state;
+        RingModulator::update (*ring, settings, 36);
+    }
+
+    void connectInputs (bool second)
+    {
+        for (int v = 0; v < kMaxVoices; ++v)
+        {
+            RingModulator::setInput (*ring, 1, &input1.buffer, v);
+            if (second)
+                RingModulator::setInput (*ring, 2, &input2.buffer, v);
+        }
+    }
+
+    void configure (float amount1, float amount2, int highQuality)
+    {
+        settings.amount1 = amount1;
+        settings.amount2 = amount2;
+        settings.highQuality = highQuality;
+        RingModulator::update (*ring, settings, 34);
+    }
+
+    /** Feeds both inputs and records the output of voice 0 for the given number of samples. */
+    std::vector<float> run (const Wave& a, const Wave& b, int samples, std::vector<float>* in1 = nullptr,
+                            std::vector<float>* in2 = nullptr)
+    {
+        std::vector<float> out;
+        for (int done = 0; done < samples; done += kBlock)
+        {
+            input1.writeBlock (position, a);
+            input2.writeBlock (position, b);
+            RingModulator::render (*ring);
+            append (out, *output);
+            if (in1 != nullptr)
+                append (*in1, input1.buffer);
+            if (in2 != nullptr)
+                append (*in2, input2.buffer);
+            position += kBlock;
+        }
+        return out;
+    }
+};
+
+struct AmountCase
+{
+    const char* name;
+    bool second;
+    int highQuality;
+    float amount1, amount2;
+    std::function<float (float, float)> expected;   ///< from input 1 and input 2
+};
+
+TEST_F (RingModulatorTest, AmountsAndQualities)
+{
+    const AmountCase cases[] = {
+        { "input 1 alone, standard", false, 0, 0.7f, 0.6f, [] (float a, float) { return a * 0.7f; } },
+        { "input 1 alone, high quality", false, 1, 0.7f, 0.6f, [] (float a, float) { return a * 0.7f; } },
+        { "standard, amount 2 at 0 passes input 1", true, 0, 0.8f, 0.0f, [] (float a, float) { return a * 0.8f; } },
+        { "high quality, amount 2 at 0 is silent", true, 1, 0.8f, 0.0f, [] (float, float) { return 0.0f; } },
+        { "standard, full product", true, 0, 1.0f, 1.0f, [] (float a, float b) { return a * b; } },
+        { "standard, half way", true, 0, 0.9f, 0.5f,
+          [] (float a, float b) { const float m = a * 0.9f; return m * b * 0.5f + 0.5f * m; } },
+    };
+    for (const AmountCase& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        connectInputs (c.second);
+        configure (c.amount1, c.amount2, c.highQuality);
+        std::vector<float> in1, in2;
+        const std::vector<float> out = run (scramble (1), scramble (2), 4400, &in1, &in2);
+        for (size_t n = 0; n < out.size(); ++n)
+            ASSERT_EQ (c.expected (in1[n], in2[n]), out[n]) << "sample " << n;
+        for (int v = 0; v < kMaxVoices; ++v)
+        {
+            RingModulator::clearInput (*ring, 1, v);
+            RingModulator::clearInput (*ring, 2, v);
+        }
+    }
+}
+
+TEST_F (RingModulatorTest, HighQualityAtFullDepthIsTheProductDelayedByTheFilters)
+{
+    connectInputs (true);
+    configure (1.0f, 1.0f, 1);
+    const std::vector<float> high = run (sine (440.0), sine (1000.0, 0.8), 8800);
+
+    // Interpolation and decimation each delay by half their 66 taps at the doubled rate.
+    const double delay = 32.5;
+    double largestError = 0.0;
+    for (size_t n = 100; n < high.size(); ++n)
+    {
+        const double t = (double) n - delay;
+        const double expected = std::sin (2.0 * kSpectrumPi * 440.0 * t / kRate)
+                                * 0.8 * std::sin (2.0 * kSpectrumPi * 1000.0 * t / kRate);
+        largestError = std::max (largestError, std::abs (high[n] - expected));
+    }
+    EXPECT_LT (largestError, 0.01);
+}
+
+TEST_F (RingModulatorTest, HighQualitySuppressesTheAliasOfTheSumFrequency)
+{
+    // About 15 kHz times 12 kHz, each on a bin: the difference near 3 kHz, and the sum near
+    // 27 kHz, which folds back to about 17.1 kHz at 44.1 kHz.
+    constexpr size_t fftSize = 16384;
+    constexpr size_t bin1 = 5573, bin2 = 4458;
+    const double binHz = kRate / fftSize;
+    connectInputs (true);
+    double difference[2], alias[2];
+    for (int highQuality : { 0, 1 })
+    {
+        configure (1.0f, 1.0f, highQuality);
+        position = 0;
+        const std::vector<float> out = run (sine (bin1 * binHz), sine (bin2 * binHz), 2200 + (int) fftSize);
+        const std::vector<double> power = powerSpectrum (out, 2200, fftSize, true);
+        difference[highQuality] = bandPower (power, bin1 - bin2, 3);
+        alias[highQuality] = bandPower (power, fftSize - bin1 - bin2, 3);
+    }
+    const auto dB = [] (double ratio) { return 10.0 * std::log10 (ratio); };
+    EXPECT_NEAR (0.0, dB (alias[0] / difference[0]), 0.1) << "standard quality folds the sum back at full level";
+    EXPECT_LT (dB (alias[1] / difference[1]), -65.0) << "high quality filters it";
+    EXPECT_NEAR (0.0, dB (difference[1] / difference[0]), 0.25) << "and keeps the difference tone within the filters' ripple";
+}
+
+TEST_F (RingModulatorTest, IdleAndDroppedVoicesAreZeroed)
+{
+    settings.config = { 4, kBlock, kHistory };
+    RingModulator::free (*ring);
+    ASSERT_EQ (0, RingModulator::allocate (*ring, settings, 35, 44100));
+    connectOutput();
+    connectInputs (true);
+    configure (1.0f, 1.0f, 1);
+    for (int v = 0; v < 4; ++v)
+        setState (v, kVoiceActive);
+    run (scramble (3), scramble (4), 440);
+    for (int v = 0; v < 4; ++v)
+        ASSERT_NE (0.0f, ring->outputs.voice[v].data[0]);
+
+    setState (1, kVoiceIdle);
+    run (scramble (3), scramble (4), kBlock);
+    EXPECT_EQ (0.0f, ring->outputs.voice[1].data[0]);
+    EXPECT_NE (0.0f, ring->outputs.voice[0].data[0]);
+
+    settings.voices = 2;
+    RingModulator::update (*ring, settings, 35);
+    for (int v = 2; v < 4; ++v)
+        for (int n = -kHistory; n < kBlock; ++n)
+            ASSERT_EQ (0.0f, ring->outputs.voice[v].data[n]);
+}
+
+TEST_F (RingModulatorTest, ReleasingTheLastReaderZeroesTheOutputOnce)
+{
+    connectInputs (true);
+    configure (1.0f, 0.5f, 0);
+    run (scramble (5), scramble (6), 440);
+    ASSERT_NE (0.0f, output->data[0]);
+    for (int v = 0; v < kMaxVoices + 3; ++v)
+        RingModulator::releaseOutput (*ring, 0, v);
+    EXPECT_FALSE (RingModulator::isActive (*ring));
+    RingModulator::render (*ring);
+    for (int n = -kHistory; n < kBlock; ++n)
+        ASSERT_EQ (0.0f, output->data[n]);
+    RingModulator::getOutput (*ring, 0, 0);
+    EXPECT_TRUE (RingModulator::isActive (*ring));
+}
+
+TEST_F (RingModulatorTest, IndexesFromOutsideAreIgnoredOrKeptInRange)
+{
+    for (int v : { -1, kMaxVoices, std::numeric_limits<int>::min() })
+    {
+        RingModulator::setInput (*ring, 1, &input1.buffer, v);
+        RingModulator::clearInput (*ring, 2, v);
+        setState (v, kVoiceActive);
+        EXPECT_NE (nullptr, RingModulator::getOutput (*ring, 0, v));
+    }
+    RingModulator::setInput (*ring, 0, &input1.buffer, 0);
+    RingModulator::setInput (*ring, 3, &input1.buffer, 0);
+    EXPECT_FALSE (ring->input1.isConnected());
+    EXPECT_FALSE (ring->input2.isConnected());
+    EXPECT_EQ (nullptr, RingModulator::getOutput (*ring, 1, 0));
+
+    // Amounts that are not numbers fall back to 0 instead of filling the output with NaN.
+    connectInputs (true);
+    configure (std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1);
+    for (float x : run (scramble (7), scramble (8), 440))
+        ASSERT_EQ (0.0f, x);
+}
+
+} // namespace
+} // namespace vornix::test
