@@ -41,7 +41,7 @@ std::vector<std::filesystem::path> getConfigFolders()
     folders.push_back (user.empty() ? homeFolder() / ".config" : user);
 
     const char* dirs = std::getenv ("XDG_CONFIG_DIRS");
-    std::string list = (dirs != nullptr && *dirs != '\0') ? dirs : "/etc/xdg";
+    std::string list = dirs != nullptr ? dirs : "";
 
     for (size_t start = 0; start <= list.size();)
     {
@@ -55,6 +55,9 @@ std::vector<std::filesystem::path> getConfigFolders()
 
         start = end + 1;
     }
+
+    if (folders.size() == 1)
+        folders.emplace_back ("/etc/xdg");
 
     return folders;
 }

@@ -10,7 +10,8 @@ namespace vornix::os {
 std::filesystem::path getCommonAppDataFolder();
 
 /** The XDG configuration folders in search order: the user's ($XDG_CONFIG_HOME, else
-    ~/.config) first, then the system's ($XDG_CONFIG_DIRS, else /etc/xdg). */
+    ~/.config) first, then the system's ($XDG_CONFIG_DIRS, else /etc/xdg). Unset, empty
+    and relative values count as absent. */
 std::vector<std::filesystem::path> getConfigFolders();
 
 } // namespace vornix::os
