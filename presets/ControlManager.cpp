@@ -1,6 +1,7 @@
 #include "ControlManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace vornix {
@@ -134,7 +135,7 @@ void ControlManager::setAssignmentMin (float value)
 {
     Lock lock (getLock());
 
-    if (currentMap == nullptr)
+    if (currentMap == nullptr || ! std::isfinite (value))
         return;
 
     if (lastType != ControlMap::none && lastControl >= 0)
@@ -147,7 +148,7 @@ void ControlManager::setAssignmentMax (float value)
 {
     Lock lock (getLock());
 
-    if (currentMap == nullptr)
+    if (currentMap == nullptr || ! std::isfinite (value))
         return;
 
     if (lastType != ControlMap::none && lastControl >= 0)

@@ -70,7 +70,8 @@ public:
     int getAssignedType (int parameter) const;
 
     /** Sets a bound of the learn target's assignment, or the pending bound while the
-        target has none. Pending bounds are only shown; learnt assignments start at 0..1. */
+        target has none; values that are not finite are ignored. Pending bounds are only
+        shown; learnt assignments start at 0..1. */
     void setAssignmentMin (float value);
     void setAssignmentMax (float value);
     float getLearnMin() const;

@@ -195,6 +195,9 @@ float ControlMap::getAssignmentMax (int type, int control, int parameter) const
 
 void ControlMap::setAssignmentMin (int type, int control, int parameter, float value)
 {
+    if (! std::isfinite (value))
+        return;
+
     Lock lock (getLock());
     auto row = findRow (type, control, parameter);
 
@@ -204,6 +207,9 @@ void ControlMap::setAssignmentMin (int type, int control, int parameter, float v
 
 void ControlMap::setAssignmentMax (int type, int control, int parameter, float value)
 {
+    if (! std::isfinite (value))
+        return;
+
     Lock lock (getLock());
     auto row = findRow (type, control, parameter);
 

@@ -98,8 +98,9 @@ public:
     float getAssignmentMin (int type, int control, int parameter) const;
     float getAssignmentMax (int type, int control, int parameter) const;
 
-    /** Sets a bound of an existing row; nothing otherwise. A negative parameter names the
-        controller's first row. */
+    /** Sets a bound of an existing row; nothing otherwise, and nothing for values that
+        are not finite. A negative parameter names the controller's first row. Bounds are
+        not clamped: a minimum above the maximum inverts the controller. */
     void setAssignmentMin (int type, int control, int parameter, float value);
     void setAssignmentMax (int type, int control, int parameter, float value);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 using namespace vornix;
@@ -145,6 +146,7 @@ TEST_F (ControlManagerTest, RangeEditsFollowTheLearnTarget)
     // Before any assignment only the pending bounds change.
     manager.setAssignmentMin (0.2f);
     manager.setAssignmentMax (0.8f);
+    manager.setAssignmentMin (NAN);
     EXPECT_FLOAT_EQ (0.2f, manager.getLearnMin());
     EXPECT_FLOAT_EQ (0.8f, manager.getLearnMax());
 

@@ -54,6 +54,12 @@ TEST (ControlMap, AssigningMovesAParameterAndKeepsAnEqualRow)
     EXPECT_FLOAT_EQ (1.0f, map.getAssignmentMax (nrpn, 258, 12));
     EXPECT_EQ (std::vector<int> { 12 }, map.getAssignedParameters());
 
+    // Bounds that are not finite are refused.
+    map.setAssignmentMin (nrpn, 258, 12, NAN);
+    map.setAssignmentMax (nrpn, 258, 12, INFINITY);
+    EXPECT_FLOAT_EQ (0.0f, map.getAssignmentMin (nrpn, 258, 12));
+    EXPECT_FLOAT_EQ (1.0f, map.getAssignmentMax (nrpn, 258, 12));
+
     // A missing row reads 0..1 and ignores bound edits.
     map.setAssignmentMax (cc, 7, 12, 0.5f);
     EXPECT_FLOAT_EQ (1.0f, map.getAssignmentMax (cc, 7, 12));
