@@ -1,0 +1,10 @@
+#include "SystemVersion.h"
+
+namespace vornix::os {
+
+SystemVersion getSystemVersion() noexcept
+{
+    return { 10, 0 };
+}
+
+} // namespace vornix::os

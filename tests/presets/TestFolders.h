@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace vornix::test {
+
+/** Points XDG_DATA_HOME and XDG_CONFIG_HOME at a fresh temporary folder for the life of a
+    test, so that no test reads or writes the user's real files. */
+class FreshXdgFolders : public ::testing::Test
+{
+protected:
+    FreshXdgFolders()
+        : root (juce::File::createTempFile ("vornix-test"))
+    {
+        root.createDirectory();
+        dataHome = root.getChildFile ("data");
+        configHome = root.getChildFile ("config");
+        saved[0] = remember ("XDG_DATA_HOME");
+        saved[1] = remember ("XDG_CONFIG_HOME");
+        saved[2] = remember ("XDG_CONFIG_DIRS");
+        ::setenv ("XDG_DATA_HOME", dataHome.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", configHome.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_DIRS", root.getChildFile ("system-config").getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~FreshXdgFolders() override
+    {
+        restore ("XDG_DATA_HOME", saved[0]);
+        restore ("XDG_CONFIG_HOME", saved[1]);
+        restore ("XDG_CONFIG_DIRS", saved[2]);
+        root.deleteRecursively();
+    }
+
+    /** A folder inside the temporary root, created. */
+    juce::File makeFolder (const juce::String& name) const
+    {
+        auto folder = root.getChildFile (name);
+        folder.createDirectory();
+        return folder;
+    }
+
+    juce::File root, dataHome, configHome;
+
+private:
+    static std::optional<std::string> remember (const char* name)
+    {
+        const char* value = std::getenv (name);
+        return value != nullptr ? std::optional<std::string> (value) : std::nullopt;
+    }
+
+    static void restore (const char* name, const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv (name, value->c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+    std::optional<std::string> saved[3];
+};
+
+} // namespace vornix::test
