@@ -437,11 +437,16 @@ void Oscillator::render (Oscillator& m)
     }
     m.renderedVoices = voices;
 
+    // A mode change fades the triangle in from 0. The voices restart, so that the new mode's
+    // waveform begins at the read position, where the fade begins, and not a look-ahead later.
     const int mode = m.pitchMode.load (std::memory_order_relaxed);
     if (mode != m.renderedPitchMode)
     {
         for (auto& s : m.voice)
+        {
             s.gain = 0.0f;
+            s.resetPending = 1;
+        }
         m.renderedPitchMode = mode;
     }
 

@@ -231,10 +231,14 @@ void Oscillator::deriveValues (Oscillator& m, OscillatorVoice& s)
         s.leak = (float) (l * l);
     }
 
-    // Edges
-    s.phaseStep = step;
-    s.threshold[0] = 0.5 * step - 0.5;
-    s.threshold[1] = 0.5 - w + 0.5 * step;
+    // Edges. A pending edge is placed with the step the phase fell by: a new step waits for
+    // it (the pitch update sees to that, and serves the change after the edge).
+    if (s.edgeState == 0)
+    {
+        s.phaseStep = step;
+        s.threshold[0] = 0.5 * step - 0.5;
+        s.threshold[1] = 0.5 - w + 0.5 * step;
+    }
 
     // Fixed-mode triangle as a function of the cycle fraction: up over the pulse, down after it.
     // A pulse or a gap shorter than one table step has no slope of its own.
@@ -342,7 +346,7 @@ void Oscillator::generate (Oscillator& m, int v)
                     s.square = s.squareState ? 0.5f : -0.5f;
                     s.sinePhase = 0.0;
                     s.syncMark = -1;
-                    s.position = (int64_t) (m.stepsPerSecond / s.frequency * 0.5 + 0.5);
+                    s.position = (int64_t) (V / s.phaseStep * 0.5 + 0.5);
                 }
 
                 Edge edge;
@@ -370,8 +374,11 @@ void Oscillator::generate (Oscillator& m, int v)
                             P = 0;
                         if (++s.edgeCounter > quarter + 1)
                         {
+                            // The cycle restarts at the leader's edge; an edge reported ahead of
+                            // this sample, or a pitch change since it was found, must not lift the
+                            // saw past the top of its cycle.
                             edge.distance = edge.position = P;
-                            edge.sawJump = 0.5 - s.syncPhase;
+                            edge.sawJump = std::min (0.5 - s.syncPhase, 0.5 - s.phase);
                             edge.squareJump = s.squareState ? 0.0f : 0.5f - s.square;
                             edge.squareState = 1;
                             edge.stepBack = quarter + 1;
@@ -392,7 +399,8 @@ void Oscillator::generate (Oscillator& m, int v)
                     s.edgeState = 1;
                     if (++s.edgeCounter > quarter)
                     {
-                        const double periodSteps = m.stepsPerSecond / s.frequency;
+                        // The period the phase ran with: a new pitch waits for this edge.
+                        const double periodSteps = V / s.phaseStep;
                         edge.stepBack = s.edgeCounter;
                         s.edgeCounter = 0;
                         emit = true;
@@ -466,10 +474,16 @@ void Oscillator::generate (Oscillator& m, int v)
                 if (squareOn)
                     square[p] += s.square;
                 sync[p] = toSyncPosition (s.position);
-                if (fixedTriangle)
+                // After a step back the current sample is the one before the edge, already
+                // written with the old state: the accumulated rings cancel there, this one must
+                // not be overwritten.
+                if (fixedTriangle && ! emit)
                 {
+                    // Half a sample of detection tolerance, divided by a narrow pulse or gap,
+                    // would overshoot at high pitch: the triangle keeps its range.
                     const int h = s.squareState;
-                    triangle[p] = (float) ((0.5 - s.phase) * s.fixedSlope[h] + s.fixedOffset[h]);
+                    const double value = (0.5 - s.phase) * s.fixedSlope[h] + s.fixedOffset[h];
+                    triangle[p] = (float) std::min (std::max (value, -0.5), 0.5);
                 }
             }
 
