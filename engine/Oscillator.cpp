@@ -321,7 +321,6 @@ void Oscillator::setSampleRate (Oscillator& m, float rate)
     m.maxFrequency = std::min (kMaxFrequency, kMaxFrequencyRatio * rate);
     m.oversampling = m.step->oversampling;
     m.stepsPerSecond = (double) m.oversampling * rate;
-    m.inverseStepsPerSecond = 1.0 / m.stepsPerSecond;
     m.widthCoefficient = onePoleCoefficient (m.samplesPerMs, 10.0);
     m.gainCoefficient = onePoleCoefficient (m.samplesPerMs, 0.3);
     m.fadeCoefficient = onePoleCoefficient (m.samplesPerMs, 2.0);

@@ -144,7 +144,6 @@ struct Oscillator
     const StepTable* step = nullptr;
     int oversampling = 0;
     double stepsPerSecond = 0.0;    ///< table steps per second: oversampling * rate
-    double inverseStepsPerSecond = 0.0;
 
     // Look-ahead rings
     int ringSize = 0;
