@@ -1,0 +1,510 @@
+// The per-sample waveform generator of the oscillators: band-limited edges emitted late into
+// the look-ahead rings, hard sync, edge jitter, the fixed-mode triangle and the sine.
+
+#include "Oscillator.h"
+
+#include <climits>
+
+namespace vornix {
+
+namespace {
+
+constexpr float kMinFrequency = 0.0107f;
+constexpr float kMaxWidth = 0.95f;
+constexpr double kPhaseGuard = -100.0;
+constexpr double kLog10Of6 = 0.77815125038364363;
+
+/** Depth of the edge jitter in keyboard mode: low notes wander more, as a hardware oscillator's
+    do; from 1.5 kHz up there is none. Runs once per edge. */
+double jitterDepth (float f) noexcept
+{
+    if (f < 32.0f) return 0.006;
+    if (f < 65.0f) return 0.003;
+    if (f < 130.0f) return 0.002;
+    if (f < 1000.0f) return 0.0005;
+    if (f < 1500.0f) return 0.0001;
+    return 0.0;
+}
+
+/** One step of a logistic map; the factor times 4 is taken in single precision. */
+double logistic (double x, float factor) noexcept
+{
+    return (double) (factor * 4.0f) * x * (1.0 - x);
+}
+
+double boundChaos (double x, double low) noexcept
+{
+    if (x < low)
+        return 0.000001;
+    if (x > 0.9999999999999)
+        return 0.999999;
+    return x;
+}
+
+/** Sync positions are ints; a very slow oscillator at a high rate could exceed them. */
+int toSyncPosition (int64_t c) noexcept
+{
+    return (int) std::min<int64_t> (std::max<int64_t> (c, -(int64_t) (1 << 30)), INT_MAX);
+}
+
+/** An edge on its way out: where it lies and what it changes. */
+struct Edge
+{
+    int64_t distance = 0;     ///< table steps from the edge to the current sample
+    int64_t position = 0;     ///< the voice's table position after the edge
+    double sawJump = 0.0;
+    float squareJump = 0.0f;
+    int squareState = 0;
+    int stepBack = 0;
+};
+
+/**
+    Adds the band-limited step of one edge around the current sample p: value x T before the
+    current sample and x (T - 1) from it on, T read at each sample's distance from the edge.
+*/
+void addStep (const StepTable& t, float* ring, int mask, int p, int pp, int64_t distance, double jump)
+{
+    const int v = t.oversampling;
+    const float* T = t.data;
+    int64_t k = std::min<int64_t> (distance + t.centre - v, t.length - 1);
+    for (int i = pp; k > 0; k -= v, i = (i - 1) & mask)
+        ring[i] += (float) (T[k] * jump);
+    k = std::max<int64_t> (distance + t.centre, 0);
+    for (int i = p; k < t.length; k += v, i = (i + 1) & mask)
+        ring[i] += (float) (T[k] * jump - jump);
+}
+
+void addStep (const StepTable& t, float* ring, int mask, int p, int pp, int64_t distance, float jump)
+{
+    const int v = t.oversampling;
+    const float* T = t.data;
+    int64_t k = std::min<int64_t> (distance + t.centre - v, t.length - 1);
+    for (int i = pp; k > 0; k -= v, i = (i - 1) & mask)
+        ring[i] += jump * T[k];
+    k = std::max<int64_t> (distance + t.centre, 0);
+    for (int i = p; k < t.length; k += v, i = (i + 1) & mask)
+        ring[i] += jump * T[k] - jump;
+}
+
+/** The modulation sum of one voice for this pass, and the pulse-width offset. */
+void sumModulation (Oscillator& m, int v)
+{
+    const SignalBuffer* in[4];
+    float amount[4];
+    int count = 0;
+    bool allControl = true;
+    for (int k = 0; k < 4; ++k)
+    {
+        const SignalBuffer* b = m.inputs[k].read (v);
+        const float a = m.amounts[k].load (std::memory_order_relaxed);
+        if (b != nullptr && b->data != nullptr && a != 0.0f)
+        {
+            in[count] = b;
+            amount[count] = a;
+            allControl = allControl && b->control == 1;
+            ++count;
+        }
+    }
+
+    float* sum = m.modulation;
+    if (count == 0)
+    {
+        if (! m.modulationCleared)
+            std::fill (m.modulationStorage, m.modulationStorage + m.bufferLength, 0.0f);
+        m.modulationCleared = 1;
+        m.modulationConstant = 1;
+    }
+    else if (allControl)
+    {
+        float x = 0.0f;
+        for (int k = 0; k < count; ++k)
+            x += amount[k] * in[k]->data[0];
+        sum[0] = x;
+        m.modulationCleared = 0;
+        m.modulationConstant = 1;
+    }
+    else
+    {
+        for (int i = -m.history; i < m.block; ++i)
+            sum[i] = amount[0] * in[0]->data[i];
+        for (int k = 1; k < count; ++k)
+            for (int i = -m.history; i < m.block; ++i)
+                sum[i] += amount[k] * in[k]->data[i];
+        m.modulationCleared = 0;
+        m.modulationConstant = 0;
+    }
+
+    const SignalBuffer* pw = m.inputs[4].read (v);
+    const float pwAmount = m.amounts[4].load (std::memory_order_relaxed);
+    m.widthOffset = (pw != nullptr && pw->data != nullptr && pwAmount != 0.0f) ? pwAmount * pw->data[0] : 0.0f;
+}
+
+/** Keyboard-mode jitter of one edge: the jump shrinks by a chaotic fraction. The saw repays
+    the previous edge's shortfall, so cycle lengths wander but the average pitch stays exact;
+    the square's levels wander around +-0.5 without drifting away. */
+void applyJitter (Oscillator& m, OscillatorVoice& s, Edge& e)
+{
+    m.jitterChaos = logistic (m.jitterChaos, m.jitterFactor);
+    const double delta = jitterDepth (s.frequency) * m.jitterChaos;
+    if (e.sawJump != 0.0)
+    {
+        e.sawJump *= 1.0 - delta + s.jitterDebt;
+        s.jitterDebt = delta;
+    }
+    e.squareJump = (float) ((1.0 - delta) * e.squareJump);
+}
+
+} // namespace
+
+bool Oscillator::updatePitch (Oscillator& m, OscillatorVoice& s, int j)
+{
+    bool again = false;
+
+    // Width: smoothed toward the target plus the modulation offset
+    float a = s.widthTarget + m.widthOffset;
+    if (! (a > 0.0f))
+        a = 0.0f;
+    else if (a > kMaxWidth)
+        a = kMaxWidth;
+    float w = s.smoothedWidth - (s.smoothedWidth - a) * m.widthCoefficient;
+    if (std::fabs (w) < 1e-37f)
+        w = 0.0f;
+    if (! s.resetPending && std::fabs (w - a) > 0.001f)
+        again = true;
+    else
+        w = a;
+    s.smoothedWidth = w;
+
+    // Frequency: the target times 16 to the modulation sum
+    float c;
+    if (m.modulationConstant)
+    {
+        const float x = m.modulation[0];
+        c = x == 0.0f ? s.frequencyTarget : s.frequencyTarget * rangeLookup (m.exp16Table, x);
+    }
+    else
+    {
+        c = s.frequencyTarget * rangeLookup (m.exp16Table, m.modulation[j]);
+        again = true;
+    }
+    if (! (c >= kMinFrequency))
+        c = kMinFrequency;
+    else if (c > m.maxFrequency)
+        c = m.maxFrequency;
+    if (c != s.frequency)
+    {
+        s.frequency = c;
+        s.frequencyChanged = 1;
+    }
+
+    // A pending edge is emitted with the values it was found with; the flags wait for it.
+    if (s.edgeState != 0)
+        return again;
+    if (s.smoothedWidth != s.appliedWidth)
+        s.widthChanged = 1;
+    if (s.frequencyChanged)
+    {
+        s.frequencyChanged = 0;
+        if (s.resetPending)
+        {
+            s.appliedWidth = s.smoothedWidth;
+            s.widthChanged = 0;
+        }
+        deriveValues (m, s);
+    }
+    return again;
+}
+
+void Oscillator::deriveValues (Oscillator& m, OscillatorVoice& s)
+{
+    const double f = s.frequency;
+    const double w = s.appliedWidth;
+    const double step = f * m.inverseRate;   // phase per sample
+
+    // Triangle: gain and DC tracking compensate the integrated pulse for width and pitch
+    if (m.useTriangle)
+    {
+        const float a = rangeLookup (m.exp10Table, (float) ((0.5 - w) * kLog10Of6));
+        s.gainTarget = 4.0f * a;
+        s.dcCoefficient = rangeLookup (m.exp10Table, (float) (-a * step));
+        const double l = 0.5 * step - 1.0;
+        s.leak = (float) (l * l);
+    }
+
+    // Edges. A pending edge is placed with the step the phase fell by: a new step waits for
+    // it (the pitch update sees to that, and serves the change after the edge).
+    if (s.edgeState == 0)
+    {
+        s.phaseStep = step;
+        s.threshold[0] = 0.5 * step - 0.5;
+        s.threshold[1] = 0.5 - w + 0.5 * step;
+    }
+
+    // Fixed-mode triangle as a function of the cycle fraction: up over the pulse, down after it.
+    // A pulse or a gap shorter than one table step has no slope of its own.
+    if (m.useTriangle && m.renderedPitchMode == 1)
+    {
+        s.fixedSlope[1] = w * m.stepsPerSecond >= f ? 1.0 / w : 0.0;
+        s.fixedOffset[1] = -0.5;
+        s.fixedSlope[0] = (1.0 - w) * m.stepsPerSecond >= f ? -1.0 / (1.0 - w) : 0.0;
+        s.fixedOffset[0] = 0.5 - s.fixedSlope[0] * w;
+    }
+
+    // Sine
+    s.sineIncrement = (double) (m.sineTable.count - 1) * step;
+
+    if (s.resetPending)
+    {
+        // Each note starts at a chaotic point of its cycle; the sine at its zero phase.
+        s.started = 1;
+        s.resetPending = 0;
+        double x = logistic (m.startChaos, m.startFactor);
+        if (x == 0.0)
+            x = 0.000001;
+        else if (x == 1.0)
+            x = 0.999999;
+        m.startChaos = x;
+        s.phase = 0.5 - x;
+        s.squareState = s.phase >= s.threshold[1] ? 1 : 0;
+        s.square = s.squareState ? 0.5f : -0.5f;
+        s.sinePhase = 0.0;
+        s.syncMark = -1;
+        s.position = (int64_t) ((0.5 - s.phase) * m.stepsPerSecond / f + 0.5);
+        s.edgeState = 0;
+        s.edgeCounter = 0;
+        s.jitterDebt = 0.0;
+    }
+}
+
+void Oscillator::generate (Oscillator& m, int v)
+{
+    OscillatorVoice& s = m.voice[v];
+    const int mask = m.ringMask;
+    const StepTable& table = *m.step;
+    const int V = table.oversampling;
+    const int quarter = table.quarterSpan;
+    const bool keyboardMode = m.renderedPitchMode == 0;
+    const bool sawOn = m.useSaw != 0;
+    const bool squareOn = m.useSquare != 0 || m.useTriangle != 0;
+    const bool fixedTriangle = m.useTriangle != 0 && ! keyboardMode;
+    const bool sineOn = m.useSine != 0;
+    const bool edges = m.edgesActive != 0;
+    float* saw = m.ring (v, kOscSaw);
+    float* square = m.ring (v, kOscSquare);
+    float* triangle = m.ring (v, kOscTriangle);
+    float* sine = m.ring (v, kOscSine);
+    int* sync = m.syncRing (v);
+    const float* sineTable = m.sineTable.table;
+    const double sineSize = m.sineTable.count - 1;
+
+    while (((s.writePosition - m.readPosition) & mask) < m.lead)
+    {
+        // Drift: a slow chaotic wander of the pitch target
+        m.driftChaos = boundChaos (logistic (m.driftChaos, m.driftFactor), 1e-12);
+        m.jitterChaos = boundChaos (m.jitterChaos, 1e-11);
+        m.drift -= (m.drift - (float) (1.0 - 2.0 * m.driftChaos)) * m.driftRate.load (std::memory_order_relaxed);
+        s.frequencyTarget *= 1.0f + m.drift * m.driftAmount.load (std::memory_order_relaxed);
+
+        sumModulation (m, v);
+
+        // A restart settles pitch and width first, so the note starts at its own pitch.
+        if (s.resetPending)
+        {
+            s.edgeState = 0;
+            s.edgeCounter = 0;
+            s.frequencyChanged = 0;
+            updatePitch (m, s, 0);
+            s.appliedWidth = s.smoothedWidth;
+            s.widthChanged = 0;
+        }
+        deriveValues (m, s);
+
+        const SyncRecord* leader = s.syncSwitch ? SyncRecord::from (m.inputs[5].read (v)) : nullptr;
+        int64_t leaderQuarter = 0;
+        if (leader != nullptr)
+        {
+            const double q = (double) leader->period * m.stepsPerSecond * 0.25 + 0.5;
+            leaderQuarter = q >= 0.0 ? (int64_t) std::min (q, 1e9) : 0;
+        }
+
+        int p = s.writePosition;
+        int pp = (p - 1) & mask;
+        bool again = true;
+        for (int j = 0; j < m.block;)
+        {
+            if (again)
+                again = updatePitch (m, s, j);
+
+            if (edges)
+            {
+                s.position += V;
+                s.phase -= s.phaseStep;
+                if (s.phase < kPhaseGuard)
+                {
+                    s.phase = 0.0;
+                    s.squareState = s.threshold[1] <= 0.0 ? 1 : 0;
+                    s.square = s.squareState ? 0.5f : -0.5f;
+                    s.sinePhase = 0.0;
+                    s.syncMark = -1;
+                    s.position = (int64_t) (V / s.phaseStep * 0.5 + 0.5);
+                }
+
+                Edge edge;
+                bool emit = false;
+
+                if (leader != nullptr)
+                {
+                    int* positions = leader->positions;
+                    int64_t P = positions[j];
+                    if (j > -m.history)
+                    {
+                        const int64_t before = positions[j - 1];
+                        if (before - P > leaderQuarter && P < leaderQuarter && P > -30 * (int64_t) V && s.edgeState != 1)
+                        {
+                            // The leader's cycle started between the two samples; take it once.
+                            positions[j - 1] = kNoSyncData;
+                            s.edgeState = 2;
+                            s.edgeCounter = 1;
+                            s.syncPhase = (double) P * s.phaseStep / V + s.phase;
+                        }
+                    }
+                    if (s.edgeState == 2)
+                    {
+                        if (P > (int64_t) (quarter + 1) * V)
+                            P = 0;
+                        if (++s.edgeCounter > quarter + 1)
+                        {
+                            // The cycle restarts at the leader's edge; an edge reported ahead of
+                            // this sample, or a pitch change since it was found, must not lift the
+                            // saw past the top of its cycle.
+                            edge.distance = edge.position = P;
+                            edge.sawJump = std::min (0.5 - s.syncPhase, 0.5 - s.phase);
+                            edge.squareJump = s.squareState ? 0.0f : 0.5f - s.square;
+                            edge.squareState = 1;
+                            edge.stepBack = quarter + 1;
+                            s.edgeCounter = 0;
+                            emit = true;
+                        }
+                    }
+                }
+                else if (s.edgeState == 2)
+                {
+                    // The sync cable went away while an edge was pending.
+                    s.edgeState = 0;
+                    s.edgeCounter = 0;
+                }
+
+                if (! emit && s.edgeState != 2 && s.phase <= s.threshold[s.squareState])
+                {
+                    s.edgeState = 1;
+                    if (++s.edgeCounter > quarter)
+                    {
+                        // The period the phase ran with: a new pitch waits for this edge.
+                        const double periodSteps = V / s.phaseStep;
+                        edge.stepBack = s.edgeCounter;
+                        s.edgeCounter = 0;
+                        emit = true;
+                        if (s.squareState == 0)
+                        {
+                            edge.distance = edge.position = (int64_t) (periodSteps * (-0.5 - s.phase) + 0.5);
+                            edge.sawJump = 1.0;
+                            edge.squareJump = 0.5f - s.square;
+                            edge.squareState = 1;
+                        }
+                        else
+                        {
+                            edge.position = (int64_t) (periodSteps * (0.5 - s.phase) + 0.5);
+                            edge.distance = edge.position - (int64_t) (periodSteps * s.appliedWidth + 0.5);
+                            edge.squareJump = -0.5f - s.square;
+                            edge.squareState = 0;
+                        }
+                    }
+                }
+
+                if (emit)
+                {
+                    if (keyboardMode)
+                        applyJitter (m, s, edge);
+                    s.syncMark = p;
+                    s.position = edge.position;
+                    if (sawOn && edge.sawJump != 0.0)
+                        addStep (table, saw, mask, p, pp, edge.distance, edge.sawJump);
+                    if (squareOn)
+                        addStep (table, square, mask, p, pp, edge.distance, edge.squareJump);
+                    s.phase += edge.sawJump;
+                    s.square += edge.squareJump;
+                    s.squareState = edge.squareState;
+                    s.edgeState = 0;
+
+                    // Step back over the samples since the edge: they are generated again with
+                    // the new state, so that edges falling among them are seen in order.
+                    for (int n = 0; n < edge.stepBack; ++n)
+                    {
+                        s.phase += s.phaseStep;
+                        s.position -= V;
+                        p = pp;
+                        pp = (pp - 1) & mask;
+                        if (sawOn)
+                            saw[p] -= (float) s.phase;
+                        if (squareOn)
+                            square[p] -= s.square;
+                        sync[p] = toSyncPosition (s.position);
+                        --j;
+                    }
+
+                    // New widths take effect at a cycle start; a new pitch at any edge.
+                    bool derive = false;
+                    if (s.squareState == 1 && s.widthChanged)
+                    {
+                        s.appliedWidth = s.smoothedWidth;
+                        s.widthChanged = 0;
+                        derive = true;
+                    }
+                    if (s.frequencyChanged)
+                    {
+                        s.frequencyChanged = 0;
+                        derive = true;
+                    }
+                    if (derive)
+                        deriveValues (m, s);
+                }
+
+                if (sawOn)
+                    saw[p] += (float) s.phase;
+                if (squareOn)
+                    square[p] += s.square;
+                sync[p] = toSyncPosition (s.position);
+                // After a step back the current sample is the one before the edge, already
+                // written with the old state: the accumulated rings cancel there, this one must
+                // not be overwritten.
+                if (fixedTriangle && ! emit)
+                {
+                    // Half a sample of detection tolerance, divided by a narrow pulse or gap,
+                    // would overshoot at high pitch: the triangle keeps its range.
+                    const int h = s.squareState;
+                    const double value = (0.5 - s.phase) * s.fixedSlope[h] + s.fixedOffset[h];
+                    triangle[p] = (float) std::min (std::max (value, -0.5), 0.5);
+                }
+            }
+
+            // Each sample's sine is computed once, also when the samples are generated again.
+            if (sineOn && (s.syncMark == -1 || s.syncMark == p))
+            {
+                s.sinePhase += s.sineIncrement;
+                if (s.sinePhase >= sineSize)
+                    s.sinePhase -= sineSize;
+                const int i = (int) s.sinePhase;
+                const float frac = (float) (s.sinePhase - i);
+                sine[p] = sineTable[i] + frac * (sineTable[i + 1] - sineTable[i]);
+            }
+            if (s.syncMark == p)
+                s.syncMark = -1;
+            pp = p;
+            p = (p + 1) & mask;
+            ++j;
+        }
+        s.writePosition = p;
+    }
+}
+
+} // namespace vornix
