@@ -313,3 +313,32 @@ TEST (NoteRing, ConcurrentWritersNeverShareASlotOrLoseAnEvent)
     EXPECT_TRUE (inOrder);
     EXPECT_EQ (kWriters * kEvents, taken);
 }
+
+TEST (NoteAssignment, NotesFromSeveralThreadsWhileRenderingLeaveNothingHanging)
+{
+    AllocatedEngine e;
+    connectDefaults (*e);
+    setVoiceMode (*e, 2, 8);
+    std::atomic<int> writersDone { 0 };
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w)
+        writers.emplace_back ([&, w] {
+            for (int i = 0; i < 3000; ++i)
+            {
+                const int key = 30 + w * 40 + i % 40;
+                sendNote (*e, key, true);
+                sendNote (*e, key, false);
+            }
+            writersDone.fetch_add (1);
+        });
+    while (writersDone.load() < 2)
+        renderBlocks (*e, 1);
+    for (auto& t : writers)
+        t.join();
+    renderBlocks (*e, 3);
+
+    EXPECT_EQ (0, e->ring.heldCount);
+    EXPECT_EQ (0, e->ring.soundingCount);
+    for (int v = 0; v < 8; ++v)
+        EXPECT_FALSE (gateHigh (*e, v)) << v;
+}
