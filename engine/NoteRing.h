@@ -88,18 +88,20 @@ struct NoteRing
     }
 
     /**
-        Takes every published event in order, on the audio thread only. handle(note, velocity)
-        receives each one, and handle(kAllNotesOff, 0) stands in for refused note-offs at the
-        point where they belonged.
+        Takes the events queued before the call in order, on the audio thread only.
+        handle(note, velocity) receives each one, and handle(kAllNotesOff, 0) stands in for
+        refused note-offs at the point where they belonged. Events queued meanwhile wait for
+        the next call, so a busy writer cannot hold the audio thread here.
     */
     template <typename Handler>
     static void drain (NoteRing& ring, Handler&& handle)
     {
+        const std::uint32_t end = ring.writeIndex.load (std::memory_order_acquire);
         std::uint32_t r = ring.readIndex.load (std::memory_order_relaxed);
         for (;;)
         {
             takeOverflowAt (ring, r, handle);
-            if (r == ring.writeIndex.load (std::memory_order_acquire))
+            if (r == end)
                 return;
             const int slot = (int) (r % kNoteRingSize);
             if (ring.published[slot].load (std::memory_order_acquire) == 0)

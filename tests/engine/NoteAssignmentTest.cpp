@@ -266,11 +266,16 @@ TEST (NoteRing, RefusedNoteOffsReleaseEverythingWhereTheyBelonged)
     EXPECT_FALSE (NoteRing::push (ring, -30, 1));    // a note-off is remembered
 
     std::vector<int> taken;
-    NoteRing::drain (ring, [&] (int note, int) {
+    auto take = [&] (int note, int) {
         taken.push_back (note);
         if (taken.size() == 1)   // room again: this one comes after the refused note-off
-            NoteRing::push (ring, 99, 1);
-    });
+        {
+            EXPECT_TRUE (NoteRing::push (ring, 99, 1));
+        }
+    };
+    NoteRing::drain (ring, take);
+    ASSERT_EQ ((size_t) kNoteRingSize + 1, taken.size());
+    NoteRing::drain (ring, take);   // what came during a drain waits for the next one
     ASSERT_EQ ((size_t) kNoteRingSize + 2, taken.size());
     for (int k = 0; k < kNoteRingSize; ++k)
         EXPECT_EQ (21 + k, taken[(size_t) k]);
