@@ -360,3 +360,34 @@ TEST (Commands, PressureReachesTheSoundingVoicesOfItsKey)
     renderBlocks (*e, 120);
     EXPECT_NEAR (0.3f, e->perVoiceSources[kSourcePressure].voice[2].data[0], 1e-4f);
 }
+
+TEST (VoiceStage, OverridesTapsAndMasterGain)
+{
+    AllocatedEngine e;
+    sendMixer (*e, 0.5f, 0.0f, 0.5f);   // voices 0 to 2 sound with level A on
+    SynthEngine::connect (*e, 24, 33);
+    SynthEngine::connect (*e, 24, 35);  // the left override sums the external input of every voice
+    SynthEngine::connect (*e, 19, 47);  // readers for mixer tap 1 and the left output tap
+    SynthEngine::connect (*e, 22, 48);
+    EngineMessage msg;
+    msg.tune = 1.0f;
+    msg.amount = -6.0f;
+    SynthEngine::command (*e, msg, 56);
+
+    const std::vector<float> input (8192, 0.2f);
+    std::vector<float> left, right;
+    playWithInput (*e, input, 128, left, right);
+
+    const float gain = (float) std::pow (10.0, -0.3);
+    EXPECT_NEAR (3 * 0.2f * gain, left.back(), 1e-6f);
+    EXPECT_NEAR (3 * 0.2f, e->singleSources[kSourceLeftOutput - kPerVoiceSourceCount].data[0], 1e-6f);
+    EXPECT_NEAR (0.5f * 0.2f, e->perVoiceSources[kSourceMixerLeft].voice[1].data[0], 1e-7f);
+    EXPECT_LT (std::abs (right.back()), std::abs (right[300]));   // the mixed DC dies away
+
+    // a volume of minus infinity dB is silence, not full volume
+    msg.amount = -INFINITY;
+    SynthEngine::command (*e, msg, 56);
+    playWithInput (*e, input, 128, left, right);
+    EXPECT_EQ (0.0f, left.back());
+    EXPECT_EQ (0.0f, right.back());
+}
