@@ -228,9 +228,10 @@ struct SynthEngine
     //==========================================================================
     // Voices and notes
 
-    /** Assigns key (21..127) at velocity index u (0..126) to voices: mode 1 rotates through
-        the voices (poly), mode 4 gives every voice the lowest held key (mono, unison); a new
-        voice's glide starts from glideKey when it is above 0. */
+    /** Assigns key (21..127) at velocity index u (0..126): mode 1 takes the next free voice
+        after the last one assigned, or steals it (poly); mode 4 gives every voice the key when
+        it is the first or the lowest one (mono, unison). A poly voice glides from glideKey
+        when it is above 0. */
     static void noteOn (SynthEngine& e, int key, int velocityIndex, int mode, int glideKey);
     /** Releases key, or every note for -1 (kAllNotesOff). */
     static void noteOff (SynthEngine& e, int key);
