@@ -2,38 +2,255 @@
 
 namespace vornix {
 
-int EnvelopeGenerator::allocate (EnvelopeGenerator& m, const EnvelopeSettings& s, int tag, int)
+namespace {
+
+constexpr int kOwnTag = 52;
+constexpr float kAttackFloorMs = 0.3f;
+constexpr float kHoldFloorMs = 1.0f;
+constexpr float kDecayFloorMs = 1.0f;
+constexpr float kReleaseFloorMs = 10.0f;
+constexpr float kSustainGlideMs = 2.0f;
+
+/** A segment time from the settings, never below its floor; a broken value takes the floor. */
+float segmentTime (float ms, float floorMs)
 {
-    const bool own = tag == 52;
-    m.voices = own ? std::min (std::max (s.config.voices, 1), kMaxVoices) : 1;
+    return std::isfinite (ms) && ms > floorMs ? ms : floorMs;
+}
+
+void computeCoefficients (EnvelopeGenerator& m)
+{
+    const double spm = m.samplesPerMs;
+    m.effectiveAttack = segmentTime (m.attackOvershoot * m.attackTime, kAttackFloorMs);
+    m.kAttack = onePoleCoefficient (spm, m.effectiveAttack);
+    m.kHold = onePoleCoefficient (spm, segmentTime (m.holdTime, kHoldFloorMs));
+    m.kDecay = onePoleCoefficient (spm, segmentTime ((m.decayOffset + 1.0f) * m.decayTime, kDecayFloorMs));
+    m.kRelease = onePoleCoefficient (spm, segmentTime (m.releaseTime, kReleaseFloorMs));
+    m.kSustain = onePoleCoefficient (spm, kSustainGlideMs);
+}
+
+void setRateFields (EnvelopeGenerator& m, float rate)
+{
+    m.sampleRate = rate;
+    m.samplesPerMs = rate * 0.001f;
+    m.samplePeriod = 1.0f / rate;
+    m.blocksPerMs = rate / (1000.0f * (float) m.block);
+    m.msPerBlock = 1.0f / m.blocksPerMs;
+}
+
+void clearVoice (EnvelopeGenerator& m, int v)
+{
+    m.outputs.clear (v);
+    m.gateHigh[v] = 0;
+    m.lastOutput[v] = 0.0f;
+}
+
+/** Zeroes the voices that a voice-count change dropped. */
+void takeClearRequests (EnvelopeGenerator& m)
+{
+    if (m.clearRequests.load (std::memory_order_relaxed) == 0)
+        return;
+    const std::uint32_t requests = m.clearRequests.exchange (0, std::memory_order_relaxed);
+    for (int v = 0; v < kMaxVoices; ++v)
+        if ((requests >> v) & 1u)
+            clearVoice (m, v);
+}
+
+/** Reads the gate once per block: above 0.4 is high, below 0.1 low, in between unchanged. */
+void followGate (EnvelopeGenerator& m, int v)
+{
+    const SignalBuffer* input = m.gate.read (v);
+    if (input == nullptr || input->data == nullptr)
+        return;
+    const float x = input->data[0];
+    const int g = x > 0.4f ? 1 : (x < 0.1f ? 0 : m.gateHigh[v]);
+    if (g == m.gateHigh[v])
+        return;
+    if (g != 0)
+    {
+        m.voiceState[v].store (kEnvelopeAttack, std::memory_order_relaxed);
+        m.level[v] = 1.0f;
+        m.floorFillPending[v] = 1;
+    }
+    else
+    {
+        m.voiceState[v].store (kEnvelopeRelease, std::memory_order_relaxed);
+    }
+    m.gateHigh[v] = g;
+}
+
+void renderVoice (EnvelopeGenerator& m, int v)
+{
+    SignalBuffer& out = m.outputs.voice[v];
+    int st = m.voiceState[v].load (std::memory_order_relaxed);
+
+    if (st == kEnvelopeIdle)
+    {
+        if (m.floorFillPending[v] != 0)
+        {
+            m.floorFillPending[v] = 0;
+            fillBlock (out, m.floor);
+            m.lastOutput[v] = m.floor;
+        }
+        return;
+    }
+
+    shiftHistory (out);
+    double y = out.history > 0 ? out.data[-1] : m.lastOutput[v];
+
+    const double L = m.level[v];
+    const double sustain = m.sustainLevel;
+    const double peak = m.peak;
+    const double floor = m.floor;
+    const double handOver = m.handOverThreshold;
+    const double decayTarget = sustain - (double) m.decayOffset * L;
+
+    for (int i = 0; i < m.block; ++i)
+    {
+        switch (st)
+        {
+            case kEnvelopeAttack:
+                y += ((double) m.attackOvershoot * L - y) * m.kAttack;
+                if (y > L - handOver)
+                {
+                    y = L;
+                    st = peak == 1.0 ? kEnvelopeDecay : kEnvelopePeakDecay;
+                }
+                break;
+            case kEnvelopePeakDecay:
+                y += (peak - (double) m.decayOffset * L - y) * m.kHold;
+                if (y < peak + handOver)
+                    st = kEnvelopeDecay;
+                break;
+            case kEnvelopeDecay:
+                y += (decayTarget - y) * m.kDecay;
+                if (y < sustain + handOver)
+                    st = kEnvelopeSustain;
+                break;
+            case kEnvelopeSustain:
+                y += (sustain - y) * m.kSustain;
+                break;
+            case kEnvelopeRelease:
+                y += (floor - (double) m.decayOffset * L - y) * m.kRelease;
+                if (y < floor + m.floorThreshold)
+                {
+                    y = floor;
+                    if (i == 0)
+                        st = kEnvelopeIdle;
+                }
+                break;
+            default:
+                break;
+        }
+        if (std::abs (y) < 1.0e-38 && ! (st == kEnvelopeSustain && sustain != 0.0))
+            y = 0.0;
+        out.data[i] = (float) y;
+    }
+
+    m.lastOutput[v] = (float) y;
+    m.voiceState[v].store (st, std::memory_order_relaxed);
+}
+
+} // namespace
+
+int EnvelopeGenerator::allocate (EnvelopeGenerator& m, const EnvelopeSettings& s, int tag, int sampleRate)
+{
+    const bool own = tag == kOwnTag;
+    m.voices.store (own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1, std::memory_order_relaxed);
     m.block = own ? s.config.block : 44;
     m.history = own ? s.config.history : 12;
+    m.bufferLength = m.history + m.block;
+    m.blockReciprocal = 1.0f / (float) m.block;
+    setRateFields (m, (float) sampleRate);
+
     if (! m.outputs.allocate (m.history, m.block, 1))
     {
         free (m);
         return 1;
     }
-    m.uses.reset();
+    for (int v = 0; v < kMaxVoices; ++v)
+    {
+        m.voiceState[v].store (kEnvelopeIdle, std::memory_order_relaxed);
+        m.gateHigh[v] = 0;
+        m.level[v] = 1.0f;
+        m.lastOutput[v] = 0.0f;
+        m.floorFillPending[v] = 0;
+        m.gate.clear (v);
+    }
+    m.handOverThreshold = 0.001f;
+    m.floorThreshold = 0.0001f;
+    m.attackOvershoot = 1.5f;
+    m.decayOffset = 0.1f;
+    m.sustainLevel = 1.0f;
+    m.peak = 1.0f;
+    m.floor = 0.0f;
+    m.kAttack = m.kDecay = m.kHold = m.kRelease = 1.0f;
+    m.kSustain = onePoleCoefficient (m.samplesPerMs, kSustainGlideMs);
+    m.timesSet = false;
+    m.clearRequests.store (0, std::memory_order_relaxed);
+    m.needsClear.set (0);
     m.active.set (0);
+    m.uses.reset();
     return 0;
 }
 
-void EnvelopeGenerator::setSampleRate (EnvelopeGenerator&, float) {}
+void EnvelopeGenerator::setSampleRate (EnvelopeGenerator& m, float rate)
+{
+    if (! std::isfinite (rate) || rate <= 0.0f || m.block <= 0)
+        return;
+    setRateFields (m, rate);
+    // The times are in ms: without this the envelopes would keep the old rate's speed until
+    // the next settings update, which a rate change alone never sends.
+    if (m.timesSet)
+        computeCoefficients (m);
+    else
+        m.kSustain = onePoleCoefficient (m.samplesPerMs, kSustainGlideMs);
+}
 
 int EnvelopeGenerator::update (EnvelopeGenerator& m, EnvelopeSettings& s, int code)
 {
-    if (code == 52)
-        m.voices = std::min (std::max (s.voices, 1), kMaxVoices);
+    switch (code)
+    {
+        case 54:
+            m.sustainLevel = std::isfinite (s.sustainLevel) ? s.sustainLevel : 0.0f;
+            m.peak = std::isfinite (s.peak) ? s.peak : 1.0f;
+            m.attackTime = s.attack;
+            m.holdTime = s.hold;
+            m.decayTime = s.decay;
+            m.releaseTime = s.release;
+            m.timesSet = true;
+            computeCoefficients (m);
+            break;
+        case 53:
+            m.voiceState[clampVoice (s.voice, m.voices.load (std::memory_order_relaxed))]
+                .store (kEnvelopeIdle, std::memory_order_relaxed);
+            break;
+        case 52:
+        {
+            const int count = std::clamp (s.voices, 1, kMaxVoices);
+            const int old = m.voices.exchange (count, std::memory_order_relaxed);
+            std::uint32_t dropped = 0;
+            for (int v = count; v < old; ++v)
+            {
+                m.voiceState[v].store (kEnvelopeIdle, std::memory_order_relaxed);
+                dropped |= 1u << v;
+            }
+            m.clearRequests.fetch_or (dropped, std::memory_order_relaxed);
+            break;
+        }
+        default:
+            break;
+    }
     return 0;
 }
 
 SignalBuffer* EnvelopeGenerator::getOutput (EnvelopeGenerator& m, int code, int voice)
 {
-    if (code != 80 && code != 81)
+    if ((code != 80 && code != 81) || voice < 0 || voice >= kMaxVoices)
         return nullptr;
     m.uses.add (1);
     m.active.set (1);
-    return &m.outputs.voice[std::min (std::max (voice, 0), kMaxVoices - 1)];
+    m.needsClear.set (1);
+    return &m.outputs.voice[voice];
 }
 
 void EnvelopeGenerator::releaseOutput (EnvelopeGenerator& m, int, int)
@@ -54,12 +271,40 @@ void EnvelopeGenerator::clearInput (EnvelopeGenerator& m, int, int voice)
         m.gate.clear (voice);
 }
 
-int EnvelopeGenerator::state (const EnvelopeGenerator&, int)
+int EnvelopeGenerator::state (const EnvelopeGenerator& m, int voice)
 {
-    return kEnvelopeIdle;
+    if (! m.active || voice < 0 || voice >= kMaxVoices)
+        return kEnvelopeIdle;
+    return m.voiceState[voice].load (std::memory_order_relaxed);
 }
 
-void EnvelopeGenerator::render (EnvelopeGenerator&) {}
+void EnvelopeGenerator::render (EnvelopeGenerator& m)
+{
+    if (m.outputs.storage == nullptr)
+        return;
+    takeClearRequests (m);
+
+    if (! m.active)
+    {
+        if (m.needsClear)
+        {
+            m.needsClear.set (0);
+            for (int v = 0; v < kMaxVoices; ++v)
+            {
+                clearVoice (m, v);
+                m.voiceState[v].store (kEnvelopeIdle, std::memory_order_relaxed);
+            }
+        }
+        return;
+    }
+
+    const int voices = std::clamp (m.voices.load (std::memory_order_relaxed), 1, kMaxVoices);
+    for (int v = 0; v < voices; ++v)
+    {
+        followGate (m, v);
+        renderVoice (m, v);
+    }
+}
 
 void EnvelopeGenerator::free (EnvelopeGenerator& m)
 {

@@ -299,13 +299,7 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
     }
 
     // 20. Note ring
-    e.ring.writeIndex.store (0, std::memory_order_relaxed);
-    e.ring.readIndex.store (0, std::memory_order_relaxed);
-    for (int i = 0; i < kNoteRingSize; ++i)
-    {
-        e.ring.note[i] = -1;
-        e.ring.velocity[i] = 0;
-    }
+    NoteRing::clearEvents (e.ring);
     e.ring.assignmentMode = 1;
     e.ring.rotationPosition = 0;
     for (auto& k : e.ring.heldKeys)

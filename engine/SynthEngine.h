@@ -34,7 +34,8 @@ struct VoiceTable
     int state[kMaxVoices] {};
     int key[kMaxVoices] {};              ///< negative after release, -1 when never used
     float velocity[kMaxVoices] {};
-    int gateRequest[kMaxVoices] {};      ///< 0 off, 1 on, 2 on with a new attack
+    /** 0 off, 1 on, 2 on with a new attack; written by notes and by commands 64 and 65. */
+    std::atomic<int> gateRequest[kMaxVoices] {};
     float pitch[kMaxVoices] {};          ///< sounding key in semitones
     float pressure[kMaxVoices] {};
     float smoothedPressure[kMaxVoices] {};
@@ -223,6 +224,23 @@ struct SynthEngine
     static int processAccumulate (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& more);
     /** Renders one internal block into the output buffers at left and right. */
     static void renderBlock (SynthEngine& e, float* leftBlock, float* rightBlock);
+
+    //==========================================================================
+    // Voices and notes
+
+    /** Assigns key (21..127) at velocity index u (0..126): mode 1 takes the next free voice
+        after the last one assigned, or steals it (poly); mode 4 gives every voice the key when
+        it is the first or the lowest one (mono, unison). A poly voice glides from glideKey
+        when it is above 0. */
+    static void noteOn (SynthEngine& e, int key, int velocityIndex, int mode, int glideKey);
+    /** Releases key, or every note for -1 (kAllNotesOff). */
+    static void noteOff (SynthEngine& e, int key);
+    /** Sets the active voice count (clamped to 1..32) and tells every module. */
+    static void setVoiceCount (SynthEngine& e, int count);
+    /** Writes voice v's keyboard voltages for pitch p (semitones, bend and vibrato added) and its velocity. */
+    static void setVoicePitch (SynthEngine& e, float pitch, int voice);
+    /** Writes voice v's keyboard gate and trigger for this block from its gate request. */
+    static void renderGate (SynthEngine& e, int voice);
 
     //==========================================================================
     // Commands

@@ -1,17 +1,485 @@
-#include "SynthEngine.h"
+#include "VoiceStage.h"
 
-#include <cstring>
+#include <climits>
 
 namespace vornix {
+
+using namespace voicestage;
+
+namespace {
+
+constexpr int kTriggerPulseLength = 10;
+constexpr float kSemitoneFactor = 0.083333336f;   // 1/12: a volt per octave
+
+/** A block of the trigger output: a pulse of 10 samples, or zeros. */
+void writeTrigger (SignalBuffer& trigger, bool pulse)
+{
+    shiftHistory (trigger);
+    std::fill (trigger.data, trigger.data + trigger.block, 0.0f);
+    if (pulse)
+        std::fill (trigger.data, trigger.data + std::min (kTriggerPulseLength, trigger.block), 1.0f);
+}
+
+/** Raises or drops the gate to e (0 or 1) when it changes, with a trigger pulse on a rise. */
+void writeGate (SignalBuffer& gate, SignalBuffer& trigger, int e)
+{
+    const int old = gate.data[0] > 0.1f ? 1 : 0;
+    if (e == old)
+    {
+        writeTrigger (trigger, false);
+        return;
+    }
+    const bool triggerWasHigh = trigger.data[0] > 0.1f;
+    shiftHistory (gate);
+    fillBlock (gate, e != 0 ? 1.0f : 0.0f);
+    writeTrigger (trigger, e != 0 && ! triggerWasHigh);
+}
+
+ModulesInUse askModules (const SynthEngine& e)
+{
+    ModulesInUse in;
+    in.amplifier = Amplifier::isActive (e.amplifier);
+    in.noise = NoiseGenerator::isActive (e.noise);
+    in.ringModulator = RingModulator::isActive (e.ringModulator);
+    in.sampleAndHold = SampleAndHold::isActive (e.sampleAndHold);
+    in.electronicSwitch = ElectronicSwitch::isActive (e.electronicSwitch);
+    in.follower = EnvelopeFollower::isActive (e.follower);
+    in.lfo = Lfo::isActive (e.lfo);
+    in.filter = Filter::isActive (e.filter);
+    for (int k = 0; k < 3; ++k)
+        in.oscillator[k] = Oscillator::isActive (e.oscillators[k]);
+    for (int t = 0; t < 4; ++t)
+        in.tracking[t] = TrackingProcessor::isActive (e.tracking[t]);
+    return in;
+}
+
+//==============================================================================
+// Controller sources
+
+void renderPitchBend (SynthEngine& e)
+{
+    e.smoothedBend = smoothTowards (e.smoothedBend, e.bendTarget, e.smoothing1ms);
+    SignalBuffer& out = singleSource (e, kSourcePitchBend);
+    int& written = singleSourceWritten (e, kSourcePitchBend);
+    if (sourceUsed (e, kSourcePitchBend))
+    {
+        shiftHistory (out);
+        fillBlock (out, e.smoothedBend);
+        written = 1;
+    }
+    else if (written != 0)
+    {
+        clearSignal (out);
+        written = 0;
+    }
+}
+
+void renderWheel (SynthEngine& e)
+{
+    SignalBuffer& out = singleSource (e, kSourceWheel);
+    int& written = singleSourceWritten (e, kSourceWheel);
+    if (sourceUsed (e, kSourceWheel))
+    {
+        shiftHistory (out);
+        for (int i = 0; i < out.block; ++i)
+        {
+            e.smoothedWheel = smoothTowards (e.smoothedWheel, e.wheelTarget, e.smoothing3ms);
+            out.data[i] = e.smoothedWheel;
+        }
+        written = 1;
+    }
+    else if (written != 0)
+    {
+        e.smoothedWheel = 0.0f;
+        clearSignal (out);
+        written = 0;
+    }
+}
+
+void renderFootSwitch (SynthEngine& e)
+{
+    SignalBuffer& out = singleSource (e, kSourceFootSwitch);
+    int& written = singleSourceWritten (e, kSourceFootSwitch);
+    if (sourceUsed (e, kSourceFootSwitch))
+    {
+        shiftHistory (out);
+        fillBlock (out, e.sustain != 0 ? 1.0f : 0.0f);
+        written = 1;
+    }
+    else if (written != 0)
+    {
+        clearSignal (out);
+        written = 0;
+    }
+}
+
+//==============================================================================
+// External audio
+
+void renderExternalAudio (SynthEngine& e)
+{
+    SignalBuffer& out = singleSource (e, kSourceExternalAudio);
+    int& written = singleSourceWritten (e, kSourceExternalAudio);
+    const int block = e.blockLength;
+
+    if (sourceUsed (e, kSourceExternalAudio))
+    {
+        if (e.fifoPresent != 0)
+        {
+            shiftHistory (out);
+            // With less than a block buffered the previous block is heard again.
+            if (e.fifoWrite - e.fifoRead >= block)
+                for (int i = 0; i < block; ++i)
+                    out.data[i] = e.fifo[e.fifoRead + i] * e.externalGain;
+        }
+        else
+        {
+            std::fill (out.data, out.data + block, 0.0f);
+        }
+        const float level = std::abs (out.data[0]);
+        if (level > 0.1f)
+            e.inputLamp.store (1, std::memory_order_relaxed);
+        else if (level < 0.01f)
+            e.inputLamp.store (0, std::memory_order_relaxed);
+        written = 1;
+    }
+    else
+    {
+        e.inputLamp.store (0, std::memory_order_relaxed);
+        if (written != 0)
+        {
+            clearSignal (out);
+            written = 0;
+        }
+    }
+
+    if (e.fifoPresent != 0)
+    {
+        e.fifoRead += block;
+        if (e.fifoRead > e.fifoCapacity)
+        {
+            e.fifoPresent = 0;
+            e.fifoRead = e.fifoWrite = 0;
+        }
+    }
+}
+
+//==============================================================================
+// Voices
+
+void tellVoiceState (SynthEngine& e, int v, int state, const ModulesInUse& in)
+{
+    if (in.amplifier)
+    {
+        e.amplifierSettings.voice = v;
+        e.amplifierSettings.state = state;
+        Amplifier::update (e.amplifier, e.amplifierSettings, 101);
+    }
+    e.voltageProcessorSettings.voice = v;
+    e.voltageProcessorSettings.state = state;
+    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, 118);
+    if (in.noise)
+    {
+        e.noiseSettings.voice = v;
+        e.noiseSettings.state = state;
+        NoiseGenerator::update (e.noise, e.noiseSettings, 38);
+    }
+    if (in.ringModulator)
+    {
+        e.ringModulatorSettings.voice = v;
+        e.ringModulatorSettings.state = state;
+        RingModulator::update (e.ringModulator, e.ringModulatorSettings, 36);
+    }
+    if (in.sampleAndHold)
+    {
+        e.sampleAndHoldSettings.voice = v;
+        e.sampleAndHoldSettings.state = state;
+        SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, 54);
+    }
+    if (in.electronicSwitch)
+    {
+        e.electronicSwitchSettings.voice = v;
+        e.electronicSwitchSettings.state = state;
+        ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, 54);
+    }
+    e.trackingSettings.voice = v;
+    e.trackingSettings.state = state;
+    for (int t = 0; t < 4; ++t)
+        if (in.tracking[t])
+            TrackingProcessor::update (e.tracking[t], e.trackingSettings, 38);
+    if (in.follower)
+    {
+        e.followerSettings.voice = v;
+        e.followerSettings.state = state;
+        EnvelopeFollower::update (e.follower, e.followerSettings, 38);
+    }
+    if (in.lfo)
+    {
+        e.lfoSettings.voice = v;
+        e.lfoSettings.state = state;
+        Lfo::update (e.lfo, e.lfoSettings, 3);
+    }
+    if (in.filter)
+    {
+        e.filterSettings.voice = v;
+        e.filterSettings.state = state;
+        Filter::update (e.filter, e.filterSettings, 4);
+    }
+    e.oscillatorSettings.voice = v;
+    e.oscillatorSettings.state = state;
+    for (int k = 0; k < 3; ++k)
+        if (in.oscillator[k])
+            Oscillator::update (e.oscillators[k], e.oscillatorSettings, 4);
+}
+
+void renderPressure (SynthEngine& e, int v)
+{
+    SignalBuffer& out = e.perVoiceSources[kSourcePressure].voice[v];
+    float& smoothed = e.voices.smoothedPressure[v];
+    if (sourceUsed (e, kSourcePressure))
+    {
+        shiftHistory (out);
+        const float target = e.voices.pressure[v];
+        for (int i = 0; i < out.block; ++i)
+        {
+            smoothed = smoothTowards (smoothed, target, e.smoothing10ms);
+            out.data[i] = smoothed;
+        }
+        e.voices.pressureWritten[v] = 1;
+    }
+    else
+    {
+        if (e.voices.pressureWritten[v] != 0)
+        {
+            clearSignal (out);
+            e.voices.pressureWritten[v] = 0;
+        }
+        smoothed = 0.0f;
+    }
+}
+
+/** Moves the voice's pitch toward its key by the glide step while portamento is on. */
+void glide (SynthEngine& e, int v)
+{
+    const SignalBuffer* trigger = e.engineInputs[kInputPortamentoTrigger].read (v);
+    e.portamentoState = trigger != nullptr ? (trigger->data[0] > 0.4f ? 1 : 0)
+                                           : (e.portamentoAlways != 0 ? 1 : e.portamentoSwitch);
+    const int key = e.voices.key[v];
+    if (key <= 0)
+        return;   // a released voice keeps its pitch
+    float& pitch = e.voices.pitch[v];
+    const float target = (float) key;
+    if (e.glideStep != 1.0f && e.portamentoState != 0)
+        pitch = pitch < target ? std::min (pitch + e.glideStep, target) : std::max (pitch - e.glideStep, target);
+    else
+        pitch = target;
+}
+
+void sendVoiceFrequencies (SynthEngine& e, int v, const ModulesInUse& in)
+{
+    const float unison = e.voices.unisonFactor[v];
+    if (in.filter)
+    {
+        FilterSettings& fs = e.filterSettings;
+        fs.voice = v;
+        fs.frequency = e.masterTune * e.filterFrequency * unison;
+        fs.mode = e.filterMode;
+        fs.resonance = e.filterResonance;
+        fs.notchRatio = e.filterNotchRatio;
+        Filter::update (e.filter, fs, 0);
+    }
+    OscillatorSettings& os = e.oscillatorSettings;
+    for (int k = 0; k < 3; ++k)
+    {
+        if (! in.oscillator[k])
+            continue;
+        os.voice = v;
+        os.frequency = unison * e.baseFrequency[k] * e.masterTune;
+        os.pulseWidth = e.pulseWidth[k];
+        os.syncSwitch = e.syncFlag[k];
+        os.fixedMode = e.fixedFrequency[k];
+        Oscillator::update (e.oscillators[k], os, 3);
+    }
+}
+
+void renderVoice (SynthEngine& e, int v, const ModulesInUse& in)
+{
+    const bool alive = EnvelopeGenerator::state (e.adsr, v) != kEnvelopeIdle
+                    || EnvelopeGenerator::state (e.ar, v) != kEnvelopeIdle
+                    || v == 0
+                    || (e.mixerLevelA != 0.0f && v < 8);
+    int& state = e.voices.state[v];
+    if (alive)
+    {
+        state = kVoiceActive;
+    }
+    else if (state == kVoiceActive)
+    {
+        // The voice goes idle now and still tells the modules in this block.
+        state = kVoiceIdle;
+        e.voices.pressure[v] = 0.0f;
+        e.voices.smoothedPressure[v] = 0.0f;
+    }
+    else
+    {
+        return;
+    }
+
+    tellVoiceState (e, v, state, in);
+    if (! alive)
+        return;
+
+    renderPressure (e, v);
+    glide (e, v);
+    SynthEngine::setVoicePitch (e, e.voices.pitch[v], v);
+    sendVoiceFrequencies (e, v, in);
+}
+
+void finishModules (SynthEngine& e, const ModulesInUse& in)
+{
+    for (int t = 0; t < 4; ++t)
+        if (in.tracking[t])
+            TrackingProcessor::render (e.tracking[t]);
+    for (int k = 0; k < 3; ++k)
+        if (in.oscillator[k])
+            Oscillator::render (e.oscillators[k]);
+    if (in.filter)
+        Filter::render (e.filter);
+    VoltageProcessor::render (e.voltageProcessor);
+    if (in.noise)
+        NoiseGenerator::render (e.noise);
+    if (in.ringModulator)
+        RingModulator::render (e.ringModulator);
+    if (in.sampleAndHold)
+        SampleAndHold::render (e.sampleAndHold);
+    if (in.electronicSwitch)
+        ElectronicSwitch::render (e.electronicSwitch);
+    if (in.follower)
+        EnvelopeFollower::render (e.follower);
+    if (in.amplifier)
+        Amplifier::render (e.amplifier);
+}
+
+} // namespace
+
+//==============================================================================
+
+void SynthEngine::setVoicePitch (SynthEngine& e, float pitch, int voice)
+{
+    if (voice < 0 || voice >= kMaxVoices || e.ready.load (std::memory_order_acquire) == 0)
+        return;
+    float x = pitch + e.bendRange * e.smoothedBend;
+    if (const SignalBuffer* vibrato = e.engineInputs[kInputExternalVibrato].read (voice))
+        x += e.externalVibratoAmount * vibrato->data[0] * 8.0f;
+
+    SignalBuffer& voltage1 = e.perVoiceSources[kSourceKeyboardVoltage1].voice[voice];
+    shiftHistory (voltage1);
+    fillBlock (voltage1, (x - (float) e.keyboardReference1) * e.keyboardScale1 * kSemitoneFactor);
+
+    SignalBuffer& voltage4 = e.perVoiceSources[kSourceKeyboardVoltage4].voice[voice];
+    shiftHistory (voltage4);
+    fillBlock (voltage4, (x - (float) e.keyboardReference4) * e.keyboardScale4 * kSemitoneFactor);
+
+    SignalBuffer& velocity = e.perVoiceSources[kSourceVelocity].voice[voice];
+    shiftHistory (velocity);
+    fillBlock (velocity, e.voices.velocity[voice]);
+}
+
+void SynthEngine::renderGate (SynthEngine& e, int v)
+{
+    if (v < 0 || v >= kMaxVoices || e.ready.load (std::memory_order_acquire) == 0)
+        return;
+    SignalBuffer& gate = e.perVoiceSources[kSourceKeyboardGate].voice[v];
+    SignalBuffer& trigger = e.perVoiceSources[kSourceKeyboardTrigger].voice[v];
+    std::atomic<int>& request = e.voices.gateRequest[v];
+
+    const SignalBuffer* latch = e.engineInputs[kInputKeyboardLatch].read (v);
+    const bool hold = latch != nullptr ? latch->data[0] > 0.4f : e.sustain != 0;
+    const SignalBuffer* clock = e.engineInputs[kInputAutoRepeatClock].get (0);
+
+    if (e.gateMode == 1)
+    {
+        // "On": the gate follows the auto-repeat clock.
+        if (clock == nullptr)
+            return;
+        const float x = clock->data[0];
+        if (x == gate.data[0])
+        {
+            writeTrigger (trigger, false);
+            return;
+        }
+        const bool triggerWasHigh = trigger.data[0] != 0.0f;
+        shiftHistory (gate);
+        fillBlock (gate, x);
+        writeTrigger (trigger, x != 0.0f && ! triggerWasHigh);
+        return;
+    }
+
+    const bool gateWasHigh = gate.data[0] > 0.1f;
+    int next = 0;
+    if (e.gateMode == 2)
+    {
+        // "Keyb Gate": held keys let the auto-repeat clock through.
+        if (clock == nullptr)
+            return;
+        const int clockHigh = clock->data[0] > 0.1f ? 1 : 0;
+        const int r = request.load (std::memory_order_relaxed);
+        if (r == 2)
+        {
+            request.store (1, std::memory_order_relaxed);
+            next = 0;
+        }
+        else if (hold && r == 0)
+        {
+            next = clockHigh;
+        }
+        else
+        {
+            next = clockHigh != 0 ? r : 0;
+        }
+    }
+    else
+    {
+        // "Off": the gate follows the keys; a new attack drops it for one block first.
+        int r = request.load (std::memory_order_relaxed);
+        if (r == 2)
+        {
+            request.store (1, std::memory_order_relaxed);
+            r = 0;
+        }
+        next = hold && gateWasHigh ? 1 : r;
+    }
+    writeGate (gate, trigger, next);
+}
 
 void SynthEngine::renderBlock (SynthEngine& e, float* leftBlock, float* rightBlock)
 {
     if (e.ready.load (std::memory_order_acquire) == 0)
         return;
-    // Notes are taken at block boundaries; voices are not built yet, so the block is silent.
-    e.ring.readIndex.store (e.ring.writeIndex.load (std::memory_order_acquire), std::memory_order_relaxed);
-    std::memset (leftBlock, 0, sizeof (float) * (size_t) e.blockLength);
-    std::memset (rightBlock, 0, sizeof (float) * (size_t) e.blockLength);
+    const int voiceCount = blockVoiceCount (e);
+
+    takeQueuedNotes (e, voiceCount);
+    if (e.ring.blockCounter < INT_MAX)
+        ++e.ring.blockCounter;
+
+    const ModulesInUse in = askModules (e);
+    renderPitchBend (e);
+    renderWheel (e);
+    renderFootSwitch (e);
+    for (int v = 0; v < voiceCount; ++v)
+        renderGate (e, v);
+
+    Lfo::render (e.lfo);
+    Sequencer::render (e.sequencer);
+    EnvelopeGenerator::render (e.adsr);
+    EnvelopeGenerator::render (e.ar);
+    renderExternalAudio (e);
+
+    for (int v = 0; v < voiceCount; ++v)
+        renderVoice (e, v, in);
+    finishModules (e, in);
+
+    renderOutputStage (e, leftBlock, rightBlock, voiceCount);
 }
 
 } // namespace vornix

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "SynthEngine.h"
+
+/*
+    Pieces of the voice stage shared by its files (note assignment, block rendering, output
+    stage and the command entry). Not part of the engine's interface.
+*/
+namespace vornix::voicestage {
+
+/** The modules asked once per block whether anybody reads them. */
+struct ModulesInUse
+{
+    bool amplifier = false;
+    bool noise = false;
+    bool ringModulator = false;
+    bool sampleAndHold = false;
+    bool electronicSwitch = false;
+    bool follower = false;
+    bool lfo = false;
+    bool filter = false;
+    bool oscillator[3] {};
+    bool tracking[4] {};
+};
+
+/** The active voice count as the audio thread reads it, once per block. */
+inline int blockVoiceCount (const SynthEngine& e)
+{
+    return std::clamp (e.voices.activeCount.load (std::memory_order_relaxed), 1, kMaxVoices);
+}
+
+/** Starts a block: a pending all-notes-off first, then every queued note in order. */
+void takeQueuedNotes (SynthEngine& e, int voiceCount);
+
+/** Asks for every note to be released before the next block's notes are taken. */
+void requestAllNotesOff (SynthEngine& e);
+
+/** Mixer taps, voice sum, DC blocker, reverb, pan, overrides, effects and master volume. */
+void renderOutputStage (SynthEngine& e, float* left, float* right, int voiceCount);
+
+/** y <- y - (y - target) x c, with the denormal guard of every smoothing step. */
+inline float smoothTowards (float y, float target, float c)
+{
+    y = y - (y - target) * c;
+    y += 1.0e-25f;
+    y -= 1.0e-25f;
+    return y;
+}
+
+inline float flushTiny (float x)
+{
+    return std::abs (x) < 1.0e-37f ? 0.0f : x;
+}
+
+inline SignalBuffer& singleSource (SynthEngine& e, int source)
+{
+    return e.singleSources[source - kPerVoiceSourceCount];
+}
+
+inline int& singleSourceWritten (SynthEngine& e, int source)
+{
+    return e.singleSourceWritten[source - kPerVoiceSourceCount];
+}
+
+inline bool sourceUsed (const SynthEngine& e, int source)
+{
+    return e.sourceUses[source].get() > 0;
+}
+
+} // namespace vornix::voicestage
