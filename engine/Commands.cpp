@@ -461,6 +461,7 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             break;
         case 70:
             sendReverbSettings (e, msg);
+            break;
         case 71:
             e.portamentoSwitch = msg.flag != 0 ? 1 : 0;
             break;
