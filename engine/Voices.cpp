@@ -335,29 +335,22 @@ void renderVoice (SynthEngine& e, int v, const ModulesInUse& in)
     sendVoiceFrequencies (e, v, in);
 }
 
-void finishModules (SynthEngine& e, const ModulesInUse& in)
+/** The per-block finish steps. Every module is called, in use or not: one that has lost its
+    last reader clears its buffers once in its own render, and otherwise returns at once. */
+void finishModules (SynthEngine& e)
 {
-    for (int t = 0; t < 4; ++t)
-        if (in.tracking[t])
-            TrackingProcessor::render (e.tracking[t]);
-    for (int k = 0; k < 3; ++k)
-        if (in.oscillator[k])
-            Oscillator::render (e.oscillators[k]);
-    if (in.filter)
-        Filter::render (e.filter);
+    for (auto& t : e.tracking)
+        TrackingProcessor::render (t);
+    for (auto& o : e.oscillators)
+        Oscillator::render (o);
+    Filter::render (e.filter);
     VoltageProcessor::render (e.voltageProcessor);
-    if (in.noise)
-        NoiseGenerator::render (e.noise);
-    if (in.ringModulator)
-        RingModulator::render (e.ringModulator);
-    if (in.sampleAndHold)
-        SampleAndHold::render (e.sampleAndHold);
-    if (in.electronicSwitch)
-        ElectronicSwitch::render (e.electronicSwitch);
-    if (in.follower)
-        EnvelopeFollower::render (e.follower);
-    if (in.amplifier)
-        Amplifier::render (e.amplifier);
+    NoiseGenerator::render (e.noise);
+    RingModulator::render (e.ringModulator);
+    SampleAndHold::render (e.sampleAndHold);
+    ElectronicSwitch::render (e.electronicSwitch);
+    EnvelopeFollower::render (e.follower);
+    Amplifier::render (e.amplifier);
 }
 
 } // namespace
@@ -477,7 +470,7 @@ void SynthEngine::renderBlock (SynthEngine& e, float* leftBlock, float* rightBlo
 
     for (int v = 0; v < voiceCount; ++v)
         renderVoice (e, v, in);
-    finishModules (e, in);
+    finishModules (e);
 
     renderOutputStage (e, leftBlock, rightBlock, voiceCount);
 }
