@@ -312,13 +312,13 @@ VstInt32 CVornix::setChunk (void* data, VstInt32 byteSize, bool)
     splitPresetPath (program, selectedNames[0], selectedNames[1], selectedNames[2], nameSize);
     std::memcpy (previousNames, selectedNames, sizeof (previousNames));
 
-    selectProgram (0);
-
     // A channel outside 0..16 means all channels.
     int channel = wordToInt (program.midiChannel, -1, 17, 0);
-    if (channel > 16)
+    if (channel < 0 || channel > 16)
         channel = 0;
-    model.setParameter (param::kMidiChannel, (float) (channel < 0 ? 0 : channel));
+
+    selectProgram (0);
+    model.setParameter (param::kMidiChannel, (float) channel);
     instrumentEditor->setMidiChannel (model.getMidiChannel());
 
     controls.setCurrentMapById (program.controlMapId);
@@ -362,7 +362,7 @@ bool CVornix::getOutputProperties (VstInt32 index, VstPinProperties* properties)
 {
     if (properties == nullptr || index < 0 || index >= numOutputs)
         return false;
-    std::snprintf (properties->label, sizeof (properties->label), "%s% 1d", kProductName, (int) index + 1);
+    std::snprintf (properties->label, sizeof (properties->label), "%s % 1d", kProductName, (int) index + 1);
     properties->flags = vst2::kPinIsActive | vst2::kPinIsStereo;
     return true;
 }
@@ -459,7 +459,7 @@ void CVornix::setSampleRate (float rate)
     samplePeriod = 1.0f / rate;
     EngineMessage message;
     message.rate = rate;
-    SynthEngine::command (engine, message, kSampleRateCommand);
+    commands->command (message, kSampleRateCommand);
     sampleRateChanging.store (0, std::memory_order_seq_cst);
 }
 
@@ -471,7 +471,7 @@ void CVornix::playNote (int note, int velocity)
     message.note = note;
     message.velocity = velocity;
     message.flag = velocity != 0 ? kNoteOnFlag : kNoteOffFlag;
-    SynthEngine::command (engine, message, kNoteCommand);
+    commands->command (message, kNoteCommand);
 
     if (velocity != 0)
         instrumentEditor->showNoteOn (note);
@@ -484,7 +484,7 @@ void CVornix::sendPressure (int note, float pressure)
     EngineMessage message;
     message.note = note;
     message.pressure = pressure;
-    SynthEngine::command (engine, message, kPressureCommand);
+    commands->command (message, kPressureCommand);
 }
 
 VstInt32 CVornix::processEvents (VstEvents* events)
@@ -550,7 +550,7 @@ void CVornix::handleController (int number, int value)
     {
         EngineMessage message;
         message.flag = value >= 64 ? 1 : 0;
-        SynthEngine::command (engine, message, kSustainCommand);
+        commands->command (message, kSustainCommand);
     }
     else
     {
@@ -564,9 +564,11 @@ void CVornix::handleController (int number, int value)
 
 void CVornix::selectFromMidi (int index, int count, int position)
 {
-    // Without banks, sub-banks or presets there is nothing to choose from.
+    // Without banks, sub-banks or presets there is nothing to choose from; bank select
+    // counts from 1, and its 0 chooses the first.
     if (count <= 0)
         return;
+    position = std::max (position, 0);
     const float step = 1.0f / (float) count;
     const float target = (float) position * step;
     if (model.getParameterValue (index) == target)

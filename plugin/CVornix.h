@@ -73,6 +73,10 @@ public:
     VstInt32 setChunk (void* data, VstInt32 byteSize, bool isPreset) override;
 
     ParameterModel& getParameterModel() noexcept { return model; }
+    SynthEngine& getEngine() noexcept { return engine; }
+    /** Where the instance's own engine commands go (notes, pressure, sustain, sample rate);
+        null restores the engine's own entry. */
+    void setCommandEntry (CommandEntry* entry) noexcept { commands = entry != nullptr ? entry : &engineEntry; }
     ControlManager& getControlManager() noexcept { return controls; }
 
     //==============================================================================
@@ -179,6 +183,8 @@ private:
     ProductParts& parts;
     SynthEngine engine;
     ParameterModel model { engine };
+    EngineCommandEntry engineEntry { engine };
+    CommandEntry* commands = &engineEntry;
     ControlManager controls { this };
     MidiNoteQueue notes;
     std::unique_ptr<EditorOperations> instrumentEditor;
