@@ -176,7 +176,7 @@ private:
     void sendPressure (int note, float pressure);
     void readHostString (VstInt32 opcode, char (&text)[vst2::kHostStringSize]);
     bool hostVendorIs (const char* vendor);
-    /** Renders one block; false when there was nothing to render into. */
+    /** The audio road of one host block, writing (or, for process, adding into) the outputs. */
     template <bool accumulate>
     void render (float** inputs, float** outputs, VstInt32 frames);
 

@@ -34,7 +34,8 @@ void SharedObjects::acquire (ProductParts& parts)
         if (s.paths == nullptr)
         {
             s.paths = createProductPaths();
-            // The repository outlives this call through the control managers' references.
+            // The instance's control manager already holds the repository; this reference only
+            // gives it its folder.
             auto repository = ControlMapRepositoryHolder::getInstance();
             repository->setFolder (getControlMapFolder (*s.paths));
         }

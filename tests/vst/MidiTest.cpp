@@ -35,6 +35,23 @@ TEST_F (Midi, NotesReachTheEngineAndTheKeyboardDisplay)
     EXPECT_EQ (0, effect->takeRefreshRequest());
 }
 
+TEST_F (Midi, KeyboardNotesUseTheirOwnMessageNotTheParameterModels)
+{
+    create();
+    // The editor's keyboard plays on the user-interface thread while the audio thread fills
+    // the parameter model's message: a note must not write into that message.
+    EngineMessage& shared = effect->getParameterModel().getEngineMessage();
+    shared.note = 11;
+    shared.velocity = 22;
+    shared.flag = 33;
+    effect->playNote (64, 90);
+    effect->playNote (64, 0);
+    EXPECT_EQ (11, shared.note);
+    EXPECT_EQ (22, shared.velocity);
+    EXPECT_EQ (33, shared.flag);
+    EXPECT_EQ ((std::vector<std::tuple<int, int, int>> { { 64, 90, 3 }, { 64, 0, 4 } }), notesSent (*recorder));
+}
+
 TEST_F (Midi, ChannelFilterLetsOnlyItsChannelThrough)
 {
     create();
