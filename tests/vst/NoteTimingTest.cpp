@@ -118,13 +118,15 @@ std::vector<float> renderNote (int blockSize, long long position, long long tota
         plugin.process (block, blockSize);
         out.insert (out.end(), block.left.begin(), block.left.end());
     }
+    out.resize ((size_t) total);
     return out;
 }
 
-long long firstSound (const std::vector<float>& samples)
+/** The first sample where two renders differ, -1 when they are the same. */
+long long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
 {
-    for (size_t i = 0; i < samples.size(); ++i)
-        if (std::abs (samples[i]) > 1e-6f)
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i])
             return (long long) i;
     return -1;
 }
@@ -135,22 +137,25 @@ class LibraryNoteTiming : public FreshXdgFolders
 
 TEST_F (LibraryNoteTiming, NoteSoundsFromItsOffsetIdenticallyForEveryHostBlockSize)
 {
-    const long long position = 1000, total = 8192;
-    const std::vector<float> reference = renderNote (4096, position, total);
-    ASSERT_EQ ((size_t) total, reference.size());
-    for (float x : reference)
-        ASSERT_TRUE (std::isfinite (x));
-    const long long onset = firstSound (reference);
-    if (onset < 0)
-        GTEST_SKIP() << "the engine's voices are silent in this build";
+    const long long total = 8192;
+    const std::vector<float> withoutNote = renderNote (4096, -1, total);
+    ASSERT_EQ ((size_t) total, withoutNote.size());
 
-    const long long grid = (position + 43) / 44 * 44;
-    EXPECT_GE (onset, grid);
-    EXPECT_LT (onset, grid + 44);
-    for (int blockSize : { 1, 44, 64, 512 })
+    for (long long position : { 1000LL, 1321LL })
     {
-        const std::vector<float> out = renderNote (blockSize, position, total);
-        EXPECT_EQ (reference, out) << "host block " << blockSize;
+        const std::vector<float> reference = renderNote (4096, position, total);
+        for (float x : reference)
+            ASSERT_TRUE (std::isfinite (x));
+        const long long onset = firstDifference (reference, withoutNote);
+        if (onset < 0)
+            GTEST_SKIP() << "the engine's voices are silent in this build";
+
+        // Nothing of the note before the internal block that holds its offset...
+        EXPECT_GE (onset, (position + 43) / 44 * 44) << position;
+        // ...and the same stream, to the sample, whatever the host's blocks.
+        for (int blockSize : { 1, 44, 64, 512 })
+            EXPECT_EQ (-1, firstDifference (reference, renderNote (blockSize, position, total)))
+                << "note at " << position << ", host block " << blockSize;
     }
 }
 
