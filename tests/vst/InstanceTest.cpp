@@ -275,6 +275,41 @@ TEST_F (Instance, SelectingAPresetByIdSilencesTheAudioAndResetsAfter)
     EXPECT_EQ (std::vector<float> (64, 0.0f), block.right);
 }
 
+TEST_F (Instance, BlockAfterASelectionStartsFromAResetEngineWithTheHeldBackNotes)
+{
+    create();
+    effect->raiseProcessLock();
+    MidiList midi;
+    midi.add (4, 0x90, 60, 100);
+    sendMidi (midi);
+    render (64);
+    EXPECT_TRUE (recorder->withCode (0).empty());   // held back while silent
+    effect->lowerProcessLock();
+
+    const int queuedBefore = (int) engine().ring.writeIndex.load();
+    render (64);
+    // The reset's all-notes-off went into the engine's ring first, then the held-back note.
+    const int queued = ((int) engine().ring.writeIndex.load() - queuedBefore + kNoteRingSize) % kNoteRingSize;
+    EXPECT_EQ (2, queued);
+    ASSERT_EQ (1u, recorder->withCode (0).size());
+    EXPECT_EQ (60, recorder->withCode (0)[0].note);
+}
+
+TEST_F (Instance, SampleRateReachesTheEngineAndRatesThatAreNoRatesBecomeOne)
+{
+    create();
+    const std::pair<float, float> cases[] = { { 48000.0f, 48000.0f }, { 0.0f, 1.0f }, { -44100.0f, 1.0f }, { NAN, 1.0f }, { INFINITY, 1.0f } };
+    for (const auto& [rate, sent] : cases)
+    {
+        recorder->sent.clear();
+        dispatch (effSetSampleRate, 0, 0, nullptr, rate);
+        const auto commands = recorder->withCode (20);
+        ASSERT_EQ (1u, commands.size()) << rate;
+        EXPECT_EQ (sent, commands[0].rate) << rate;
+        EXPECT_EQ (sent, effect->getSampleRate()) << rate;
+    }
+}
+
 TEST_F (Instance, AnswersTheSoundMapFromItsTables)
 {
     create();

@@ -199,5 +199,30 @@ TEST_F (Library, OutputIsWrittenInFullInEveryState)
     }
 }
 
+TEST_F (Library, OlderProcessCallAddsIntoTheHostsBuffers)
+{
+    LoadedPlugin replacing, adding;
+    ASSERT_NE (nullptr, replacing.effect);
+    ASSERT_NE (nullptr, adding.effect);
+    replacing.start();
+    adding.start();
+    for (int round = 0; round < 8; ++round)
+    {
+        MidiList midi;
+        if (round == 0)
+            midi.add (10, 0x90, 57, 100);
+        replacing.dispatch (effProcessEvents, 0, 0, midi.list());
+        adding.dispatch (effProcessEvents, 0, 0, midi.list());
+        StereoBlock written (300, NAN), added (300, 0.5f);
+        replacing.process (written, 300);
+        adding.effect->process (adding.effect, nullptr, added.outputs(), 300);
+        for (size_t i = 0; i < 300; ++i)
+        {
+            ASSERT_EQ (0.5f + written.left[i], added.left[i]) << round << ":" << i;
+            ASSERT_EQ (0.5f + written.right[i], added.right[i]) << round << ":" << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace vornix::test
