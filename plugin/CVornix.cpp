@@ -161,7 +161,6 @@ CVornix::~CVornix()
 void CVornix::allocateEngine()
 {
     AudioEffect::setSampleRate (kInitialSampleRate);
-    samplePeriod = 1.0f / kInitialSampleRate;
 
     EngineMessage request;
     request.channels = numOutputs;
@@ -456,7 +455,6 @@ void CVornix::setSampleRate (float rate)
     if (! (rate >= 1.0f) || ! std::isfinite (rate))
         rate = 1.0f;
     AudioEffect::setSampleRate (rate);
-    samplePeriod = 1.0f / rate;
     EngineMessage message;
     message.rate = rate;
     commands->command (message, kSampleRateCommand);

@@ -197,7 +197,6 @@ private:
     std::atomic<int> sampleRateChanging { 0 };
     std::atomic<int> pendingReset { 0 };
     std::atomic<int> refreshRequest { 0 };
-    float samplePeriod = 1.0f / 44100.0f;
 
     char selectedNames[3][nameSize] {};
     char previousNames[3][nameSize] {};
