@@ -29,14 +29,21 @@ void processEffectReplacing (AEffect* e, float** inputs, float** outputs, int fr
     static_cast<AudioEffect*> (e->object)->processReplacing (inputs, outputs, frames);
 }
 
+// The host addresses only the parameters it was told of; other indexes are ignored.
+bool isHostParameter (const AEffect* e, int index)
+{
+    return index >= 0 && index < e->numParams;
+}
+
 void setEffectParameter (AEffect* e, int index, float value)
 {
-    static_cast<AudioEffect*> (e->object)->setParameter (index, value);
+    if (isHostParameter (e, index))
+        static_cast<AudioEffect*> (e->object)->setParameter (index, value);
 }
 
 float getEffectParameter (AEffect* e, int index)
 {
-    return static_cast<AudioEffect*> (e->object)->getParameter (index);
+    return isHostParameter (e, index) ? static_cast<AudioEffect*> (e->object)->getParameter (index) : 0.0f;
 }
 
 } // namespace
@@ -127,15 +134,15 @@ VstIntPtr AudioEffect::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr va
                 getProgramName (static_cast<char*> (ptr));
             return 0;
         case effGetParamLabel:
-            if (ptr != nullptr)
+            if (ptr != nullptr && isParameterIndex (index))
                 getParameterLabel (index, static_cast<char*> (ptr));
             return 0;
         case effGetParamDisplay:
-            if (ptr != nullptr)
+            if (ptr != nullptr && isParameterIndex (index))
                 getParameterDisplay (index, static_cast<char*> (ptr));
             return 0;
         case effGetParamName:
-            if (ptr != nullptr)
+            if (ptr != nullptr && isParameterIndex (index))
                 getParameterName (index, static_cast<char*> (ptr));
             return 0;
         case vst2::kEffGetVu: return (VstIntPtr) (getVu() * 32767.0f);
@@ -173,7 +180,7 @@ VstIntPtr AudioEffectX::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr v
     switch (opcode)
     {
         case effProcessEvents: return ptr != nullptr ? processEvents (static_cast<VstEvents*> (ptr)) : 0;
-        case effCanBeAutomated: return canParameterBeAutomated (index) ? 1 : 0;
+        case effCanBeAutomated: return isParameterIndex (index) && canParameterBeAutomated (index) ? 1 : 0;
         case effGetProgramNameIndexed:
             return ptr != nullptr && getProgramNameIndexed ((VstInt32) value, index, static_cast<char*> (ptr)) ? 1 : 0;
         case effGetInputProperties:

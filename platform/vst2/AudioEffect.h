@@ -72,6 +72,9 @@ public:
     VstInt32 getBlockSize() const { return blockSize; }
 
 protected:
+    /** True for the indexes of the parameters declared to the host. */
+    bool isParameterIndex (VstInt32 index) const { return index >= 0 && index < numParams; }
+
     /** Calls the host, or answers 0 without a host callback. */
     VstIntPtr callHost (VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
 

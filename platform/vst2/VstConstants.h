@@ -30,6 +30,15 @@ constexpr VstInt32 kPinIsActive = 1 << 0;
 constexpr VstInt32 kPinIsStereo = 1 << 1;
 constexpr VstInt32 kPinUseSpeaker = 1 << 2;
 
+// Sizes of the text buffers that a VST 2.4 host hands to the string requests, terminator
+// included. fst gives some of them larger, unconfirmed values; a plug-in writes no more.
+constexpr int kEffectNameSize = 32;     // effGetEffectName
+constexpr int kVendorStringSize = 64;   // effGetVendorString
+constexpr int kProductStringSize = 64;  // effGetProductString
+constexpr int kProgramNameSize = 24;    // effGetProgramName, effGetProgramNameIndexed
+/** The size of the buffers a plug-in gives audioMasterGetVendorString and ...ProductString. */
+constexpr int kHostStringSize = 128;
+
 /** The answer to effIdentify, 'NvEf'. */
 constexpr VstInt32 kIdentify = CCONST ('N', 'v', 'E', 'f');
 

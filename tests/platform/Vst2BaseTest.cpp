@@ -127,3 +127,22 @@ TEST (Vst2Base, WithoutAHostCallbackEveryHostQueryAnswersNothing)
     EXPECT_STREQ ("", text);
     lonely.setParameterAutomated (0, 1.0f);
 }
+
+TEST (Vst2Base, IndexesOutsideTheDeclaredParametersNeverReachTheEffect)
+{
+    auto* probe = new Probe();
+    AEffect* e = probe->getAeffect();
+    for (int index : { -1, 4, 1 << 30 })
+    {
+        e->setParameter (e, index, 0.5f);   // the probe's table has four entries: no write
+        EXPECT_EQ (0.0f, e->getParameter (e, index));
+        char text[16] = "untouched";
+        e->dispatcher (e, effGetParamName, index, 0, text, 0.0f);
+        e->dispatcher (e, effGetParamLabel, index, 0, text, 0.0f);
+        e->dispatcher (e, effGetParamDisplay, index, 0, text, 0.0f);
+        EXPECT_STREQ ("untouched", text);
+        EXPECT_EQ (0, e->dispatcher (e, effCanBeAutomated, index, 0, nullptr, 0.0f));
+    }
+    EXPECT_EQ (1, e->dispatcher (e, effCanBeAutomated, 3, 0, nullptr, 0.0f));
+    e->dispatcher (e, effClose, 0, 0, nullptr, 0.0f);
+}

@@ -1,0 +1,874 @@
+#include "CVornix.h"
+
+#include "ParameterIndex.h"
+#include "ParameterNames.h"
+#include "PresetId.h"
+#include "SharedObjects.h"
+#include "SoundCategories.h"
+#include "SoundMapParameters.h"
+#include "TestRequests.h"
+#include "ValueTexts.h"
+#include "WordConversion.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace vornix {
+
+namespace {
+
+constexpr const char* kProductName = "Vornix2";
+constexpr const char* kVendorName = "Quarvel";
+constexpr float kInitialSampleRate = 44100.0f;
+constexpr double kInitialTempo = 120.0;
+constexpr double kLowestTempo = 1.0;
+constexpr double kHighestTempo = 350.0;
+/** The time information the tempo needs: tempo, musical position and transport. */
+constexpr VstInt32 kTimeInfoRequest = 0x602;
+
+/** Engine command codes used here. */
+enum EngineCommand
+{
+    kNoteCommand = 0,
+    kSampleRateCommand = 20,
+    kPressureCommand = 25,
+    kSustainCommand = 50
+};
+
+constexpr int kNoteOnFlag = 3;
+constexpr int kNoteOffFlag = 4;
+constexpr int kAllNotes = -1;
+
+/** Parameters whose settings follow the host tempo, in the order they are sent again. */
+constexpr int kTempoSyncedParameters[] = { 138, 141, 165, 142, 143, 144, 145, 146 };
+
+constexpr int kPitchBendParameter = 114;
+constexpr int kWheelParameter = 115;
+constexpr int kBendRangeParameter = 177;
+constexpr int kHighestBendRange = 48;
+
+/** A 7-bit MIDI value as 0..1, in single precision. */
+float midiUnit (int value) noexcept
+{
+    return (float) value * (1.0f / 127.0f);
+}
+
+/** Copies text into a buffer of size bytes, cut to fit and terminated. */
+void copyText (char* buffer, std::size_t size, const char* text) noexcept
+{
+    std::snprintf (buffer, size, "%s", text);
+}
+
+/** The normalised selection word of index among count. */
+float selectionWord (int index, int count) noexcept
+{
+    return count > 0 ? (float) index / (float) count : 0.0f;
+}
+
+/** Brings a selection index into 0..count-1: past the end gives the first, below 0 the last. */
+int wrapSelection (int index, int count) noexcept
+{
+    if (count <= 0 || index >= count)
+        return 0;
+    return index < 0 ? count - 1 : index;
+}
+
+/** Automatic bank loading of all instances runs one at a time. */
+std::mutex& autoloadLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+//==============================================================================
+CVornix::CVornix (audioMasterCallback host, ProductParts& productParts)
+    : AudioEffectX (host, numPrograms, numParameters), parts (productParts)
+{
+    model.setAutomationHost (this);
+    model.setPresetSelector (this);
+
+    try
+    {
+        SharedObjects::acquire (parts);
+        shared = true;
+        store = SharedObjects::getPresetStore();
+        paths = SharedObjects::getProductPaths();
+
+        // Every instance starts on the user's default control map.
+        if (ControlMap* map = controls.getDefaultMap())
+            controls.selectMapByName (map->getName());
+
+        parts.getPreferences().load (getDataFolder (productFolderName, paths->getRegistryKey()).getChildFile ("Vornix2.prefs"));
+        store->repairIfOnlyInstance();
+
+        instrumentEditor = parts.createEditor (*this);
+        if (instrumentEditor == nullptr)
+        {
+            failed = true;
+            return;
+        }
+        model.setEditor (instrumentEditor.get());
+
+        {
+            std::lock_guard<std::mutex> guard (autoloadLock());
+            parts.autoloadBanks (*this);
+        }
+
+        addParameterRange (0, 117, true);
+        addParameterRange (118, 177, false);
+        addParameterRange (178, 255, false);
+        addParameterRange (263, 264, false);
+
+        if (host != nullptr)
+        {
+            setNumInputs (numInputs);
+            setNumOutputs (numOutputs);
+            canProcessReplacing (true);
+            hasVu (false);
+            hasClip (false);
+            canMono (true);
+            programsAreChunks (true);
+            isSynth (true);
+            setUniqueID (uniqueId);
+        }
+
+        allocateEngine();
+        model.getProgram().midiChannel = 0.0f;
+        parts.importOldMidiTemplate (controls);
+        loadStartupPreset();
+    }
+    catch (...)
+    {
+        failed = true;
+    }
+}
+
+CVornix::~CVornix()
+{
+    SynthEngine::freeBuffers (engine);
+    if (shared)
+        SharedObjects::release();
+    SynthEngine::destroyModules (engine);
+}
+
+void CVornix::allocateEngine()
+{
+    AudioEffect::setSampleRate (kInitialSampleRate);
+
+    EngineMessage request;
+    request.channels = numOutputs;
+    // A failed allocation leaves the engine not ready: the instance then plays silence.
+    if (SynthEngine::allocate (engine, request) == 0)
+    {
+        EngineMessage rate;
+        rate.rate = kInitialSampleRate;
+        SynthEngine::command (engine, rate, kSampleRateCommand);
+        engineReady.store (1, std::memory_order_relaxed);
+    }
+    notes.clear();
+    model.setTempo (kInitialTempo);
+    refreshRequest.store (0, std::memory_order_relaxed);
+    pendingReset.store (0, std::memory_order_relaxed);
+}
+
+void CVornix::loadStartupPreset()
+{
+    PresetSelection& s = model.getSelection();
+    s.bank = s.subBank = s.preset = 0;
+    ProgramBlock& program = model.getProgram();
+    *parameterWord (program, param::kBank) = 0.0f;
+    *parameterWord (program, param::kSubBank) = 0.0f;
+    *parameterWord (program, param::kPreset) = 0.0f;
+    curProgram = 0;
+    model.setLoadPending (false);
+    model.setBulkReload (false);
+
+    bool loaded = loadSelectedPreset() == 0;
+
+    // Then the product's first sound: preset 110 of sub-bank 7 of the "All" bank.
+    s.bankCount = store->getBankCount();
+    s.bank = s.bankCount - 1;
+    s.subBank = 7;
+    s.preset = 110;
+    loaded = loadSelectedPreset() == 0 || loaded;
+
+    // With no readable preset the instance stands on the default program it holds.
+    if (! loaded)
+        selectProgram (0);
+}
+
+//==============================================================================
+// Parameters and programs
+
+void CVornix::setParameter (VstInt32 index, float value)
+{
+    model.setParameter (index, value);
+}
+
+void CVornix::setParameterAutomated (VstInt32 index, float value)
+{
+    model.setParameterAutomated (index, value);
+}
+
+float CVornix::getParameter (VstInt32 index)
+{
+    return model.getParameterValue (index);
+}
+
+void CVornix::getParameterName (VstInt32 index, char* text)
+{
+    vornix::getParameterName (index, text, kHostTextSize);
+}
+
+void CVornix::getParameterLabel (VstInt32 index, char* text)
+{
+    vornix::getParameterLabel (index, text, kHostTextSize);
+}
+
+void CVornix::getParameterDisplay (VstInt32 index, char* text)
+{
+    vornix::getParameterDisplay (model.getProgram(), index, text, kHostTextSize);
+}
+
+void CVornix::automate (int index, float value)
+{
+    callHost (audioMasterAutomate, index, 0, nullptr, value);
+}
+
+void CVornix::selectProgram (VstInt32 program)
+{
+    curProgram = program;
+    model.resendAllParameters();
+}
+
+void CVornix::getProgramName (char* text)
+{
+    vornix::getProgramName (model.getProgram(), text, vst2::kProgramNameSize);
+}
+
+void CVornix::setProgramName (char* text)
+{
+    vornix::setProgramName (model.getProgram(), text);
+}
+
+bool CVornix::getProgramNameIndexed (VstInt32, VstInt32 index, char* text)
+{
+    if (index < 0 || index >= numPrograms)
+        return false;
+    getProgramName (text);
+    return true;
+}
+
+//==============================================================================
+// State chunk
+
+VstInt32 CVornix::getChunk (void** data, bool)
+{
+    if (data == nullptr)
+        return 0;
+    ProgramBlock& program = model.getProgram();
+    const int mapId = controls.getCurrentMapId();
+    if (mapId >= 0)
+        program.controlMapId = mapId;
+    *data = &program;
+    return (VstInt32) sizeof (ProgramBlock);
+}
+
+VstInt32 CVornix::setChunk (void* data, VstInt32 byteSize, bool)
+{
+    constexpr VstInt32 kShortestChunk = 256;
+    constexpr VstInt32 kRefused = 1;
+
+    SynthEngine::reset (engine);
+
+    // A chunk is judged before it touches the program: too short, or not of this version,
+    // and the instance plays on unchanged.
+    float version = 0.0f;
+    if (data == nullptr || byteSize < kShortestChunk)
+        return kRefused;
+    std::memcpy (&version, data, sizeof (version));
+    if (version != 1.0f)
+        return kRefused;
+
+    // Words that a short chunk does not reach keep the default program's values.
+    ProgramBlock& program = model.getProgram();
+    model.resetProgram();
+    if (ControlMap* map = controls.getDefaultMap())
+        program.controlMapId = map->getId();
+    const std::size_t size = std::min ((std::size_t) byteSize, sizeof (ProgramBlock));
+    std::memcpy (&program, data, size);
+    program.identification[sizeof (program.identification) - 1] = '\0';
+    program.path[sizeof (program.path) - 1] = '\0';
+    program.name[sizeof (program.name) - 1] = '\0';
+
+    splitPresetPath (program, selectedNames[0], selectedNames[1], selectedNames[2], nameSize);
+    std::memcpy (previousNames, selectedNames, sizeof (previousNames));
+
+    // A channel outside 0..16 means all channels.
+    int channel = wordToInt (program.midiChannel, -1, 17, 0);
+    if (channel < 0 || channel > 16)
+        channel = 0;
+
+    selectProgram (0);
+    model.setParameter (param::kMidiChannel, (float) channel);
+    instrumentEditor->setMidiChannel (model.getMidiChannel());
+
+    controls.setCurrentMapById (program.controlMapId);
+    return 0;
+}
+
+//==============================================================================
+// Host queries
+
+bool CVornix::getEffectName (char* text)
+{
+    copyText (text, vst2::kEffectNameSize, kProductName);
+    return true;
+}
+
+bool CVornix::getProductString (char* text)
+{
+    copyText (text, vst2::kProductStringSize, kProductName);
+    return true;
+}
+
+bool CVornix::getVendorString (char* text)
+{
+    copyText (text, vst2::kVendorStringSize, kVendorName);
+    return true;
+}
+
+VstInt32 CVornix::canDo (char* text)
+{
+    if (text == nullptr)
+        return -1;
+    for (const char* ability : { "receiveVstEvents", "receiveVstMidiEvent", "midiProgramNames", "1in2out" })
+        if (std::strcmp (text, ability) == 0)
+            return 1;
+    if (std::strcmp (text, "hasCockosViewAsConfig") == 0)
+        return (VstInt32) 0xBEEF0000;
+    return -1;
+}
+
+bool CVornix::getOutputProperties (VstInt32 index, VstPinProperties* properties)
+{
+    if (properties == nullptr || index < 0 || index >= numOutputs)
+        return false;
+    std::snprintf (properties->label, sizeof (properties->label), "%s % 1d", kProductName, (int) index + 1);
+    properties->flags = vst2::kPinIsActive | vst2::kPinIsStereo;
+    return true;
+}
+
+bool CVornix::beginEdit (VstInt32 index)
+{
+    return isParameterContinuous (index) ? AudioEffectX::beginEdit (index) : true;
+}
+
+bool CVornix::endEdit (VstInt32 index)
+{
+    return isParameterContinuous (index) ? AudioEffectX::endEdit (index) : true;
+}
+
+void CVornix::readHostString (VstInt32 opcode, char (&text)[vst2::kHostStringSize])
+{
+    text[0] = '\0';
+    callHost (opcode, 0, 0, text);
+    text[vst2::kHostStringSize - 1] = '\0';
+}
+
+bool CVornix::hostVendorIs (const char* vendor)
+{
+    char text[vst2::kHostStringSize];
+    readHostString (audioMasterGetVendorString, text);
+    return std::strcmp (text, vendor) == 0;
+}
+
+bool CVornix::isHostFXpansion() { return hostVendorIs ("FXpansion Audio"); }
+bool CVornix::isHostProTools() { return hostVendorIs ("ProTools"); }
+bool CVornix::isHostDigitalPerformer() { return hostVendorIs ("DigitalPerformer"); }
+bool CVornix::isHostQuarvelAudioUnit() { return hostVendorIs ("QuarvelAudioUnit"); }
+
+bool CVornix::isHostLogic()
+{
+    char text[vst2::kHostStringSize];
+    readHostString (audioMasterGetProductString, text);
+    return text[0] == '\0' || std::strncmp (text, "Logic", 5) == 0;
+}
+
+bool CVornix::setWindowPosition (VstInt32 x, VstInt32 y)
+{
+    windowX = x;
+    windowY = y;
+    return true;
+}
+
+void CVornix::getWindowPosition (VstInt32& x, VstInt32& y) const noexcept
+{
+    x = windowX;
+    y = windowY;
+}
+
+VstIntPtr CVornix::vendorSpecific (VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    constexpr VstInt32 kWheelIndex = vst2::fourCC ('s', 't', 'C', 'A');
+    constexpr VstIntPtr kWheelValue = vst2::fourCC ('W', 'h', 'e', 'e');
+
+    if (index == kWheelIndex)
+        return value == kWheelValue && instrumentEditor->onWheel (opt) ? 1 : 0;
+    if (index != vendorRequestIndex)
+        return 0;
+
+    switch (const int request = testRequestCode (opt))
+    {
+        case 0: return 12;
+        case -1: return identification;
+        case 25:
+        {
+            if (ptr == nullptr)
+                return 0;
+            const int parameter = (int) std::clamp<VstIntPtr> (value, -1, param::kCount);
+            copyText (static_cast<char*> (ptr), kTestTextSize, vornix::getParameterDisplayName (parameter));
+            return 1;
+        }
+        default: return dispatchTestRequest (*this, value, ptr, request);
+    }
+}
+
+//==============================================================================
+// MIDI and audio
+
+void CVornix::resume()
+{
+    wantEvents (1);
+}
+
+void CVornix::setSampleRate (float rate)
+{
+    sampleRateChanging.store (1, std::memory_order_seq_cst);
+    if (! (rate >= 1.0f) || ! std::isfinite (rate))
+        rate = 1.0f;
+    AudioEffect::setSampleRate (rate);
+    EngineMessage message;
+    message.rate = rate;
+    commands->command (message, kSampleRateCommand);
+    sampleRateChanging.store (0, std::memory_order_seq_cst);
+}
+
+void CVornix::playNote (int note, int velocity)
+{
+    // Notes come from the audio thread and from the editor's keyboard at once, so each
+    // carries its own message; the engine's note ring takes writers from several threads.
+    EngineMessage message;
+    message.note = note;
+    message.velocity = velocity;
+    message.flag = velocity != 0 ? kNoteOnFlag : kNoteOffFlag;
+    commands->command (message, kNoteCommand);
+
+    if (velocity != 0)
+        instrumentEditor->showNoteOn (note);
+    else
+        instrumentEditor->showNoteOff (note);
+}
+
+void CVornix::sendPressure (int note, float pressure)
+{
+    EngineMessage message;
+    message.note = note;
+    message.pressure = pressure;
+    commands->command (message, kPressureCommand);
+}
+
+VstInt32 CVornix::processEvents (VstEvents* events)
+{
+    if (events == nullptr)
+        return 1;
+
+    for (int i = 0; i < events->numEvents; ++i)
+    {
+        const VstEvent* event = events->events[i];
+        if (event == nullptr || event->type != kVstMidiType)
+            continue;
+        const auto* midi = reinterpret_cast<const VstMidiEvent*> (event);
+        const int status = midi->midiData[0];
+        const int data1 = midi->midiData[1] & 0x7F;
+        const int data2 = midi->midiData[2] & 0x7F;
+
+        const int channel = model.getMidiChannel();
+        if (channel >= 1 && channel <= 16 && (status & 0x0F) != channel - 1)
+            continue;
+        if (status == 0xF8)
+            continue;
+
+        switch (status & 0xF0)
+        {
+            case 0x90: notes.add (data1, data2, midi->deltaFrames); break;
+            case 0x80: notes.add (data1, 0, midi->deltaFrames); break;
+            case 0xB0:
+                if (controls.handleController (data1, data2))
+                    break;
+                if (data1 >= 123)
+                {
+                    notes.add (kAllNotes, 0, midi->deltaFrames);
+                    break;
+                }
+                if (data1 == 1)
+                    setParameter (kWheelParameter, midiUnit (data2));
+                handleController (data1, data2);
+                break;
+            case 0xA0: sendPressure (data1, midiUnit (data2)); break;
+            case 0xD0: sendPressure (kAllNotes, midiUnit (data1)); break;
+            case 0xE0: setParameter (kPitchBendParameter, (float) (data2 * 128 + data1) / 16384.0f); break;
+            case 0xC0:
+                model.setLoadPending (true);
+                selectFromMidi (param::kPreset, model.getSelection().presetCount, data1);
+                break;
+            default: continue;
+        }
+        refreshRequest.store (1, std::memory_order_relaxed);
+    }
+    return 1;
+}
+
+void CVornix::handleController (int number, int value)
+{
+    constexpr int kBankSelect = 0, kSubBankSelect = 32, kSustain = 64;
+
+    if (number == kBankSelect)
+        selectFromMidi (param::kBank, model.getSelection().bankCount, value - 1);
+    else if (number == kSubBankSelect)
+        selectFromMidi (param::kSubBank, model.getSelection().subBankCount, value - 1);
+    else if (number == kSustain)
+    {
+        EngineMessage message;
+        message.flag = value >= 64 ? 1 : 0;
+        commands->command (message, kSustainCommand);
+    }
+    else
+    {
+        const float v = midiUnit (value);
+        const int type = number < ControlMap::nrpnBase ? ControlMap::controller : ControlMap::nrpn;
+        if (controls.learnActive.load (std::memory_order_relaxed))
+            controls.learnFromMidiControl (type, number, v);
+        controls.dispatchControl (type, number, v);
+    }
+}
+
+void CVornix::selectFromMidi (int index, int count, int position)
+{
+    // Without banks, sub-banks or presets there is nothing to choose from; bank select
+    // counts from 1, and its 0 chooses the first.
+    if (count <= 0)
+        return;
+    position = std::max (position, 0);
+    const float step = 1.0f / (float) count;
+    const float target = (float) position * step;
+    if (model.getParameterValue (index) == target)
+        return;
+    setParameter (index, position < count ? target : (float) (count - 1) * step);
+    instrumentEditor->refreshPresetDisplay();
+}
+
+void CVornix::onController (int number, int value)
+{
+    handleController (number + ControlMap::nrpnBase, value);
+}
+
+void CVornix::onPitchBendRange (int value)
+{
+    setParameter (kBendRangeParameter, (float) std::min (value, kHighestBendRange) / (float) kHighestBendRange);
+}
+
+void CVornix::followHostTempo()
+{
+    const VstTimeInfo* time = getTimeInfo (kTimeInfoRequest);
+    if (time == nullptr || (time->flags & kVstTempoValid) == 0 || std::isnan (time->tempo))
+        return;
+    const double tempo = std::clamp (time->tempo, kLowestTempo, kHighestTempo);
+    if (tempo == model.getTempo())
+        return;
+
+    model.setTempo (tempo);
+    model.setNotifyEditor (false);
+    for (int index : kTempoSyncedParameters)
+        setParameter (index, model.getParameterValue (index));
+    model.setNotifyEditor (true);
+}
+
+template <bool accumulate>
+void CVornix::render (float** inputs, float** outputs, VstInt32 frames)
+{
+    if (pendingReset.load (std::memory_order_relaxed) != 0)
+        SynthEngine::reset (engine);
+    pendingReset.store (1, std::memory_order_relaxed);
+
+    float* left = outputs != nullptr ? outputs[0] : nullptr;
+    float* right = outputs != nullptr ? outputs[1] : nullptr;
+    const bool writable = left != nullptr && right != nullptr && frames > 0;
+    auto silence = [&] (int from) {
+        if (writable && ! accumulate)
+        {
+            std::fill (left + from, left + frames, 0.0f);
+            std::fill (right + from, right + frames, 0.0f);
+        }
+    };
+
+    // While the rate changes or a preset loads the block stays silent, and the next one
+    // starts from a reset engine with the notes of this one.
+    if (sampleRateChanging.load (std::memory_order_seq_cst) != 0 || isProcessLocked())
+    {
+        silence (0);
+        return;
+    }
+    if (engineReady.load (std::memory_order_relaxed) == 0)
+    {
+        silence (0);
+        notes.clear();
+        pendingReset.store (0, std::memory_order_relaxed);
+        return;
+    }
+
+    followHostTempo();
+    if (inputs != nullptr && inputs[0] != nullptr)
+        SynthEngine::setExternalInput (engine, inputs[0], std::max (frames, 0));
+
+    int more = 0;
+    auto play = [this] (const QueuedNote& n) { playNote (n.note, n.velocity); };
+    auto piece = [&] (int start, int count) {
+        controls.stepSmoothedValues (this);
+        if (accumulate)
+            SynthEngine::processAccumulate (engine, left + start, right + start, count, more);
+        else
+            SynthEngine::process (engine, left + start, right + start, count, more);
+        return count;
+    };
+    const int done = notes.playBlock (writable ? frames : 0, play, piece);
+    silence (done);
+
+    pendingReset.store (0, std::memory_order_relaxed);
+}
+
+void CVornix::processReplacing (float** inputs, float** outputs, VstInt32 frames)
+{
+    render<false> (inputs, outputs, frames);
+}
+
+void CVornix::process (float** inputs, float** outputs, VstInt32 frames)
+{
+    render<true> (inputs, outputs, frames);
+}
+
+//==============================================================================
+// The preset selection
+
+int CVornix::getSubBankCount (int bank)
+{
+    return store->getSubBankCount (bank);
+}
+
+int CVornix::getPresetCount (int bank, int subBank)
+{
+    return store->getPresetCount (bank, subBank);
+}
+
+int CVornix::loadSelectedPreset()
+{
+    PresetSelection& s = model.getSelection();
+    s.bankCount = store->getBankCount();
+    s.bank = wrapSelection (s.bank, s.bankCount);
+    s.subBankCount = store->getSubBankCount (s.bank);
+    s.subBank = wrapSelection (s.subBank, s.subBankCount);
+    s.presetCount = store->getPresetCount (s.bank, s.subBank);
+    s.preset = wrapSelection (s.preset, s.presetCount);
+
+    // The preset is read beside the live program, so one that cannot be read changes nothing.
+    ProgramBlock loaded = model.getProgram();
+    makeDefaultProgram (loaded);
+    loaded.controlMapId = 0;
+    if (! store->loadPreset (s.bank, s.subBank, s.preset, loaded))
+        return 1;
+
+    SynthEngine::reset (engine);
+    const juce::String bank = store->getBankName (s.bank);
+    const juce::String subBank = store->getSubBankName (s.bank, s.subBank);
+    const juce::String preset = store->getPresetName (s.bank, s.subBank, s.preset);
+    copyText (selectedNames[0], nameSize, bank.toRawUTF8());
+    copyText (selectedNames[1], nameSize, subBank.toRawUTF8());
+    copyText (selectedNames[2], nameSize, preset.toRawUTF8());
+    std::memcpy (previousNames, selectedNames, sizeof (previousNames));
+    composePresetPath (loaded, selectedNames[0], selectedNames[1], selectedNames[2]);
+    *parameterWord (loaded, param::kBank) = selectionWord (s.bank, s.bankCount);
+    *parameterWord (loaded, param::kSubBank) = selectionWord (s.subBank, s.subBankCount);
+    *parameterWord (loaded, param::kPreset) = selectionWord (s.preset, s.presetCount);
+    model.getProgram() = loaded;
+
+    model.setBulkReload (true);
+    selectProgram (0);
+    model.setBulkReload (false);
+    updateDisplay();
+    return 0;
+}
+
+//==============================================================================
+// Sound-map support
+
+float CVornix::getParameterWeight (int n)
+{
+    return getSoundMapWeight (n);
+}
+
+bool CVornix::isParameterNominal (int n)
+{
+    return isNominalParameter (n);
+}
+
+void CVornix::getDefaultProgram (ProgramBlock& program)
+{
+    std::memset (&program, 0, sizeof (program));
+    makeDefaultProgram (program);
+    program.controlMapId = 0;
+}
+
+void CVornix::getCurrentProgram (ProgramBlock& program)
+{
+    program = model.getProgram();
+}
+
+void CVornix::setCurrentProgram (const ProgramBlock& program)
+{
+    model.getProgram() = program;
+    model.setBulkReload (true);
+    selectProgram (curProgram);
+    model.setBulkReload (false);
+}
+
+void CVornix::refreshEditor()
+{
+    instrumentEditor->refreshPresetDisplay();
+}
+
+void CVornix::closeMapWindow()
+{
+    instrumentEditor->closeSoundMapWindow();
+}
+
+float CVornix::getParameterValue (int index, const ProgramBlock& program)
+{
+    return vornix::getParameterValue (program, index);
+}
+
+void CVornix::setParameterValue (int index, ProgramBlock& program, float value)
+{
+    model.setParameterValue (index, value, program);
+}
+
+int CVornix::getNextPresetId (int id)
+{
+    if (id < 0)
+        return encodePresetId (0, 0, 0);
+    int bank = 0, subBank = 0, preset = 0;
+    decodePresetId (bank, subBank, preset, id);
+    // The walk stops before the last bank, the "All" bank, so each preset comes once.
+    if (preset + 1 < store->getPresetCount (bank, subBank))
+        return encodePresetId (bank, subBank, preset + 1);
+    if (subBank + 1 < store->getSubBankCount (bank))
+        return encodePresetId (bank, subBank + 1, 0);
+    if (bank + 1 < store->getBankCount() - 1)
+        return encodePresetId (bank + 1, 0, 0);
+    return -1;
+}
+
+void CVornix::selectPresetById (int id)
+{
+    int bank = 0, subBank = 0, preset = 0;
+    decodePresetId (bank, subBank, preset, id);
+
+    // The audio is silent while the preset loads; the first selection gives the audio
+    // thread time to finish the block it is in.
+    if (raiseProcessLock() == 0)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    try
+    {
+        PresetSelection& s = model.getSelection();
+        s.bank = bank;
+        s.subBank = subBank;
+        s.preset = preset;
+        if (loadSelectedPreset() == 0)
+            model.ensureDefaultPatch();
+    }
+    catch (...)
+    {
+    }
+    lowerProcessLock();
+}
+
+juce::String CVornix::getPresetNameById (int id)
+{
+    int bank = 0, subBank = 0, preset = 0;
+    decodePresetId (bank, subBank, preset, id);
+    return store->getPresetName (bank, subBank, preset);
+}
+
+juce::String CVornix::getBankNameById (int id)
+{
+    int bank = 0, subBank = 0, preset = 0;
+    decodePresetId (bank, subBank, preset, id);
+    return store->getBankName (bank);
+}
+
+int CVornix::getSoundCategoryById (int id)
+{
+    int bank = 0, subBank = 0, preset = 0;
+    decodePresetId (bank, subBank, preset, id);
+    return getSoundCategory (store->getSubBankName (bank, subBank).toStdString());
+}
+
+juce::String CVornix::getPresetCachePath()
+{
+    return paths->getRootFolder() + paths->getSeparator() + "presetCache.dat";
+}
+
+juce::String CVornix::getMapBackgroundPath (bool absolute)
+{
+    if (! absolute)
+        return paths->getRootFolder() + paths->getSeparator() + "mapBackground.png";
+    return getDataFolder (productFolderName, paths->getRegistryKey())
+        .getChildFile (paths->getRootFolder())
+        .getChildFile ("mapBackground.png")
+        .getFullPathName();
+}
+
+//==============================================================================
+AudioEffect* createEffectInstance (audioMasterCallback audioMaster, ProductParts& parts)
+{
+    if (audioMaster == nullptr || audioMaster (nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+        return nullptr;
+    try
+    {
+        auto* instance = new CVornix (audioMaster, parts);
+        if (instance->constructionFailed())
+        {
+            delete instance;
+            return nullptr;
+        }
+        return instance;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+AudioEffect* createEffectInstance (audioMasterCallback audioMaster)
+{
+    static StandInParts parts;
+    return createEffectInstance (audioMaster, parts);
+}
+
+} // namespace vornix

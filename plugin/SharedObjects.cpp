@@ -1,0 +1,80 @@
+#include "SharedObjects.h"
+
+#include "ControlMapRepository.h"
+
+#include <mutex>
+
+namespace vornix {
+
+namespace {
+
+struct Shared
+{
+    std::mutex lock;
+    int instanceCount = 0;
+    std::unique_ptr<ProductPaths> paths;
+    std::unique_ptr<PresetStore> store;
+};
+
+Shared& shared()
+{
+    static Shared s;
+    return s;
+}
+
+} // namespace
+
+void SharedObjects::acquire (ProductParts& parts)
+{
+    Shared& s = shared();
+    std::lock_guard<std::mutex> guard (s.lock);
+
+    if (s.store == nullptr)
+    {
+        if (s.paths == nullptr)
+        {
+            s.paths = createProductPaths();
+            // The instance's control manager already holds the repository; this reference only
+            // gives it its folder.
+            auto repository = ControlMapRepositoryHolder::getInstance();
+            repository->setFolder (getControlMapFolder (*s.paths));
+        }
+        s.store = parts.createPresetStore (*s.paths);
+    }
+    ++s.instanceCount;
+}
+
+void SharedObjects::release()
+{
+    Shared& s = shared();
+    std::lock_guard<std::mutex> guard (s.lock);
+
+    if (s.instanceCount > 0 && --s.instanceCount == 0)
+    {
+        s.store.reset();
+        s.paths.reset();
+    }
+}
+
+ProductPaths* SharedObjects::getProductPaths()
+{
+    Shared& s = shared();
+    std::lock_guard<std::mutex> guard (s.lock);
+    return s.paths.get();
+}
+
+PresetStore* SharedObjects::getPresetStore()
+{
+    Shared& s = shared();
+    std::lock_guard<std::mutex> guard (s.lock);
+    return s.store.get();
+}
+
+int SharedObjects::getInstanceCount()
+{
+    Shared& s = shared();
+    std::lock_guard<std::mutex> guard (s.lock);
+    return s.instanceCount;
+}
+
+} // namespace vornix
