@@ -10,7 +10,10 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNIX_BUILD_T
 cmake --build build/release --parallel "$(nproc)"
 echo "Built: build/release"
 
+build/release/tools/vornix-patch --name "Demo" --out build/release/demo.state \
+  $(sed 's/#.*//' tools/demo-patch.txt)
 build/release/tools/vornix-render \
   --plugin build/release/plugin/Vornix2.so \
+  --state build/release/demo.state \
   --out build/release/vornix-demo.wav
 echo "Demo phrase: build/release/vornix-demo.wav"

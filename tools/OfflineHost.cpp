@@ -99,6 +99,28 @@ void OfflineHost::start (const RenderSettings& s)
     plugin->dispatcher (plugin, effMainsChanged, 0, 1, nullptr, 0.0f);
 }
 
+bool OfflineHost::restoreState (const std::string& path, std::string& error)
+{
+    std::FILE* f = std::fopen (path.c_str(), "rb");
+    if (f == nullptr)
+    {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::vector<char> state;
+    char buffer[4096];
+    for (size_t n; (n = std::fread (buffer, 1, sizeof buffer, f)) > 0;)
+        state.insert (state.end(), buffer, buffer + n);
+    std::fclose (f);
+    if (state.empty()
+        || plugin->dispatcher (plugin, effSetChunk, 0, (VstIntPtr) state.size(), state.data(), 0.0f) != 0)
+    {
+        error = "the plug-in refused the state in " + path;
+        return false;
+    }
+    return true;
+}
+
 void OfflineHost::stop()
 {
     if (plugin != nullptr)

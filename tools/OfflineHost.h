@@ -38,6 +38,9 @@ public:
 
     /** Opens the effect at the given rate and block size and switches it on. */
     void start (const RenderSettings& settings);
+    /** Hands the effect a saved state (its chunk), as a host restoring a project does;
+        false when the file cannot be read or the effect refuses it. */
+    bool restoreState (const std::string& path, std::string& error);
     /** Renders the events plus the tail; returns interleaved left and right channels. */
     void render (const std::vector<TimedMidi>& events, long long frames,
                  std::vector<float>& left, std::vector<float>& right);

@@ -13,7 +13,7 @@ namespace {
 void usage()
 {
     std::fprintf (stderr,
-                  "usage: vornix-render --plugin <file.so> --out <file.wav> [--midi <file.mid>]\n"
+                  "usage: vornix-render --plugin <file.so> --out <file.wav> [--midi <file.mid>] [--state <file>]\n"
                   "                     [--rate 44100] [--block 512] [--tempo 120] [--tail 2]\n");
 }
 
@@ -21,7 +21,7 @@ void usage()
 
 int main (int argc, char** argv)
 {
-    std::string plugin, out, midi;
+    std::string plugin, out, midi, state;
     tools::RenderSettings settings;
     for (int i = 1; i < argc; ++i)
     {
@@ -35,6 +35,7 @@ int main (int argc, char** argv)
         if (arg == "--plugin") plugin = value;
         else if (arg == "--out") out = value;
         else if (arg == "--midi") midi = value;
+        else if (arg == "--state") state = value;
         else if (arg == "--rate") settings.sampleRate = std::atof (value);
         else if (arg == "--block") settings.blockSize = std::atoi (value);
         else if (arg == "--tempo") settings.tempo = std::atof (value);
@@ -71,6 +72,11 @@ int main (int argc, char** argv)
         return 1;
     }
     host.start (settings);
+    if (! state.empty() && ! host.restoreState (state, error))
+    {
+        std::fprintf (stderr, "%s\n", error.c_str());
+        return 1;
+    }
     std::vector<float> left, right;
     host.render (events, length, left, right);
     host.stop();
