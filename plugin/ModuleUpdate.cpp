@@ -639,7 +639,11 @@ void ModuleUpdate::run (ParameterModel& model, int index) noexcept
             break;
         default:
         {
-            Updater update (model, model.program, model.message, *model.commands,
+            // Each update fills a message of its own: parameter changes arrive on the audio
+            // thread (controllers, tempo) and on the user-interface thread (automation) at once,
+            // and one shared record would mix their fields.
+            EngineMessage message;
+            Updater update (model, model.program, message, *model.commands,
                             (float) model.tempo.load (std::memory_order_relaxed),
                             model.bulkReload.load (std::memory_order_relaxed));
             update.run (entry.group, entry.n, index);

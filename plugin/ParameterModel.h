@@ -145,9 +145,6 @@ public:
 
     PresetSelection& getSelection() noexcept { return selection; }
 
-    /** The one command record of this instance; the fields keep their values between commands. */
-    EngineMessage& getEngineMessage() noexcept { return message; }
-
 private:
     friend struct ModuleUpdate;
 
@@ -161,7 +158,6 @@ private:
     PresetSelector* presets = nullptr;
 
     ProgramBlock program {};
-    EngineMessage message {};
     PresetSelection selection;
 
     std::atomic<bool> notifyEditor { true };

@@ -35,21 +35,26 @@ TEST_F (Midi, NotesReachTheEngineAndTheKeyboardDisplay)
     EXPECT_EQ (0, effect->takeRefreshRequest());
 }
 
-TEST_F (Midi, KeyboardNotesUseTheirOwnMessageNotTheParameterModels)
+TEST_F (Midi, EveryCommandCarriesAMessageOfItsOwn)
 {
     create();
-    // The editor's keyboard plays on the user-interface thread while the audio thread fills
-    // the parameter model's message: a note must not write into that message.
-    EngineMessage& shared = effect->getParameterModel().getEngineMessage();
-    shared.note = 11;
-    shared.velocity = 22;
-    shared.flag = 33;
+    // Parameter changes (audio thread for MIDI, user-interface thread for automation) and the
+    // keyboard's notes never share one record: what one fills cannot leak into another.
+    effect->getParameterModel().setCommandEntry (recorder.get());
+    effect->setParameter (0, 0.8f);                 // oscillator 1's width fills a message
+    const std::vector<EngineMessage> oscillator = recorder->withCode (3);
+    ASSERT_FALSE (oscillator.empty());
+    EXPECT_NE (0.0f, oscillator.back().width);
     effect->playNote (64, 90);
-    effect->playNote (64, 0);
-    EXPECT_EQ (11, shared.note);
-    EXPECT_EQ (22, shared.velocity);
-    EXPECT_EQ (33, shared.flag);
-    EXPECT_EQ ((std::vector<std::tuple<int, int, int>> { { 64, 90, 3 }, { 64, 0, 4 } }), notesSent (*recorder));
+    const std::vector<EngineMessage> notes = recorder->withCode (0);
+    ASSERT_EQ (1u, notes.size());
+    EXPECT_EQ (0.0f, notes[0].width);
+    EXPECT_EQ (0, notes[0].module);
+    effect->setParameter (82, 0.3f);                // the LFO's speed: free, not synced
+    const std::vector<EngineMessage> lfo = recorder->withCode (35);
+    ASSERT_FALSE (lfo.empty());
+    EXPECT_EQ (0, lfo.back().note);
+    EXPECT_EQ (0.0f, lfo.back().width);
 }
 
 TEST_F (Midi, ChannelFilterLetsOnlyItsChannelThrough)
