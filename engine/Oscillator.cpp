@@ -350,11 +350,12 @@ int Oscillator::update (Oscillator& m, OscillatorSettings& s, int code)
             m.voice[clampVoice (s.voice, voices)].state = s.state;
             break;
         case 5:
+            // A huge amount would overflow the modulation sum that the history keeps.
             for (int k = 0; k < 4; ++k)
-                m.amounts[k].store (finiteOrZero (s.modulationAmount[k]), std::memory_order_relaxed);
+                m.amounts[k].store (clampAmount (s.modulationAmount[k]), std::memory_order_relaxed);
             break;
         case 6:
-            m.amounts[4].store (finiteOrZero (s.pulseWidthAmount), std::memory_order_relaxed);
+            m.amounts[4].store (clampAmount (s.pulseWidthAmount), std::memory_order_relaxed);
             break;
         case 8:
             // The triangle fades in again from 0 at the next render.

@@ -131,6 +131,20 @@ private:
     return ::testing::AssertionSuccess();
 }
 
+/** No NaN and no infinity anywhere in the engine's state: nothing broken is kept for later. */
+::testing::AssertionResult stateIsClean (const SynthEngine& e)
+{
+    std::string found;
+    forEachEngineState (e, [&] (const std::string& name, const auto* p, size_t count) {
+        for (size_t i = 0; i < count && found.empty(); ++i)
+            if (! std::isfinite (p[i]))
+                found = name + "[" + std::to_string (i) + "] = " + std::to_string (p[i]);
+    });
+    if (found.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << found;
+}
+
 /** The heavy patch with a four-note chord held, and a steady external input. */
 void startHeavyChord (SynthEngine& e)
 {
@@ -187,6 +201,7 @@ TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputFinite)
             SynthEngine::command (*e, m, code);
             ASSERT_TRUE (renderFinite (*e, 64)) << "command " << code << " with " << kBrokenFloats[f];
         }
+        ASSERT_TRUE (stateIsClean (*e)) << "command " << code;
         if (code == 0 || code == 19 || code == 48 || code == 20)
             startHeavyChord (*e);   // the chord was released or the voices were idled
     }
@@ -196,6 +211,7 @@ TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputFinite)
         SynthEngine::command (*e, m, code);
     }
     EXPECT_TRUE (renderFinite (*e, 4096));
+    EXPECT_TRUE (stateIsClean (*e));
 }
 
 // A random walk through everything a host, a preset load and the editor can do, with broken
@@ -276,6 +292,10 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputFi
             startHeavyChord (*e);
         }
         ASSERT_TRUE (renderFinite (*e, chaos.between (1, 1024), chaos.chance (20))) << "step " << step;
+        if (step % 25 == 24)
+        {
+            ASSERT_TRUE (stateIsClean (*e)) << "step " << step;
+        }
     }
 }
 
@@ -312,6 +332,7 @@ TEST_P (EngineFuzz, DenseFeedbackPatchesAtFullLevelKeepTheOutputFinite)
             repatch (*e, chaos.below (kEngineOutputCount), i);
         sendChord (*e, 8);
         ASSERT_TRUE (renderFinite (*e, 4096)) << "patch " << patch;
+        ASSERT_TRUE (stateIsClean (*e)) << "patch " << patch;
     }
 }
 
