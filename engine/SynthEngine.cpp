@@ -88,11 +88,11 @@ bool allocateSingleSource (SynthEngine& e, int source, int control)
     return e.singleSourceStorage[i] != nullptr;
 }
 
-/** A host's input sample: NaN and infinities are silence, and other samples stay within the
-    rails of the patch. */
+/** A host's input sample: NaN, infinities and denormals are silence, and other samples stay
+    within the rails of the patch. */
 float cleanExternalSample (float x)
 {
-    return std::isfinite (x) ? limitSignal (x) : 0.0f;
+    return limitSignal (cleanSample (x));
 }
 
 int fail (SynthEngine& e)

@@ -180,7 +180,7 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
 
     // Mixer, reverb, master
     m = {};
-    m.value1 = 0.3f;      // filter
+    m.value1 = 0.0f;      // filter: patched, but heard through the amplifier only
     m.value2 = 0.8f;      // amplifier
     m.value3 = 0.4f;
     SynthEngine::command (e, m, 57);
@@ -320,6 +320,20 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
     m.mix = 0.25f;
     m.flag = 1;
     SynthEngine::command (e, m, 33);
+}
+
+/** Takes the heavy patch's exponential input off the amplifier. That response never closes
+    fully (it rests 160 dB down) and voice 0 always plays, so only without it does a released
+    note die away into true silence. */
+inline void closeAmplifier (SynthEngine& e)
+{
+    EngineMessage m;
+    m.value1 = 1.0f;
+    m.value2 = 0.2f;
+    m.value3 = 1.0f;
+    m.value4 = 0.0f;
+    m.switch2 = 1;
+    SynthEngine::command (e, m, 18);
 }
 
 /** Queues a note-on (or note-off) of each key. */

@@ -395,11 +395,11 @@ TEST (VoiceStage, OverridesTapsAndMasterGain)
 TEST (VoiceStage, BrokenExternalSamplesAndSettingsAreKeptInRange)
 {
     AllocatedEngine e;
-    const float samples[] = { NAN, INFINITY, -INFINITY, 1.0e30f, -1.0e30f, 0.5f };
-    SynthEngine::setExternalInput (*e, samples, 6);
-    const float* stored = e->fifo + e->fifoWrite - 6;
-    const float expected[] = { 0.0f, 0.0f, 0.0f, kSignalLimit, -kSignalLimit, 0.5f };
-    for (int i = 0; i < 6; ++i)
+    const float samples[] = { NAN, INFINITY, -INFINITY, 1.0e30f, -1.0e30f, 1.0e-40f, 0.5f };
+    SynthEngine::setExternalInput (*e, samples, 7);
+    const float* stored = e->fifo + e->fifoWrite - 7;
+    const float expected[] = { 0.0f, 0.0f, 0.0f, kSignalLimit, -kSignalLimit, 0.0f, 0.5f };
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ (expected[i], stored[i]) << samples[i];
 
     EngineMessage msg;
