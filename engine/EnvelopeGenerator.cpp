@@ -211,8 +211,9 @@ int EnvelopeGenerator::update (EnvelopeGenerator& m, EnvelopeSettings& s, int co
     switch (code)
     {
         case 54:
-            m.sustainLevel = std::isfinite (s.sustainLevel) ? s.sustainLevel : 0.0f;
-            m.peak = std::isfinite (s.peak) ? s.peak : 1.0f;
+            // Levels far beyond full scale would carry an overflowing envelope into its readers.
+            m.sustainLevel = clampAmount (s.sustainLevel);
+            m.peak = std::isnan (s.peak) ? 1.0f : clampAmount (s.peak);
             m.attackTime = s.attack;
             m.holdTime = s.hold;
             m.decayTime = s.decay;

@@ -231,6 +231,22 @@ TEST (EnvelopeGenerator, TimesBelowTheirFloorsUseTheFloor)
     }
 }
 
+TEST (EnvelopeGenerator, LevelsFarBeyondFullScaleAreKeptTo16)
+{
+    for (const float sustain : { 3.0e38f, -3.0e38f, 1.0e9f })
+    {
+        EnvelopeRig rig;
+        rig.set (1.0f, 1.0f, sustain, 10.0f);
+        rig.settings.peak = 3.0e38f;
+        EnvelopeGenerator::update (rig.envelope, rig.settings, 54);
+        EXPECT_EQ (sustain > 0.0f ? kAmountLimit : -kAmountLimit, rig.envelope.sustainLevel) << sustain;
+        EXPECT_EQ (kAmountLimit, rig.envelope.peak);
+        for (int b = 0; b < 100; ++b)
+            for (float y : rig.block (1.0f))
+                ASSERT_TRUE (std::isfinite (y) && std::abs (y) <= 1.5f * kAmountLimit) << sustain << ", block " << b << ": " << y;
+    }
+}
+
 TEST (EnvelopeGenerator, RateChangeKeepsTheTimesInMilliseconds)
 {
     EnvelopeRig rig;
