@@ -13,6 +13,8 @@ constexpr float kMinFrequency = 0.0107f;
 constexpr float kMaxWidth = 0.95f;
 constexpr double kPhaseGuard = -100.0;
 constexpr double kLog10Of6 = 0.77815125038364363;
+/** The most samples that one settled stretch runs at once (a block holds 44). */
+constexpr int kLongestRun = 64;
 
 /** Depth of the edge jitter in keyboard mode: low notes wander more, as a hardware oscillator's
     do; from 1.5 kHz up there is none. Runs once per edge. */
@@ -415,28 +417,35 @@ void Oscillator::generate (Oscillator& m, int v)
             // needs more.
             if (edges && ! again && leader == nullptr && h.edgeState == 0 && h.syncMark == -1 && ! fixedTriangle)
             {
+                // The phases first, each from the one before as below; then each ring in turn.
                 const double threshold = h.threshold[h.squareState];
-                while (j < block)
+                const int limit = std::min (block - j, kLongestRun);
+                double phases[kLongestRun];
+                int n = 0;
+                for (double next = h.phase - h.phaseStep; n < limit && next > threshold; next -= h.phaseStep)
+                    phases[n++] = next;
+                if (n > 0)
                 {
-                    const double next = h.phase - h.phaseStep;
-                    if (next <= threshold)
-                        break;
-                    h.position += V;
-                    h.phase = next;
                     if (sawOn)
-                        saw[p] += (float) h.phase;
+                        for (int i = 0; i < n; ++i)
+                            saw[(p + i) & mask] += (float) phases[i];
                     if (squareOn)
-                        square[p] += h.square;
+                        for (int i = 0; i < n; ++i)
+                            square[(p + i) & mask] += h.square;
                     if (syncOn)
-                        sync[p] = toSyncPosition (h.position);
+                        for (int i = 0; i < n; ++i)
+                            sync[(p + i) & mask] = toSyncPosition (h.position + (int64_t) (i + 1) * V);
                     if (sineOn)
-                        h.sinePhase = nextSine (h.sinePhase, h.sineIncrement, sineSize, sineTable, sine[p]);
-                    pp = p;
-                    p = (p + 1) & mask;
-                    ++j;
+                        for (int i = 0; i < n; ++i)
+                            h.sinePhase = nextSine (h.sinePhase, h.sineIncrement, sineSize, sineTable, sine[(p + i) & mask]);
+                    h.phase = phases[n - 1];
+                    h.position += (int64_t) n * V;
+                    p = (p + n) & mask;
+                    pp = (p - 1) & mask;
+                    j += n;
+                    if (j == block)
+                        break;
                 }
-                if (j == block)
-                    break;
             }
 
             if (edges)
