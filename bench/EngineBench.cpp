@@ -123,10 +123,12 @@ constexpr float kTailRate = 44100.0f;
 constexpr int kBlocksPerSecond = 1003;   // 44,100 / 44 rounded up
 
 /**
-    Argument: the second of silence measured. The heavy patch plays a chord for a second and
-    lets it go; every iteration is one internal block, so the run covers one second of the
-    tail, starting that many seconds after the release. A flat cost from the first second to
-    a late one shows that no part of the engine slows down as its tail decays.
+    Argument: the second measured, counted from the release. The heavy patch plays a chord for
+    a second and lets it go; its last envelope ends some 1.2 s later, and from then on the
+    voices are silent while the reverb, chorus and delay tails decay on. Every iteration is one
+    internal block, so the run covers one second. The same cost for the first whole second of
+    silence (the third after the release) and a late one shows that no part of the engine
+    slows down as its tail decays towards nothing.
 */
 void BM_HeavyPatchSilentTail (benchmark::State& state)
 {
@@ -174,6 +176,6 @@ void BM_IdleEngineHostBlocks (benchmark::State& state)
 
 BENCHMARK (BM_DefaultPatchHeldChord)->Apply (heldChordArguments)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_HeavyPatchHeldChord)->Apply (heldChordArguments)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_HeavyPatchSilentTail)->Arg (0)->Arg (60)->Iterations (kBlocksPerSecond)->Repetitions (5)
-    ->ReportAggregatesOnly (true)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_HeavyPatchSilentTail)->ArgName ("second")->Arg (2)->Arg (60)->Iterations (kBlocksPerSecond)
+    ->Repetitions (5)->ReportAggregatesOnly (true)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_IdleEngineHostBlocks)->Arg (64)->Arg (512)->Arg (4096);
