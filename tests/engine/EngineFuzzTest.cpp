@@ -13,9 +13,9 @@ using namespace vornix::test;
 /*
     Drives the whole engine with broken input: every command with NaN, infinities, huge and
     negative values, cables with any indexes, note floods, resets, rate changes and wild
-    external input, at every supported rate. The engine must neither crash (the sanitizers
-    watch memory and undefined behaviour) nor let its output leave the finite numbers.
-    A fixed seed per rate makes every failure reproduce.
+    external input, at every supported rate. The engine must not crash (the sanitizers watch
+    memory and undefined behaviour), its output must stay finite, and no NaN or infinity may
+    stay anywhere in its state. A fixed seed per rate makes every failure reproduce.
 */
 
 namespace {
@@ -25,7 +25,8 @@ constexpr float kRates[] = { 8000.0f, 22050.0f, 44100.0f, 48000.0f, 96000.0f, 19
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-/** Values that no curve of the plug-in ever sends. */
+/** Broken values for any field: not numbers, infinities, the float extremes, and finite values
+    far outside the range of most fields. */
 constexpr float kBrokenFloats[] = { kNaN, kInfinity, -kInfinity, FLT_MAX, -FLT_MAX, 1.0e9f, -1.0e9f, 1000.0f, -1.0f, 1.0e-40f };
 constexpr int kBrokenInts[] = { INT_MIN, INT_MAX, -1, -1000, 1000000, 129, 33 };
 

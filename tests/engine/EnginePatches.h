@@ -102,8 +102,8 @@ inline void sendTrackingCurves (SynthEngine& e)
 /**
     Every module patched and every effect on: three oscillators (one synced, all modulated),
     the four-pole filter fed by all five audio inputs, both envelopes, the amplifier with both
-    AM responses, the processor module fed by the LFO, the follower, the switch, a tracking
-    processor and the sequencer, whose outputs modulate the filter and the oscillators; noise,
+    AM responses, the processor module fed by the LFO, the follower, the switch, the tracking
+    processors and the sequencer, whose outputs modulate the filter and the oscillators; noise,
     ring modulator, sample and hold, the running sequencer, reverb, chorus and delay.
     Expects the default cables (connectDefaults); the follower listens to the external input.
 */
