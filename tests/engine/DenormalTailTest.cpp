@@ -22,6 +22,11 @@ struct Tail
     int seconds;   ///< at 8 kHz long enough for every part to fall through the whole float range
 };
 
+void PrintTo (const Tail& t, std::ostream* os)
+{
+    *os << t.seconds << " s at " << t.rate << " Hz";
+}
+
 class DenormalTail : public ::testing::TestWithParam<Tail>
 {
 };

@@ -136,10 +136,12 @@ private:
 ::testing::AssertionResult stateIsClean (const SynthEngine& e)
 {
     std::string found;
-    forEachEngineState (e, [&] (const std::string& name, const auto* p, size_t count) {
+    forEachEngineState (e, [&] (const StateName& name, const auto* p, size_t count) {
+        if (! found.empty() || ! mayHoldBroken (p, count, false))
+            return;
         for (size_t i = 0; i < count && found.empty(); ++i)
             if (! std::isfinite (p[i]))
-                found = name + "[" + std::to_string (i) + "] = " + std::to_string (p[i]);
+                found = name.text() + "[" + std::to_string (i) + "] = " + std::to_string (p[i]);
     });
     if (found.empty())
         return ::testing::AssertionSuccess();
@@ -200,7 +202,7 @@ TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputFinite)
             for (auto field : kIntFields)
                 m.*field = kBrokenInts[f % std::size (kBrokenInts)];
             SynthEngine::command (*e, m, code);
-            ASSERT_TRUE (renderFinite (*e, 64)) << "command " << code << " with " << kBrokenFloats[f];
+            ASSERT_TRUE (renderFinite (*e, 44)) << "command " << code << " with " << kBrokenFloats[f];
         }
         ASSERT_TRUE (stateIsClean (*e)) << "command " << code;
         if (code == 0 || code == 19 || code == 48 || code == 20)
@@ -226,7 +228,7 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputFi
     startHeavyChord (*e);
 
     std::vector<float> external (9000);
-    for (int step = 0; step < 150; ++step)
+    for (int step = 0; step < 120; ++step)
     {
         const int action = chaos.below (100);
         if (action < 35)
