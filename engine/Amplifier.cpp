@@ -95,18 +95,20 @@ void renderVoice (Amplifier& m, int v)
         std::fill (y, y + n, 0.0f);
         return;
     }
+    // The output is a product: within its rails, an amplifier patched into its own inputs
+    // saturates instead of overflowing.
     const float* g = m.gain;
     const float k1 = m.audio1Amount;
     const float k2 = m.audio2Amount;
     if (on1 && on2)
         for (int j = 0; j < n; ++j)
-            y[j] = (a2->data[j] * k2 + a1->data[j] * k1) * g[j];
+            y[j] = limitSignal ((a2->data[j] * k2 + a1->data[j] * k1) * g[j]);
     else if (on1)
         for (int j = 0; j < n; ++j)
-            y[j] = a1->data[j] * k1 * g[j];
+            y[j] = limitSignal (a1->data[j] * k1 * g[j]);
     else
         for (int j = 0; j < n; ++j)
-            y[j] = a2->data[j] * k2 * g[j];
+            y[j] = limitSignal (a2->data[j] * k2 * g[j]);
 }
 
 void setRate (Amplifier& m, float rate)
@@ -178,10 +180,11 @@ int Amplifier::update (Amplifier& m, AmplifierSettings& s, int code)
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;
         case 102:
-            m.audio1Amount = s.audio1Amount;
-            m.audio2Amount = s.audio2Amount;
-            m.modulation1Amount = s.modulation1Amount;
-            m.modulation2Amount = s.modulation2Amount;
+            // A NaN or huge amount would carry a broken or overflowing gain into every voice.
+            m.audio1Amount = clampAmount (s.audio1Amount);
+            m.audio2Amount = clampAmount (s.audio2Amount);
+            m.modulation1Amount = clampAmount (s.modulation1Amount);
+            m.modulation2Amount = clampAmount (s.modulation2Amount);
             m.modulation1Exponential = s.modulation1Exponential;
             m.modulation2Exponential = s.modulation2Exponential;
             break;

@@ -166,9 +166,10 @@ void setDrift (SynthEngine& e, float amount)
 void setMasterTuneAndVolume (SynthEngine& e, float tune, float decibels)
 {
     e.masterTune = finiteOr (tune, e.masterTune);
+    // The loudest setting is +20 dB; a gain above the rails could overflow the output.
     const float gain = (float) std::pow (10.0, (double) decibels * 0.05);
     if (std::isfinite (gain))
-        e.masterGainTarget = gain;
+        e.masterGainTarget = std::min (gain, kAmountLimit);
 }
 
 void setGateRequests (SynthEngine& e, int request)
@@ -427,8 +428,9 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             setMasterTuneAndVolume (e, msg.tune, msg.amount);
             break;
         case 57:
-            e.mixerLevelA = finiteOr (msg.value1, 0.0f);
-            e.mixerLevelB = finiteOr (msg.value2, 0.0f);
+            // A huge level would overflow the voice sum.
+            e.mixerLevelA = clampAmount (msg.value1);
+            e.mixerLevelB = clampAmount (msg.value2);
             e.pan = clampValue (msg.value3, 0.0f, 1.0f);
             break;
         case 64:
@@ -454,10 +456,10 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             updateVoltageProcessor (e, msg, 128);
             break;
         case 68:
-            e.externalVibratoAmount = finiteOr (msg.value1, 0.0f);
+            e.externalVibratoAmount = clampAmount (msg.value1);
             break;
         case 69:
-            e.externalGain = finiteOr (msg.value1, 0.0f) * 2.0f;
+            e.externalGain = clampAmount (msg.value1) * 2.0f;
             break;
         case 70:
             sendReverbSettings (e, msg);

@@ -70,8 +70,9 @@ void switchVoice (ElectronicSwitch& m, int v, const SignalBuffer& clock, const S
         c -= (c - d) * k;
         out.data[n] = c;
     }
-    m.smoothed[v] = std::abs (c) < 1e-37f ? 0.0f : c;
-    m.selected[v] = d;
+    // A broken input sample must not stay in the lag for good.
+    m.smoothed[v] = cleanSample (c);
+    m.selected[v] = cleanSample (d);
 }
 
 } // namespace

@@ -40,6 +40,7 @@ void setRateFields (EnvelopeGenerator& m, float rate)
 void clearVoice (EnvelopeGenerator& m, int v)
 {
     m.outputs.clear (v);
+    m.repeatFrom[v] = std::numeric_limits<double>::quiet_NaN();
     m.gateHigh[v] = 0;
     m.lastOutput[v] = 0.0f;
 }
@@ -88,6 +89,7 @@ void renderVoice (EnvelopeGenerator& m, int v)
         if (m.floorFillPending[v] != 0)
         {
             m.floorFillPending[v] = 0;
+            m.repeatFrom[v] = std::numeric_limits<double>::quiet_NaN();
             fillBlock (out, m.floor);
             m.lastOutput[v] = m.floor;
         }
@@ -103,6 +105,14 @@ void renderVoice (EnvelopeGenerator& m, int v)
     const double floor = m.floor;
     const double handOver = m.handOverThreshold;
     const double decayTarget = sustain - (double) m.decayOffset * L;
+
+    // A sustain that has settled starts every block where the last one started, and so
+    // repeats that block, which is still in place behind the history: nothing to compute.
+    const bool sustaining = st == kEnvelopeSustain;
+    if (sustaining && y == m.repeatFrom[v] && m.sustainLevel == m.repeatLevel[v] && m.kSustain == m.repeatCoefficient[v])
+        return;
+    m.repeatFrom[v] = std::numeric_limits<double>::quiet_NaN();
+    const double start = y;
 
     for (int i = 0; i < m.block; ++i)
     {
@@ -148,6 +158,12 @@ void renderVoice (EnvelopeGenerator& m, int v)
 
     m.lastOutput[v] = (float) y;
     m.voiceState[v].store (st, std::memory_order_relaxed);
+    if (sustaining)
+    {
+        m.repeatFrom[v] = start;
+        m.repeatLevel[v] = m.sustainLevel;
+        m.repeatCoefficient[v] = m.kSustain;
+    }
 }
 
 } // namespace
@@ -174,6 +190,7 @@ int EnvelopeGenerator::allocate (EnvelopeGenerator& m, const EnvelopeSettings& s
         m.level[v] = 1.0f;
         m.lastOutput[v] = 0.0f;
         m.floorFillPending[v] = 0;
+        m.repeatFrom[v] = std::numeric_limits<double>::quiet_NaN();
         m.gate.clear (v);
     }
     m.handOverThreshold = 0.001f;
@@ -211,8 +228,9 @@ int EnvelopeGenerator::update (EnvelopeGenerator& m, EnvelopeSettings& s, int co
     switch (code)
     {
         case 54:
-            m.sustainLevel = std::isfinite (s.sustainLevel) ? s.sustainLevel : 0.0f;
-            m.peak = std::isfinite (s.peak) ? s.peak : 1.0f;
+            // Levels far beyond full scale would carry an overflowing envelope into its readers.
+            m.sustainLevel = clampAmount (s.sustainLevel);
+            m.peak = std::isnan (s.peak) ? 1.0f : clampAmount (s.peak);
             m.attackTime = s.attack;
             m.holdTime = s.hold;
             m.decayTime = s.decay;

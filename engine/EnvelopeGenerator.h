@@ -73,6 +73,12 @@ struct EnvelopeGenerator
     float lastOutput[kMaxVoices] {};
     int floorFillPending[kMaxVoices] {};
 
+    /** Where the voice's last block started when it was a whole block of sustain (NaN when
+        it was not), and the sustain it ran with: a block that starts there again repeats it. */
+    double repeatFrom[kMaxVoices] {};
+    float repeatLevel[kMaxVoices] {};
+    float repeatCoefficient[kMaxVoices] {};
+
     float floor = 0.0f;
     float sustainLevel = 1.0f;
     float peak = 1.0f;

@@ -115,20 +115,37 @@ inline void clearTwoPole (FilterVoice& fv)
     fv.x1 = fv.x2 = fv.y1 = fv.y2 = 0.0;
 }
 
-inline float twoPoleStep (FilterVoice& fv, const BiquadCoefficients& c, double x)
+/** A voice's two-pole memories, worked on in a local copy: kept in the voice, which holds the
+    coefficients too, every store to them would make the compiler read the coefficients again. */
+struct TwoPoleMemory
 {
-    double y = c.b0 * x + c.b1 * fv.x1 + c.b2 * fv.x2 - c.a1 * fv.y1 - c.a2 * fv.y2;
+    double x1, x2, y1, y2;
+
+    explicit TwoPoleMemory (const FilterVoice& fv) noexcept : x1 (fv.x1), x2 (fv.x2), y1 (fv.y1), y2 (fv.y2) {}
+
+    void storeIn (FilterVoice& fv) const noexcept
+    {
+        fv.x1 = x1;
+        fv.x2 = x2;
+        fv.y1 = y1;
+        fv.y2 = y2;
+    }
+};
+
+inline float twoPoleStep (TwoPoleMemory& s, const BiquadCoefficients& c, double x)
+{
+    double y = c.b0 * x + c.b1 * s.x1 + c.b2 * s.x2 - c.a1 * s.y1 - c.a2 * s.y2;
     if (! std::isfinite (y))
     {
-        clearTwoPole (fv);
+        s.x1 = s.x2 = s.y1 = s.y2 = 0.0;
         return 0.0f;
     }
     if (std::fabs (y) < kFlushOutput)
         y = 0.0;
-    fv.x2 = fv.x1;
-    fv.x1 = x;
-    fv.y2 = fv.y1;
-    fv.y1 = y;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
     return (float) y;
 }
 
@@ -335,24 +352,31 @@ void renderTwoPole (Filter& m, FilterVoice& fv, bool restart, bool modulationCon
             fv.target = designTwoPole (m, fv.type, c, fv.resonance, fv.lastNotchRatio);
         }
         const double k = m.coefficientSmoothing;
+        const BiquadCoefficients target = fv.target;
+        BiquadCoefficients gliding = fv.current;
+        TwoPoleMemory memory (fv);
         for (int j = 0; j < n; ++j)
         {
-            glideTowards (fv.current, fv.target, k);
-            out[j] = twoPoleStep (fv, fv.current, x[j]);
+            glideTowards (gliding, target, k);
+            out[j] = twoPoleStep (memory, gliding, x[j]);
         }
+        fv.current = gliding;
+        memory.storeIn (fv);
         return;
     }
 
     fv.resonance = fv.resonanceTarget;
     fv.lastNotchRatio = fv.notchRatio;
     BiquadCoefficients c = fv.current;
+    TwoPoleMemory memory (fv);
     for (int j = 0; j < n; ++j)
     {
         const float goal = fv.cutoffTarget * rangeLookup (m.exp512, mod[j]);
         fv.currentCutoff = clampCutoff (fv.currentCutoff - (fv.currentCutoff - goal) * m.cutoffGlide, m.cutoffCeiling);
         c = designTwoPole (m, fv.type, fv.currentCutoff, fv.resonance, fv.lastNotchRatio);
-        out[j] = twoPoleStep (fv, c, x[j]);
+        out[j] = twoPoleStep (memory, c, x[j]);
     }
+    memory.storeIn (fv);
     fv.current = fv.target = c;
 }
 

@@ -18,11 +18,6 @@ constexpr double kMaxWidth = 1.0 - kMinWidth;
 /** Euler's number to the digits that the stored sounds were made with. */
 constexpr double kFadeBase = 2.71828183;
 
-float finiteOr (float x, float fallback)
-{
-    return std::isfinite (x) ? x : fallback;
-}
-
 /** Cycles per second from the settings, at most half the sample rate so that the table
     phase stays small enough to wrap exactly. */
 float settingsFrequency (const Lfo& m, const LfoSettings& s)
@@ -67,7 +62,7 @@ void applySettings (Lfo& m, const LfoSettings& s)
     m.fadeCoefficient = fade > 0.0
                             ? (float) (1.0 - std::pow (kFadeBase, -1.0 / (fade * m.sampleRate * 0.001)))
                             : 1.0f;
-    m.amount = finiteOr (s.amount, 0.0f);
+    m.amount = clampAmount (s.amount);
 }
 
 void clearOutputs (Lfo& m)
@@ -115,13 +110,14 @@ float amplitudeFactor (const Lfo& m)
     const SignalBuffer* first = m.amplitudeInput.get (0);
     if (first == nullptr)
         return 1.0f;
+    // Within the rails: the lfo patched into its own amplitude must not grow without bound.
     if (first->shared != 0)
-        return first->data[0] * m.amount;
+        return limitSignal (first->data[0] * m.amount);
     float sum = 0.0f;
     for (int v = 0; v < m.voices; ++v)
         if (const SignalBuffer* b = m.amplitudeInput.get (v))
             sum += b->data[0];
-    return sum * m.amount;
+    return limitSignal (sum * m.amount);
 }
 
 void renderSine (Lfo& m, float step, float amplitude)

@@ -65,6 +65,27 @@ inline float clampSetting (float x, float lo, float hi) noexcept
     return x > lo ? std::min (x, hi) : lo;
 }
 
+/** Largest magnitude kept by clampAmount: 24 dB above the full level of every amount curve,
+    and small enough that no chain of amounts can overflow a float. */
+constexpr float kAmountLimit = 16.0f;
+
+/** An amount or level from outside: NaN gives 0, and the magnitude stays within kAmountLimit. */
+inline float clampAmount (float x) noexcept
+{
+    return std::isnan (x) ? 0.0f : std::clamp (x, -kAmountLimit, kAmountLimit);
+}
+
+/** The rails of every module whose output can exceed its inputs (products, sums, levels):
+    80 dB above full scale, out of reach of any sound, so a patch that feeds such a module
+    back into itself saturates instead of growing until it overflows. */
+constexpr float kSignalLimit = 1.0e4f;
+
+/** A sample kept within the rails; NaN gives 0. */
+inline float limitSignal (float x) noexcept
+{
+    return std::isnan (x) ? 0.0f : std::clamp (x, -kSignalLimit, kSignalLimit);
+}
+
 /** 0 for magnitudes below 1e-37 (denormal territory) and for NaN and infinities, which would
     otherwise circulate for ever in a feedback path; every other sample passes unchanged. */
 inline float cleanSample (float x) noexcept

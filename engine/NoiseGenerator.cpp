@@ -13,8 +13,9 @@ constexpr float kLimitedPole = 0.99999f;
 void applySettings (NoiseGenerator& m, const NoiseGeneratorSettings& s)
 {
     const float p = s.pole;
-    // The level keeps the unlimited pole value, as stored sounds were balanced with it.
-    m.level = (p + 1.0f) * 2.0f * s.level;
+    // The level keeps the unlimited pole value, as stored sounds were balanced with it; only
+    // values no parameter sends reach the limit, which keeps the output finite.
+    m.level = clampAmount ((p + 1.0f) * 2.0f * s.level);
     m.pole = p;
     if (p > kPoleLimit)
         m.pole = kLimitedPole;

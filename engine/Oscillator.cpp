@@ -42,6 +42,24 @@ float finiteOrZero (float x)
     return std::isfinite (x) ? x : 0.0f;
 }
 
+/** Copies count samples of a ring from position from on, in at most two contiguous runs. */
+void copyFromRing (float* out, const float* ring, int from, int mask, int count)
+{
+    const int start = from & mask;
+    const int first = std::min (count, mask + 1 - start);
+    std::memcpy (out, ring + start, sizeof (float) * (size_t) first);
+    std::memcpy (out + first, ring, sizeof (float) * (size_t) (count - first));
+}
+
+/** Zeroes count samples of a ring from position from on, in at most two contiguous runs. */
+void clearRing (float* ring, int from, int mask, int count)
+{
+    const int start = from & mask;
+    const int first = std::min (count, mask + 1 - start);
+    std::memset (ring + start, 0, sizeof (float) * (size_t) first);
+    std::memset (ring, 0, sizeof (float) * (size_t) (count - first));
+}
+
 void fillSync (SyncRecord& r, int length)
 {
     if (r.storage != nullptr)
@@ -77,20 +95,14 @@ void resetVoice (Oscillator& m, int v)
     generated ahead must not stay under the new waveform. */
 void clearAhead (Oscillator& m, int v)
 {
-    const int mask = m.ringMask;
     for (int kind = 0; kind < 4; ++kind)
-    {
-        float* r = m.ring (v, kind);
-        for (int i = 0; i < m.ringSize - m.lead; ++i)
-            r[(m.readPosition + i) & mask] = 0.0f;
-    }
+        clearRing (m.ring (v, kind), m.readPosition, m.ringMask, m.ringSize - m.lead);
 }
 
 void copyRing (SignalBuffer& out, const float* ring, int rp, int mask, int block)
 {
     shiftHistory (out);
-    for (int i = 0; i < block; ++i)
-        out.data[i] = ring[(rp + i) & mask];
+    copyFromRing (out.data, ring, rp, mask, block);
 }
 
 void copyTriangle (Oscillator& m, OscillatorVoice& s, SignalBuffer& out, int v)
@@ -106,8 +118,7 @@ void copyTriangle (Oscillator& m, OscillatorVoice& s, SignalBuffer& out, int v)
         if (std::fabs (e - 1.0f) <= 0.0001f)
         {
             e = 1.0f;
-            for (int i = 0; i < m.block; ++i)
-                out.data[i] = ring[(rp + i) & mask];
+            copyFromRing (out.data, ring, rp, mask, m.block);
         }
         else
         {
@@ -172,11 +183,7 @@ void copyOutputs (Oscillator& m, int v)
     // The rings are accumulated into: clear what was copied, a lead behind, so that the
     // corrections of a restart may still reach back before the read position.
     for (int kind = 0; kind < 4; ++kind)
-    {
-        float* r = m.ring (v, kind);
-        for (int i = 0; i < m.block; ++i)
-            r[(rp - m.lead + i) & mask] = 0.0f;
-    }
+        clearRing (m.ring (v, kind), rp - m.lead, mask, m.block);
 }
 
 void clearVoiceOutputs (Oscillator& m, int v)
@@ -350,11 +357,12 @@ int Oscillator::update (Oscillator& m, OscillatorSettings& s, int code)
             m.voice[clampVoice (s.voice, voices)].state = s.state;
             break;
         case 5:
+            // A huge amount would overflow the modulation sum that the history keeps.
             for (int k = 0; k < 4; ++k)
-                m.amounts[k].store (finiteOrZero (s.modulationAmount[k]), std::memory_order_relaxed);
+                m.amounts[k].store (clampAmount (s.modulationAmount[k]), std::memory_order_relaxed);
             break;
         case 6:
-            m.amounts[4].store (finiteOrZero (s.pulseWidthAmount), std::memory_order_relaxed);
+            m.amounts[4].store (clampAmount (s.pulseWidthAmount), std::memory_order_relaxed);
             break;
         case 8:
             // The triangle fades in again from 0 at the next render.

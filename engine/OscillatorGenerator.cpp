@@ -13,6 +13,8 @@ constexpr float kMinFrequency = 0.0107f;
 constexpr float kMaxWidth = 0.95f;
 constexpr double kPhaseGuard = -100.0;
 constexpr double kLog10Of6 = 0.77815125038364363;
+/** The most samples that one settled stretch runs at once (a block holds 44). */
+constexpr int kLongestRun = 64;
 
 /** Depth of the edge jitter in keyboard mode: low notes wander more, as a hardware oscillator's
     do; from 1.5 kHz up there is none. Runs once per edge. */
@@ -137,6 +139,18 @@ void sumModulation (Oscillator& m, int v)
     const SignalBuffer* pw = m.inputs[4].read (v);
     const float pwAmount = m.amounts[4].load (std::memory_order_relaxed);
     m.widthOffset = (pw != nullptr && pw->data != nullptr && pwAmount != 0.0f) ? pwAmount * pw->data[0] : 0.0f;
+}
+
+/** Advances the sine by one sample and writes it; returns the new phase. */
+inline double nextSine (double phase, double increment, double size, const float* table, float& out) noexcept
+{
+    phase += increment;
+    if (phase >= size)
+        phase -= size;
+    const int i = (int) phase;
+    const float frac = (float) (phase - i);
+    out = table[i] + frac * (table[i + 1] - table[i]);
+    return phase;
 }
 
 /** Keyboard-mode jitter of one edge: the jump shrinks by a chaotic fraction. The saw repays
@@ -276,6 +290,55 @@ void Oscillator::deriveValues (Oscillator& m, OscillatorVoice& s)
     }
 }
 
+namespace {
+
+/** The part of a voice's state that changes every sample. */
+struct HotState
+{
+    double phase = 0.0;
+    double phaseStep = 0.0;
+    double threshold[2] {};
+    double sinePhase = 0.0;
+    double sineIncrement = 0.0;
+    int64_t position = 0;
+    float square = 0.0f;
+    int squareState = 0;
+    int edgeState = 0;
+    int edgeCounter = 0;
+    int syncMark = -1;
+
+    void load (const OscillatorVoice& s) noexcept
+    {
+        phase = s.phase;
+        phaseStep = s.phaseStep;
+        threshold[0] = s.threshold[0];
+        threshold[1] = s.threshold[1];
+        sinePhase = s.sinePhase;
+        sineIncrement = s.sineIncrement;
+        position = s.position;
+        square = s.square;
+        squareState = s.squareState;
+        edgeState = s.edgeState;
+        edgeCounter = s.edgeCounter;
+        syncMark = s.syncMark;
+    }
+
+    /** Writes back what the loop changes; step, thresholds and increment only change in the voice. */
+    void store (OscillatorVoice& s) const noexcept
+    {
+        s.phase = phase;
+        s.sinePhase = sinePhase;
+        s.position = position;
+        s.square = square;
+        s.squareState = squareState;
+        s.edgeState = edgeState;
+        s.edgeCounter = edgeCounter;
+        s.syncMark = syncMark;
+    }
+};
+
+} // namespace
+
 void Oscillator::generate (Oscillator& m, int v)
 {
     OscillatorVoice& s = m.voice[v];
@@ -288,6 +351,9 @@ void Oscillator::generate (Oscillator& m, int v)
     const bool squareOn = m.useSquare != 0 || m.useTriangle != 0;
     const bool fixedTriangle = m.useTriangle != 0 && ! keyboardMode;
     const bool sineOn = m.useSine != 0;
+    // The sync ring is read only for a sync output; connecting one restarts the voice, which
+    // generates the ring afresh from the read position.
+    const bool syncOn = m.useSync != 0;
     const bool edges = m.edgesActive != 0;
     float* saw = m.ring (v, kOscSaw);
     float* square = m.ring (v, kOscSquare);
@@ -296,6 +362,8 @@ void Oscillator::generate (Oscillator& m, int v)
     int* sync = m.syncRing (v);
     const float* sineTable = m.sineTable.table;
     const double sineSize = m.sineTable.count - 1;
+    const int block = m.block;
+    const int history = m.history;
 
     while (((s.writePosition - m.readPosition) & mask) < m.lead)
     {
@@ -327,26 +395,71 @@ void Oscillator::generate (Oscillator& m, int v)
             leaderQuarter = q >= 0.0 ? (int64_t) std::min (q, 1e9) : 0;
         }
 
+        // The per-sample state lives in locals: the rings are written every sample, and
+        // through them the compiler would otherwise have to reload it from the voice each time.
+        // It goes back to the voice around every call that reads or changes it there.
+        HotState h;
+        h.load (s);
         int p = s.writePosition;
         int pp = (p - 1) & mask;
         bool again = true;
-        for (int j = 0; j < m.block;)
+        for (int j = 0; j < block;)
         {
             if (again)
+            {
+                h.store (s);
                 again = updatePitch (m, s, j);
+                h.load (s);
+            }
+
+            // Most samples are a plain step of a settled voice that crosses no threshold and is
+            // not generated again: they run here, exactly as below, up to the first sample that
+            // needs more.
+            if (edges && ! again && leader == nullptr && h.edgeState == 0 && h.syncMark == -1 && ! fixedTriangle)
+            {
+                // The phases first, each from the one before as below; then each ring in turn.
+                const double threshold = h.threshold[h.squareState];
+                const int limit = std::min (block - j, kLongestRun);
+                double phases[kLongestRun];
+                int n = 0;
+                for (double next = h.phase - h.phaseStep; n < limit && next > threshold; next -= h.phaseStep)
+                    phases[n++] = next;
+                if (n > 0)
+                {
+                    if (sawOn)
+                        for (int i = 0; i < n; ++i)
+                            saw[(p + i) & mask] += (float) phases[i];
+                    if (squareOn)
+                        for (int i = 0; i < n; ++i)
+                            square[(p + i) & mask] += h.square;
+                    if (syncOn)
+                        for (int i = 0; i < n; ++i)
+                            sync[(p + i) & mask] = toSyncPosition (h.position + (int64_t) (i + 1) * V);
+                    if (sineOn)
+                        for (int i = 0; i < n; ++i)
+                            h.sinePhase = nextSine (h.sinePhase, h.sineIncrement, sineSize, sineTable, sine[(p + i) & mask]);
+                    h.phase = phases[n - 1];
+                    h.position += (int64_t) n * V;
+                    p = (p + n) & mask;
+                    pp = (p - 1) & mask;
+                    j += n;
+                    if (j == block)
+                        break;
+                }
+            }
 
             if (edges)
             {
-                s.position += V;
-                s.phase -= s.phaseStep;
-                if (s.phase < kPhaseGuard)
+                h.position += V;
+                h.phase -= h.phaseStep;
+                if (h.phase < kPhaseGuard)
                 {
-                    s.phase = 0.0;
-                    s.squareState = s.threshold[1] <= 0.0 ? 1 : 0;
-                    s.square = s.squareState ? 0.5f : -0.5f;
-                    s.sinePhase = 0.0;
-                    s.syncMark = -1;
-                    s.position = (int64_t) (V / s.phaseStep * 0.5 + 0.5);
+                    h.phase = 0.0;
+                    h.squareState = h.threshold[1] <= 0.0 ? 1 : 0;
+                    h.square = h.squareState ? 0.5f : -0.5f;
+                    h.sinePhase = 0.0;
+                    h.syncMark = -1;
+                    h.position = (int64_t) (V / h.phaseStep * 0.5 + 0.5);
                 }
 
                 Edge edge;
@@ -356,66 +469,66 @@ void Oscillator::generate (Oscillator& m, int v)
                 {
                     int* positions = leader->positions;
                     int64_t P = positions[j];
-                    if (j > -m.history)
+                    if (j > -history)
                     {
                         const int64_t before = positions[j - 1];
-                        if (before - P > leaderQuarter && P < leaderQuarter && P > -30 * (int64_t) V && s.edgeState != 1)
+                        if (before - P > leaderQuarter && P < leaderQuarter && P > -30 * (int64_t) V && h.edgeState != 1)
                         {
                             // The leader's cycle started between the two samples; take it once.
                             positions[j - 1] = kNoSyncData;
-                            s.edgeState = 2;
-                            s.edgeCounter = 1;
-                            s.syncPhase = (double) P * s.phaseStep / V + s.phase;
+                            h.edgeState = 2;
+                            h.edgeCounter = 1;
+                            s.syncPhase = (double) P * h.phaseStep / V + h.phase;
                         }
                     }
-                    if (s.edgeState == 2)
+                    if (h.edgeState == 2)
                     {
                         if (P > (int64_t) (quarter + 1) * V)
                             P = 0;
-                        if (++s.edgeCounter > quarter + 1)
+                        if (++h.edgeCounter > quarter + 1)
                         {
                             // The cycle restarts at the leader's edge; an edge reported ahead of
                             // this sample, or a pitch change since it was found, must not lift the
                             // saw past the top of its cycle.
                             edge.distance = edge.position = P;
-                            edge.sawJump = std::min (0.5 - s.syncPhase, 0.5 - s.phase);
-                            edge.squareJump = s.squareState ? 0.0f : 0.5f - s.square;
+                            edge.sawJump = std::min (0.5 - s.syncPhase, 0.5 - h.phase);
+                            edge.squareJump = h.squareState ? 0.0f : 0.5f - h.square;
                             edge.squareState = 1;
                             edge.stepBack = quarter + 1;
-                            s.edgeCounter = 0;
+                            h.edgeCounter = 0;
                             emit = true;
                         }
                     }
                 }
-                else if (s.edgeState == 2)
+                else if (h.edgeState == 2)
                 {
                     // The sync cable went away while an edge was pending.
-                    s.edgeState = 0;
-                    s.edgeCounter = 0;
+                    h.edgeState = 0;
+                    h.edgeCounter = 0;
                 }
 
-                if (! emit && s.edgeState != 2 && s.phase <= s.threshold[s.squareState])
+                if (! emit && h.edgeState != 2 && h.phase <= h.threshold[h.squareState])
                 {
-                    s.edgeState = 1;
-                    if (++s.edgeCounter > quarter)
+                    h.edgeState = 1;
+                    if (++h.edgeCounter > quarter)
                     {
                         // The period the phase ran with: a new pitch waits for this edge.
-                        const double periodSteps = V / s.phaseStep;
-                        edge.stepBack = s.edgeCounter;
-                        s.edgeCounter = 0;
+                        const double periodSteps = V / h.phaseStep;
+                        edge.stepBack = h.edgeCounter;
+                        h.edgeCounter = 0;
                         emit = true;
-                        if (s.squareState == 0)
+                        if (h.squareState == 0)
                         {
-                            edge.distance = edge.position = (int64_t) (periodSteps * (-0.5 - s.phase) + 0.5);
+                            edge.distance = edge.position = (int64_t) (periodSteps * (-0.5 - h.phase) + 0.5);
                             edge.sawJump = 1.0;
-                            edge.squareJump = 0.5f - s.square;
+                            edge.squareJump = 0.5f - h.square;
                             edge.squareState = 1;
                         }
                         else
                         {
-                            edge.position = (int64_t) (periodSteps * (0.5 - s.phase) + 0.5);
+                            edge.position = (int64_t) (periodSteps * (0.5 - h.phase) + 0.5);
                             edge.distance = edge.position - (int64_t) (periodSteps * s.appliedWidth + 0.5);
-                            edge.squareJump = -0.5f - s.square;
+                            edge.squareJump = -0.5f - h.square;
                             edge.squareState = 0;
                         }
                     }
@@ -425,36 +538,37 @@ void Oscillator::generate (Oscillator& m, int v)
                 {
                     if (keyboardMode)
                         applyJitter (m, s, edge);
-                    s.syncMark = p;
-                    s.position = edge.position;
+                    h.syncMark = p;
+                    h.position = edge.position;
                     if (sawOn && edge.sawJump != 0.0)
                         addStep (table, saw, mask, p, pp, edge.distance, edge.sawJump);
                     if (squareOn)
                         addStep (table, square, mask, p, pp, edge.distance, edge.squareJump);
-                    s.phase += edge.sawJump;
-                    s.square += edge.squareJump;
-                    s.squareState = edge.squareState;
-                    s.edgeState = 0;
+                    h.phase += edge.sawJump;
+                    h.square += edge.squareJump;
+                    h.squareState = edge.squareState;
+                    h.edgeState = 0;
 
                     // Step back over the samples since the edge: they are generated again with
                     // the new state, so that edges falling among them are seen in order.
                     for (int n = 0; n < edge.stepBack; ++n)
                     {
-                        s.phase += s.phaseStep;
-                        s.position -= V;
+                        h.phase += h.phaseStep;
+                        h.position -= V;
                         p = pp;
                         pp = (pp - 1) & mask;
                         if (sawOn)
-                            saw[p] -= (float) s.phase;
+                            saw[p] -= (float) h.phase;
                         if (squareOn)
-                            square[p] -= s.square;
-                        sync[p] = toSyncPosition (s.position);
+                            square[p] -= h.square;
+                        if (syncOn)
+                            sync[p] = toSyncPosition (h.position);
                         --j;
                     }
 
                     // New widths take effect at a cycle start; a new pitch at any edge.
                     bool derive = false;
-                    if (s.squareState == 1 && s.widthChanged)
+                    if (h.squareState == 1 && s.widthChanged)
                     {
                         s.appliedWidth = s.smoothedWidth;
                         s.widthChanged = 0;
@@ -466,14 +580,19 @@ void Oscillator::generate (Oscillator& m, int v)
                         derive = true;
                     }
                     if (derive)
+                    {
+                        h.store (s);
                         deriveValues (m, s);
+                        h.load (s);
+                    }
                 }
 
                 if (sawOn)
-                    saw[p] += (float) s.phase;
+                    saw[p] += (float) h.phase;
                 if (squareOn)
-                    square[p] += s.square;
-                sync[p] = toSyncPosition (s.position);
+                    square[p] += h.square;
+                if (syncOn)
+                    sync[p] = toSyncPosition (h.position);
                 // After a step back the current sample is the one before the edge, already
                 // written with the old state: the accumulated rings cancel there, this one must
                 // not be overwritten.
@@ -481,28 +600,22 @@ void Oscillator::generate (Oscillator& m, int v)
                 {
                     // Half a sample of detection tolerance, divided by a narrow pulse or gap,
                     // would overshoot at high pitch: the triangle keeps its range.
-                    const int h = s.squareState;
-                    const double value = (0.5 - s.phase) * s.fixedSlope[h] + s.fixedOffset[h];
+                    const int hs = h.squareState;
+                    const double value = (0.5 - h.phase) * s.fixedSlope[hs] + s.fixedOffset[hs];
                     triangle[p] = (float) std::min (std::max (value, -0.5), 0.5);
                 }
             }
 
             // Each sample's sine is computed once, also when the samples are generated again.
-            if (sineOn && (s.syncMark == -1 || s.syncMark == p))
-            {
-                s.sinePhase += s.sineIncrement;
-                if (s.sinePhase >= sineSize)
-                    s.sinePhase -= sineSize;
-                const int i = (int) s.sinePhase;
-                const float frac = (float) (s.sinePhase - i);
-                sine[p] = sineTable[i] + frac * (sineTable[i + 1] - sineTable[i]);
-            }
-            if (s.syncMark == p)
-                s.syncMark = -1;
+            if (sineOn && (h.syncMark == -1 || h.syncMark == p))
+                h.sinePhase = nextSine (h.sinePhase, h.sineIncrement, sineSize, sineTable, sine[p]);
+            if (h.syncMark == p)
+                h.syncMark = -1;
             pp = p;
             p = (p + 1) & mask;
             ++j;
         }
+        h.store (s);
         s.writePosition = p;
     }
 }

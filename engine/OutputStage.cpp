@@ -20,9 +20,10 @@ void writeTap (SignalBuffer& out, const SignalBuffer* input, float level, int& w
 {
     if (input != nullptr)
     {
+        // Within the rails: a tap patched back into its own mixer input must not run away.
         shiftHistory (out);
         for (int i = 0; i < out.block; ++i)
-            out.data[i] = level * input->data[i];
+            out.data[i] = limitSignal (level * input->data[i]);
         written = 1;
     }
     else if (written != 0)
@@ -251,8 +252,11 @@ void tapOutput (SynthEngine& e, int source, const float* channel)
     int& written = singleSourceWritten (e, source);
     if (sourceUsed (e, source))
     {
+        // The taps may be patched back into the overrides, where every sounding voice adds
+        // them up again: within the rails, such a loop saturates instead of overflowing.
         shiftHistory (out);
-        std::copy (channel, channel + out.block, out.data);
+        for (int i = 0; i < out.block; ++i)
+            out.data[i] = limitSignal (channel[i]);
         written = 1;
     }
     else if (written != 0)

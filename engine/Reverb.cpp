@@ -294,7 +294,8 @@ void Reverb::render (Reverb& m, const float* in)
     for (int n = 0; n < m.block; ++n)
     {
         // Input network: feedback taps around the body filter, in one loop memory.
-        const float x = cleanSample (in[n]);
+        // Within the rails: the reverb patched into its own input must not grow without bound.
+        const float x = limitSignal (cleanSample (in[n]));
         c[wc] = x;
         float s = x;
         for (int k = 0; k < m.networkTaps; ++k)

@@ -8,11 +8,6 @@ namespace {
 
 constexpr int kRingsPerVoice = 3;
 
-float finiteOr (float x, float fallback)
-{
-    return std::isfinite (x) ? x : fallback;
-}
-
 void silenceVoice (RingModulator& m, int v)
 {
     m.rendered[v] = 0;
@@ -41,10 +36,12 @@ void renderVoice (RingModulator& m, int v)
     const float a2 = m.amount2;
     const float dry = 1.0f - a2;
     const SignalBuffer* in2 = m.input2.read (v);
+    // The output is a product: within its rails, a patch that feeds it back into its own
+    // inputs saturates instead of overflowing.
     if (in2 == nullptr)
     {
         for (int n = 0; n < m.block; ++n)
-            out.data[n] = x1[n] * a1;
+            out.data[n] = limitSignal (x1[n] * a1);
         return;
     }
 
@@ -54,7 +51,7 @@ void renderVoice (RingModulator& m, int v)
         for (int n = 0; n < m.block; ++n)
         {
             const float carrier = x1[n] * a1;
-            out.data[n] = carrier * x2[n] * a2 + dry * carrier;
+            out.data[n] = limitSignal (carrier * x2[n] * a2 + dry * carrier);
         }
         return;
     }
@@ -70,7 +67,7 @@ void renderVoice (RingModulator& m, int v)
         interpolate2x (r.input1, carrier, u0, u1);
         interpolate2x (r.input2, a2 * x2[n], q0, q1);
         const float y = decimate2x (r.decimator, u0 * q0, u1 * q1);
-        out.data[n] = (y + dry * carrier) * a2;
+        out.data[n] = limitSignal ((y + dry * carrier) * a2);
     }
 }
 
@@ -137,8 +134,9 @@ int RingModulator::update (RingModulator& m, RingModulatorSettings& s, int code)
     switch (code)
     {
         case 34:
-            m.amount1 = finiteOr (s.amount1, 0.0f);
-            m.amount2 = finiteOr (s.amount2, 0.0f);
+            // A huge amount would overflow the product.
+            m.amount1 = clampAmount (s.amount1);
+            m.amount2 = clampAmount (s.amount2);
             m.highQuality = s.highQuality;
             break;
         case 35:

@@ -91,16 +91,18 @@ void sampleVoice (SampleAndHold& m, int v, const SignalBuffer& audio)
     for (int n = 0; n < m.block; ++n)
     {
         const float c = clock.data[n];
+        // Held values stay within the rails, so the module patched into its own input with
+        // a level above 1 cannot grow without bound.
         if (c > kClockHigh)
         {
             if (edge == 1)
-                held = audio.data[n];
+                held = limitSignal (audio.data[n]);
             edge = 0;
         }
         if (c < kClockLow)
         {
             if (edge == 0)
-                held = audio.data[n];
+                held = limitSignal (audio.data[n]);
             edge = 1;
         }
         smoothed -= (smoothed - held) * k;
@@ -222,7 +224,7 @@ int SampleAndHold::update (SampleAndHold& m, SampleAndHoldSettings& s, int code)
         case 55:
             // A negative glide time would make the smoothing diverge.
             m.glide = s.glide > 0.0f && std::isfinite (s.glide) ? s.glide : 0.0f;
-            m.level = std::isfinite (s.level) ? s.level : 0.0f;
+            m.level = clampAmount (s.level);
             m.glideCoefficient = smoothingFor (m.glide, m.timeUnit);
             m.frequency = settingsFrequency (s);
             break;

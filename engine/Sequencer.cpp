@@ -485,7 +485,8 @@ int Sequencer::update (Sequencer& m, SequencerSettings& s, int code)
         case 21:
             if (! stepInRange)
                 break;
-            m.stepValues[s.step] = std::isfinite (s.stepValue) ? s.stepValue : 0.0f;
+            // Step values beyond full scale would carry an overflow into every reader.
+            m.stepValues[s.step] = clampAmount (s.stepValue);
             if (! m.running && ! s.loading)
                 m.position.store (! m.sixteenSteps && s.step >= 8 ? s.step - 8 : s.step, std::memory_order_relaxed);
             break;

@@ -8,6 +8,9 @@ namespace vornix {
 namespace {
 
 constexpr float kAllocationRate = 44100.0f;
+/** The rates every module is built for; the delay lines are sized up to the highest. */
+constexpr float kLowestRate = 8000.0f;
+constexpr float kHighestRate = 384000.0f;
 constexpr float kDefaultBaseFrequency = 261.62f;
 
 void setSmoothingCoefficients (SynthEngine& e)
@@ -83,6 +86,13 @@ bool allocateSingleSource (SynthEngine& e, int source, int control)
     bindSignal (e.singleSources[i], e.singleSourceStorage[i], e.historyLength, e.blockLength, control, 1);
     e.singleSourceWritten[i] = 0;
     return e.singleSourceStorage[i] != nullptr;
+}
+
+/** A host's input sample: NaN, infinities and denormals are silence, and other samples stay
+    within the rails of the patch. */
+float cleanExternalSample (float x)
+{
+    return limitSignal (cleanSample (x));
 }
 
 int fail (SynthEngine& e)
@@ -379,6 +389,7 @@ void SynthEngine::setSampleRate (SynthEngine& e, float rate)
         rate = kAllocationRate;
     if (! std::isfinite (rate) || rate < 0.0f)
         return;
+    rate = std::clamp (rate, kLowestRate, kHighestRate);
     setRateFields (e, rate);
     if (e.ready.load (std::memory_order_acquire) == 0)
         return;
@@ -450,7 +461,8 @@ int SynthEngine::setExternalInput (SynthEngine& e, const float* samples, int cou
     // Only the free room is filled; a host block too large for it loses its end.
     const int room = std::min (n, capacity - e.fifoWrite);
     if (samples != nullptr)
-        std::memcpy (e.fifo + e.fifoWrite, samples, sizeof (float) * (size_t) room);
+        for (int i = 0; i < room; ++i)
+            e.fifo[e.fifoWrite + i] = cleanExternalSample (samples[i]);
     else
         std::memset (e.fifo + e.fifoWrite, 0, sizeof (float) * (size_t) room);
     e.fifoWrite += room;

@@ -213,7 +213,8 @@ struct SynthEngine
     /** Queues an all-notes-off, idles the envelopes and clears the effect lines and buffers. */
     static void reset (SynthEngine& e);
     /** Re-derives every rate-dependent value without re-allocating; a rate that is not finite
-        or not positive is refused (0 means 44,100). */
+        or is negative is refused, 0 means 44,100, and other rates are kept within the
+        supported 8 kHz to 384 kHz. */
     static void setSampleRate (SynthEngine& e, float rate);
     /** Feeds one host block of the first input channel (null feeds silence). */
     static int setExternalInput (SynthEngine& e, const float* samples, int count);

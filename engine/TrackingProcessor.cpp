@@ -173,7 +173,7 @@ int TrackingProcessor::update (TrackingProcessor& m, TrackingProcessorSettings& 
             if (s.sync != 0)
             {
                 const float beatRate = s.tempo * 0.016666668f;
-                rate = s.tempoCode >= 0 ? beatRate * (float) s.tempoCode : beatRate / (float) -s.tempoCode;
+                rate = s.tempoCode >= 0 ? beatRate * (float) s.tempoCode : beatRate / -(float) s.tempoCode;
             }
             m.rate = std::isfinite (rate) ? rate : 0.0f;
             // A negative time would make the smoothing diverge
@@ -274,8 +274,9 @@ void TrackingProcessor::setCurve (TrackingProcessor& m, const float* curve, int 
     if (m.curve == nullptr || curve == nullptr || count < 2)
         return;
     const int n = std::min (count, kCurvePoints);
+    // Curves come from preset files: a broken point must not reach the output.
     for (int i = 0; i < n; ++i)
-        m.curve[i].store (curve[i], std::memory_order_relaxed);
+        m.curve[i].store (limitSignal (curve[i]), std::memory_order_relaxed);
     if (m.curvePoints.load (std::memory_order_relaxed) == 0)
         m.curvePoints.store (n, std::memory_order_release);
 }

@@ -362,8 +362,9 @@ void SynthEngine::setVoicePitch (SynthEngine& e, float pitch, int voice)
     if (voice < 0 || voice >= kMaxVoices || e.ready.load (std::memory_order_acquire) == 0)
         return;
     float x = pitch + e.bendRange * e.smoothedBend;
+    // Within the rails: the keyboard voltages patched back into the vibrato must not run away.
     if (const SignalBuffer* vibrato = e.engineInputs[kInputExternalVibrato].read (voice))
-        x += e.externalVibratoAmount * vibrato->data[0] * 8.0f;
+        x += e.externalVibratoAmount * limitSignal (vibrato->data[0]) * 8.0f;
 
     SignalBuffer& voltage1 = e.perVoiceSources[kSourceKeyboardVoltage1].voice[voice];
     shiftHistory (voltage1);

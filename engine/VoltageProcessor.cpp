@@ -153,6 +153,20 @@ void applyLag (VoltageProcessor& m, int c)
     }
 }
 
+/** Keeps an active channel within the rails once its sums are done (the lag then stays within
+    them too): a patch that feeds the processor back into itself saturates instead of overflowing. */
+void limitChannel (VoltageProcessor& m, int c)
+{
+    for (int v = 0; v < m.voices; ++v)
+    {
+        if (m.voiceState[v] != kVoiceActive)
+            continue;
+        float* x = m.outputs[c].voice[v].data;
+        for (int n = 0; n < m.block; ++n)
+            x[n] = limitSignal (x[n]);
+    }
+}
+
 } // namespace
 
 int VoltageProcessor::allocate (VoltageProcessor& m, const VoltageProcessorSettings& s, int tag, int sampleRate)
@@ -216,12 +230,12 @@ int VoltageProcessor::update (VoltageProcessor& m, VoltageProcessorSettings& s, 
             break;
         case 119:
             ch.sign = s.invert ? -1.0f : 1.0f;
-            if (std::isfinite (s.level))
-                ch.level = s.level;
+            if (! std::isnan (s.level))
+                ch.level = clampAmount (s.level);
             break;
         case 120:
-            if (std::isfinite (s.amAmount))
-                ch.amTarget = s.amAmount;
+            if (! std::isnan (s.amAmount))
+                ch.amTarget = clampAmount (s.amAmount);
             break;
         case 121:
             // The first channel heads every chain: it has nothing below to link into.
@@ -304,8 +318,13 @@ void VoltageProcessor::render (VoltageProcessor& m)
     }
 
     for (int c = 0; c < kChannels; ++c)
-        if (active[c] && m.channels[c].lagTime != 0.0f)
+    {
+        if (! active[c])
+            continue;
+        limitChannel (m, c);
+        if (m.channels[c].lagTime != 0.0f)
             applyLag (m, c);
+    }
 }
 
 void VoltageProcessor::free (VoltageProcessor& m)

@@ -234,6 +234,33 @@ TEST (Amplifier, ExponentialGainStaysFiniteForAnyModulation)
     EXPECT_NEAR (out[kBlock - 1], 1.0f, 1e-3f);
 }
 
+// Amounts from outside that no parameter sends, and inputs that only a patch feeding the
+// amplifier back into itself produces, never overflow the output.
+TEST (Amplifier, BrokenAmountsAndRunawayInputsStayWithinTheRails)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float amount, audio, modulation;
+        float expected;
+    };
+    const Case cases[] = {
+        { nan, 1.0f, 1.0f, 0.0f },                          // NaN amounts: silence
+        { 1.0e30f, 1.0f, 0.5f, 128.0f },                    // huge amounts are kept to 16: 16 x 16 x 0.5
+        { -1.0e30f, 1.0f, 0.5f, 128.0f },
+        { 1.0f, 1.0e20f, 1.0e20f, kSignalLimit },           // a product past the rails saturates
+        { 1.0f, -3.0e38f, 3.0e38f, -kSignalLimit },         // even one that overflows
+    };
+    for (const Case& c : cases)
+    {
+        AmplifierRig rig (44100.0f);
+        rig.configure (c.amount, c.amount, c.amount, 0.0f, 0, 0);
+        const float* out = rig.block (c.audio, 0.0f, c.modulation, 0.0f);
+        for (int i = 0; i < kBlock; ++i)
+            ASSERT_EQ (c.expected, out[i]) << "amount " << c.amount << ", audio " << c.audio << ", sample " << i;
+    }
+}
+
 TEST (Amplifier, Command18SetsTheAmountsAndResponseModes)
 {
     AllocatedEngine e;

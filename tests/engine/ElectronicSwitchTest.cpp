@@ -120,6 +120,23 @@ TEST_F (ElectronicSwitchTest, WithOnlyInputAThePassFadesOutSmoothly)
     EXPECT_GT (out->data[0], 0.5f);   // no jump to 0
 }
 
+TEST_F (ElectronicSwitchTest, ABrokenInputBlockDoesNotStick)
+{
+    renderClock (0.0f, 0.0f);
+    renderClock (1.0f, 1.0f);
+    for (float broken : { INFINITY, -INFINITY, NAN })
+    {
+        a.hold (broken);
+        renderClock (1.0f, 1.0f);
+        a.hold (1.0f);
+        renderClock (1.0f, 1.0f);
+        renderClock (1.0f, 1.0f);
+        for (int n = 0; n < 44; ++n)
+            ASSERT_TRUE (std::isfinite (out->data[n])) << broken << ", sample " << n;
+        EXPECT_NEAR (1.0f, out->data[43], 1e-3f) << broken;
+    }
+}
+
 TEST_F (ElectronicSwitchTest, LagTimeUnitChangesWithTheFirstRateChange)
 {
     struct Case

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EnginePatches.h"
 #include "SynthEngine.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,6 @@ struct AllocatedEngine
     SynthEngine& operator*() { return *engine; }
     SynthEngine* operator->() { return engine.get(); }
 };
-
-/** Connects every input that has a default source to it, as a preset load does. */
-inline void connectDefaults (SynthEngine& e)
-{
-    for (int i = 0; i < kEngineInputCount; ++i)
-        if (kEngineInputs[i].defaultSource >= 0)
-            SynthEngine::connect (e, kEngineInputs[i].defaultSource, i);
-}
 
 /** Renders frames through process() in host blocks of the given size. */
 inline void renderFrames (SynthEngine& e, int frames, int hostBlock, std::vector<float>& left, std::vector<float>& right)

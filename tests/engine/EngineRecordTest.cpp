@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +52,15 @@ TEST (EngineRecord, SampleRateChangeKeepsBlockAndHistory)
         msg.rate = bad;
         SynthEngine::command (*e, msg, 20);
         EXPECT_FLOAT_EQ (44100.0f, e->sampleRate) << bad;
+    }
+
+    // Other rates are kept within the supported 8 kHz to 384 kHz
+    for (const auto& [rate, kept] : { std::pair { 1.0e-30f, 8000.0f }, { 100.0f, 8000.0f }, { 1.0e9f, 384000.0f }, { FLT_MAX, 384000.0f } })
+    {
+        msg.rate = rate;
+        SynthEngine::command (*e, msg, 20);
+        EXPECT_EQ (kept, e->sampleRate) << rate;
+        EXPECT_EQ (kept, e->reverb.sampleRate) << rate;
     }
 }
 

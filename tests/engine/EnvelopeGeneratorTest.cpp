@@ -231,6 +231,50 @@ TEST (EnvelopeGenerator, TimesBelowTheirFloorsUseTheFloor)
     }
 }
 
+TEST (EnvelopeGenerator, LevelsFarBeyondFullScaleAreKeptTo16)
+{
+    for (const float sustain : { 3.0e38f, -3.0e38f, 1.0e9f })
+    {
+        EnvelopeRig rig;
+        rig.set (1.0f, 1.0f, sustain, 10.0f);
+        rig.settings.peak = 3.0e38f;
+        EnvelopeGenerator::update (rig.envelope, rig.settings, 54);
+        EXPECT_EQ (sustain > 0.0f ? kAmountLimit : -kAmountLimit, rig.envelope.sustainLevel) << sustain;
+        EXPECT_EQ (kAmountLimit, rig.envelope.peak);
+        for (int b = 0; b < 100; ++b)
+            for (float y : rig.block (1.0f))
+                ASSERT_TRUE (std::isfinite (y) && std::abs (y) <= 1.5f * kAmountLimit) << sustain << ", block " << b << ": " << y;
+    }
+}
+
+// A settled sustain repeats its last block without computing it again; a new sustain level,
+// a new rate or the gate's fall must still move it at once.
+TEST (EnvelopeGenerator, ASettledSustainStillFollowsEveryChange)
+{
+    EnvelopeRig rig;
+    rig.set (1.0f, 5.0f, 0.5f, 10.0f);
+    std::vector<float> settled;
+    for (int b = 0; b < 400; ++b)
+        settled = rig.block (1.0f);
+    ASSERT_EQ (kEnvelopeSustain, rig.state());
+    EXPECT_EQ (settled, rig.block (1.0f));
+    EXPECT_NEAR (0.5f, settled[43], 1e-6f);
+
+    rig.set (1.0f, 5.0f, 0.25f, 10.0f);
+    std::vector<float> moved;
+    for (int b = 0; b < 400; ++b)
+        moved = rig.block (1.0f);
+    EXPECT_NEAR (0.25f, moved[43], 1e-6f);
+
+    EnvelopeGenerator::setSampleRate (rig.envelope, 96000.0f);
+    EXPECT_NE (rig.envelope.kSustain, rig.envelope.repeatCoefficient[0]);
+    EXPECT_NEAR (0.25f, rig.block (1.0f)[43], 1e-6f);
+
+    const std::vector<float> released = rig.block (0.0f);
+    EXPECT_EQ (kEnvelopeRelease, rig.state());
+    EXPECT_LT (released[43], released[0]);
+}
+
 TEST (EnvelopeGenerator, RateChangeKeepsTheTimesInMilliseconds)
 {
     EnvelopeRig rig;

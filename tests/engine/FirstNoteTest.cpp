@@ -8,61 +8,6 @@ using namespace vornix::test;
 
 namespace {
 
-/** Settings for a plain voice over the default patch: oscillator 1's square following the
-    keyboard, through a low-pass filter, into the amplifier opened by the AR envelope. */
-void sendPlainVoice (SynthEngine& e)
-{
-    EngineMessage m;
-    m.mode = 2;
-    SynthEngine::command (e, m, 19);            // poly
-    m = {};
-    m.voices = 4;
-    SynthEngine::command (e, m, 48);
-
-    for (int k = 0; k < 3; ++k)
-    {
-        m = {};
-        m.module = k;
-        m.width = 0.5f;
-        m.range = 3;
-        m.tune = 1.0f;
-        m.coarse = 0.5f;                        // no transposition
-        SynthEngine::command (e, m, 3);
-        m.value1 = 1.0f;                        // keyboard voltage 1 at full depth: equal temperament
-        SynthEngine::command (e, m, 4);
-    }
-
-    m = {};
-    m.filterMode = 6;                           // two-pole low-pass
-    m.filterFrequency = 3000.0f;
-    m.filterResonance = 0.0f;
-    m.filterNotchRatio = 1.0f;
-    SynthEngine::command (e, m, 5);
-    m = {};
-    m.value2 = 1.0f;                            // audio 2: oscillator 1's square
-    SynthEngine::command (e, m, 6);
-    m = {};
-    SynthEngine::command (e, m, 7);             // no cutoff modulation
-
-    m = {};
-    m.attack = 5.0f;
-    m.release = 150.0f;
-    SynthEngine::command (e, m, 2);             // AR
-    m = {};
-    m.value1 = 1.0f;                            // audio 1: the filter
-    m.value3 = 1.0f;                            // linear AM: the AR envelope
-    SynthEngine::command (e, m, 18);
-
-    m = {};
-    m.value2 = 1.0f;                            // mixer audio 2: the amplifier
-    m.value3 = 0.5f;                            // centre
-    SynthEngine::command (e, m, 57);
-    m = {};
-    m.tune = 1.0f;
-    m.amount = 0.0f;                            // 0 dB
-    SynthEngine::command (e, m, 56);
-}
-
 double rms (const std::vector<float>& x, size_t from, size_t to)
 {
     double sum = 0.0;

@@ -354,6 +354,43 @@ TEST_F (LfoTest, PerVoiceAmplitudeSourceSumsTheActiveVoices)
     EXPECT_GT (compared, 100);
 }
 
+// A depth far beyond any parameter is kept to 16, and the amplitude stays within the rails, so
+// the lfo patched into its own amplitude input cannot grow without bound.
+TEST_F (LfoTest, HugeAmountsAndAmplitudesStayWithinTheRails)
+{
+    allocate (1);
+    configure (4.0f);
+    startNote (0);
+    TestSignal level (kHistory, kBlock, 1, 1);
+    for (int v = 0; v < kMaxVoices; ++v)
+        Lfo::setInput (lfo, 70, &level.buffer, v);
+    const std::vector<SignalBuffer*> square = connect (kSquare);
+    SignalBuffer* mono = connect (kMonoSquare)[0];
+
+    struct Case
+    {
+        float amount, input, expected;
+    };
+    for (const Case c : { Case { 1.0e30f, 0.5f, 8.0f }, Case { 1.0f, 3.0e38f, kSignalLimit },
+                          Case { std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f } })
+    {
+        settings.amount = c.amount;
+        Lfo::update (lfo, settings, 1);
+        level.fill (c.input);
+        int compared = 0;
+        for (int b = 0; b < blocksFor (0.5); ++b)
+        {
+            Lfo::render (lfo);
+            if (blockValue (mono) == 1.0f)
+            {
+                ASSERT_EQ (c.expected, blockValue (square[0])) << "amount " << c.amount << ", input " << c.input;
+                ++compared;
+            }
+        }
+        EXPECT_GT (compared, 10);
+    }
+}
+
 TEST_F (LfoTest, WidthAtOrBeyondOneStaysFiniteAndKeepsTheRate)
 {
     for (float width : { 1.0f, 2.0f, std::numeric_limits<float>::quiet_NaN(), -1.0f })

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -206,6 +207,19 @@ TEST_F (NoiseGeneratorTest, SettingsThatAreNotNumbersAreIgnored)
     const std::vector<float> out = record (4400, 1)[0];
     for (float x : out)
         ASSERT_TRUE (std::isfinite (x) && std::abs (x) <= 3.0f);
+}
+
+TEST_F (NoiseGeneratorTest, HugeSettingsKeepTheLevelFinite)
+{
+    allocate (1);
+    for (const auto& [pole, level] : { std::pair { FLT_MAX, 1.0f }, { 0.5f, FLT_MAX }, { -FLT_MAX, 1.0f }, { FLT_MAX, 0.0f } })
+    {
+        colour (pole, level);
+        EXPECT_LE (std::abs (noise->level), kAmountLimit) << pole << ", " << level;
+        const std::vector<float> out = record (440, 1)[0];
+        for (float x : out)
+            ASSERT_TRUE (std::isfinite (x)) << pole << ", " << level;
+    }
 }
 
 TEST_F (NoiseGeneratorTest, IdleVoicesKeepTheirSamplesUntilTheCountDrops)

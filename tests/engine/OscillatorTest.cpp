@@ -1,6 +1,7 @@
 #include "OscillatorRig.h"
 #include "Spectrum.h"
 
+#include <cfloat>
 #include <cstdio>
 #include <numeric>
 
@@ -478,6 +479,28 @@ TEST (OscillatorRobustness, BrokenInputsNeverBreakTheOutput)
                         << rate << " block " << b << " " << kinds[k % 5] << " " << o->data[i];
             }
         }
+    }
+}
+
+// Amounts far beyond any parameter are kept to 16, so the modulation sum, whose end the next
+// block reads as history, stays finite for full-scale inputs.
+TEST (OscillatorRobustness, HugeAmountsKeepTheModulationSumFinite)
+{
+    OscillatorRig rig;
+    TestSignal control (rig.history(), rig.block(), 1);
+    control.fill (-1.0f);
+    for (int slot : { 9, 10, 11, 12, 14 })
+        Oscillator::setInput (*rig.osc, slot, &control.buffer, 0);
+    rig.connect (1, 0);
+    rig.play (0, 440.0f);
+    rig.setAmounts (FLT_MAX, FLT_MAX, -FLT_MAX, 1.0e30f, FLT_MAX);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ (k == 2 ? -kAmountLimit : kAmountLimit, rig.osc->amounts[k].load()) << k;
+    for (int b = 0; b < 10; ++b)
+    {
+        rig.renderBlock();
+        for (int i = 0; i < rig.osc->bufferLength; ++i)
+            ASSERT_TRUE (std::isfinite (rig.osc->modulationStorage[i])) << "block " << b << ", sample " << i;
     }
 }
 

@@ -301,3 +301,21 @@ TEST (Reverb, BrokenInputIsSilence)
     EXPECT_EQ (-1, firstNonZero (left));
     EXPECT_EQ (-1, firstNonZero (right));
 }
+
+TEST (Reverb, FedBackIntoItselfItSaturatesInsteadOfOverflowing)
+{
+    // As a cable from the reverb's output to its input through every sounding voice would:
+    // the loop gain is far above 1, so without the rails it would reach infinity in seconds.
+    ReverbFixture r;
+    r.listen();
+    float block[kBlock] = { 1.0f };
+    for (int b = 0; b < 10000; ++b)
+    {
+        Reverb::render (r.m, block);
+        for (int n = 0; n < kBlock; ++n)
+        {
+            ASSERT_TRUE (std::isfinite (r.m.left.data[n]) && std::isfinite (r.m.right.data[n])) << "block " << b;
+            block[n] = 32.0f * r.m.left.data[n];
+        }
+    }
+}

@@ -147,6 +147,31 @@ TEST_F (RingModulatorTest, AmountsAndQualities)
     }
 }
 
+// Amounts far beyond any parameter are kept to 16, and a product past the rails (the ring
+// modulator patched into its own inputs) saturates instead of overflowing.
+TEST_F (RingModulatorTest, HugeAmountsAndInputsStayWithinTheRails)
+{
+    connectInputs (true);
+    configure (1.0e30f, 1.0e30f, 0);
+    EXPECT_EQ (kAmountLimit, ring->amount1);
+    EXPECT_EQ (kAmountLimit, ring->amount2);
+    std::vector<float> in1, in2;
+    std::vector<float> out = run (scramble (3), scramble (4), 440, &in1, &in2);
+    for (size_t n = 0; n < out.size(); ++n)
+    {
+        const float carrier = in1[n] * 16.0f;
+        ASSERT_EQ (carrier * in2[n] * 16.0f - 15.0f * carrier, out[n]) << "sample " << n;
+    }
+
+    for (int highQuality : { 0, 1 })
+    {
+        configure (1.0f, 1.0f, highQuality);
+        out = run ([] (long) { return -1.0e10; }, [] (long) { return 1.0e10; }, 440);
+        for (size_t n = 100; n < out.size(); ++n)
+            ASSERT_EQ (-kSignalLimit, out[n]) << "quality " << highQuality << ", sample " << n;
+    }
+}
+
 TEST_F (RingModulatorTest, HighQualityAtFullDepthIsTheProductDelayedByTheFilters)
 {
     connectInputs (true);

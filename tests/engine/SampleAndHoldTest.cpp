@@ -290,6 +290,21 @@ TEST_F (SampleAndHoldTest, ASampleThatIsNotANumberDoesNotStick)
     EXPECT_NEAR (700.0f, held.back(), 0.01f);
 }
 
+// A level far beyond any parameter is kept to 16, and held values stay within the rails, so
+// the module patched into its own input cannot grow without bound.
+TEST_F (SampleAndHoldTest, HugeLevelsAndInputsStayWithinTheRails)
+{
+    allocate (1);
+    connect (kHeld);
+    patch (1, audio);
+    patch (2, clock);
+    setState (0, kVoiceActive);
+    configure (1.0f, 1.0e30f);
+    EXPECT_EQ (kAmountLimit, sh->level);
+    const std::vector<float> held = run (1100, [] (long) { return 3.0e38; }, patchedClock);
+    EXPECT_EQ (kSignalLimit * kAmountLimit, held.back());
+}
+
 TEST_F (SampleAndHoldTest, SharedSourceIsSampledOnceWhileAnyVoiceSounds)
 {
     allocate (3);

@@ -519,6 +519,21 @@ TEST_F (SequencerTest, StepValuesGlideWithATenthOfAMillisecond)
     EXPECT_FLOAT_EQ (-0.4f, b->data[43]);
 }
 
+TEST_F (SequencerTest, StepValuesFarBeyondFullScaleAreKeptTo16)
+{
+    const SignalBuffer* a = listen (Sequencer::kOutputA);
+    setStep (0, 3.0e38f);
+    EXPECT_EQ (kAmountLimit, seq.stepValues[0]);
+    setStep (0, -INFINITY);
+    EXPECT_EQ (-kAmountLimit, seq.stepValues[0]);
+    setStep (0, NAN);
+    EXPECT_EQ (0.0f, seq.stepValues[0]);
+    setStep (0, -1.0e30f);
+    for (int blocks = 0; blocks < 4; ++blocks)
+        Sequencer::render (seq);
+    EXPECT_FLOAT_EQ (-kAmountLimit, a->data[43]);
+}
+
 TEST_F (SequencerTest, StepCodesIgnoreIndexesOutsideTheRow)
 {
     setStep (15, 0.75f);

@@ -231,6 +231,28 @@ TEST (TrackingProcessor, SyncedRatesFollowTheTempo)
     }
 }
 
+// The most negative tempo code divides the beat instead of overflowing its negation, and
+// broken curve points never reach the output.
+TEST (TrackingProcessor, ExtremeTempoCodesAndBrokenCurvePointsAreSafe)
+{
+    TrackingRig rig;
+    rig.configure (1.0f, 0.0f, 7.0f, 1, 120.0f, std::numeric_limits<int>::min());
+    EXPECT_GT (rig.tp.rate, 0.0f);
+    EXPECT_LT (rig.tp.rate, 1.0e-8f);
+
+    std::vector<float> broken (kPoints, std::numeric_limits<float>::quiet_NaN());
+    for (int i = 0; i < kPoints; i += 3)
+        broken[(size_t) i] = i % 2 == 0 ? std::numeric_limits<float>::infinity() : -3.0e38f;
+    TrackingProcessor::setCurve (rig.tp, broken.data(), kPoints);
+    rig.configure (1.0f, 0.0f, 3.0f);
+    for (int b = 0; b < 200; ++b)
+        for (int i = 0; i < kBlock; ++i)
+        {
+            const float y = rig.block()[i];
+            ASSERT_LE (std::abs (y), kSignalLimit) << "block " << b;   // false for NaN too
+        }
+}
+
 TEST (TrackingProcessor, DisplayShowsThePositionAndItsDirection)
 {
     TrackingRig rig;

@@ -391,3 +391,62 @@ TEST (VoiceStage, OverridesTapsAndMasterGain)
     EXPECT_EQ (0.0f, left.back());
     EXPECT_EQ (0.0f, right.back());
 }
+
+TEST (VoiceStage, BrokenExternalSamplesAndSettingsAreKeptInRange)
+{
+    AllocatedEngine e;
+    const float samples[] = { NAN, INFINITY, -INFINITY, 1.0e30f, -1.0e30f, 1.0e-40f, 0.5f };
+    SynthEngine::setExternalInput (*e, samples, 7);
+    const float* stored = e->fifo + e->fifoWrite - 7;
+    const float expected[] = { 0.0f, 0.0f, 0.0f, kSignalLimit, -kSignalLimit, 0.0f, 0.5f };
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ (expected[i], stored[i]) << samples[i];
+
+    EngineMessage msg;
+    msg.value1 = msg.value2 = 1.0e30f;
+    SynthEngine::command (*e, msg, 57);
+    EXPECT_EQ (kAmountLimit, e->mixerLevelA);
+    EXPECT_EQ (kAmountLimit, e->mixerLevelB);
+    SynthEngine::command (*e, msg, 68);
+    EXPECT_EQ (kAmountLimit, e->externalVibratoAmount);
+    SynthEngine::command (*e, msg, 69);
+    EXPECT_EQ (2.0f * kAmountLimit, e->externalGain);
+    msg.value1 = msg.value2 = NAN;
+    SynthEngine::command (*e, msg, 57);
+    EXPECT_EQ (0.0f, e->mixerLevelA);
+    msg.tune = 1.0f;
+    msg.amount = 300.0f;   // dB
+    SynthEngine::command (*e, msg, 56);
+    EXPECT_EQ (kAmountLimit, e->masterGainTarget);
+}
+
+// Cables that feed the engine's own outputs back into its inputs: the left output tap into
+// the left override (summed again by every sounding voice, with the reverb return added after
+// it) and a keyboard voltage into the vibrato at full depth.
+TEST (VoiceStage, FeedbackThroughTheEngineSourcesSaturatesInsteadOfOverflowing)
+{
+    AllocatedEngine e;
+    setVoiceMode (*e, 2, 8);
+    sendMixer (*e, 1.0f, 0.0f, 0.5f);   // voices 0 to 7 sound
+    SynthEngine::connect (*e, 24, 33);
+    SynthEngine::connect (*e, 22, 35);
+    SynthEngine::connect (*e, 54, 37);
+    EngineMessage msg;
+    msg.value1 = kAmountLimit;
+    msg.flag = Reverb::hallConfiguration;
+    SynthEngine::command (*e, msg, 68);
+    SynthEngine::command (*e, msg, 70);   // reverb return left
+
+    std::vector<float> left, right;
+    playWithInput (*e, std::vector<float> (8192, 0.5f), 256, left, right);
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << "sample " << i;
+    const SignalBuffer& tap = e->singleSources[kSourceLeftOutput - kPerVoiceSourceCount];
+    EXPECT_EQ (kSignalLimit, tap.data[0]);
+    EXPECT_NEAR (8.0f * kSignalLimit, left.back(), kSignalLimit);   // eight voices, and the reverb
+    for (int v = 0; v < 8; ++v)
+    {
+        const float voltage = e->perVoiceSources[kSourceKeyboardVoltage1].voice[v].data[0];
+        EXPECT_TRUE (std::isfinite (voltage) && voltage > 100.0f && voltage < 3.0e4f) << voltage;
+    }
+}

@@ -143,6 +143,22 @@ TEST_F (VoltageProcessorTest, SectionsLinksAndAmplitudeModulation)
     }
 }
 
+// Levels and depths far beyond any parameter are kept to 16, and a sum past the rails (the
+// processor patched into its own inputs) saturates instead of overflowing, lag included.
+TEST_F (VoltageProcessorTest, HugeLevelsAndSumsStayWithinTheRails)
+{
+    sendSection (0, { 1.0e30f, -1.0e30f, 0, 0, 1.0e30f, 5.0f });
+    EXPECT_EQ (kAmountLimit, vp.channels[0].level);
+    EXPECT_EQ (-kAmountLimit, vp.channels[1].level);
+    EXPECT_EQ (kAmountLimit, vp.channels[0].amTarget);
+    inputs[0].hold (3.0e38f);
+    inputs[1].hold (-3.0e38f);
+    renderBlocks (40);
+    for (int n = 0; n < 44; ++n)
+        ASSERT_NEAR (kSignalLimit, outputs[0]->data[n], 5.0f) << "sample " << n;
+    EXPECT_LE (vp.channels[0].lag[0], kSignalLimit);
+}
+
 TEST_F (VoltageProcessorTest, AudioRateAmFollowsEverySample)
 {
     sendSection (0, { 0.0f, 0.0f, 0, 0, 1.0f });   // gain = AM alone on the first channel
