@@ -211,8 +211,7 @@ void Amplifier::releaseOutput (Amplifier& m, int, int voice)
 {
     if (voice < 0 || voice >= kMaxVoices)
         return;
-    if (m.outputUsers.release() == 0)
-        m.inUse.set (0);
+    removeReader (m.outputUsers, m.inUse);
 }
 
 void Amplifier::setInput (Amplifier& m, int slot, SignalBuffer* source, int voice)

@@ -143,16 +143,14 @@ SignalBuffer* ElectronicSwitch::getOutput (ElectronicSwitch& m, int code, int vo
 {
     if (code != kOutputSwitch || voice < 0 || voice >= kMaxVoices)
         return nullptr;
-    m.uses.add (1);
-    m.active.set (1);
-    m.needsClear.set (1);
+    addReader (m.uses, m.active, m.needsClear);
     return &m.outputs[0].voice[voice];
 }
 
 void ElectronicSwitch::releaseOutput (ElectronicSwitch& m, int code, int)
 {
-    if (code == kOutputSwitch && m.uses.release() == 0)
-        m.active.set (0);
+    if (code == kOutputSwitch)
+        removeReader (m.uses, m.active);
 }
 
 void ElectronicSwitch::setInput (ElectronicSwitch& m, int slot, SignalBuffer* source, int voice)

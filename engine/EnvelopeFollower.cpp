@@ -109,16 +109,14 @@ SignalBuffer* EnvelopeFollower::getOutput (EnvelopeFollower& m, int code, int vo
 {
     if (code != kOutputEnvelope || voice < 0 || voice >= kMaxVoices)
         return nullptr;
-    m.uses.add (1);
-    m.active.set (1);
-    m.needsClear.set (1);
+    addReader (m.uses, m.active, m.needsClear);
     return &m.outputs[0].voice[voice];
 }
 
 void EnvelopeFollower::releaseOutput (EnvelopeFollower& m, int code, int)
 {
-    if (code == kOutputEnvelope && m.uses.release() == 0)
-        m.active.set (0);
+    if (code == kOutputEnvelope)
+        removeReader (m.uses, m.active);
 }
 
 void EnvelopeFollower::setInput (EnvelopeFollower& m, int slot, SignalBuffer* source, int voice)

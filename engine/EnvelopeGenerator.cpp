@@ -265,16 +265,13 @@ SignalBuffer* EnvelopeGenerator::getOutput (EnvelopeGenerator& m, int code, int 
 {
     if ((code != 80 && code != 81) || voice < 0 || voice >= kMaxVoices)
         return nullptr;
-    m.uses.add (1);
-    m.active.set (1);
-    m.needsClear.set (1);
+    addReader (m.uses, m.active, m.needsClear);
     return &m.outputs.voice[voice];
 }
 
 void EnvelopeGenerator::releaseOutput (EnvelopeGenerator& m, int, int)
 {
-    if (m.uses.release() == 0)
-        m.active.set (0);
+    removeReader (m.uses, m.active);
 }
 
 void EnvelopeGenerator::setInput (EnvelopeGenerator& m, int, SignalBuffer* source, int voice)

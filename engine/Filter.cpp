@@ -633,9 +633,7 @@ SignalBuffer* Filter::getOutput (Filter& m, int code, int voice)
 {
     if (code != 0 || voice < 0 || voice >= kMaxVoices)
         return nullptr;
-    m.uses.add (1);
-    m.active.set (1);
-    m.wasActive.set (1);
+    addReader (m.uses, m.active, m.wasActive);
     return &m.output.voice[voice];
 }
 
@@ -643,8 +641,7 @@ void Filter::releaseOutput (Filter& m, int code, int voice)
 {
     if (code != 0 || voice < 0 || voice >= kMaxVoices)
         return;
-    if (m.uses.release() == 0)
-        m.active.set (0);
+    removeReader (m.uses, m.active);
 }
 
 void Filter::setInput (Filter& m, int slot, SignalBuffer* source, int voice)

@@ -333,9 +333,7 @@ SignalBuffer* Lfo::getOutput (Lfo& m, int code, int voice)
     uses->add (1);
     if (code != 65)
         m.rampUses.add (1);
-    m.totalUses.add (1);
-    m.active.set (1);
-    m.wasActive.set (1);
+    addReader (m.totalUses, m.active, m.wasActive);
     // Every slot gets its own buffer, also above the current voice count: a cable patched
     // while few voices play must still follow each voice's own delay and fade once more play.
     if (VoiceOutputs* outputs = voiceOutputs (m, code))
@@ -351,8 +349,7 @@ void Lfo::releaseOutput (Lfo& m, int code, int)
     uses->release();
     if (code != 65)
         m.rampUses.release();
-    if (m.totalUses.release() == 0)
-        m.active.set (0);
+    removeReader (m.totalUses, m.active);
 }
 
 void Lfo::setInput (Lfo& m, int slot, SignalBuffer* source, int voice)

@@ -131,6 +131,22 @@ struct Flag
     explicit operator bool() const noexcept { return get() != 0; }
 };
 
+/** A reader joins a module output: the module works while anyone listens, and its buffers
+    are cleared once the last reader has gone (clearLater). */
+inline void addReader (UseCounter& uses, Flag& working, Flag& clearLater) noexcept
+{
+    uses.add (1);
+    working.set (1);
+    clearLater.set (1);
+}
+
+/** A reader leaves a module output; the module rests when it was the last. */
+inline void removeReader (UseCounter& uses, Flag& working) noexcept
+{
+    if (uses.release() == 0)
+        working.set (0);
+}
+
 /**
     The per-voice output buffers of one module output: 32 SignalBuffers over one block of
     storage, each history + block floats.

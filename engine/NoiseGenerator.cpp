@@ -124,16 +124,14 @@ SignalBuffer* NoiseGenerator::getOutput (NoiseGenerator& m, int code, int voice)
 {
     if (code != 0)
         return nullptr;
-    m.uses.add (1);
-    m.active.set (1);
-    m.wasActive.set (1);
+    addReader (m.uses, m.active, m.wasActive);
     return &m.outputs.voice[clampVoice (voice, kMaxVoices)];
 }
 
 void NoiseGenerator::releaseOutput (NoiseGenerator& m, int code, int)
 {
-    if (code == 0 && m.uses.release() == 0)
-        m.active.set (0);
+    if (code == 0)
+        removeReader (m.uses, m.active);
 }
 
 bool NoiseGenerator::isActive (const NoiseGenerator& m)

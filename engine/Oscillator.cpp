@@ -385,9 +385,7 @@ SignalBuffer* Oscillator::getOutput (Oscillator& m, int code, int voice)
         return nullptr;
     OscillatorVoice& s = m.voice[voice];
     s.uses[kind].add (1);
-    m.uses.add (1);
-    m.active.set (1);
-    m.wasActive.set (1);
+    addReader (m.uses, m.active, m.wasActive);
     // Connecting a cable restarts the voice's phase; the audio thread does it at its next block.
     s.restartRequest.set (1);
     if (kind == kOscSync)
@@ -403,8 +401,7 @@ void Oscillator::releaseOutput (Oscillator& m, int code, int voice)
     OscillatorVoice& s = m.voice[voice];
     if (s.uses[kind].release() == 0 && kind == kOscSync)
         s.syncStale.set (1);
-    if (m.uses.release() == 0)
-        m.active.set (0);
+    removeReader (m.uses, m.active);
 }
 
 void Oscillator::setInput (Oscillator& m, int slot, SignalBuffer* source, int voice)

@@ -255,9 +255,7 @@ SignalBuffer* Reverb::getOutput (Reverb& m, int which)
 {
     if (which != 1 && which != 2)
         return nullptr;
-    m.uses.add (1);
-    m.inUse.set (1);
-    m.needsClear.set (1);
+    addReader (m.uses, m.inUse, m.needsClear);
     return which == 1 ? &m.left : &m.right;
 }
 
@@ -265,8 +263,7 @@ void Reverb::releaseOutput (Reverb& m, int which)
 {
     if (which != 1 && which != 2)
         return;
-    if (m.uses.release() == 0)
-        m.inUse.set (0);
+    removeReader (m.uses, m.inUse);
 }
 
 void Reverb::render (Reverb& m, const float* in)

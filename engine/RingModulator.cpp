@@ -163,16 +163,14 @@ SignalBuffer* RingModulator::getOutput (RingModulator& m, int code, int voice)
 {
     if (code != 0)
         return nullptr;
-    m.uses.add (1);
-    m.inUse.set (1);
-    m.needsClear.set (1);
+    addReader (m.uses, m.inUse, m.needsClear);
     return &m.outputs.voice[clampVoice (voice, kMaxVoices)];
 }
 
 void RingModulator::releaseOutput (RingModulator& m, int code, int)
 {
-    if (code == 0 && m.uses.release() == 0)
-        m.inUse.set (0);
+    if (code == 0)
+        removeReader (m.uses, m.inUse);
 }
 
 void RingModulator::setInput (RingModulator& m, int slot, SignalBuffer* source, int voice)

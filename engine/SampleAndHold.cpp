@@ -240,9 +240,7 @@ SignalBuffer* SampleAndHold::getOutput (SampleAndHold& m, int code, int voice)
     if (uses == nullptr)
         return nullptr;
     uses->add (1);
-    m.totalUses.add (1);
-    m.inUse.set (1);
-    m.needsClear.set (1);
+    addReader (m.totalUses, m.inUse, m.needsClear);
     const int v = clampVoice (voice, kMaxVoices);
     return code == 4 ? &m.heldOut.voice[v] : &m.clockOut.voice[v];
 }
@@ -253,8 +251,7 @@ void SampleAndHold::releaseOutput (SampleAndHold& m, int code, int)
     if (uses == nullptr)
         return;
     uses->release();
-    if (m.totalUses.release() == 0)
-        m.inUse.set (0);
+    removeReader (m.totalUses, m.inUse);
 }
 
 void SampleAndHold::setInput (SampleAndHold& m, int slot, SignalBuffer* source, int voice)

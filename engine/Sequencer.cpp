@@ -509,9 +509,7 @@ SignalBuffer* Sequencer::getOutput (Sequencer& m, int code, int voice)
     if (i < 0 || voice < 0 || voice >= kMaxVoices)
         return nullptr;
     m.outputUses[i].add (1);
-    m.uses.add (1);
-    m.inUse.set (1);
-    m.needsClear.set (1);
+    addReader (m.uses, m.inUse, m.needsClear);
     return &m.outputs[i].voice[voice];
 }
 
@@ -521,8 +519,7 @@ void Sequencer::releaseOutput (Sequencer& m, int code, int)
     if (i < 0)
         return;
     m.outputUses[i].release();
-    if (m.uses.release() == 0)
-        m.inUse.set (0);
+    removeReader (m.uses, m.inUse);
 }
 
 void Sequencer::setInput (Sequencer& m, int slot, SignalBuffer* source, int voice)

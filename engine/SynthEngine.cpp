@@ -1,4 +1,5 @@
 #include "SynthEngine.h"
+#include "VoiceStage.h"
 
 #include <cmath>
 #include <cstring>
@@ -30,46 +31,6 @@ void setRateFields (SynthEngine& e, float rate)
     e.samplePeriod = 1.0f / rate;
     e.dcCoefficient = (float) std::pow (10.0, -16.0 / rate);
     e.dcComplement = 1.0f - e.dcCoefficient;
-}
-
-/** Tells every module that voice v has the given state. */
-void setVoiceStateEverywhere (SynthEngine& e, int v, int state)
-{
-    e.amplifierSettings.voice = v;
-    e.amplifierSettings.state = state;
-    Amplifier::update (e.amplifier, e.amplifierSettings, 101);
-    e.voltageProcessorSettings.voice = v;
-    e.voltageProcessorSettings.state = state;
-    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, 118);
-    e.noiseSettings.voice = v;
-    e.noiseSettings.state = state;
-    NoiseGenerator::update (e.noise, e.noiseSettings, 38);
-    e.ringModulatorSettings.voice = v;
-    e.ringModulatorSettings.state = state;
-    RingModulator::update (e.ringModulator, e.ringModulatorSettings, 36);
-    e.sampleAndHoldSettings.voice = v;
-    e.sampleAndHoldSettings.state = state;
-    SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, 54);
-    e.electronicSwitchSettings.voice = v;
-    e.electronicSwitchSettings.state = state;
-    ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, 54);
-    e.trackingSettings.voice = v;
-    e.trackingSettings.state = state;
-    for (auto& t : e.tracking)
-        TrackingProcessor::update (t, e.trackingSettings, 38);
-    e.followerSettings.voice = v;
-    e.followerSettings.state = state;
-    EnvelopeFollower::update (e.follower, e.followerSettings, 38);
-    e.lfoSettings.voice = v;
-    e.lfoSettings.state = state;
-    Lfo::update (e.lfo, e.lfoSettings, 3);
-    e.filterSettings.voice = v;
-    e.filterSettings.state = state;
-    Filter::update (e.filter, e.filterSettings, 4);
-    e.oscillatorSettings.voice = v;
-    e.oscillatorSettings.state = state;
-    for (auto& o : e.oscillators)
-        Oscillator::update (o, e.oscillatorSettings, 4);
 }
 
 void idleEnvelopes (SynthEngine& e, int v)
@@ -398,7 +359,7 @@ void SynthEngine::setSampleRate (SynthEngine& e, float rate)
     {
         idleEnvelopes (e, v);
         e.voices.state[v] = kVoiceIdle;
-        setVoiceStateEverywhere (e, v, kVoiceIdle);
+        voicestage::tellVoiceState (e, v, kVoiceIdle, voicestage::ModulesInUse::all());
     }
 
     // One block of the per-block steps lets the idled voices clear their buffers.

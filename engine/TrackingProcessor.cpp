@@ -192,9 +192,7 @@ SignalBuffer* TrackingProcessor::getOutput (TrackingProcessor& m, int code, int 
 {
     if (code != kOutputCode || voice < 0 || voice >= kMaxVoices)
         return nullptr;
-    m.uses.add (1);
-    m.inUse.set (1);
-    m.needsClear.set (1);
+    addReader (m.uses, m.inUse, m.needsClear);
     return &m.output.voice[voice];
 }
 
@@ -202,8 +200,7 @@ void TrackingProcessor::releaseOutput (TrackingProcessor& m, int code, int voice
 {
     if (code != kOutputCode || voice < 0 || voice >= kMaxVoices)
         return;
-    if (m.uses.release() == 0)
-        m.inUse.set (0);
+    removeReader (m.uses, m.inUse);
 }
 
 void TrackingProcessor::setInput (TrackingProcessor& m, int slot, SignalBuffer* source, int voice)

@@ -2,6 +2,9 @@
 
 #include "SynthEngine.h"
 
+#include <algorithm>
+#include <iterator>
+
 /*
     Pieces of the voice stage shared by its files (note assignment, block rendering, output
     stage and the command entry). Not part of the engine's interface.
@@ -21,7 +24,21 @@ struct ModulesInUse
     bool filter = false;
     bool oscillator[3] {};
     bool tracking[4] {};
+
+    /** Every module, listened to or not. */
+    static ModulesInUse all()
+    {
+        ModulesInUse in;
+        in.amplifier = in.noise = in.ringModulator = in.sampleAndHold = true;
+        in.electronicSwitch = in.follower = in.lfo = in.filter = true;
+        std::fill (std::begin (in.oscillator), std::end (in.oscillator), true);
+        std::fill (std::begin (in.tracking), std::end (in.tracking), true);
+        return in;
+    }
 };
+
+/** Tells the modules in `in` that voice v has the given state. */
+void tellVoiceState (SynthEngine& e, int v, int state, const ModulesInUse& in);
 
 /** The active voice count as the audio thread reads it, once per block. */
 inline int blockVoiceCount (const SynthEngine& e)

@@ -167,70 +167,6 @@ void renderExternalAudio (SynthEngine& e)
 //==============================================================================
 // Voices
 
-void tellVoiceState (SynthEngine& e, int v, int state, const ModulesInUse& in)
-{
-    if (in.amplifier)
-    {
-        e.amplifierSettings.voice = v;
-        e.amplifierSettings.state = state;
-        Amplifier::update (e.amplifier, e.amplifierSettings, 101);
-    }
-    e.voltageProcessorSettings.voice = v;
-    e.voltageProcessorSettings.state = state;
-    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, 118);
-    if (in.noise)
-    {
-        e.noiseSettings.voice = v;
-        e.noiseSettings.state = state;
-        NoiseGenerator::update (e.noise, e.noiseSettings, 38);
-    }
-    if (in.ringModulator)
-    {
-        e.ringModulatorSettings.voice = v;
-        e.ringModulatorSettings.state = state;
-        RingModulator::update (e.ringModulator, e.ringModulatorSettings, 36);
-    }
-    if (in.sampleAndHold)
-    {
-        e.sampleAndHoldSettings.voice = v;
-        e.sampleAndHoldSettings.state = state;
-        SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, 54);
-    }
-    if (in.electronicSwitch)
-    {
-        e.electronicSwitchSettings.voice = v;
-        e.electronicSwitchSettings.state = state;
-        ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, 54);
-    }
-    e.trackingSettings.voice = v;
-    e.trackingSettings.state = state;
-    for (int t = 0; t < 4; ++t)
-        if (in.tracking[t])
-            TrackingProcessor::update (e.tracking[t], e.trackingSettings, 38);
-    if (in.follower)
-    {
-        e.followerSettings.voice = v;
-        e.followerSettings.state = state;
-        EnvelopeFollower::update (e.follower, e.followerSettings, 38);
-    }
-    if (in.lfo)
-    {
-        e.lfoSettings.voice = v;
-        e.lfoSettings.state = state;
-        Lfo::update (e.lfo, e.lfoSettings, 3);
-    }
-    if (in.filter)
-    {
-        e.filterSettings.voice = v;
-        e.filterSettings.state = state;
-        Filter::update (e.filter, e.filterSettings, 4);
-    }
-    e.oscillatorSettings.voice = v;
-    e.oscillatorSettings.state = state;
-    for (int k = 0; k < 3; ++k)
-        if (in.oscillator[k])
-            Oscillator::update (e.oscillators[k], e.oscillatorSettings, 4);
-}
 
 void renderPressure (SynthEngine& e, int v)
 {
@@ -354,6 +290,71 @@ void finishModules (SynthEngine& e)
 }
 
 } // namespace
+
+void voicestage::tellVoiceState (SynthEngine& e, int v, int state, const ModulesInUse& in)
+{
+    if (in.amplifier)
+    {
+        e.amplifierSettings.voice = v;
+        e.amplifierSettings.state = state;
+        Amplifier::update (e.amplifier, e.amplifierSettings, 101);
+    }
+    e.voltageProcessorSettings.voice = v;
+    e.voltageProcessorSettings.state = state;
+    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, 118);
+    if (in.noise)
+    {
+        e.noiseSettings.voice = v;
+        e.noiseSettings.state = state;
+        NoiseGenerator::update (e.noise, e.noiseSettings, 38);
+    }
+    if (in.ringModulator)
+    {
+        e.ringModulatorSettings.voice = v;
+        e.ringModulatorSettings.state = state;
+        RingModulator::update (e.ringModulator, e.ringModulatorSettings, 36);
+    }
+    if (in.sampleAndHold)
+    {
+        e.sampleAndHoldSettings.voice = v;
+        e.sampleAndHoldSettings.state = state;
+        SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, 54);
+    }
+    if (in.electronicSwitch)
+    {
+        e.electronicSwitchSettings.voice = v;
+        e.electronicSwitchSettings.state = state;
+        ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, 54);
+    }
+    e.trackingSettings.voice = v;
+    e.trackingSettings.state = state;
+    for (int t = 0; t < 4; ++t)
+        if (in.tracking[t])
+            TrackingProcessor::update (e.tracking[t], e.trackingSettings, 38);
+    if (in.follower)
+    {
+        e.followerSettings.voice = v;
+        e.followerSettings.state = state;
+        EnvelopeFollower::update (e.follower, e.followerSettings, 38);
+    }
+    if (in.lfo)
+    {
+        e.lfoSettings.voice = v;
+        e.lfoSettings.state = state;
+        Lfo::update (e.lfo, e.lfoSettings, 3);
+    }
+    if (in.filter)
+    {
+        e.filterSettings.voice = v;
+        e.filterSettings.state = state;
+        Filter::update (e.filter, e.filterSettings, 4);
+    }
+    e.oscillatorSettings.voice = v;
+    e.oscillatorSettings.state = state;
+    for (int k = 0; k < 3; ++k)
+        if (in.oscillator[k])
+            Oscillator::update (e.oscillators[k], e.oscillatorSettings, 4);
+}
 
 //==============================================================================
 
