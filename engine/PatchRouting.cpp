@@ -1,5 +1,7 @@
 #include "SynthEngine.h"
 
+#include <type_traits>
+
 namespace vornix {
 
 namespace {
@@ -114,6 +116,37 @@ void forEachSlot (int input, Operation&& op)
         op (in.module, slot);
 }
 
+/** Calls op with the record of the module that owns a module input (the engine's own
+    inputs excepted). */
+template <typename Operation>
+void withInputModule (SynthEngine& e, Module module, Operation&& op)
+{
+    int n = 0;
+    switch (module)
+    {
+        case Module::Oscillator1:
+        case Module::Oscillator2:
+        case Module::Oscillator3:
+            op (e.oscillators[(int) module - (int) Module::Oscillator1]);
+            break;
+        case Module::Filter: op (e.filter); break;
+        case Module::Adsr: op (e.adsr); break;
+        case Module::Ar: op (e.ar); break;
+        case Module::Amplifier: op (e.amplifier); break;
+        case Module::VoltageProcessor: op (e.voltageProcessor); break;
+        case Module::Lfo: op (e.lfo); break;
+        case Module::EnvelopeFollower: op (e.follower); break;
+        case Module::RingModulator: op (e.ringModulator); break;
+        case Module::SampleAndHold: op (e.sampleAndHold); break;
+        case Module::ElectronicSwitch: op (e.electronicSwitch); break;
+        case Module::Sequencer: op (e.sequencer); break;
+        default:
+            if (isTracking (module, n))
+                op (e.tracking[n]);
+            break;
+    }
+}
+
 } // namespace
 
 void SynthEngine::setModuleInput (SynthEngine& e, int input, SignalBuffer* b, int v)
@@ -121,31 +154,10 @@ void SynthEngine::setModuleInput (SynthEngine& e, int input, SignalBuffer* b, in
     if (! validInput (input) || v < 0 || v >= kMaxVoices)
         return;
     forEachSlot (input, [&] (Module module, int slot) {
-        int n = 0;
-        switch (module)
-        {
-            case Module::Oscillator1:
-            case Module::Oscillator2:
-            case Module::Oscillator3:
-                Oscillator::setInput (e.oscillators[(int) module - (int) Module::Oscillator1], slot, b, v);
-                break;
-            case Module::Filter: Filter::setInput (e.filter, slot, b, v); break;
-            case Module::Adsr: EnvelopeGenerator::setInput (e.adsr, slot, b, v); break;
-            case Module::Ar: EnvelopeGenerator::setInput (e.ar, slot, b, v); break;
-            case Module::Amplifier: Amplifier::setInput (e.amplifier, slot, b, v); break;
-            case Module::VoltageProcessor: VoltageProcessor::setInput (e.voltageProcessor, slot, b, v); break;
-            case Module::Lfo: Lfo::setInput (e.lfo, slot, b, v); break;
-            case Module::EnvelopeFollower: EnvelopeFollower::setInput (e.follower, slot, b, v); break;
-            case Module::RingModulator: RingModulator::setInput (e.ringModulator, slot, b, v); break;
-            case Module::SampleAndHold: SampleAndHold::setInput (e.sampleAndHold, slot, b, v); break;
-            case Module::ElectronicSwitch: ElectronicSwitch::setInput (e.electronicSwitch, slot, b, v); break;
-            case Module::Sequencer: Sequencer::setInput (e.sequencer, slot, b, v); break;
-            case Module::Engine: e.engineInputs[slot].set (v, b); break;
-            default:
-                if (isTracking (module, n))
-                    TrackingProcessor::setInput (e.tracking[n], slot, b, v);
-                break;
-        }
+        if (module == Module::Engine)
+            e.engineInputs[slot].set (v, b);
+        else
+            withInputModule (e, module, [&] (auto& m) { std::decay_t<decltype (m)>::setInput (m, slot, b, v); });
     });
 }
 
@@ -154,31 +166,10 @@ void SynthEngine::clearModuleInput (SynthEngine& e, int input, int v)
     if (! validInput (input) || v < 0 || v >= kMaxVoices)
         return;
     forEachSlot (input, [&] (Module module, int slot) {
-        int n = 0;
-        switch (module)
-        {
-            case Module::Oscillator1:
-            case Module::Oscillator2:
-            case Module::Oscillator3:
-                Oscillator::clearInput (e.oscillators[(int) module - (int) Module::Oscillator1], slot, v);
-                break;
-            case Module::Filter: Filter::clearInput (e.filter, slot, v); break;
-            case Module::Adsr: EnvelopeGenerator::clearInput (e.adsr, slot, v); break;
-            case Module::Ar: EnvelopeGenerator::clearInput (e.ar, slot, v); break;
-            case Module::Amplifier: Amplifier::clearInput (e.amplifier, slot, v); break;
-            case Module::VoltageProcessor: VoltageProcessor::clearInput (e.voltageProcessor, slot, v); break;
-            case Module::Lfo: Lfo::clearInput (e.lfo, slot, v); break;
-            case Module::EnvelopeFollower: EnvelopeFollower::clearInput (e.follower, slot, v); break;
-            case Module::RingModulator: RingModulator::clearInput (e.ringModulator, slot, v); break;
-            case Module::SampleAndHold: SampleAndHold::clearInput (e.sampleAndHold, slot, v); break;
-            case Module::ElectronicSwitch: ElectronicSwitch::clearInput (e.electronicSwitch, slot, v); break;
-            case Module::Sequencer: Sequencer::clearInput (e.sequencer, slot, v); break;
-            case Module::Engine: e.engineInputs[slot].clear (v); break;
-            default:
-                if (isTracking (module, n))
-                    TrackingProcessor::clearInput (e.tracking[n], slot, v);
-                break;
-        }
+        if (module == Module::Engine)
+            e.engineInputs[slot].clear (v);
+        else
+            withInputModule (e, module, [&] (auto& m) { std::decay_t<decltype (m)>::clearInput (m, slot, v); });
     });
 }
 

@@ -33,7 +33,7 @@ public:
 };
 
 /** The editor of a plug-in that has none yet: every operation does nothing. */
-class NullEditor final : public EditorOperations
+class NullEditor : public EditorOperations
 {
 public:
     void setParameter (int, float) override {}

@@ -33,17 +33,9 @@ struct RecordingCommandEntry final : CommandEntry
 };
 
 /** Records what the editor is told. */
-struct RecordingEditor final : EditorOperations
+struct RecordingEditor final : NullEditor
 {
     void setParameter (int index, float value) override { changes.emplace_back (index, value); }
-    void showNoteOn (int) override {}
-    void showNoteOff (int) override {}
-    void refreshPresetDisplay() override {}
-    void setMidiChannel (int) override {}
-    void onPresetTreeChanged() override {}
-    bool onWheel (float) override { return false; }
-    void closeSoundMapWindow() override {}
-    void idle() override {}
 
     std::vector<std::pair<int, float>> changes;
 };
