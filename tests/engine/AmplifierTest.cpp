@@ -11,18 +11,15 @@
 namespace vornix::test {
 namespace {
 
-constexpr int kBlock = 44;
-constexpr int kHistory = 9;
-
 /** An amplifier with all four inputs fed by test signals and one reader per voice. */
 struct AmplifierRig
 {
     Amplifier amp;
     AmplifierSettings settings;
-    TestSignal audio1 { kBlock };
-    TestSignal audio2 { kBlock };
-    TestSignal modulation1 { kBlock, kHistory, 1 };
-    TestSignal modulation2 { kBlock, kHistory, 1 };
+    TestSignal audio1 { kHistory, kBlock };
+    TestSignal audio2 { kHistory, kBlock };
+    TestSignal modulation1 { kHistory, kBlock, 1 };
+    TestSignal modulation2 { kHistory, kBlock, 1 };
     int voices;
 
     explicit AmplifierRig (float rate, int voiceCount = 1) : voices (voiceCount)
@@ -168,7 +165,7 @@ TEST (Amplifier, RendersOnlyWithAConnectedInputAndAReader)
     AmplifierSettings settings;
     settings.config = { 2, kBlock, kHistory };
     ASSERT_EQ (0, Amplifier::allocate (amp, settings, Amplifier::kTag, 44100));
-    TestSignal source (kBlock);
+    TestSignal source (kHistory, kBlock);
 
     SignalBuffer* out = Amplifier::getOutput (amp, 2, 0);
     ASSERT_NE (nullptr, out);

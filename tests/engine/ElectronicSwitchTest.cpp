@@ -1,5 +1,5 @@
 #include "ElectronicSwitch.h"
-#include "OwnedSignal.h"
+#include "TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ class ElectronicSwitchTest : public ::testing::Test
 protected:
     ElectronicSwitch sw;
     ElectronicSwitchSettings s;
-    OwnedSignal a, b, clock;
+    EngineSignal a, b, clock;
     const SignalBuffer* out = nullptr;
 
     void SetUp() override { allocate (true); }
@@ -33,8 +33,8 @@ protected:
         s.voice = 0;
         s.state = kVoiceActive;
         ElectronicSwitch::update (sw, s, 54);
-        a.hold (1.0f);
-        b.hold (-1.0f);
+        a.fill (1.0f);
+        b.fill (-1.0f);
         patch (sw, ElectronicSwitch::kInputA, a.get());
         patch (sw, ElectronicSwitch::kInputB, b.get());
         patch (sw, ElectronicSwitch::kInputClock, clock.get());
@@ -43,7 +43,7 @@ protected:
 
     void renderClock (float first, float rest)
     {
-        clock.hold (first, rest);
+        clock.fill (first, rest);
         ElectronicSwitch::render (sw);
     }
 };
@@ -126,9 +126,9 @@ TEST_F (ElectronicSwitchTest, ABrokenInputBlockDoesNotStick)
     renderClock (1.0f, 1.0f);
     for (float broken : { INFINITY, -INFINITY, NAN })
     {
-        a.hold (broken);
+        a.fill (broken);
         renderClock (1.0f, 1.0f);
-        a.hold (1.0f);
+        a.fill (1.0f);
         renderClock (1.0f, 1.0f);
         renderClock (1.0f, 1.0f);
         for (int n = 0; n < 44; ++n)
@@ -235,7 +235,7 @@ TEST_F (ElectronicSwitchTest, IndexesFromOutsideAreCheckedBeforeUse)
 {
     EXPECT_EQ (nullptr, ElectronicSwitch::getOutput (sw, ElectronicSwitch::kOutputSwitch, kMaxVoices));
     EXPECT_EQ (nullptr, ElectronicSwitch::getOutput (sw, ElectronicSwitch::kOutputSwitch, -1));
-    OwnedSignal other;
+    EngineSignal other;
     for (int slot : { 0, 4, -1 })
         ElectronicSwitch::setInput (sw, slot, other.get(), 0);
     ElectronicSwitch::setInput (sw, ElectronicSwitch::kInputClock, other.get(), kMaxVoices);

@@ -1,5 +1,5 @@
 #include "EnvelopeFollower.h"
-#include "OwnedSignal.h"
+#include "TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ class EnvelopeFollowerTest : public ::testing::Test
 protected:
     EnvelopeFollower follower;
     EnvelopeFollowerSettings s;
-    OwnedSignal audio { 0 };
+    EngineSignal audio { 0 };
     const SignalBuffer* out = nullptr;
 
     void SetUp() override
@@ -48,7 +48,7 @@ protected:
         const float mark = (float) (1.0 - std::exp (-1.0));
         for (int done = 0; done < limit; done += 44)
         {
-            audio.hold (-1.0f);   // rectified to 1
+            audio.fill (-1.0f);   // rectified to 1
             EnvelopeFollower::render (follower);
             for (int n = 0; n < 44; ++n)
                 if (out->data[n] >= mark)
@@ -95,7 +95,7 @@ TEST_F (EnvelopeFollowerTest, SettlesOnTheMeanOfARectifiedSine)
     double phase = 0.0;
     for (int b = 0; b < 2000; ++b)   // ten time constants
     {
-        audio.hold (0.0f);
+        audio.fill (0.0f);
         for (int n = 0; n < 44; ++n, phase += 2.0 * M_PI * 1000.0 / 44100.0)
             audio.buffer.data[n] = (float) (0.8 * std::sin (phase));
         EnvelopeFollower::render (follower);
@@ -118,7 +118,7 @@ TEST_F (EnvelopeFollowerTest, FastResponseKeepsAnAudioSourceAtAudioRate)
     {
         setTime (c.time);
         audio.buffer.control = c.sourceControl;
-        audio.hold (0.5f);
+        audio.fill (0.5f);
         EnvelopeFollower::render (follower);
         EXPECT_EQ (c.expected, out->control) << "time " << c.time << ", source control " << c.sourceControl;
     }
@@ -132,7 +132,7 @@ TEST_F (EnvelopeFollowerTest, TimesBelowZeroFollowWithoutSmoothingInsteadOfDiver
         setTime (time);
         for (int b = 0; b < 500; ++b)
         {
-            audio.hold (0.0f);
+            audio.fill (0.0f);
             for (int n = 0; n < 44; ++n)
                 audio.buffer.data[n] = n % 2 == 0 ? 0.5f : -0.25f;
             EnvelopeFollower::render (follower);
@@ -149,7 +149,7 @@ TEST_F (EnvelopeFollowerTest, SilentVoicesAreZeroedAndStartAgainFromNothing)
     setState (1, kVoiceActive);
     for (int b = 0; b < 50; ++b)
     {
-        audio.hold (1.0f);
+        audio.fill (1.0f);
         EnvelopeFollower::render (follower);
     }
     const float reached = second->data[43];
@@ -176,7 +176,7 @@ TEST_F (EnvelopeFollowerTest, SilentVoicesAreZeroedAndStartAgainFromNothing)
 TEST_F (EnvelopeFollowerTest, LosingTheLastReaderZeroesEveryVoiceOnce)
 {
     setTime (20.0f);
-    audio.hold (1.0f);
+    audio.fill (1.0f);
     EnvelopeFollower::render (follower);
     ASSERT_GT (out->data[43], 0.0f);
     ASSERT_TRUE (EnvelopeFollower::isActive (follower));
@@ -192,7 +192,7 @@ TEST_F (EnvelopeFollowerTest, IndexesFromOutsideAreCheckedBeforeUse)
     EXPECT_EQ (nullptr, EnvelopeFollower::getOutput (follower, 2, 0));
     EXPECT_EQ (nullptr, EnvelopeFollower::getOutput (follower, EnvelopeFollower::kOutputEnvelope, -1));
     EXPECT_EQ (nullptr, EnvelopeFollower::getOutput (follower, EnvelopeFollower::kOutputEnvelope, kMaxVoices));
-    OwnedSignal other;
+    EngineSignal other;
     EnvelopeFollower::setInput (follower, 2, other.get(), 0);
     EnvelopeFollower::setInput (follower, EnvelopeFollower::kInputAudio, other.get(), kMaxVoices);
     EXPECT_EQ (audio.get(), follower.inputs[0].get (0));

@@ -14,8 +14,6 @@
 namespace vornix::test {
 namespace {
 
-constexpr int kBlock = 44;
-constexpr int kHistory = 9;
 constexpr int kAudioSlot = 3;        // audio input 1
 constexpr int kModulationSlot = 0;   // modulation input 1
 constexpr double kPi = 3.14159265358979323846;
@@ -29,7 +27,7 @@ struct FilterRig
     TestTables tables;
     Filter filter;
     FilterSettings settings;
-    TestSignal audio { kBlock };
+    TestSignal audio { kHistory, kBlock };
     float rate;
     int voices;
     int type = 6;
@@ -99,13 +97,6 @@ struct FilterRig
         return out;
     }
 };
-
-std::vector<float> impulse (size_t length, size_t at, float amplitude)
-{
-    std::vector<float> x (length, 0.0f);
-    x[at] = amplitude;
-    return x;
-}
 
 std::vector<float> sine (size_t length, double frequency, double rate, float amplitude)
 {
@@ -239,7 +230,6 @@ INSTANTIATE_TEST_SUITE_P (
                        ResponseCase { 6, 30000.0f, 0.0f, 1.0f, 44100.0f, 0.45 * 44100.0 },
                        ResponseCase { 6, 10.0f, 0.0f, 1.0f, 44100.0f, 30.0 },
                        ResponseCase { 12, 30000.0f, 18.0f, 1.0f, 44100.0f, 0.45 * 44100.0 * (1.0 - 3.6 / 64.0) }));
-
 
 TEST (Filter, AudioReachesTheOutputTenSamplesLate)
 {
@@ -396,7 +386,7 @@ TEST_P (FilterModulation, OneNinthOfModulationDoublesTheCutoff)
     rig.type = c.type;
     rig.resonance = 1.0f;
     rig.cutoff = 800.0f;
-    TestSignal modulation (kBlock, kHistory, c.control);
+    TestSignal modulation (kHistory, kBlock, c.control);
     Filter::setInput (rig.filter, kModulationSlot, modulation.get(), 0);
     rig.settings.modulationAmount[0] = 0.5f;
     Filter::update (rig.filter, rig.settings, 2);
@@ -431,7 +421,7 @@ TEST (Filter, FourPoleTakesSmallCutoffStepsAtOnceAndGlidesThroughLargeOnes)
     FilterRig rig (44100.0f);
     rig.type = 12;
     rig.cutoff = 1000.0f;
-    TestSignal modulation (kBlock, kHistory, 1);
+    TestSignal modulation (kHistory, kBlock, 1);
     Filter::setInput (rig.filter, kModulationSlot, modulation.get(), 0);
     rig.settings.modulationAmount[0] = 1.0f;
     Filter::update (rig.filter, rig.settings, 2);
@@ -487,7 +477,7 @@ TEST (Filter, AudioInputsAreSummedWithTheirAmountsAndClamped)
                            Case { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f } })
     {
         FilterRig rig (44100.0f);
-        TestSignal second (kBlock);
+        TestSignal second (kHistory, kBlock);
         Filter::setInput (rig.filter, kAudioSlot + 1, second.get(), 0);
         rig.settings.audioAmount[0] = c.amount1;
         rig.settings.audioAmount[1] = c.amount2;
@@ -552,7 +542,7 @@ TEST (Filter, BuildsItsOwnTablesWhenTheConfigurationHasNone)
     Filter::update (*filter, settings, 11);
     settings.audioAmount[0] = 1.0f;
     Filter::update (*filter, settings, 1);
-    TestSignal audio (kBlock);
+    TestSignal audio (kHistory, kBlock);
     Filter::setInput (*filter, kAudioSlot, audio.get(), 0);
     SignalBuffer* out = Filter::getOutput (*filter, 0, 0);
     ASSERT_NE (nullptr, out);

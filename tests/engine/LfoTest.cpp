@@ -11,8 +11,6 @@
 namespace vornix::test {
 namespace {
 
-constexpr int kBlock = 44;
-constexpr int kHistory = 9;
 constexpr int kSine = 65, kSquare = 66, kSaw = 67, kTriangle = 69, kMonoSquare = 70;
 
 class LfoTest : public ::testing::Test

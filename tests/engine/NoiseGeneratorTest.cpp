@@ -14,9 +14,6 @@
 namespace vornix::test {
 namespace {
 
-constexpr int kBlock = 44;
-constexpr int kHistory = 9;
-
 class NoiseGeneratorTest : public ::testing::Test
 {
 protected:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Oscillator.h"
+#include "TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -9,32 +10,6 @@
 #include <vector>
 
 namespace vornix::test {
-
-/** A control or audio signal that the test owns and feeds into an oscillator input. */
-struct TestSignal
-{
-    std::vector<float> storage;
-    SignalBuffer buffer;
-
-    TestSignal (int history, int block, int control)
-    {
-        storage.assign ((size_t) (history + block), 0.0f);
-        bindSignal (buffer, storage.data(), history, block, control, 0);
-    }
-
-    /** Writes the next block as the engine's producers do: history first. */
-    void write (const std::vector<float>& block)
-    {
-        shiftHistory (buffer);
-        std::copy (block.begin(), block.end(), buffer.data);
-    }
-
-    void fill (float value)
-    {
-        shiftHistory (buffer);
-        fillBlock (buffer, value);
-    }
-};
 
 /** Keyboard voltage 1 of a key, as the voice stage computes it. */
 inline float keyboardVoltage (int key)

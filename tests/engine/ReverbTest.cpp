@@ -1,4 +1,5 @@
 #include "Reverb.h"
+#include "TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,9 @@
 #include <vector>
 
 using namespace vornix;
+using namespace vornix::test;
 
 namespace {
-
-constexpr int kBlock = 44;
-constexpr int kHistory = 9;
 
 /** A reverb allocated as the engine does (44.1 kHz, then the host's rate). */
 struct ReverbFixture
@@ -63,21 +62,6 @@ struct ReverbFixture
         }
     }
 };
-
-std::vector<float> impulseAt (int at, int length)
-{
-    std::vector<float> in ((size_t) length, 0.0f);
-    in[(size_t) at] = 1.0f;
-    return in;
-}
-
-int firstNonZero (const std::vector<float>& x)
-{
-    for (size_t n = 0; n < x.size(); ++n)
-        if (x[n] != 0.0f)
-            return (int) n;
-    return -1;
-}
 
 /** First coefficient of the body filter: (s^2 + w1^2) / (g (s^2 + 0.1 w1 s + w0^2)) through
     the bilinear transform with s = (2 / T)(z - 1)/(z + 1), unwarped. */
@@ -143,7 +127,7 @@ TEST (Reverb, FirstArrivalIsTheBodyFilteredImpulseAtTheNetworkOutput)
         ReverbFixture r (rate);
         r.listen();
         std::vector<float> left, right;
-        r.render (impulseAt (0, (int) rate), left, right);
+        r.render (impulse ((size_t) rate), left, right);
         const int arrival = (int) (10.1f * (rate * 0.001f) + 0.5f);
         EXPECT_EQ (arrival, firstNonZero (left)) << rate;
         EXPECT_EQ (arrival, firstNonZero (right)) << rate;
@@ -166,7 +150,7 @@ TEST (Reverb, DecayTimeIsTheSameAtEveryRate)
         ReverbFixture r (rate);
         r.listen();
         std::vector<float> left, right;
-        r.render (impulseAt (0, (int) (6.0f * rate)), left, right);
+        r.render (impulse ((size_t) (6.0f * rate)), left, right);
         const double leftTime = rt60 (left, rate);
         const double rightTime = rt60 (right, rate);
         EXPECT_GT (leftTime, 4.0) << rate;
@@ -198,7 +182,7 @@ TEST (Reverb, ASoundAfterSilenceArrivesWhole)
         r.listen();
         std::vector<float> left, right;
         const int silence = 20 * kBlock;
-        r.render (impulseAt (silence, silence + (int) (rate / 20)), left, right);
+        r.render (impulse ((size_t) (silence + (int) (rate / 20)), (size_t) silence), left, right);
         const int arrival = silence + (int) (10.1f * (rate * 0.001f) + 0.5f);
         EXPECT_EQ (arrival, firstNonZero (left)) << rate;
         EXPECT_NEAR (bodyFilterB0 (rate), left[(size_t) arrival], 1.0e-6) << rate;
@@ -212,14 +196,14 @@ TEST (Reverb, SilentUntilConfiguredAndOnlyTheHallExists)
     r.configure (5);                               // no such configuration
     r.configure (Reverb::hallConfiguration, 3);    // not the configuring code
     std::vector<float> left, right;
-    r.render (impulseAt (0, 4410), left, right);
+    r.render (impulse (4410), left, right);
     EXPECT_EQ (-1, firstNonZero (left));
     EXPECT_EQ (-1, firstNonZero (right));
 
     r.configure (Reverb::hallConfiguration);
     r.configure (5);
     EXPECT_EQ (445, r.m.networkOutputOffset);
-    r.render (impulseAt (0, 4410), left, right);
+    r.render (impulse (4410), left, right);
     EXPECT_EQ (445, firstNonZero (left));
 }
 
@@ -227,12 +211,12 @@ TEST (Reverb, WorksOnlyWhileListenedToAndComesBackEmpty)
 {
     ReverbFixture r;
     std::vector<float> left, right;
-    r.render (impulseAt (0, 4410), left, right);   // nobody listens: nothing happens
+    r.render (impulse (4410), left, right);   // nobody listens: nothing happens
     EXPECT_EQ (-1, firstNonZero (left));
     EXPECT_EQ (-1, firstNonZero (right));
 
     r.listen();
-    r.render (impulseAt (0, 22050), left, right);
+    r.render (impulse (22050), left, right);
     EXPECT_NE (0.0f, left.back());
 
     // The last listener leaves: the next block empties everything once.

@@ -13,8 +13,6 @@
 namespace vornix::test {
 namespace {
 
-constexpr int kBlock = 44;
-constexpr int kHistory = 9;
 constexpr double kRate = 44100.0;
 
 using Wave = std::function<double (long)>;

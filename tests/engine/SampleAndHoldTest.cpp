@@ -11,8 +11,6 @@
 namespace vornix::test {
 namespace {
 
-constexpr int kBlock = 44;
-constexpr int kHistory = 9;
 constexpr int kHeld = 4, kClock = 5;
 
 class SampleAndHoldTest : public ::testing::Test

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "OwnedSignal.h"
+#include "TestSignal.h"
 
 #include <cmath>
 #include <vector>
@@ -199,36 +199,36 @@ TEST_F (SequencerTest, RatesThatWouldStopTheClockAreRaisedToTheFloor)
 
 TEST_F (SequencerTest, TriggerInputsActOnceOnEachChange)
 {
-    OwnedSignal step, reset, startStop;
+    EngineSignal step, reset, startStop;
     patch (seq, Sequencer::kInputStep, step.get());
     patch (seq, Sequencer::kInputReset, reset.get());
     patch (seq, Sequencer::kInputStartStop, startStop.get());
     listen (Sequencer::kOutputClock);
 
     // A step trigger held high advances once; the next rise advances again.
-    step.hold (1.0f);
+    step.fill (1.0f);
     for (int b = 0; b < 5; ++b)
         Sequencer::render (seq);
     EXPECT_EQ (1, position());
-    step.hold (0.0f);
+    step.fill (0.0f);
     Sequencer::render (seq);
-    step.hold (1.0f);
+    step.fill (1.0f);
     Sequencer::render (seq);
     EXPECT_EQ (2, position());
     EXPECT_FALSE (seq.running);
 
     // A reset rising while stopped goes back to the first step.
-    reset.hold (1.0f);
+    reset.fill (1.0f);
     Sequencer::render (seq);
     EXPECT_EQ (0, position());
 
     // Trigger mode 1: the start/stop input's level decides.
-    startStop.hold (1.0f);
+    startStop.fill (1.0f);
     Sequencer::render (seq);
     EXPECT_TRUE (seq.running);
     Sequencer::render (seq);
     EXPECT_TRUE (seq.running);
-    startStop.hold (0.0f);
+    startStop.fill (0.0f);
     Sequencer::render (seq);
     EXPECT_FALSE (seq.running);
 
@@ -238,17 +238,17 @@ TEST_F (SequencerTest, TriggerInputsActOnceOnEachChange)
     send (18);
     Sequencer::render (seq);
     ASSERT_TRUE (seq.running);
-    startStop.hold (1.0f);
+    startStop.fill (1.0f);
     Sequencer::render (seq);
     EXPECT_FALSE (seq.running);
-    startStop.hold (0.0f);
+    startStop.fill (0.0f);
     Sequencer::render (seq);
     EXPECT_TRUE (seq.running);
 }
 
 TEST_F (SequencerTest, StartAndStopTriggersReadEveryActiveVoice)
 {
-    OwnedSignal start[kMaxVoices], stop;
+    EngineSignal start[kMaxVoices], stop;
     for (int v = 0; v < kMaxVoices; ++v)
     {
         start[v].buffer.shared = 0;
@@ -257,14 +257,14 @@ TEST_F (SequencerTest, StartAndStopTriggersReadEveryActiveVoice)
     patch (seq, Sequencer::kInputStop, stop.get());
     listen (Sequencer::kOutputClock);
 
-    start[6].hold (1.0f);   // beyond the four active voices
+    start[6].fill (1.0f);   // beyond the four active voices
     Sequencer::render (seq);
     EXPECT_FALSE (seq.running);
-    start[2].hold (1.0f);
+    start[2].fill (1.0f);
     Sequencer::render (seq);
     EXPECT_TRUE (seq.running);
 
-    stop.hold (1.0f);
+    stop.fill (1.0f);
     Sequencer::render (seq);
     EXPECT_FALSE (seq.running);
 }
@@ -379,7 +379,7 @@ TEST_F (SequencerTest, RateModulationBendsOrDividesThePeriod)
         { 0.25f, 1.0f, 1000.0 / std::pow (64.0, 0.25) },     // outside the windows
         { 0.2f, -1.0f, 1000.0 / std::pow (64.0, -0.2) },
     };
-    OwnedSignal fm;
+    EngineSignal fm;
     patch (seq, Sequencer::kInputRateModulation, fm.get());
     for (const Case& c : cases)
     {
@@ -387,7 +387,7 @@ TEST_F (SequencerTest, RateModulationBendsOrDividesThePeriod)
         send (20);
         s.rateModulation = c.amount;
         send (23);
-        fm.hold (c.modulation);
+        fm.fill (c.modulation);
         send (17);
         send (18);
         const auto steps = advances (run ((int) (1.5 * c.periodMs / blockMs())));
@@ -411,7 +411,7 @@ TEST_F (SequencerTest, GateModulationSetsTheGateLengthWithinTheStep)
         { 4.0f, 1.0f, 0.999 * 500.0 },
         { -4.0f, 1.0f, blocks2 },         // 0.5 ms would be shorter than two blocks
     };
-    OwnedSignal pwm;
+    EngineSignal pwm;
     patch (seq, Sequencer::kInputGateModulation, pwm.get());
     s.rate = 2.0f;
     for (const Case& c : cases)
@@ -420,7 +420,7 @@ TEST_F (SequencerTest, GateModulationSetsTheGateLengthWithinTheStep)
         send (20);
         s.gateModulation = c.amount;
         send (23);
-        pwm.hold (c.modulation);
+        pwm.fill (c.modulation);
         send (17);
         send (18);
         const auto frames = run ((int) (500.0 / blockMs()));
@@ -447,7 +447,7 @@ TEST_F (SequencerTest, QuantizersRoundToKeysAndAddTheTransposition)
         { 1.0f, 0.0f, 0.5f },
         { 0.52f, 0.125f, 0.375f },
     };
-    OwnedSignal a, b, keyboard;
+    EngineSignal a, b, keyboard;
     patch (seq, Sequencer::kInputA, a.get());
     patch (seq, Sequencer::kInputB, b.get());
     patch (seq, Sequencer::kInputKeyboard, keyboard.get());
@@ -461,9 +461,9 @@ TEST_F (SequencerTest, QuantizersRoundToKeysAndAddTheTransposition)
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.input);
-        a.hold (c.input);
-        b.hold (-c.input);
-        keyboard.hold (c.transposition);
+        a.fill (c.input);
+        b.fill (-c.input);
+        keyboard.fill (c.transposition);
         send (17);   // the transposition is taken at a reset or a step
         Sequencer::render (seq);
         for (int v = 0; v < 4; ++v)
@@ -477,11 +477,11 @@ TEST_F (SequencerTest, QuantizersRoundToKeysAndAddTheTransposition)
 
 TEST_F (SequencerTest, QuantizersWithoutInputHoldTheGlidedStepPerVoice)
 {
-    OwnedSignal keyboard[4];
+    EngineSignal keyboard[4];
     for (int v = 0; v < 4; ++v)
     {
         keyboard[v].buffer.shared = 0;
-        keyboard[v].hold (0.5f * (float) v);
+        keyboard[v].fill (0.5f * (float) v);
         Sequencer::setInput (seq, Sequencer::kInputKeyboard, keyboard[v].get(), v);
     }
     const SignalBuffer* out[5];
@@ -558,7 +558,7 @@ TEST_F (SequencerTest, OutputsOutsideTheCodesOrVoicesAreRefused)
     EXPECT_EQ (nullptr, Sequencer::getOutput (seq, Sequencer::kOutputClock, -1));
     EXPECT_EQ (nullptr, Sequencer::getOutput (seq, Sequencer::kOutputClock, kMaxVoices));
     EXPECT_FALSE (Sequencer::isActive (seq));
-    OwnedSignal x;
+    EngineSignal x;
     Sequencer::setInput (seq, 31, x.get(), 0);
     Sequencer::setInput (seq, Sequencer::kInputStep, x.get(), kMaxVoices);
     for (const auto& in : seq.inputs)

@@ -1,4 +1,5 @@
 #include "StereoDelay.h"
+#include "TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,9 @@
 #include <vector>
 
 using namespace vornix;
+using namespace vornix::test;
 
 namespace {
-
-constexpr int kBlock = 44;
 
 /** An allocated delay at a rate, freed at the end of the test. */
 struct Delay
@@ -68,21 +68,6 @@ DelaySettings freeTimes (float left, float right, float feedback = 0.0f, float m
     return s;
 }
 
-std::vector<float> impulse (int length)
-{
-    std::vector<float> in ((size_t) length, 0.0f);
-    in[0] = 1.0f;
-    return in;
-}
-
-int firstNonZero (const std::vector<float>& x)
-{
-    for (size_t n = 0; n < x.size(); ++n)
-        if (x[n] != 0.0f)
-            return (int) n;
-    return -1;
-}
-
 } // namespace
 
 TEST (StereoDelay, EchoesArriveAtTheirTimesOnEachSide)
@@ -93,7 +78,7 @@ TEST (StereoDelay, EchoesArriveAtTheirTimesOnEachSide)
         d.set (freeTimes (250.0f, 40.0f));
         d.settle();
         std::vector<float> left, right;
-        d.renderMono (impulse (d.samplesFor (250.0f) + 100), left, right);
+        d.renderMono (impulse ((size_t) (d.samplesFor (250.0f) + 100)), left, right);
         EXPECT_EQ (d.samplesFor (250.0f), firstNonZero (left)) << rate;
         EXPECT_EQ (d.samplesFor (40.0f), firstNonZero (right)) << rate;
         EXPECT_FLOAT_EQ (1.0f, left[(size_t) d.samplesFor (250.0f)]);
@@ -130,7 +115,7 @@ TEST (StereoDelay, FeedbackRepeatsDecayByTheFeedbackPerPass)
         d.set (freeTimes (1000.0f, 1000.0f, c.feedback));
         const int period = d.samplesFor (1000.0f);
         std::vector<float> left, right;
-        d.renderMono (impulse (4 * period + 1), left, right);
+        d.renderMono (impulse ((size_t) (4 * period + 1)), left, right);
         float expected = 1.0f;
         for (int pass = 1; pass <= 4; ++pass)
         {
@@ -183,7 +168,7 @@ TEST (StereoDelay, SyncedTimesFollowTheTempo)
 
         d.settle();
         std::vector<float> left, right;
-        d.renderMono (impulse (d.samplesFor (3000.0f) + 10), left, right);
+        d.renderMono (impulse ((size_t) (d.samplesFor (3000.0f) + 10)), left, right);
         EXPECT_EQ (d.samplesFor (d.m.timeLeftTarget), firstNonZero (left)) << c.tempo << " " << c.codeLeft;
         EXPECT_EQ (d.samplesFor (d.m.timeRightTarget), firstNonZero (right)) << c.tempo << " " << c.codeRight;
     }
@@ -248,7 +233,7 @@ TEST (StereoDelay, LongestTimeFitsTheLinesAtEveryRate)
         d.set (freeTimes (3000.0f, 3000.0f));
         d.settle();
         std::vector<float> left, right;
-        d.renderMono (impulse (d.samplesFor (3000.0f) + 10), left, right);
+        d.renderMono (impulse ((size_t) (d.samplesFor (3000.0f) + 10)), left, right);
         EXPECT_EQ (d.samplesFor (3000.0f), firstNonZero (left)) << rate;
         EXPECT_EQ (d.samplesFor (3000.0f), firstNonZero (right)) << rate;
     }
@@ -280,7 +265,7 @@ TEST (StereoDelay, MixScalesTheEchoesAndClearingEmptiesTheLines)
     d.set (freeTimes (1000.0f, 1000.0f, 0.8f, 0.25f));
     const int period = d.samplesFor (1000.0f);
     std::vector<float> left, right;
-    d.renderMono (impulse (period + 1), left, right);
+    d.renderMono (impulse ((size_t) (period + 1)), left, right);
     EXPECT_NEAR (0.25f, left[(size_t) period], 1.0e-6f);
 
     StereoDelay::clearLines (d.m);

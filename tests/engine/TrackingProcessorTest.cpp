@@ -11,8 +11,6 @@
 namespace vornix::test {
 namespace {
 
-constexpr int kBlock = 44;
-constexpr int kHistory = 9;
 constexpr int kPoints = TrackingProcessor::kCurvePoints;
 
 /** A curve whose neighbouring points all differ, so a wrong index shows. */
@@ -29,7 +27,7 @@ struct TrackingRig
 {
     TrackingProcessor tp;
     TrackingProcessorSettings settings;
-    TestSignal input { kBlock, kHistory, 1 };
+    TestSignal input { kHistory, kBlock, 1 };
     std::vector<float> curve = testCurve();
 
     explicit TrackingRig (float rate = 44100.0f, bool withCurve = true)

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "OwnedSignal.h"
+#include "TestSignal.h"
 
 #include <cmath>
 #include <string>
@@ -29,15 +29,15 @@ class VoltageProcessorTest : public ::testing::Test
 protected:
     AllocatedEngine e;
     VoltageProcessor& vp = e->voltageProcessor;
-    OwnedSignal inputs[8];
-    OwnedSignal am;
+    EngineSignal inputs[8];
+    EngineSignal am;
     const SignalBuffer* outputs[4] {};
 
     void SetUp() override
     {
         for (int c = 0; c < 8; ++c)
         {
-            inputs[c].hold ((float) (1 << c));
+            inputs[c].fill ((float) (1 << c));
             patch (vp, c, inputs[c].get());
         }
         for (int i = 0; i < 4; ++i)
@@ -132,7 +132,7 @@ TEST_F (VoltageProcessorTest, SectionsLinksAndAmplitudeModulation)
         for (int pair = 0; pair < 4; ++pair)
             sendSection (pair, c.sections[pair]);
         am.buffer.control = c.amControl;
-        am.hold (c.amValue);
+        am.fill (c.amValue);
         patch (vp, kVoltageProcessorAmSlot + 0, c.amPatched ? am.get() : nullptr);
         patch (vp, kVoltageProcessorAmSlot + 1, c.amPatched ? am.get() : nullptr);
         renderBlocks (40);
@@ -151,8 +151,8 @@ TEST_F (VoltageProcessorTest, HugeLevelsAndSumsStayWithinTheRails)
     EXPECT_EQ (kAmountLimit, vp.channels[0].level);
     EXPECT_EQ (-kAmountLimit, vp.channels[1].level);
     EXPECT_EQ (kAmountLimit, vp.channels[0].amTarget);
-    inputs[0].hold (3.0e38f);
-    inputs[1].hold (-3.0e38f);
+    inputs[0].fill (3.0e38f);
+    inputs[1].fill (-3.0e38f);
     renderBlocks (40);
     for (int n = 0; n < 44; ++n)
         ASSERT_NEAR (kSignalLimit, outputs[0]->data[n], 5.0f) << "sample " << n;
@@ -166,7 +166,7 @@ TEST_F (VoltageProcessorTest, AudioRateAmFollowsEverySample)
     patch (vp, kVoltageProcessorAmSlot + 0, am.get());
     for (int b = 0; b < 40; ++b)
     {
-        am.hold (b % 2 == 0 ? 0.0f : 1.0f);
+        am.fill (b % 2 == 0 ? 0.0f : 1.0f);
         VoltageProcessor::render (vp);
     }
     // The gain glides with a 0.3 ms constant toward 1 from 0 within the last block.
@@ -196,14 +196,14 @@ TEST_F (VoltageProcessorTest, LagSmoothsTheHeadOfTheChain)
         Section chained;
         chained.link = 1;
         sendSection (1, chained);
-        inputs[0].hold (0.0f);
-        inputs[2].hold (0.0f);
-        inputs[3].hold (0.0f);
+        inputs[0].fill (0.0f);
+        inputs[2].fill (0.0f);
+        inputs[3].fill (0.0f);
         renderBlocks (300);
         ASSERT_NEAR (0.0f, outputs[0]->data[43], 1e-4f);
 
         // A step on the linked section below the head passes through the head's lag.
-        inputs[2].hold (2.0f);   // at level 0.5: 1.0 into the chain
+        inputs[2].fill (2.0f);   // at level 0.5: 1.0 into the chain
         const double k = c.samples > 0.0 ? 1.0 - std::exp (-1.0 / c.samples) : 1.0;
         for (int b = 0; b < 3; ++b)
         {
@@ -261,7 +261,7 @@ TEST_F (VoltageProcessorTest, ChannelIndexesAreLimitedToTheEightChannels)
 
     EXPECT_EQ (nullptr, VoltageProcessor::getOutput (vp, 0, kMaxVoices));
     EXPECT_EQ (nullptr, VoltageProcessor::getOutput (vp, 0, -1));
-    OwnedSignal other;
+    EngineSignal other;
     VoltageProcessor::setInput (vp, 16, other.get(), 0);
     VoltageProcessor::setInput (vp, -1, other.get(), 0);
     VoltageProcessor::setInput (vp, 0, other.get(), kMaxVoices);
