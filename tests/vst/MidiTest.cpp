@@ -148,14 +148,9 @@ class ControlMapMidi : public InstanceTest
 protected:
     ControlMapMidi()
     {
-        auto folder = dataHome.getChildFile ("Quarvel/Vornix2/control");
-        folder.createDirectory();
-        folder.getChildFile ("Studio.xml").replaceWithText (
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<map name=\"Studio\" id=\"3\"><map name=\"map\">"
-            "<control type=\"cc\" id=\"7\"><entry param=\"12\" min=\"0\" max=\"1\"/></control>"
-            "<control type=\"nrpn\" id=\"258\"><entry param=\"5\" min=\"0\" max=\"1\"/></control>"
-            "</map></map>\n");
+        writeControlMap ("Studio.xml", "Studio", 3,
+                         "<control type=\"cc\" id=\"7\"><entry param=\"12\" min=\"0\" max=\"1\"/></control>"
+                         "<control type=\"nrpn\" id=\"258\"><entry param=\"5\" min=\"0\" max=\"1\"/></control>");
     }
 };
 

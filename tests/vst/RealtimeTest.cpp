@@ -101,13 +101,8 @@ protected:
     Realtime()
     {
         // A control map, so controllers go through the maps and their smoothing.
-        auto folder = dataHome.getChildFile ("Quarvel/Vornix2/control");
-        folder.createDirectory();
-        folder.getChildFile ("Live.xml").replaceWithText (
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<map name=\"Live\" id=\"1\"><map name=\"map\">"
-            "<control type=\"cc\" id=\"74\"><entry param=\"24\" min=\"0\" max=\"1\"/></control>"
-            "</map></map>\n");
+        writeControlMap ("Live.xml", "Live", 1,
+                         "<control type=\"cc\" id=\"74\"><entry param=\"24\" min=\"0\" max=\"1\"/></control>");
     }
 };
 

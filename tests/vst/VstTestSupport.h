@@ -265,6 +265,17 @@ protected:
 
     SynthEngine& engine() { return effect->getEngine(); }
 
+    /** Writes a control map file into the data folder; `controls` is the body of its map. */
+    void writeControlMap (const juce::String& fileName, const juce::String& name, int id, const juce::String& controls)
+    {
+        auto folder = dataHome.getChildFile ("Quarvel/Vornix2/control");
+        folder.createDirectory();
+        folder.getChildFile (fileName).replaceWithText (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<map name=\"" + name + "\" id=\"" + juce::String (id) + "\"><map name=\"map\">"
+            + controls + "</map></map>\n");
+    }
+
     VstIntPtr dispatch (int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
     {
         AEffect* e = effect->getAeffect();
