@@ -165,17 +165,12 @@ int Amplifier::update (Amplifier& m, AmplifierSettings& s, int code)
     switch (code)
     {
         case 100:
-        {
-            const int count = std::clamp (s.voices, 1, kMaxVoices);
-            for (int v = count; v < m.voices; ++v)
-            {
+            setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.rendered[v] = 0;
                 m.output.clear (v);
-            }
-            m.voices = count;
+            });
             break;
-        }
         case 101:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;

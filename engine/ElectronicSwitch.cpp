@@ -120,16 +120,11 @@ int ElectronicSwitch::update (ElectronicSwitch& m, ElectronicSwitchSettings& s, 
     switch (code)
     {
         case 52:
-        {
-            const int old = m.voices;
-            m.voices = std::clamp (s.voices, 1, kMaxVoices);
-            for (int v = m.voices; v < old; ++v)
-            {
+            setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.voiceState[v] = kVoiceIdle;
                 silenceVoice (m, v);
-            }
+            });
             break;
-        }
         case 54:
             m.voiceState[clampVoice (s.voice, m.voices)] = s.state;
             break;

@@ -83,16 +83,11 @@ int EnvelopeFollower::update (EnvelopeFollower& m, EnvelopeFollowerSettings& s, 
     switch (code)
     {
         case 36:
-        {
-            const int old = m.voices;
-            m.voices = std::clamp (s.voices, 1, kMaxVoices);
-            for (int v = m.voices; v < old; ++v)
-            {
+            setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.voiceState[v] = kVoiceIdle;
                 silenceVoice (m, v);
-            }
+            });
             break;
-        }
         case 38:
             m.voiceState[clampVoice (s.voice, m.voices)] = s.state;
             break;

@@ -609,16 +609,11 @@ int Filter::update (Filter& m, FilterSettings& s, int code)
             m.voice[clampVoice (s.voice, m.voices)].state = s.state;
             break;
         case 6:
-        {
-            const int count = std::clamp (s.voices, 1, kMaxVoices);
-            for (int v = count; v < m.voices; ++v)
-            {
+            setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.voice[v].state = m.voice[v].lastRenderedState = kVoiceIdle;
                 m.output.clear (v);
-            }
-            m.voices = count;
+            });
             break;
-        }
         case 11:
             m.driftAmount = std::isfinite (s.driftAmount) ? s.driftAmount : 0.0f;
             m.driftRate = std::isnan (s.driftRate) ? 0.0f : std::clamp (s.driftRate, 0.0f, 1.0f);

@@ -298,19 +298,14 @@ int Lfo::update (Lfo& m, LfoSettings& s, int code)
             break;
         }
         case 5:
-        {
-            const int n = std::min (std::max (s.voices, 1), kMaxVoices);
-            for (int v = n; v < m.voices; ++v)
-            {
+            setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.sineOut.clear (v);
                 m.sawOut.clear (v);
                 m.squareOut.clear (v);
                 m.triangleOut.clear (v);
-            }
-            m.voices = n;
+            });
             break;
-        }
         case 6:
         {
             // Each new note restarts the voice's delay and fade-in.

@@ -100,6 +100,17 @@ inline int clampVoice (int v, int voices) noexcept
     return std::min (std::max (v, 0), std::max (voices, 1) - 1);
 }
 
+/** Sets a module's voice count from outside, within 1..32. Each voice it drops goes through
+    `idle` (marked idle, its buffers cleared), so a later rise starts it from silence. */
+template <typename IdleVoice>
+void setModuleVoices (int& voices, int requested, IdleVoice&& idle)
+{
+    const int count = std::clamp (requested, 1, kMaxVoices);
+    for (int v = count; v < voices; ++v)
+        idle (v);
+    voices = count;
+}
+
 /** Relaxed atomic counter: readers of a module output are counted on the patching thread
     and looked at by the audio thread. */
 struct UseCounter

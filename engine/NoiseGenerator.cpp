@@ -96,16 +96,11 @@ int NoiseGenerator::update (NoiseGenerator& m, NoiseGeneratorSettings& s, int co
     switch (code)
     {
         case 36:
-        {
-            const int n = std::min (std::max (s.voices, 1), kMaxVoices);
-            for (int v = n; v < m.voices; ++v)
-            {
+            setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.outputs.clear (v);
-            }
-            m.voices = n;
+            });
             break;
-        }
         case 38:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;

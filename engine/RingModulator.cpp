@@ -140,16 +140,11 @@ int RingModulator::update (RingModulator& m, RingModulatorSettings& s, int code)
             m.highQuality = s.highQuality;
             break;
         case 35:
-        {
-            const int n = std::min (std::max (s.voices, 1), kMaxVoices);
-            for (int v = n; v < m.voices; ++v)
-            {
+            setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.outputs.clear (v);
-            }
-            m.voices = n;
+            });
             break;
-        }
         case 36:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;

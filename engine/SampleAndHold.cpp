@@ -207,17 +207,12 @@ int SampleAndHold::update (SampleAndHold& m, SampleAndHoldSettings& s, int code)
     switch (code)
     {
         case 52:
-        {
-            const int n = std::min (std::max (s.voices, 1), kMaxVoices);
-            for (int v = n; v < m.voices; ++v)
-            {
+            setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.heldOut.clear (v);
                 m.clockOut.clear (v);
-            }
-            m.voices = n;
+            });
             break;
-        }
         case 54:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;

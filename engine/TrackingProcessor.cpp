@@ -153,17 +153,12 @@ int TrackingProcessor::update (TrackingProcessor& m, TrackingProcessorSettings& 
     switch (code)
     {
         case 36:
-        {
-            const int count = std::clamp (s.voices, 1, kMaxVoices);
-            for (int v = count; v < m.voices; ++v)
-            {
+            setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.output.clear (v);
                 m.smoothed[v] = 0.0f;
-            }
-            m.voices = count;
+            });
             break;
-        }
         case 38:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;

@@ -214,17 +214,12 @@ int VoltageProcessor::update (VoltageProcessor& m, VoltageProcessorSettings& s, 
     switch (code)
     {
         case 116:
-        {
-            const int old = m.voices;
-            m.voices = std::clamp (s.voices, 1, kMaxVoices);
-            for (int v = m.voices; v < old; ++v)
-            {
+            setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.voiceState[v] = kVoiceIdle;
                 for (auto& o : m.outputs)
                     o.clear (v);
-            }
+            });
             break;
-        }
         case 118:
             m.voiceState[clampVoice (s.voice, m.voices)] = s.state;
             break;
