@@ -243,7 +243,7 @@ void Amplifier::render (Amplifier& m)
 {
     if (m.inUse.get() == 0)
     {
-        if (m.needsClear.value.exchange (0, std::memory_order_relaxed) != 0)
+        if (m.needsClear.take())
         {
             m.output.clearAll();
             std::fill (std::begin (m.rendered), std::end (m.rendered), 0);

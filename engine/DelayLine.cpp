@@ -135,9 +135,8 @@ bool DelayLine::beginRender (DelayLine& d) noexcept
     }
     if (d.buffer == nullptr)
         return false;
-    if (d.clearRequest.get() != 0)
+    if (d.clearRequest.take())
     {
-        d.clearRequest.set (0);
         std::fill (d.buffer, d.buffer + d.size, 0.0f);
     }
     return true;

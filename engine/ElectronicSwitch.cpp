@@ -176,9 +176,8 @@ void ElectronicSwitch::render (ElectronicSwitch& m)
         return;
     if (! m.active)
     {
-        if (m.needsClear)
+        if (m.needsClear.take())
         {
-            m.needsClear.set (0);
             for (int v = 0; v < kMaxVoices; ++v)
                 silenceVoice (m, v);
         }

@@ -301,9 +301,8 @@ void EnvelopeGenerator::render (EnvelopeGenerator& m)
 
     if (! m.active)
     {
-        if (m.needsClear)
+        if (m.needsClear.take())
         {
-            m.needsClear.set (0);
             for (int v = 0; v < kMaxVoices; ++v)
             {
                 clearVoice (m, v);

@@ -660,7 +660,7 @@ void Filter::render (Filter& m)
 {
     if (m.active.get() == 0)
     {
-        if (m.wasActive.value.exchange (0, std::memory_order_relaxed) != 0)
+        if (m.wasActive.take())
             m.output.clearAll();
         return;
     }

@@ -378,9 +378,8 @@ void Lfo::render (Lfo& m)
 {
     if (m.active.get() == 0)
     {
-        if (m.wasActive.get() != 0)
+        if (m.wasActive.take())
         {
-            m.wasActive.set (0);
             clearOutputs (m);
         }
         return;

@@ -139,6 +139,9 @@ struct Flag
 
     int get() const noexcept { return value.load (std::memory_order_relaxed); }
     void set (int v) noexcept { value.store (v, std::memory_order_relaxed); }
+    /** Clears the flag and says whether it was raised, in one step, so a raise from another
+        thread between the look and the clear is never lost. */
+    bool take() noexcept { return value.exchange (0, std::memory_order_relaxed) != 0; }
     explicit operator bool() const noexcept { return get() != 0; }
 };
 

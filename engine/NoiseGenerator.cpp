@@ -142,9 +142,8 @@ void NoiseGenerator::render (NoiseGenerator& m)
             if (m.state[v] == kVoiceActive)
                 renderVoice (m, v);
     }
-    else if (m.wasActive.get() != 0)
+    else if (m.wasActive.take())
     {
-        m.wasActive.set (0);
         for (int v = 0; v < m.voices; ++v)
             m.outputs.clear (v);
     }

@@ -456,9 +456,8 @@ void Oscillator::render (Oscillator& m)
 
     if (! m.active)
     {
-        if (m.wasActive)
+        if (m.wasActive.take())
         {
-            m.wasActive.set (0);
             for (int v = 0; v < voices; ++v)
                 clearVoiceOutputs (m, v);
         }
@@ -484,11 +483,8 @@ void Oscillator::render (Oscillator& m)
             continue;
         }
 
-        if (s.restartRequest)
-        {
-            s.restartRequest.set (0);
+        if (s.restartRequest.take())
             s.resetPending = 1;
-        }
         if (s.resetPending)
         {
             if (s.started)

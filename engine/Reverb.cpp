@@ -272,9 +272,8 @@ void Reverb::render (Reverb& m, const float* in)
         return;
     if (m.inUse.get() == 0)
     {
-        if (m.needsClear.get() != 0)
+        if (m.needsClear.take())
         {
-            m.needsClear.set (0);
             clearEverything (m);
         }
         return;

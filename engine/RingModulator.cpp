@@ -199,9 +199,8 @@ void RingModulator::render (RingModulator& m)
                 silenceVoice (m, v);
         }
     }
-    else if (m.needsClear.get() != 0)
+    else if (m.needsClear.take())
     {
-        m.needsClear.set (0);
         for (int v = 0; v < kMaxVoices; ++v)
             silenceVoice (m, v);
     }

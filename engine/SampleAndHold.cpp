@@ -272,9 +272,8 @@ void SampleAndHold::render (SampleAndHold& m)
 {
     if (m.inUse.get() == 0)
     {
-        if (m.needsClear.get() != 0)
+        if (m.needsClear.take())
         {
-            m.needsClear.set (0);
             m.heldOut.clearAll();
             for (int v = 0; v < kMaxVoices; ++v)
                 forgetHeld (m, v);

@@ -337,7 +337,7 @@ void writeOutputs (Sequencer& m)
 /** Settles a stop that all-notes-off asked for: the next timing step turns the gate off. */
 void settleHalt (Sequencer& m)
 {
-    if (m.haltRequest.value.exchange (0, std::memory_order_relaxed) == 0)
+    if (! m.haltRequest.take())
         return;
     m.phase = 0.0;
     m.gate = 1;
@@ -549,7 +549,7 @@ bool Sequencer::isStepLit (const Sequencer& m, int n)
 
 bool Sequencer::takeLampFlag (Sequencer& m)
 {
-    return m.lampFlag.value.exchange (0, std::memory_order_relaxed) != 0;
+    return m.lampFlag.take();
 }
 
 void Sequencer::render (Sequencer& m)
@@ -560,9 +560,8 @@ void Sequencer::render (Sequencer& m)
 
     if (! m.inUse)
     {
-        if (m.needsClear)
+        if (m.needsClear.take())
         {
-            m.needsClear.set (0);
             for (int i = 0; i < kOutputCount; ++i)
             {
                 m.outputs[i].clearAll();
@@ -595,14 +594,14 @@ void Sequencer::render (Sequencer& m)
     }
 
     // 3.-6. Buttons and trigger inputs
-    if (m.toggleRequest.value.exchange (0, std::memory_order_relaxed) != 0)
+    if (m.toggleRequest.take())
     {
         if (m.running)
             stop (m);
         else
             start (m);
     }
-    if (m.resetRequest.value.exchange (0, std::memory_order_relaxed) != 0)
+    if (m.resetRequest.take())
         reset (m);
     m.stepRequest = m.nextStepButton;
     readTriggers (m);

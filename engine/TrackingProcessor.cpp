@@ -219,7 +219,7 @@ void TrackingProcessor::render (TrackingProcessor& m)
 {
     if (m.inUse.get() == 0)
     {
-        if (m.needsClear.value.exchange (0, std::memory_order_relaxed) != 0)
+        if (m.needsClear.take())
         {
             m.output.clearAll();
             std::fill (std::begin (m.smoothed), std::end (m.smoothed), 0.0f);
