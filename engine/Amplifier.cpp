@@ -11,7 +11,6 @@ constexpr float kLn10 = 2.302585093f;
 // 10^(8x - 8) spans 160 dB over x = 0..1; x = 2 is already +160 dB, and the clamp keeps the
 // gain finite for any input.
 constexpr float kMaxExponentialInput = 2.0f;
-constexpr float kFlush = 1e-37f;
 
 InputSlot* slotFor (Amplifier& m, int slot)
 {
@@ -41,9 +40,7 @@ void writeGain (float* gain, const float* in, int n, float amount, bool exponent
         float e = state;
         for (int j = 0; j < n; ++j)
         {
-            e -= (e - exponentialResponse (in[j] * amount)) * k;
-            if (std::fabs (e) < kFlush)
-                e = 0.0f;
+            e = flushTiny (e - (e - exponentialResponse (in[j] * amount)) * k);
             gain[j] = add ? gain[j] + e : e;
         }
         state = e;

@@ -36,7 +36,7 @@ void followVoice (EnvelopeFollower& m, int v)
         level += (std::abs (source->data[n]) - level) * k;
         out.data[n] = level;
     }
-    m.level[v] = std::abs (level) < 1e-37f ? 0.0f : level;
+    m.level[v] = flushTiny (level);
 }
 
 } // namespace

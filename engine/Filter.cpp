@@ -188,9 +188,7 @@ inline void clearFourPole (FilterVoice& fv)
 inline float fourPoleStep (const Filter& m, FilterVoice& fv, double x)
 {
     const float c3 = m.resonanceSmoothing;
-    float k = fv.resonance - (fv.resonance - fv.resonanceTarget * fv.limiterGain) * c3;
-    if (std::fabs (k) < kFlushFloat)
-        k = 0.0f;
+    const float k = flushTiny (fv.resonance - (fv.resonance - fv.resonanceTarget * fv.limiterGain) * c3);
     fv.resonance = k;
     if (k != fv.designedResonance)
         deriveDenominator (fv, k);

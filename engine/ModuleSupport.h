@@ -86,6 +86,13 @@ inline float limitSignal (float x) noexcept
     return std::isnan (x) ? 0.0f : std::clamp (x, -kSignalLimit, kSignalLimit);
 }
 
+/** 0 for magnitudes below 1e-37, before they turn denormal and slow every sum they reach;
+    every other value, NaN included, passes unchanged. */
+inline float flushTiny (float x) noexcept
+{
+    return std::fabs (x) < 1.0e-37f ? 0.0f : x;
+}
+
 /** 0 for magnitudes below 1e-37 (denormal territory) and for NaN and infinities, which would
     otherwise circulate for ever in a feedback path; every other sample passes unchanged. */
 inline float cleanSample (float x) noexcept

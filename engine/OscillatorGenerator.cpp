@@ -180,9 +180,7 @@ bool Oscillator::updatePitch (Oscillator& m, OscillatorVoice& s, int j)
         a = 0.0f;
     else if (a > kMaxWidth)
         a = kMaxWidth;
-    float w = s.smoothedWidth - (s.smoothedWidth - a) * m.widthCoefficient;
-    if (std::fabs (w) < 1e-37f)
-        w = 0.0f;
+    float w = flushTiny (s.smoothedWidth - (s.smoothedWidth - a) * m.widthCoefficient);
     if (! s.resetPending && std::fabs (w - a) > 0.001f)
         again = true;
     else

@@ -310,9 +310,7 @@ void Reverb::render (Reverb& m, const float* in)
         // The network cannot hold denormals (every value it stores passes the guard above),
         // so its output is only flushed; emptying it on tiny outputs would wipe a new sound
         // still on its way to the output.
-        float d = c[(wc - m.networkOutputOffset) & kNetworkMask];
-        if (std::fabs (d) < kTiny)
-            d = 0.0f;
+        const float d = flushTiny (c[(wc - m.networkOutputOffset) & kNetworkMask]);
 
         m.tankA.memory[w] = d;
         m.tankB.memory[w] = d;

@@ -252,8 +252,7 @@ void writeGlide (Sequencer& m, int code, float& glided, float target)
         glided += (target - glided) * m.glideCoefficient;
         out.data[n] = glided;
     }
-    if (std::abs (glided) < 1e-37f)
-        glided = 0.0f;
+    glided = flushTiny (glided);
 }
 
 void writeQuantized (Sequencer& m, int code, int inputSlot, int glideCode)

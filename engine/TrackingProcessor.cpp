@@ -11,7 +11,6 @@ constexpr int kInputSlot = 1;
 constexpr int kOutputCode = 3;
 constexpr int kLastIndexWithoutCurve = 100;
 constexpr float kDirectionRateLimit = 7.0f;   // Hz; faster runs show no direction
-constexpr float kFlush = 1e-37f;
 
 /** Where the curve ends, and its middle and quarter points. */
 struct CurveGeometry
@@ -87,9 +86,7 @@ void renderVoice (TrackingProcessor& m, int v, const CurveGeometry& g, bool hasC
     float y = m.smoothed[v];
     for (int j = 0; j < m.block; ++j)
     {
-        y += (f - y) * k;
-        if (std::fabs (y) < kFlush)
-            y = 0.0f;
+        y = flushTiny (y + (f - y) * k);
         out.data[j] = y;
     }
     m.smoothed[v] = y;

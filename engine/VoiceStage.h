@@ -64,11 +64,6 @@ inline float smoothTowards (float y, float target, float c)
     return y;
 }
 
-inline float flushTiny (float x)
-{
-    return std::abs (x) < 1.0e-37f ? 0.0f : x;
-}
-
 inline SignalBuffer& singleSource (SynthEngine& e, int source)
 {
     return e.singleSources[source - kPerVoiceSourceCount];

@@ -77,7 +77,7 @@ void gainStage (const VoltageProcessor& m, Channel& ch, int v, const SignalBuffe
             out.data[n] = g * in.data[n];
         }
     }
-    ch.gain[v] = std::abs (g) < 1e-37f ? 0.0f : g;
+    ch.gain[v] = flushTiny (g);
 }
 
 /**
@@ -149,7 +149,7 @@ void applyLag (VoltageProcessor& m, int c)
             h += (x[n] - h) * k;
             x[n] = h;
         }
-        ch.lag[v] = std::abs (h) < 1e-37f ? 0.0f : h;
+        ch.lag[v] = flushTiny (h);
     }
 }
 
