@@ -10,13 +10,6 @@ constexpr float kLineMs = 100.0f;
 constexpr float kStartFrequency = 0.015f;
 constexpr float kSmoothingMs = 0.3f;
 
-/** One smoothing step; the guard drops values too small to matter. */
-inline float glide (float v, float target, float c) noexcept
-{
-    v += (target - v) * c;
-    return (v + 1.0e-25f) - 1.0e-25f;
-}
-
 bool isUsableRate (float rate)
 {
     return std::isfinite (rate) && rate > 0.0f;
@@ -94,9 +87,9 @@ void Chorus::render (Chorus& m, const float* in, float* left, float* right, int 
     const float c = m.smoothing;
     for (int n = 0; n < count; ++n)
     {
-        m.wet = glide (m.wet, m.wetTarget, c);
-        m.depth = glide (m.depth, m.depthTarget, c);
-        m.baseDelay = glide (m.baseDelay, m.baseDelayTarget, c);
+        m.wet = smoothTowards (m.wet, m.wetTarget, c);
+        m.depth = smoothTowards (m.depth, m.depthTarget, c);
+        m.baseDelay = smoothTowards (m.baseDelay, m.baseDelayTarget, c);
 
         const float x = cleanSample (in[n]);
         DelayLine::push (m.lineA, x);

@@ -59,6 +59,16 @@ inline float onePoleCoefficient (double unitsPerTime, double time) noexcept
     return (float) (1.0 - std::exp (-1.0 / (unitsPerTime * time)));
 }
 
+/** One smoothing step y <- y - (y - target) x c. Adding and taking away 1e-25 drops what is
+    left of a finished glide before it turns denormal. */
+inline float smoothTowards (float y, float target, float c) noexcept
+{
+    y = y - (y - target) * c;
+    y += 1.0e-25f;
+    y -= 1.0e-25f;
+    return y;
+}
+
 /** x kept within lo..hi; NaN gives lo, so a broken setting never reaches the audio path. */
 inline float clampSetting (float x, float lo, float hi) noexcept
 {

@@ -55,15 +55,6 @@ void requestAllNotesOff (SynthEngine& e);
 /** Mixer taps, voice sum, DC blocker, reverb, pan, overrides, effects and master volume. */
 void renderOutputStage (SynthEngine& e, float* left, float* right, int voiceCount);
 
-/** y <- y - (y - target) x c, with the denormal guard of every smoothing step. */
-inline float smoothTowards (float y, float target, float c)
-{
-    y = y - (y - target) * c;
-    y += 1.0e-25f;
-    y -= 1.0e-25f;
-    return y;
-}
-
 inline SignalBuffer& singleSource (SynthEngine& e, int source)
 {
     return e.singleSources[source - kPerVoiceSourceCount];
