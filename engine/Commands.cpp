@@ -15,12 +15,6 @@ float finiteOr (float x, float fallback)
     return std::isfinite (x) ? x : fallback;
 }
 
-/** Clamps a value from outside; NaN takes the lower bound. */
-float clampValue (float x, float lower, float upper)
-{
-    return std::isnan (x) ? lower : std::clamp (x, lower, upper);
-}
-
 /** Stores one note event in the ring; keys are clamped to the keyboard for both kinds. */
 void queueNote (SynthEngine& e, const EngineMessage& msg)
 {
@@ -48,7 +42,7 @@ void sendEnvelope (SynthEngine& e, EnvelopeGenerator& envelope, float attack, fl
 void setOscillatorPitch (SynthEngine& e, EngineMessage& msg)
 {
     const int k = std::clamp (msg.module, 0, 2);
-    msg.width = clampValue (msg.width, 0.0f, 0.99f);
+    msg.width = clampSetting (msg.width, 0.0f, 0.99f);
     e.pulseWidth[k] = msg.width;
 
     const int range = std::clamp (msg.range, 0, 5);
@@ -60,7 +54,7 @@ void setOscillatorPitch (SynthEngine& e, EngineMessage& msg)
     else
     {
         // A transpose value outside 0..1 (or NaN) must not index outside the 49 ratios.
-        const float semitones = clampValue (msg.coarse * 48.0f, 0.0f, 48.0f);
+        const float semitones = clampSetting (msg.coarse * 48.0f, 0.0f, 48.0f);
         e.fixedFrequency[k] = 0;
         e.baseFrequency[k] = kMiddleC * finiteOr (msg.tune, 1.0f) * kRangeFactors[range - 1]
                            * e.tables.transposeRatio[(int) semitones];
@@ -129,7 +123,7 @@ void setVoicesAndGateMode (SynthEngine& e, const EngineMessage& msg)
 
 void setPressure (SynthEngine& e, const EngineMessage& msg)
 {
-    const float pressure = clampValue (msg.pressure, 0.0f, 1.0f);
+    const float pressure = clampSetting (msg.pressure, 0.0f, 1.0f);
     const int voiceCount = voicestage::blockVoiceCount (e);
     for (int v = 0; v < voiceCount; ++v)
         if (e.voices.state[v] == kVoiceActive && (msg.note < 0 || e.voices.key[v] == msg.note))
@@ -310,13 +304,13 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
                         ? 127.0f / (msg.portamentoTime * 10.0f) : 1.0f;
             break;
         case 22:
-            e.bendRange = (float) (int) (clampValue (msg.bendRange, 0.0f, 1.0f) * 47.0f + 1.0f);
+            e.bendRange = (float) (int) (clampSetting (msg.bendRange, 0.0f, 1.0f) * 47.0f + 1.0f);
             break;
         case 23:
-            e.bendTarget = clampValue (msg.bend, -1.0f, 1.0f);
+            e.bendTarget = clampSetting (msg.bend, -1.0f, 1.0f);
             break;
         case 24:
-            e.wheelTarget = clampValue (msg.wheel, 0.0f, 1.0f);
+            e.wheelTarget = clampSetting (msg.wheel, 0.0f, 1.0f);
             break;
         case 25:
             setPressure (e, msg);
@@ -431,7 +425,7 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             // A huge level would overflow the voice sum.
             e.mixerLevelA = clampAmount (msg.value1);
             e.mixerLevelB = clampAmount (msg.value2);
-            e.pan = clampValue (msg.value3, 0.0f, 1.0f);
+            e.pan = clampSetting (msg.value3, 0.0f, 1.0f);
             break;
         case 64:
             setGateRequests (e, 1);
