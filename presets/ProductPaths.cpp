@@ -51,15 +51,21 @@ juce::File getDataFolder (const juce::String& productFolder, const juce::String&
 
 juce::File getDataFolderForVersion (int majorVersion, const juce::String& productFolder, const juce::String& registryKey)
 {
+    auto folder = locateDataFolder (majorVersion, productFolder, registryKey);
+
     if (majorVersion > 5)
     {
-        auto vendor = juce::File (juce::String (os::getCommonAppDataFolder().string())).getChildFile ("Quarvel");
-        vendor.createDirectory();
-
-        auto product = vendor.getChildFile (productFolder);
-        product.createDirectory();
-        return product;
+        folder.getParentDirectory().createDirectory();
+        folder.createDirectory();
     }
+
+    return folder;
+}
+
+juce::File locateDataFolder (int majorVersion, const juce::String& productFolder, const juce::String& registryKey)
+{
+    if (majorVersion > 5)
+        return juce::File (juce::String (os::getCommonAppDataFolder().string())).getChildFile ("Quarvel").getChildFile (productFolder);
 
     auto installFolder = os::readRegistryValue (registryKey.toStdString(), "installdir");
 

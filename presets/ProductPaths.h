@@ -85,6 +85,9 @@ juce::File getDataFolder (const juce::String& productFolder, const juce::String&
 /** getDataFolder for a given major system version. */
 juce::File getDataFolderForVersion (int majorVersion, const juce::String& productFolder, const juce::String& registryKey);
 
+/** Where getDataFolderForVersion finds the data folder, without creating anything. */
+juce::File locateDataFolder (int majorVersion, const juce::String& productFolder, const juce::String& registryKey);
+
 /** The control-map folder: the data folder joined with the record's control folder name,
     created when missing (no installer prepares it here, and the map repository only keeps
     maps in a folder that exists); an empty path when there is no data folder. */

@@ -81,3 +81,9 @@ TEST_F (ProductPathsTest, OlderSystemsUseTheInstallFolderFromTheRegistry)
     writeRegistry (configHome, "installdir=relative/path\n");
     EXPECT_EQ (juce::File(), getDataFolderForVersion (5, "Vornix2", "Software\\Quarvel\\Vornix2"));
 }
+
+TEST_F (ProductPathsTest, TheFileLayerFindsTheDataFolderWithoutCreatingIt)
+{
+    EXPECT_EQ (dataHome.getChildFile ("Quarvel").getChildFile ("Vornix2"), locateDataFolder (10, "Vornix2", "Software\\Quarvel\\Vornix2"));
+    EXPECT_FALSE (dataHome.exists());
+}
