@@ -1,5 +1,8 @@
 #include "ProductPaths.h"
 
+#include "CCPFileIO.h"
+#include "StoreFolders.h"
+
 #include <os/KnownFolders.h>
 #include <os/Registry.h>
 #include <os/SystemVersion.h>
@@ -42,6 +45,18 @@ std::unique_ptr<ProductPaths> createProductPaths()
     paths->setBankFileInfo (".vykbank2", "Vornix2 Preset File (*.vykbank2)|*.vykbank2||");
     paths->preferencesCode = fourCharCode ("pref");
     return paths;
+}
+
+int ProductPaths::renamePresetFolderToNumber (const juce::String& bankPath, int subBank, int oldPreset, int newPreset) const
+{
+    return createFileIO (*this)->renameInFolder (subBankFolderPath (*this, bankPath, subBank),
+                                                 numberedFolderName (presetLetter, oldPreset), juce::String (newPreset));
+}
+
+int ProductPaths::renameNumberToPresetFolder (const juce::String& bankPath, int subBank, int preset) const
+{
+    return createFileIO (*this)->renameInFolder (subBankFolderPath (*this, bankPath, subBank),
+                                                 juce::String (preset), numberedFolderName (presetLetter, preset));
 }
 
 juce::File getDataFolder (const juce::String& productFolder, const juce::String& registryKey)

@@ -3,6 +3,7 @@
 #include "TestFolders.h"
 
 #include <CCPFileIO.h>
+#include <PresetManager.h>
 #include <ProductPaths.h>
 
 #include <sys/resource.h>
@@ -124,6 +125,30 @@ protected:
 
                     lines.push_back (subBankLine + " I" + std::to_string (p) + " " + nameWords (readBytes (preset + "\\NomInstrument")).first);
                 }
+            }
+        }
+
+        return lines;
+    }
+
+    /** The manager's lists in the form of diskTree, numbered by position. */
+    static std::vector<std::string> memoryTree (const PresetManager& manager)
+    {
+        std::vector<std::string> lines;
+        auto banks = manager.read();
+
+        for (int b = 0; b < banks->getBankCount(); ++b)
+        {
+            const std::string bankLine = "P" + std::to_string (b);
+            lines.push_back (bankLine + " " + banks->getBankName (b) + (banks->isUserBank (b) ? " USER" : " FACTORY"));
+
+            for (int s = 0; s < banks->getSubBankCount (b); ++s)
+            {
+                const std::string subBankLine = bankLine + " B" + std::to_string (s);
+                lines.push_back (subBankLine + " " + banks->getSubBankName (b, s));
+
+                for (int p = 0; p < banks->getPresetCount (b, s); ++p)
+                    lines.push_back (subBankLine + " I" + std::to_string (p) + " " + banks->getPresetName (b, s, p));
             }
         }
 
