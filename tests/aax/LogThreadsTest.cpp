@@ -2,6 +2,7 @@
 
 #include "AaxTestSupport.h"
 #include "Log.h"
+#include "LogBuffers.h"
 #include "Singleton.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,52 @@ TEST (LogThreads, ReconfiguringWhileThreadsLogIsSafe)
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < linesEach; ++i)
             ASSERT_EQ (countOf (out, "| S" + std::to_string (t) + "." + std::to_string (i) + ";\n"), 1);
+}
+
+TEST (LogThreads, ThreadsThatStartTheWriterTogetherStartOneWriter)
+{
+    constexpr int threadCount = 8;
+    constexpr int rounds = 20;
+
+    CapturedOutput captured;
+    CLogBuffers buffers;
+    buffers.SetOutput (captured.fd());
+
+    // In each round the writer is stopped and every thread writes at the same moment, so
+    // that each of them finds it stopped and starts it.
+    std::atomic<int> round { 0 }, written { 0 };
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < threadCount; ++t)
+    {
+        threads.emplace_back ([&] {
+            for (int r = 1; r <= rounds; ++r)
+            {
+                while (round.load() != r)
+                    std::this_thread::yield();
+
+                buffers.Write ("line\n", 5);
+                written.fetch_add (1);
+            }
+        });
+    }
+
+    for (int r = 1; r <= rounds; ++r)
+    {
+        buffers.StopThread();
+        round.store (r);
+
+        while (written.load() != r * threadCount)
+            std::this_thread::yield();
+    }
+
+    for (auto& thread : threads)
+        thread.join();
+
+    buffers.StopThread();
+    const std::string out = captured.text();
+    EXPECT_EQ (countOf (out, "LOG - START THREAD "), rounds);
+    EXPECT_EQ (countOf (out, "line\n"), rounds * threadCount);
 }
 
 struct Counted
