@@ -4,8 +4,8 @@ namespace standalone {
 
 namespace {
 
-// An empty identifier stands for every enabled MIDI input.
-const juce::String allMidiInputs;
+/** The MIDI input identifier that stands for every enabled input. */
+juce::String allMidiInputs() { return {}; }
 
 } // namespace
 
@@ -13,13 +13,13 @@ AudioFilterStreamingDeviceManager::AudioFilterStreamingDeviceManager()
     : player (std::make_unique<juce::AudioProcessorPlayer>())
 {
     addAudioCallback (player.get());
-    addMidiInputDeviceCallback (allMidiInputs, player.get());
+    addMidiInputDeviceCallback (allMidiInputs(), player.get());
 }
 
 AudioFilterStreamingDeviceManager::~AudioFilterStreamingDeviceManager()
 {
     player->setProcessor (nullptr);
-    removeMidiInputDeviceCallback (allMidiInputs, player.get());
+    removeMidiInputDeviceCallback (allMidiInputs(), player.get());
     removeAudioCallback (player.get());
     player.reset();
 }

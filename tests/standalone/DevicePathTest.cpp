@@ -12,6 +12,7 @@
 #include "engine/Spectrum.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace standalone;

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -107,15 +106,5 @@ protected:
     juce::VSTPluginFormat format;
     FixedTempoPlayHead playHead;
 };
-
-/** Root mean square of both channels over a buffer. */
-inline double rms (const juce::AudioBuffer<float>& buffer)
-{
-    double sum = 0.0;
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            sum += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
-    return std::sqrt (sum / std::max (1, buffer.getNumChannels() * buffer.getNumSamples()));
-}
 
 } // namespace standalone::test
