@@ -2,9 +2,10 @@
 
 #include "AAX.h"
 
-/** Runs a call from the host into the plug-in: no exception ever reaches the host. */
+/** Runs a call from the host into the plug-in: no exception ever reaches the host, which
+    gets the failure result instead. */
 template <typename Call>
-AAX_Result AAX_Guard (Call&& call) noexcept
+int32_t AAX_Guard (Call&& call, int32_t failure = AAX_ERROR_UNHANDLED_EXCEPTION) noexcept
 {
     try
     {
@@ -12,6 +13,6 @@ AAX_Result AAX_Guard (Call&& call) noexcept
     }
     catch (...)
     {
-        return AAX_ERROR_UNHANDLED_EXCEPTION;
+        return failure;
     }
 }

@@ -3,24 +3,18 @@
 #include "AAX_CCollection.h"
 #include "AAX_CEffectGUI.h"
 #include "AAX_CEffectParameters.h"
+#include "AAX_Guard.h"
 #include "AAX_VEffectGUI.h"
 #include "AAX_VEffectParameters.h"
 
-#include <new>
+#include <utility>
 
 namespace {
 
 template <typename Call>
 ACFRESULT guarded (Call&& call) noexcept
 {
-    try
-    {
-        return call();
-    }
-    catch (...)
-    {
-        return ACF_E_UNEXPECTED;
-    }
+    return AAX_Guard (std::forward<Call> (call), ACF_E_UNEXPECTED);
 }
 
 /** Makes the effect objects of one procedure. */
