@@ -38,14 +38,6 @@ const PresetBank* PresetBankList::getBank (int bank) const
     return getRealBank (bank);
 }
 
-PresetBank* PresetBankList::getBank (int bank)
-{
-    if (bank == getBankCount())
-        return &all;
-
-    return getRealBank (bank);
-}
-
 PresetBank* PresetBankList::getRealBank (int bank) const
 {
     return bank >= 0 && bank < getBankCount() ? banks[(size_t) bank].get() : nullptr;

@@ -34,7 +34,6 @@ public:
     int getBankCount() const noexcept { return (int) banks.size(); }
     /** The bank, the "All" bank for the bank count, null otherwise. */
     const PresetBank* getBank (int bank) const;
-    PresetBank* getBank (int bank);
     /** The real bank at that position; null outside the list (the "All" bank included). */
     PresetBank* getRealBank (int bank) const;
 
