@@ -271,7 +271,7 @@ TEST_F (MapBuild, CancelWaitsForThePresetBeingLoadedAndNeverKillsTheWorker)
 {
     writeOldFiles();
     PresetMapBuilder builder (instrument);
-    juce::WaitableEvent release;
+    juce::WaitableEvent loading, release;
     std::atomic<bool> loadFinished { false };
     int reports = 0;
 
@@ -279,18 +279,49 @@ TEST_F (MapBuild, CancelWaitsForThePresetBeingLoadedAndNeverKillsTheWorker)
     {
         if (id == 1001001)
         {
+            loading.signal();
             release.wait (20000);
             loadFinished = true;
         }
     };
 
-    // Cancel while the first preset loads; let the load finish a while later.
-    juce::Timer::callAfterDelay (200, [&] { builder.getAlertWindow()->exitModalState (0); });
-    juce::Timer::callAfterDelay (700, [&]
+    // On the message thread: once the first preset is loading, press cancel; let the load
+    // go on for a while, during which the build must not end, then let it finish.
+    struct Script : juce::Timer
     {
-        EXPECT_EQ (0, reports) << "the build ended while a preset was loading";
+        std::function<bool (int)> step;
+        int tick = 0;
+        void timerCallback() override
+        {
+            if (! step (tick++))
+                stopTimer();
+        }
+    } script;
+
+    int cancelledAt = -1;
+    script.step = [&] (int tick)
+    {
+        if (cancelledAt < 0)
+        {
+            if (loading.wait (0))
+            {
+                builder.getAlertWindow()->exitModalState (0);
+                cancelledAt = tick;
+            }
+
+            return true;
+        }
+
+        if (tick < cancelledAt + 25)
+        {
+            EXPECT_EQ (0, reports) << "the build ended while a preset was loading";
+            return true;
+        }
+
         release.signal();
-    });
+        return false;
+    };
+    script.startTimer (20);
 
     EXPECT_FALSE (runWindowedBuild (builder, reports));
     EXPECT_EQ (1, reports);
