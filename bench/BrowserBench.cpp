@@ -88,7 +88,7 @@ void backgroundEveryPixel (benchmark::State& state)
     const auto entries = someEntries ((int) state.range (0));
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (test::everyPixelForEveryEntry (entries));
+        benchmark::DoNotOptimize (stretchBackground (test::everyPixelForEveryEntry (entries)));
 }
 
 } // namespace

@@ -13,10 +13,33 @@ namespace {
 constexpr int side = 1024;
 constexpr float reachSquared = (float) (backgroundReach * backgroundReach);
 
-/** Adds one entry's patch. Pixels outside its reach would add c * 0, which changes no sum,
-    so only the square of the reach around it is visited: the result is the same bits as
-    a visit of every pixel. */
-void addPatch (std::vector<float>& pixels, const PresetMapEntry& entry)
+int firstInReach (float place) noexcept
+{
+    return (int) std::max (0.0f, std::floor (place) - (float) backgroundReach);
+}
+
+int lastInReach (float place) noexcept
+{
+    return (int) std::min ((float) (side - 1), std::floor (place) + (float) backgroundReach + 1.0f);
+}
+
+} // namespace
+
+std::vector<float> makeBackgroundBase()
+{
+    std::vector<float> sums ((size_t) side * side * 3);
+
+    for (size_t p = 0; p < sums.size(); p += 3)
+    {
+        sums[p] = 0.1f;
+        sums[p + 1] = 0.2f;
+        sums[p + 2] = 0.1f;
+    }
+
+    return sums;
+}
+
+void addBackgroundPatch (std::vector<float>& sums, const PresetMapEntry& entry)
 {
     const float ex = entry.x;
     const float ey = entry.y;
@@ -27,15 +50,12 @@ void addPatch (std::vector<float>& pixels, const PresetMapEntry& entry)
     const auto colour = getPresetTypeColour (entry.type);
     const float c[3] = { colour.getRed() / 255.0f, colour.getGreen() / 255.0f, colour.getBlue() / 255.0f };
 
-    const auto first = [] (float place) { return (int) std::max (0.0f, std::floor (place) - (float) backgroundReach); };
-    const auto last = [] (float place) { return (int) std::min ((float) (side - 1), std::floor (place) + (float) backgroundReach + 1.0f); };
-
-    for (int j = first (ey); j <= last (ey); ++j)
+    for (int j = firstInReach (ey); j <= lastInReach (ey); ++j)
     {
         const float dy = ey - (float) j;
-        float* row = pixels.data() + (size_t) j * side * 3;
+        float* row = sums.data() + (size_t) j * side * 3;
 
-        for (int i = first (ex); i <= last (ex); ++i)
+        for (int i = firstInReach (ex); i <= lastInReach (ex); ++i)
         {
             const float dx = ex - (float) i;
             const float squared = dx * dx + dy * dy;
@@ -52,26 +72,12 @@ void addPatch (std::vector<float>& pixels, const PresetMapEntry& entry)
     }
 }
 
-} // namespace
-
-juce::Image renderMapBackground (const std::vector<PresetMapEntry>& entries)
+juce::Image stretchBackground (const std::vector<float>& sums)
 {
-    std::vector<float> pixels ((size_t) side * side * 3);
-
-    for (size_t p = 0; p < pixels.size(); p += 3)
-    {
-        pixels[p] = 0.1f;
-        pixels[p + 1] = 0.2f;
-        pixels[p + 2] = 0.1f;
-    }
-
-    for (auto& entry : entries)
-        addPatch (pixels, entry);
-
     float highest = 0.0f;
     float lowest = 10000000.0f;
 
-    for (float v : pixels)
+    for (float v : sums)
     {
         highest = std::max (highest, v);
         lowest = std::min (lowest, v);
@@ -87,7 +93,7 @@ juce::Image renderMapBackground (const std::vector<PresetMapEntry>& entries)
 
     for (int y = 0; y < side; ++y)
     {
-        const float* row = pixels.data() + (size_t) y * side * 3;
+        const float* row = sums.data() + (size_t) y * side * 3;
 
         for (int x = 0; x < side; ++x)
         {
@@ -101,6 +107,16 @@ juce::Image renderMapBackground (const std::vector<PresetMapEntry>& entries)
     }
 
     return image;
+}
+
+juce::Image renderMapBackground (const std::vector<PresetMapEntry>& entries)
+{
+    auto sums = makeBackgroundBase();
+
+    for (auto& entry : entries)
+        addBackgroundPatch (sums, entry);
+
+    return stretchBackground (sums);
 }
 
 } // namespace vornix

@@ -1,28 +1,18 @@
 #pragma once
 
-#include <PresetMapEntry.h>
+#include <MapBackground.h>
 #include <PresetTypeColours.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 namespace vornix::test {
 
-/** The map background computed plainly, as red, green and blue bytes row by row: every
-    entry weighs on every pixel. */
-inline std::vector<std::uint8_t> everyPixelForEveryEntry (const std::vector<PresetMapEntry>& entries)
+/** The map background's sums computed plainly: every entry weighs on every pixel. */
+inline std::vector<float> everyPixelForEveryEntry (const std::vector<PresetMapEntry>& entries)
 {
     constexpr int side = 1024;
-    std::vector<float> sums ((size_t) side * side * 3);
-
-    for (size_t p = 0; p < sums.size(); p += 3)
-    {
-        sums[p] = 0.1f;
-        sums[p + 1] = 0.2f;
-        sums[p + 2] = 0.1f;
-    }
+    auto sums = makeBackgroundBase();
 
     for (auto& e : entries)
     {
@@ -42,20 +32,7 @@ inline std::vector<std::uint8_t> everyPixelForEveryEntry (const std::vector<Pres
             }
     }
 
-    float highest = 0.0f, lowest = 10000000.0f;
-
-    for (float v : sums)
-    {
-        highest = std::max (highest, v);
-        lowest = std::min (lowest, v);
-    }
-
-    std::vector<std::uint8_t> bytes (sums.size());
-
-    for (size_t p = 0; p < sums.size(); ++p)
-        bytes[p] = (std::uint8_t) (((double) sums[p] - lowest) * 215.0 / ((double) highest - lowest) + 40.0);
-
-    return bytes;
+    return sums;
 }
 
 } // namespace vornix::test

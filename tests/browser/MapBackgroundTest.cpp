@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 using namespace vornix;
 
@@ -69,11 +70,17 @@ TEST (MapBackground, EmptyMapIsEveryPixelTheSameGreen)
 TEST (MapBackground, PatchesLimitedToTheirReachGiveTheSameBytesAsTheFullComputation)
 {
     const auto entries = someEntries();
-    const auto bytes = rgbOf (renderMapBackground (entries));
-    const auto expected = test::everyPixelForEveryEntry (entries);
+    auto sums = makeBackgroundBase();
 
-    ASSERT_EQ (expected.size(), bytes.size());
-    EXPECT_TRUE (expected == bytes);
+    for (auto& e : entries)
+        addBackgroundPatch (sums, e);
+
+    const auto expected = test::everyPixelForEveryEntry (entries);
+    ASSERT_EQ (expected.size(), sums.size());
+    EXPECT_EQ (0, std::memcmp (expected.data(), sums.data(), sums.size() * sizeof (float)));
+
+    const auto bytes = rgbOf (renderMapBackground (entries));
+    EXPECT_TRUE (rgbOf (stretchBackground (expected)) == bytes);
     EXPECT_EQ (40, *std::min_element (bytes.begin(), bytes.end()));
     EXPECT_EQ (255, *std::max_element (bytes.begin(), bytes.end()));
 }
