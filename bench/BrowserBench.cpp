@@ -94,7 +94,7 @@ void backgroundEveryPixel (benchmark::State& state)
 } // namespace
 
 // The eigen decomposition grows with the cube of the preset count.
-BENCHMARK (scaling)->Arg (500)->Arg (1000)->Arg (2000)->Arg (4000)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (scaling)->Arg (500)->Arg (1000)->Arg (1500)->Arg (2000)->Arg (4000)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (background)->Arg (100)->Arg (1000)->Unit (benchmark::kMillisecond)->Iterations (1);
 // Every entry over every pixel, the computation that background restricts to each entry's reach.
 BENCHMARK (backgroundEveryPixel)->Arg (100)->Unit (benchmark::kMillisecond)->Iterations (1);
