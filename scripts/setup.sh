@@ -12,6 +12,7 @@ packages=(
   libgl-dev libcurl4-openssl-dev
   xvfb xauth
   openbox
+  fonts-dejavu-core
 )
 
 missing=()
