@@ -1,28 +1,22 @@
 #include "PresetMapTable.h"
 
+#include "CCPFileIO.h"
 #include "MapBackground.h"
-#include "MapFiles.h"
 #include "PresetCacheRecord.h"
+#include "QuarvelFileOutputStream.h"
 #include "ProgramBlock.h"
 #include "SoundCategories.h"
 #include "SoundMapSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vornix {
 
 namespace {
 
-/** Far above any real cache (about 110 bytes a preset), far below what could hurt. */
-constexpr juce::int64 maxCacheBytes = 64 * 1024 * 1024;
-
 constexpr float mapExtent = 1023.0f;
-
-bool isCacheCharacter (unsigned char c) noexcept
-{
-    return c >= '!' && c <= 'z';
-}
 
 float placeOnMap (float value) noexcept
 {
@@ -107,54 +101,51 @@ bool PresetMapTable::insertCoordinates (ISoundMapSupport& support, const std::ve
     return savePresetCache (support.getPresetCachePath(), support.getProductPaths());
 }
 
-std::string PresetMapTable::toCacheText() const
-{
-    std::string text;
-
-    for (auto& entry : entries)
-        text += formatCacheRecord (entry) + "\r\n";
-
-    return text;
-}
-
-void PresetMapTable::readCacheText (const char* text, size_t size)
-{
-    entries.clear();
-
-    for (size_t i = 0; i < size;)
-    {
-        if (! isCacheCharacter ((unsigned char) text[i]))
-        {
-            ++i;
-            continue;
-        }
-
-        const size_t start = i;
-
-        while (i < size && isCacheCharacter ((unsigned char) text[i]))
-            ++i;
-
-        PresetMapEntry entry;
-
-        if (parseCacheRecord ({ text + start, i - start }, entry))
-            entries.push_back (entry);
-    }
-}
-
 bool PresetMapTable::savePresetCache (const juce::String& storePath, const ProductPaths* paths) const
 {
-    const auto text = toCacheText();
-    return replaceStoreFile (paths, storePath, [&text] (juce::OutputStream& out) { out.write (text.data(), text.size()); });
+    if (paths == nullptr)
+        return false;
+
+    auto file = createFileIO (*paths);
+
+    // Opened as text: each line feed reaches the disk as a carriage return and a line feed.
+    if (file->open (storePath, "w") != CCPFileIO::ok)
+        return false;
+
+    for (auto& entry : entries)
+    {
+        const auto record = formatCacheRecord (entry) + "\n";
+        file->write (record.data(), 1, (int) record.size());
+    }
+
+    // The new cache replaces the old one only when every record reached the disk.
+    return file->close() == CCPFileIO::ok;
 }
 
 bool PresetMapTable::loadPresetCache (const juce::String& storePath, const ProductPaths* paths)
 {
-    const auto content = readStoreFile (paths, storePath, maxCacheBytes);
-
-    if (! content)
+    if (paths == nullptr)
         return false;
 
-    readCacheText (static_cast<const char*> (content->getData()), content->getSize());
+    auto file = createFileIO (*paths);
+
+    if (file->open (storePath, "r") != CCPFileIO::ok)
+        return false;
+
+    entries.clear();
+
+    // One byte more than a record can hold: a run that fills it is too long and is skipped.
+    char run[maxCacheRunLength + 2];
+
+    while (! file->isAtEnd() && file->readToken (run, (int) sizeof (run)) == CCPFileIO::ok)
+    {
+        PresetMapEntry entry;
+
+        if (parseCacheRecord ({ run, std::strlen (run) }, entry))
+            entries.push_back (entry);
+    }
+
+    file->close();
     return true;
 }
 
@@ -167,11 +158,23 @@ bool PresetMapTable::saveBackgroundImage (ISoundMapSupport& support) const
 {
     // Rendered whole before a byte is written.
     const auto picture = computeBackground();
+    const auto* paths = support.getProductPaths();
 
-    return replaceStoreFile (support.getProductPaths(), support.getMapBackgroundPath (false), [&picture] (juce::OutputStream& out)
+    if (paths == nullptr)
+        return false;
+
+    auto file = createFileIO (*paths);
+
+    if (file->open (support.getMapBackgroundPath (false), "wb") != CCPFileIO::ok)
+        return false;
+
     {
-        juce::PNGImageFormat().writeImageToStream (picture, out);
-    });
+        QuarvelFileOutputStream stream (*file);
+        juce::PNGImageFormat().writeImageToStream (picture, stream);
+    }
+
+    // The old picture stays until the new one is whole.
+    return file->close() == CCPFileIO::ok;
 }
 
 } // namespace vornix

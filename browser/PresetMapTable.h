@@ -7,7 +7,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace vornix {
@@ -54,16 +53,11 @@ public:
         nothing, when there is not exactly one point per entry. */
     bool insertCoordinates (ISoundMapSupport& support, const std::vector<MapPoint>& points);
 
-    /** The cache text: one record per entry, each ending with a carriage return and a line feed. */
-    std::string toCacheText() const;
-    /** Replaces the entries with the records found in a cache text; runs that are not
-        records are skipped. */
-    void readCacheText (const char* text, size_t size);
-
-    /** Writes the cache to a store path (relative to the data root). False when the file
+    /** Writes the cache, one text record per entry, to a store path. False when the file
         cannot be written; the old one then stays. */
     bool savePresetCache (const juce::String& storePath, const ProductPaths* paths) const;
-    /** Reads the cache from a store path; a missing or unreadable file leaves the table
+    /** Replaces the entries with the records of the cache at a store path; runs of the file
+        that are not records are skipped. A missing or unreadable file leaves the table
         unchanged and gives false. */
     bool loadPresetCache (const juce::String& storePath, const ProductPaths* paths);
 

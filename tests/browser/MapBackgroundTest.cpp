@@ -1,9 +1,11 @@
 #include "EveryPixelBackground.h"
 #include "FixtureSoundMap.h"
 
+#include <CCPFileIO.h>
 #include <MapBackground.h>
 #include <PresetMapTable.h>
 #include <PresetTypeColours.h>
+#include <QuarvelFileOutputStream.h>
 
 #include "presets/TestFolders.h"
 
@@ -107,6 +109,8 @@ TEST (MapBackground, TypesOutsideTheTableUseTheFirstColour)
 class MapBackgroundFile : public test::FreshXdgFolders
 {
 protected:
+    MapBackgroundFile() { instrument.storeFolder().createDirectory(); }
+
     test::FixtureSoundMap instrument;
 };
 
@@ -147,4 +151,22 @@ TEST_F (MapBackgroundFile, FailedWriteKeepsTheOldPicture)
     juce::MemoryBlock after;
     ASSERT_TRUE (instrument.backgroundFile().loadFileAsData (after));
     EXPECT_EQ (before, after);
+}
+
+TEST_F (MapBackgroundFile, StreamPassesWritesToTheFileLayerAndReportsItsFailures)
+{
+    auto file = createFileIO (*instrument.getProductPaths());
+    ASSERT_EQ (CCPFileIO::ok, file->open ("save\\stream.bin", "wb"));
+    QuarvelFileOutputStream out (*file);
+
+    EXPECT_TRUE (out.write ("abc", 3));
+    EXPECT_TRUE (out.writeInt (7));
+    EXPECT_EQ (7, out.getPosition());
+    EXPECT_FALSE (out.setPosition (0));
+    ASSERT_EQ (CCPFileIO::ok, file->close());
+    EXPECT_EQ (7, instrument.storeFolder().getChildFile ("stream.bin").getSize());
+
+    // With the file closed, the layer takes nothing and the stream says so.
+    EXPECT_FALSE (out.write ("x", 1));
+    EXPECT_EQ (7, out.getPosition());
 }

@@ -32,6 +32,7 @@ class MapBuild : public test::FreshXdgFolders
 protected:
     MapBuild() : instrument (fixtureStore())
     {
+        instrument.storeFolder().createDirectory();
         // The builder's progress window is a top-level window from the start.
         test::ensureWindowManager();
     }
@@ -45,7 +46,6 @@ protected:
 
     void writeOldFiles()
     {
-        instrument.storeFolder().createDirectory();
         ASSERT_TRUE (instrument.cacheFile().replaceWithText ("old cache"));
         ASSERT_TRUE (instrument.backgroundFile().replaceWithText ("old picture"));
     }

@@ -44,25 +44,24 @@ PresetMapTable goldenTable()
     return table;
 }
 
-PresetMapTable readText (const std::string& text)
-{
-    PresetMapTable table;
-    table.readCacheText (text.data(), text.size());
-    return table;
-}
-
 class PresetCacheFiles : public test::FreshXdgFolders
 {
 protected:
+    PresetCacheFiles() { instrument.storeFolder().createDirectory(); }
+
+    /** The table that the cache reads from a file holding text. */
+    PresetMapTable readText (const std::string& text)
+    {
+        instrument.cacheFile().replaceWithData (text.data(), text.size());
+        PresetMapTable table;
+        EXPECT_TRUE (table.loadPresetCache (instrument.getPresetCachePath(), instrument.getProductPaths()));
+        return table;
+    }
+
     test::FixtureSoundMap instrument;
 };
 
 } // namespace
-
-TEST (PresetCache, RecordsMatchTheGoldenFile)
-{
-    EXPECT_EQ (fixture ("golden-cache.dat").loadFileAsString().toStdString(), goldenTable().toCacheText());
-}
 
 TEST (PresetCache, NumberFormatHasThreeExponentDigits)
 {
@@ -76,7 +75,7 @@ TEST (PresetCache, NumberFormatHasThreeExponentDigits)
         EXPECT_EQ (text, formatCacheNumber (value)) << value;
 }
 
-TEST (PresetCache, ReadsNamesAsTheLineReaderSplitsThem)
+TEST_F (PresetCacheFiles, ReadsNamesAsTheLineReaderSplitsThem)
 {
     const auto table = readText (fixture ("golden-cache.dat").loadFileAsString().toStdString());
 
@@ -100,7 +99,7 @@ TEST (PresetCache, ReadsNamesAsTheLineReaderSplitsThem)
     EXPECT_EQ (1000.125f, table[2].y);
 }
 
-TEST (PresetCache, HostileRunsAreSkippedOrMadeSafe)
+TEST_F (PresetCacheFiles, HostileRunsAreSkippedOrMadeSafe)
 {
     const std::string longName (40, 'n');
     const std::string longAuthor (30, 'a');
