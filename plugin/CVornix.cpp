@@ -709,6 +709,11 @@ void CVornix::setParameterValue (int index, ProgramBlock& program, float value)
     model.setParameterValue (index, value, program);
 }
 
+void CVornix::setCurrentParameterValue (int index, float value)
+{
+    setParameterAutomated (index, value);
+}
+
 juce::String CVornix::getPresetNameById (int id)
 {
     int bank = 0, subBank = 0, preset = 0;
