@@ -26,16 +26,17 @@ inline double peakOf (const std::vector<float>& signal, size_t from, size_t to)
 }
 
 /**
-    The fundamental of signal[from, to) in Hz, by normalised autocorrelation: the shortest
-    lag (of 30 Hz to 4 kHz) whose correlation comes within 10 % of the best one, refined
-    between its neighbours. 0 for a signal without a period.
+    The fundamental of signal[from, to) in Hz, by normalised autocorrelation: the lag (of 30 Hz
+    to 4 kHz) that correlates best, or the shortest whole fraction of it that correlates within
+    10 % as well and peaks there (a period's multiples correlate as well as the period does), refined between
+    its neighbours. 0 for a signal without a period.
 */
 inline double pitchOf (const std::vector<float>& signal, size_t from, size_t to, double sampleRate)
 {
     const size_t shortest = (size_t) (sampleRate / 4000.0);
     const size_t longest = std::min ((size_t) (sampleRate / 30.0), (to - from) / 2);
     std::vector<double> correlation (longest + 2, 0.0);
-    double best = 0.0;
+    size_t bestLag = 0;
 
     for (size_t lag = shortest; lag <= longest + 1; ++lag)
     {
@@ -47,25 +48,39 @@ inline double pitchOf (const std::vector<float>& signal, size_t from, size_t to,
             energyB += (double) signal[i + lag] * signal[i + lag];
         }
         correlation[lag] = energyA > 0.0 && energyB > 0.0 ? sum / std::sqrt (energyA * energyB) : 0.0;
-        if (lag <= longest)
-            best = std::max (best, correlation[lag]);
+        if (lag <= longest && (bestLag == 0 || correlation[lag] > correlation[bestLag]))
+            bestLag = lag;
     }
 
-    if (best < 0.5)
+    if (bestLag == 0 || correlation[bestLag] < 0.5)
         return 0.0;
 
-    for (size_t lag = shortest + 1; lag <= longest; ++lag)
+    // The best lag's local peak near each fraction of it.
+    auto peakNear = [&] (size_t centre) {
+        size_t at = centre;
+        for (size_t lag = centre > 2 ? centre - 2 : shortest; lag <= std::min (centre + 2, longest); ++lag)
+            if (lag >= shortest && correlation[lag] > correlation[at])
+                at = lag;
+        return at;
+    };
+
+    size_t lag = bestLag;
+    for (size_t divisor = bestLag / shortest; divisor >= 2; --divisor)
     {
-        const double c = correlation[lag];
-        if (c >= 0.9 * best && c >= correlation[lag - 1] && c >= correlation[lag + 1])
+        const size_t candidate = peakNear ((bestLag + divisor / 2) / divisor);
+        const bool isPeak = candidate > shortest && candidate < longest && correlation[candidate] >= correlation[candidate - 1]
+                            && correlation[candidate] >= correlation[candidate + 1];
+        if (isPeak && correlation[candidate] >= 0.9 * correlation[bestLag])
         {
-            const double a = correlation[lag - 1], b = correlation[lag + 1];
-            const double bend = a - 2.0 * c + b;
-            const double offset = bend != 0.0 ? 0.5 * (a - b) / bend : 0.0;
-            return sampleRate / ((double) lag + offset);
+            lag = candidate;
+            break;
         }
     }
-    return 0.0;
+
+    const double a = correlation[lag - 1], c = correlation[lag], b = correlation[lag + 1];
+    const double bend = a - 2.0 * c + b;
+    const double offset = bend != 0.0 ? 0.5 * (a - b) / bend : 0.0;
+    return sampleRate / ((double) lag + std::clamp (offset, -0.5, 0.5));
 }
 
 } // namespace vornix::test
