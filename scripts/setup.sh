@@ -12,6 +12,8 @@ packages=(
   libgl-dev libcurl4-openssl-dev
   xvfb xauth
   fonts-dejavu-core
+  # Third-party VST 2 plug-ins that the tests load to exercise our own hosting code
+  amsynth dpf-plugins-vst zynaddsubfx-vst lsp-plugins-vst
 )
 
 missing=()
