@@ -24,9 +24,10 @@ public:
         allowance behind the chunk's bytes, so it stays as it is. */
     static constexpr int32_t kStateSizeAllowance = 58;
 
-    /** @param owner  the parameters object that owns this host and mirrors the plug-in's
-                      parameters; its values follow the plug-in's automation (may be null) */
-    explicit IFakeHost (AAX_CEffectParameters* owner) noexcept : mOwner (owner) {}
+    /** @param parameters  the parameters object that owns this host and mirrors the
+                           plug-in's parameters; its values follow the plug-in's automation
+                           (may be null) */
+    explicit IFakeHost (AAX_CEffectParameters* parameters) noexcept : owner (parameters) {}
 
     virtual ~IFakeHost() = default;
 
@@ -96,7 +97,7 @@ public:
     virtual bool SetState (int32_t size, const void* bytes) = 0;
 
 protected:
-    AAX_CEffectParameters* const mOwner;
+    AAX_CEffectParameters* const owner;
 };
 
 } // namespace Quarvel

@@ -45,13 +45,13 @@ VstIntPtr guarded (Call&& call) noexcept
 
 } // namespace
 
-CFakeHostVST2::CFakeHostVST2 (AAX_CEffectParameters* owner, const std::string& pluginPath)
-    : IFakeHost (owner)
+CFakeHostVST2::CFakeHostVST2 (AAX_CEffectParameters* parameters, const std::string& pluginPath)
+    : IFakeHost (parameters)
 {
     CLog& log = Logger();
     log.Log ("bundle", LogLevel::Info, "HOST> Load library...");
 
-    const VST2Entry entry = LoadPlugin (mLibrary, pluginPath);
+    const VST2Entry entry = LoadPlugin (library, pluginPath);
 
     if (! entry)
     {
@@ -60,18 +60,18 @@ CFakeHostVST2::CFakeHostVST2 (AAX_CEffectParameters* owner, const std::string& p
     }
 
     log.Log ("bundle", LogLevel::Debug, "HOST> Create effect in progress...");
-    AEffect* effect = entry (staticHostCallback);
+    AEffect* created = entry (staticHostCallback);
 
     // Anything but a plug-in record cannot be asked anything, not even to close.
-    if (effect == nullptr || effect->magic != kEffectMagic || effect->dispatcher == nullptr)
+    if (created == nullptr || created->magic != kEffectMagic || created->dispatcher == nullptr)
     {
         log.Log ("bundle", LogLevel::Error, "Failed to create effect instance (", pluginPath, ")");
         return;
     }
 
     // The plug-in's requests reach this host only once it is started.
-    effect->user = nullptr;
-    mEffect = effect;
+    created->user = nullptr;
+    effect = created;
     log.Log ("bundle", LogLevel::Notice, "Audio Effect ok");
 }
 
@@ -79,56 +79,55 @@ CFakeHostVST2::~CFakeHostVST2()
 {
     Logger().Log ("bundle", LogLevel::Info, "HOST> Unload library...");
     Close();
-    mLibrary.reset();
+    library.reset();
 }
 
 int32_t CFakeHostVST2::CreateEffect()
 {
-    if (mEffect == nullptr)
+    if (effect == nullptr)
         return 0;
 
     CLog& log = Logger();
     log.Log ("bundle", LogLevel::Debug, "HOST> Create effect done");
 
-    mEffect->user = this;
-    Dispatch (*mEffect, effOpen);
-    Dispatch (*mEffect, effMainsChanged, 0, 1);
-    mStarted = true;
+    effect->user = this;
+    Dispatch (*effect, effOpen);
+    Dispatch (*effect, effMainsChanged, 0, 1);
+    started = true;
 
     if (log.IsEnabled ("bundle", LogLevel::Debug))
     {
         if (! CheckPlatform())
             log.Log ("fakehost", LogLevel::Error, "Platform verification failed! Please check your Compiler Settings!");
 
-        RunInitCheckSequence (*mEffect);
+        RunInitCheckSequence (*effect);
     }
 
-    Dispatch (*mEffect, effSetProgram, 0, 0);
-    mEvent = {};
+    Dispatch (*effect, effSetProgram, 0, 0);
+    event = {};
     return 1;
 }
 
 void CFakeHostVST2::Quit()
 {
-    if (mEffect == nullptr)
+    if (effect == nullptr)
         return;
 
-    mEvent = {};
     Logger().Log ("fakehost", LogLevel::Info, QUARVEL_SOURCE_POSITION ("CFakeHostVST2::Quit"));
     Close();
 }
 
 void CFakeHostVST2::Close()
 {
-    if (mEffect == nullptr)
+    if (effect == nullptr)
         return;
 
-    if (mStarted)
-        Dispatch (*mEffect, effMainsChanged, 0, 0);
+    if (started)
+        Dispatch (*effect, effMainsChanged, 0, 0);
 
-    Dispatch (*mEffect, effClose);
-    mEffect = nullptr;
-    mStarted = false;
+    Dispatch (*effect, effClose);
+    effect = nullptr;
+    started = false;
 }
 
 //==============================================================================
@@ -136,15 +135,15 @@ void CFakeHostVST2::Close()
 
 std::string CFakeHostVST2::GetVendor()
 {
-    return mEffect != nullptr ? AskText (*mEffect, effGetVendorString) : std::string();
+    return effect != nullptr ? AskText (*effect, effGetVendorString) : std::string();
 }
 
 std::string CFakeHostVST2::GetVersion()
 {
-    if (mEffect == nullptr)
+    if (effect == nullptr)
         return {};
 
-    const auto version = static_cast<uint32_t> (Dispatch (*mEffect, effGetVendorVersion));
+    const auto version = static_cast<uint32_t> (Dispatch (*effect, effGetVendorVersion));
     Logger().Log ("fakehost", LogLevel::Debug, "Vendor version = _", version, "_");
 
     if (version == 0)
@@ -165,17 +164,17 @@ std::string CFakeHostVST2::GetVersion()
 
 int32_t CFakeHostVST2::GetUniqueID()
 {
-    return mEffect != nullptr ? mEffect->uniqueID : -1;
+    return effect != nullptr ? effect->uniqueID : -1;
 }
 
 int32_t CFakeHostVST2::GetParameterCount()
 {
-    return mEffect != nullptr ? mEffect->numParams : -1;
+    return effect != nullptr ? effect->numParams : -1;
 }
 
 bool CFakeHostVST2::GetParameter (int32_t inID, std::string& name, float& value)
 {
-    if (mEffect == nullptr)
+    if (effect == nullptr)
         return false;
 
     if (! (0<=inID && inID<GetParameterCount()))
@@ -184,8 +183,8 @@ bool CFakeHostVST2::GetParameter (int32_t inID, std::string& name, float& value)
         return false;
     }
 
-    name = AskText (*mEffect, effGetParamName, inID);
-    value = mEffect->getParameter (mEffect, inID);
+    name = AskText (*effect, effGetParamName, inID);
+    value = effect->getParameter (effect, inID);
     return true;
 }
 
@@ -194,22 +193,22 @@ bool CFakeHostVST2::GetParameter (int32_t inID, std::string& name, float& value)
 
 void CFakeHostVST2::Process (Ponteva_AlgorithmContext* context)
 {
-    if (mEffect == nullptr || context == nullptr)
+    if (effect == nullptr || context == nullptr)
         return;
 
-    mCurrentContext = context;
-    mProcessingThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+    currentContext = context;
+    processingThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
     Logger().Log ("process", LogLevel::Debug, "VST2> Process Replacing...");
 
     UpdateTimeInfo (*context);
     PassMidiInput (*context);
 
-    if (mEffect->processReplacing != nullptr && context->bufferLength != nullptr && *context->bufferLength > 0)
-        mEffect->processReplacing (mEffect, context->audioInput, context->audioOutput, *context->bufferLength);
+    if (effect->processReplacing != nullptr && context->bufferLength != nullptr && *context->bufferLength > 0)
+        effect->processReplacing (effect, context->audioInput, context->audioOutput, *context->bufferLength);
 
     // Once the call returns its context is the host's again: nothing may post to it.
-    mProcessingThread.store (std::thread::id(), std::memory_order_relaxed);
-    mCurrentContext = nullptr;
+    processingThread.store (std::thread::id(), std::memory_order_relaxed);
+    currentContext = nullptr;
 }
 
 void CFakeHostVST2::UpdateTimeInfo (const Ponteva_AlgorithmContext& context)
@@ -217,9 +216,9 @@ void CFakeHostVST2::UpdateTimeInfo (const Ponteva_AlgorithmContext& context)
     AAX_ITransport* transport = context.transport != nullptr ? context.transport->GetTransport() : nullptr;
 
     if (transport != nullptr)
-        ReadTransport (*transport, mTimeInfo);
+        ReadTransport (*transport, timeInfo);
     else
-        mTimeInfo.flags = 0;
+        timeInfo.flags = 0;
 
     // The plug-in takes a new rate only while suspended. A rate that is no rate (a host's
     // fault) is not passed on: the plug-in keeps the last one.
@@ -227,13 +226,13 @@ void CFakeHostVST2::UpdateTimeInfo (const Ponteva_AlgorithmContext& context)
     {
         const double rate = *context.sampleRate;
 
-        if (std::isfinite (rate) && rate > 0.0 && rate != mTimeInfo.sampleRate)
+        if (std::isfinite (rate) && rate > 0.0 && rate != timeInfo.sampleRate)
         {
-            mTimeInfo.sampleRate = rate;
-            mSampleRate.store (rate, std::memory_order_relaxed);
-            Dispatch (*mEffect, effMainsChanged, 0, 0);
-            Dispatch (*mEffect, effSetSampleRate, 0, 0, nullptr, static_cast<float> (rate));
-            Dispatch (*mEffect, effMainsChanged, 0, 1);
+            timeInfo.sampleRate = rate;
+            sampleRate.store (rate, std::memory_order_relaxed);
+            Dispatch (*effect, effMainsChanged, 0, 0);
+            Dispatch (*effect, effSetSampleRate, 0, 0, nullptr, static_cast<float> (rate));
+            Dispatch (*effect, effMainsChanged, 0, 1);
         }
     }
 }
@@ -255,18 +254,18 @@ void CFakeHostVST2::PassMidiInput (const Ponteva_AlgorithmContext& context)
         Logger().Log ("midi", LogLevel::Error, "VST2 > Push Input Event... NdNode = ", stream->mBufferSize);
 
         list.numEvents = 1;
-        list.events[0] = reinterpret_cast<VstEvent*> (&mEvent);
-        ToVstMidiEvent (stream->mBuffer[i], mEvent);
-        Dispatch (*mEffect, effProcessEvents, 0, 0, &list);
+        list.events[0] = reinterpret_cast<VstEvent*> (&event);
+        ToVstMidiEvent (stream->mBuffer[i], event);
+        Dispatch (*effect, effProcessEvents, 0, 0, &list);
     }
 }
 
 void CFakeHostVST2::PassMidiOutput (const VstEvents* events)
 {
-    if (mProcessingThread.load (std::memory_order_relaxed) != std::this_thread::get_id() || mCurrentContext == nullptr)
+    if (processingThread.load (std::memory_order_relaxed) != std::this_thread::get_id() || currentContext == nullptr)
         return;
 
-    AAX_IMIDINode* output = mCurrentContext->midiOutput;
+    AAX_IMIDINode* output = currentContext->midiOutput;
 
     if (output == nullptr || events == nullptr)
         return;
@@ -282,18 +281,18 @@ void CFakeHostVST2::PassMidiOutput (const VstEvents* events)
 
 void CFakeHostVST2::AddInputChangeForProcessing (int32_t index, double value)
 {
-    if (mEffect == nullptr)
+    if (effect == nullptr)
         return;
 
     Logger().Log ("process", LogLevel::Debug, "VST2> AddInputChangeForProcessing... ", index, " ", value);
 
-    if (index < 0 || index >= mEffect->numParams || ! std::isfinite (value))
+    if (index < 0 || index >= effect->numParams || ! std::isfinite (value))
     {
         Logger().Log ("process", LogLevel::Error, "VST2> Parameter change refused: ", index, " ", value);
         return;
     }
 
-    mEffect->setParameter (mEffect, index, static_cast<float> (value));
+    effect->setParameter (effect, index, static_cast<float> (value));
 }
 
 //==============================================================================
@@ -301,11 +300,11 @@ void CFakeHostVST2::AddInputChangeForProcessing (int32_t index, double value)
 
 bool CFakeHostVST2::GetState (int32_t& size, void* destination)
 {
-    if (mEffect == nullptr)
+    if (effect == nullptr)
         return false;
 
     void* chunk = nullptr;
-    const VstIntPtr length = Dispatch (*mEffect, effGetChunk, 0, 0, &chunk);
+    const VstIntPtr length = Dispatch (*effect, effGetChunk, 0, 0, &chunk);
 
     if (length < 0 || (length > 0 && chunk == nullptr)
         || length > std::numeric_limits<int32_t>::max() - kStateSizeAllowance)
@@ -336,7 +335,7 @@ bool CFakeHostVST2::GetState (int32_t& size, void* destination)
 
 bool CFakeHostVST2::SetState (int32_t size, const void* bytes)
 {
-    if (mEffect == nullptr)
+    if (effect == nullptr)
         return false;
 
     if (size < kStateSizeAllowance || bytes == nullptr)
@@ -345,7 +344,7 @@ bool CFakeHostVST2::SetState (int32_t size, const void* bytes)
         return false;
     }
 
-    Dispatch (*mEffect, effSetChunk, 0, size - kStateSizeAllowance, const_cast<void*> (bytes));
+    Dispatch (*effect, effSetChunk, 0, size - kStateSizeAllowance, const_cast<void*> (bytes));
     return true;
 }
 
@@ -354,33 +353,33 @@ bool CFakeHostVST2::SetState (int32_t size, const void* bytes)
 
 void CFakeHostVST2::CreateGUI (AAX_IViewContainer* container)
 {
-    mResizePending = true;
-    mViewContainer = container;
+    resizePending = true;
+    viewContainer = container;
 
-    if (mEffect == nullptr || container == nullptr)
+    if (effect == nullptr || container == nullptr)
         return;
 
     EditorRect();
     char viewAsConfig[] = "hasCockosViewAsConfig";
-    Dispatch (*mEffect, effCanDo, 0, 0, viewAsConfig);
-    Dispatch (*mEffect, effEditOpen, 0, 0, container->GetPtr());
+    Dispatch (*effect, effCanDo, 0, 0, viewAsConfig);
+    Dispatch (*effect, effEditOpen, 0, 0, container->GetPtr());
 }
 
 void CFakeHostVST2::CloseEditor()
 {
-    if (mEffect != nullptr)
+    if (effect != nullptr)
     {
         Logger().Log ("gui", LogLevel::Info, QUARVEL_SOURCE_POSITION(), "HOST> Close editor...");
-        Dispatch (*mEffect, effEditClose);
+        Dispatch (*effect, effEditClose);
     }
 
-    mResizePending = false;
-    mViewContainer = nullptr;
+    resizePending = false;
+    viewContainer = nullptr;
 }
 
 void CFakeHostVST2::GetViewSize (float& width, float& height)
 {
-    if (mEffect == nullptr)
+    if (effect == nullptr)
         return;
 
     CLog& log = Logger();
@@ -404,12 +403,12 @@ void CFakeHostVST2::GetViewSize (float& width, float& height)
 
 int32_t CFakeHostVST2::TimerWakeup()
 {
-    if (mEffect == nullptr)
+    if (effect == nullptr)
         return 0;
 
-    Dispatch (*mEffect, effEditIdle);
+    Dispatch (*effect, effEditIdle);
 
-    if (mResizePending && mViewContainer != nullptr)
+    if (resizePending && viewContainer != nullptr)
     {
         ERect* eRect = EditorRect();
 
@@ -423,8 +422,8 @@ int32_t CFakeHostVST2::TimerWakeup()
         size.vert = static_cast<float> (eRect->bottom - eRect->top);
         size.horz = static_cast<float> (eRect->right - eRect->left);
         Logger().Log ("gui", LogLevel::Info, "VST2 - TimerWakeup set view size to ", size.vert, "x", size.horz);
-        mViewContainer->SetViewSize (size);
-        mResizePending = false;
+        viewContainer->SetViewSize (size);
+        resizePending = false;
     }
 
     return 0;
@@ -433,7 +432,7 @@ int32_t CFakeHostVST2::TimerWakeup()
 ERect* CFakeHostVST2::EditorRect()
 {
     ERect* rect = nullptr;
-    Dispatch (*mEffect, effEditGetRect, 0, 0, &rect);
+    Dispatch (*effect, effEditGetRect, 0, 0, &rect);
     return rect;
 }
 
@@ -442,12 +441,12 @@ void CFakeHostVST2::SizeWindow (VstInt32 width, VstIntPtr height)
     Logger().Log ("fakehost", LogLevel::Info, "VST2 - staticHostCallback - audioMasterSizeWindow ",
                   "\n[LOG] ## index = ", width, "\n[LOG] ## value = ", height);
 
-    if (mViewContainer != nullptr && width > 0 && height > 0)
+    if (viewContainer != nullptr && width > 0 && height > 0)
     {
         AAX_Point size;
         size.vert = static_cast<float> (height);
         size.horz = static_cast<float> (width);
-        mViewContainer->SetViewSize (size);
+        viewContainer->SetViewSize (size);
     }
 }
 
@@ -492,13 +491,13 @@ VstIntPtr CFakeHostVST2::HostCallback (VstInt32 opcode, VstInt32 index, VstIntPt
             std::snprintf (id, sizeof (id), "%d", index);
             log.Log ("fakehost", LogLevel::Debug, "Plugin asked us to automate parameter ", index, " ", opt);
 
-            if (mOwner != nullptr)
-                mOwner->SetParameterNormalizedValue (id, static_cast<double> (opt));
+            if (owner != nullptr)
+                owner->SetParameterNormalizedValue (id, static_cast<double> (opt));
             return 0;
         }
 
         case audioMasterGetTime:
-            return reinterpret_cast<VstIntPtr> (&mTimeInfo);
+            return reinterpret_cast<VstIntPtr> (&timeInfo);
 
         case audioMasterProcessEvents:
             PassMidiOutput (static_cast<const VstEvents*> (ptr));
@@ -510,7 +509,7 @@ VstIntPtr CFakeHostVST2::HostCallback (VstInt32 opcode, VstInt32 index, VstIntPt
 
         case audioMasterGetSampleRate:
             log.Log ("fakehost", LogLevel::Warning, "VST2 - audioMasterGetSampleRate ");
-            return static_cast<VstIntPtr> (mSampleRate.load (std::memory_order_relaxed));
+            return static_cast<VstIntPtr> (sampleRate.load (std::memory_order_relaxed));
 
         default:
             log.Log ("fakehost", LogLevel::Debug, "VST2 - staticHostCallback - .. opcode = ", opcode);

@@ -33,7 +33,7 @@ class CFakeHostVST2 : public IFakeHost
 public:
     /** Loads the plug-in file at the path and creates the plug-in through its entry; stays
         without plug-in when that fails. */
-    CFakeHostVST2 (AAX_CEffectParameters* owner, const std::string& pluginPath);
+    CFakeHostVST2 (AAX_CEffectParameters* parameters, const std::string& pluginPath);
 
     /** Closes a plug-in that was never quit, then unloads its library. */
     ~CFakeHostVST2() override;
@@ -82,30 +82,30 @@ private:
 
     /** The event list handed to effProcessEvents: room for two event pointers, of which
         one is used. */
-    VstEvents& EventList() noexcept { return *reinterpret_cast<VstEvents*> (mEventListStorage); }
+    VstEvents& EventList() noexcept { return *reinterpret_cast<VstEvents*> (eventListStorage); }
 
-    std::unique_ptr<PluginLibrary> mLibrary;
-    AEffect* mEffect = nullptr;
+    std::unique_ptr<PluginLibrary> library;
+    AEffect* effect = nullptr;
     /** Between CreateEffect and Close: opened and resumed. */
-    bool mStarted = false;
+    bool started = false;
 
     /** The time information that audioMasterGetTime hands out; its sampleRate is the last rate
         passed to the plug-in. Written and read on the render thread. */
-    VstTimeInfo mTimeInfo {};
+    VstTimeInfo timeInfo {};
     /** The last rate passed to the plug-in, for audioMasterGetSampleRate on any thread. */
-    std::atomic<double> mSampleRate { 0.0 };
+    std::atomic<double> sampleRate { 0.0 };
 
-    alignas (VstEvents) unsigned char mEventListStorage[sizeof (VstEvents) + 2 * sizeof (VstEvent*)] {};
-    VstMidiEvent mEvent {};
+    alignas (VstEvents) unsigned char eventListStorage[sizeof (VstEvents) + 2 * sizeof (VstEvent*)] {};
+    VstMidiEvent event {};
 
     /** The render call in progress and its thread: the plug-in's MIDI output is posted to the
         call's output node only when the plug-in sends it from within that call. */
-    Ponteva_AlgorithmContext* mCurrentContext = nullptr;
-    std::atomic<std::thread::id> mProcessingThread {};
+    Ponteva_AlgorithmContext* currentContext = nullptr;
+    std::atomic<std::thread::id> processingThread {};
 
     /** The editor's container while it is open (the user-interface thread only). */
-    AAX_IViewContainer* mViewContainer = nullptr;
-    bool mResizePending = true;
+    AAX_IViewContainer* viewContainer = nullptr;
+    bool resizePending = true;
 };
 
 } // namespace Quarvel
