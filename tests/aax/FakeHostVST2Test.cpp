@@ -391,12 +391,12 @@ TEST (FakeHostVST2, WithoutPluginDoesNothing)
     TemporaryFolder folder;
     const std::string missing = (folder.path() / "Vornix2.so").string();
 
-    for (const std::string& path : { std::string (VORNIX_VST2_FIXTURE_NO_ENTRY), missing, std::string() })
+    for (const std::string& path : { Installed (VORNIX_VST2_FIXTURE_NO_ENTRY), missing, std::string() })
     {
         CapturedLog log ("bundle debug\nprocess notice\n");
         TestOwner owner;
         CFakeHostVST2 host (&owner, path);
-        FixtureProbe probe (VORNIX_VST2_FIXTURE_NO_ENTRY);
+        FixtureProbe probe (Installed (VORNIX_VST2_FIXTURE_NO_ENTRY));
 
         EXPECT_EQ (host.CreateEffect(), 0);
         EXPECT_EQ (host.GetParameterCount(), -1);

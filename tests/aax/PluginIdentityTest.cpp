@@ -24,7 +24,7 @@ const std::string kIdWarning = "| fakehost        | error  | WARNING !!! AAX Plu
 
 struct Identity
 {
-    const char* library;
+    std::string library;
     bool accepted;
     /** The warning's line, from its category on; empty for an accepted plug-in. */
     std::string warning;
@@ -33,12 +33,12 @@ struct Identity
 TEST (PluginIdentity, AcceptsOnlyTheMakersPluginWithTheProductsId)
 {
     const Identity cases[] = {
-        { VORNIX_VST2_FIXTURE, true, "" },
-        { VORNIX_VST2_FIXTURE_ID_ZERO, true, "" },
-        { VORNIX_VST2_FIXTURE_OTHER_VENDOR, false, kVendorWarning + "elsewhere audio\n" },
-        { VORNIX_VST2_FIXTURE_OTHER_ID, false,
+        { Installed (VORNIX_VST2_FIXTURE), true, "" },
+        { Installed (VORNIX_VST2_FIXTURE_ID_ZERO), true, "" },
+        { Installed (VORNIX_VST2_FIXTURE_OTHER_VENDOR), false, kVendorWarning + "elsewhere audio\n" },
+        { Installed (VORNIX_VST2_FIXTURE_OTHER_ID), false,
           kIdWarning + "\n[LOG] ## VSTUniqueID = 1333029986\n[LOG] ## cWrapper_ProductID = 1448692530\n" },
-        { VORNIX_VST2_FIXTURE_NO_ENTRY, false, kVendorWarning + "\n" },
+        { Installed (VORNIX_VST2_FIXTURE_NO_ENTRY), false, kVendorWarning + "\n" },
     };
 
     for (const Identity& c : cases)
@@ -79,7 +79,7 @@ TEST (PluginIdentity, AcceptsOnlyTheMakersPluginWithTheProductsId)
 TEST (PluginIdentity, LogsWhatThePluginReports)
 {
     CapturedLog log ("fakehost notice\n");
-    CFakeHostVST2 host (nullptr, VORNIX_VST2_FIXTURE);
+    CFakeHostVST2 host (nullptr, Installed (VORNIX_VST2_FIXTURE));
     ASSERT_TRUE (CheckPluginIdentity (host));
 
     EXPECT_NE (log.text().find ("###########   Plugins Info   ###########\n"
@@ -142,14 +142,17 @@ TEST_P (RealPlugins, LoadAndOnlyTheProductsOwnIsAccepted)
     ASSERT_TRUE (fs::exists (plugin.file)) << plugin.file << " is missing: scripts/setup.sh installs " << plugin.package;
     const ThirdPartyAllocations allocations (! plugin.accepted);
 
+    // The product's own plug-in comes from the build, the others from their packages.
+    const std::string file = plugin.accepted ? Installed (plugin.file.c_str()) : plugin.file;
+
     std::unique_ptr<PluginLibrary> record;
-    const VST2Entry entry = LoadPlugin (record, plugin.file);
-    ASSERT_TRUE (entry) << plugin.file;
+    const VST2Entry entry = LoadPlugin (record, file);
+    ASSERT_TRUE (entry) << file;
     EXPECT_STREQ (entry.name, plugin.entryName);
 
     CapturedLog log ("fakehost notice\nbundle notice\n");
     {
-        CFakeHostVST2 host (nullptr, plugin.file);
+        CFakeHostVST2 host (nullptr, file);
         EXPECT_GT (host.GetParameterCount(), 0);
         EXPECT_EQ (CheckPluginIdentity (host), plugin.accepted);
     }

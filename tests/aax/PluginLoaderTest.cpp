@@ -37,10 +37,10 @@ std::string copyOf (const std::string& library, const fs::path& folder, const st
 
 TEST (LoadPlugin, TakesTheFirstEntryNameThatTheLibraryExports)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        { VORNIX_VST2_FIXTURE, "VSTPluginMain" },
-        { VORNIX_VST2_FIXTURE_ID_ZERO, "main" },
-        { VORNIX_VST2_FIXTURE_OTHER_VENDOR, "main_macho" },
+    const std::pair<std::string, const char*> cases[] = {
+        { Installed (VORNIX_VST2_FIXTURE), "VSTPluginMain" },
+        { Installed (VORNIX_VST2_FIXTURE_ID_ZERO), "main" },
+        { Installed (VORNIX_VST2_FIXTURE_OTHER_VENDOR), "main_macho" },
     };
 
     for (const auto& [library, name] : cases)
@@ -56,22 +56,22 @@ TEST (LoadPlugin, TakesTheFirstEntryNameThatTheLibraryExports)
 TEST (LoadPlugin, LeavesALibraryWithoutEntryLoadedUntilItsRecordGoes)
 {
     auto record = std::make_unique<PluginLibrary>();
-    EXPECT_FALSE (LoadPlugin (record, VORNIX_VST2_FIXTURE_NO_ENTRY));
+    EXPECT_FALSE (LoadPlugin (record, Installed (VORNIX_VST2_FIXTURE_NO_ENTRY)));
     ASSERT_NE (record, nullptr);
     EXPECT_TRUE (record->IsLoaded());
-    EXPECT_TRUE (isLoaded (VORNIX_VST2_FIXTURE_NO_ENTRY));
+    EXPECT_TRUE (isLoaded (Installed (VORNIX_VST2_FIXTURE_NO_ENTRY)));
 
     record.reset();
-    EXPECT_FALSE (isLoaded (VORNIX_VST2_FIXTURE_NO_ENTRY));
+    EXPECT_FALSE (isLoaded (Installed (VORNIX_VST2_FIXTURE_NO_ENTRY)));
 }
 
 TEST (LoadPlugin, ALoadIntoTheSameRecordUnloadsTheFirstLibrary)
 {
     std::unique_ptr<PluginLibrary> record;
-    ASSERT_TRUE (LoadPlugin (record, VORNIX_VST2_FIXTURE_ID_ZERO));
-    ASSERT_TRUE (LoadPlugin (record, VORNIX_VST2_FIXTURE_OTHER_ID));
-    EXPECT_FALSE (isLoaded (VORNIX_VST2_FIXTURE_ID_ZERO));
-    EXPECT_TRUE (isLoaded (VORNIX_VST2_FIXTURE_OTHER_ID));
+    ASSERT_TRUE (LoadPlugin (record, Installed (VORNIX_VST2_FIXTURE_ID_ZERO)));
+    ASSERT_TRUE (LoadPlugin (record, Installed (VORNIX_VST2_FIXTURE_OTHER_ID)));
+    EXPECT_FALSE (isLoaded (Installed (VORNIX_VST2_FIXTURE_ID_ZERO)));
+    EXPECT_TRUE (isLoaded (Installed (VORNIX_VST2_FIXTURE_OTHER_ID)));
 }
 
 TEST (LoadPlugin, RefusesALibraryOthersCouldHavePlantedBeforeLoadingIt)

@@ -27,7 +27,7 @@ TEST (ProductThroughFakeHost, IsAcceptedStartedPlayedAndKeepsItsState)
 {
     CapturedLog log ("bundle debug\ninit debug\n");
     TestOwner owner;
-    CFakeHostVST2 host (&owner, VORNIX_PLUGIN_FILE);
+    CFakeHostVST2 host (&owner, Installed (VORNIX_PLUGIN_FILE));
 
     ASSERT_TRUE (CheckPluginIdentity (host));
     ASSERT_EQ (host.CreateEffect(), 1);

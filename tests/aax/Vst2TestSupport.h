@@ -22,6 +22,25 @@
 
 namespace vornix::test {
 
+/**
+    A library of the build installed into a folder that only this user can write, as an
+    installation puts it: the loader refuses a file in a folder that other users can write,
+    which a build tree may be. One copy per test program, made when first asked for.
+*/
+inline std::string Installed (const char* library)
+{
+    static const TemporaryFolder folder;
+    const fs::path copy = folder.path() / fs::path (library).filename();
+
+    if (! fs::exists (copy))
+    {
+        fs::copy_file (library, copy);
+        fs::permissions (copy, fs::perms (0755));
+    }
+
+    return copy.string();
+}
+
 /** The adapter's log, configured for one test and writing into a file that the test reads;
     the log goes with the test, so the next one starts a fresh one. */
 class CapturedLog
@@ -232,8 +251,8 @@ protected:
     }
 
     TestOwner owner;
-    Quarvel::CFakeHostVST2 host { &owner, VORNIX_VST2_FIXTURE };
-    FixtureProbe probe { VORNIX_VST2_FIXTURE };
+    Quarvel::CFakeHostVST2 host { &owner, Installed (VORNIX_VST2_FIXTURE) };
+    FixtureProbe probe { Installed (VORNIX_VST2_FIXTURE) };
     RenderContext render;
     /** The number of requests the plug-in had received when it was started. */
     int started = 0;
