@@ -371,6 +371,41 @@ TEST (Filter, MemoriesRestartWhenTheOutputIsNotFinite)
     }
 }
 
+TEST (Filter, ResonantTwoPoleSweptAtAudioRateStaysWithinItsRail)
+{
+    // Found by a fuzz of the plug-in's parameters: a notch at the top of the range (its poles
+    // four times the cutoff of its zeros), swept by an audio-rate sine through the whole
+    // range every few samples, pumps the recursion up by 10^13 within a second although each
+    // design alone is stable. A runaway restarts the voice from silence instead.
+    FilterRig rig (44100.0f);
+    rig.type = 10;
+    rig.resonance = 6.4f;
+    rig.notchRatio = 0.25f;
+    rig.cutoff = 20000.0f;
+    TestSignal modulation (kHistory, kBlock, 0);
+    Filter::setInput (rig.filter, kModulationSlot, modulation.get(), 0);
+    rig.settings.modulationAmount[0] = 1.0f;
+    Filter::update (rig.filter, rig.settings, 2);
+
+    std::mt19937 noise (7);
+    std::uniform_real_distribution<float> full (-5.0f, 5.0f);
+    float input[kBlock];
+    float peak = 0.0f;
+    for (long b = 0; b < 2 * 44100 / kBlock; ++b)
+    {
+        modulation.writeBlock (b * kBlock, [] (long n) { return std::sin (2.0 * kPi * 1700.0 * (double) n / 44100.0); });
+        for (float& x : input)
+            x = full (noise);
+        rig.block (input);
+        for (int n = 0; n < kBlock; ++n)
+        {
+            ASSERT_LE (std::fabs (rig.output()[n]), kSignalLimit) << "block " << b << ", sample " << n;
+            peak = std::max (peak, std::fabs (rig.output()[n]));
+        }
+    }
+    EXPECT_GT (peak, 5.0f);   // it still sounds, resonant as it is
+}
+
 struct ModulationCase
 {
     int type;
