@@ -96,6 +96,18 @@ inline float limitSignal (float x) noexcept
     return std::isnan (x) ? 0.0f : std::clamp (x, -kSignalLimit, kSignalLimit);
 }
 
+/** The rails of a signal that scales another one (the ring modulator's inputs, the amplifier's
+    gain, the voltage processor's AM): ten volts, 20 dB above full scale and above every
+    keyboard voltage, so that two signals at their rails can never multiply into a number
+    that the rails of a module output, let alone a host, could not hold. */
+constexpr float kProductInputLimit = 10.0f;
+
+/** A factor of a product kept within its rails; NaN gives 0. */
+inline float limitProductInput (float x) noexcept
+{
+    return std::isnan (x) ? 0.0f : std::clamp (x, -kProductInputLimit, kProductInputLimit);
+}
+
 /** 0 for magnitudes below 1e-37, before they turn denormal and slow every sum they reach;
     every other value, NaN included, passes unchanged. */
 inline float flushTiny (float x) noexcept
