@@ -106,12 +106,16 @@ protected:
     }
 };
 
+/** Where the self-test's allocation escapes to: an optimiser may drop a new-expression whose
+    memory is never used (C++14 allows it), never a store through a volatile pointer. */
+void* volatile escapedAllocation = nullptr;
+
 TEST_F (Realtime, WatchCountsWhatItShould)
 {
     {
         Watch watch;
-        auto* p = new int (3);
-        delete p;
+        escapedAllocation = ::operator new (sizeof (int));
+        ::operator delete (escapedAllocation);
         std::mutex m;
         m.lock();
         m.unlock();
