@@ -98,8 +98,8 @@ inline float limitSignal (float x) noexcept
 
 /** The rails of a signal that scales another one (the ring modulator's inputs, the amplifier's
     gain, the voltage processor's AM): ten volts, 20 dB above full scale and above every
-    keyboard voltage, so that two signals at their rails can never multiply into a number
-    that the rails of a module output, let alone a host, could not hold. */
+    keyboard voltage. Two module outputs at their rails would multiply to 10^8; as factors
+    they give at most a hundred, and one factor at its rail lifts a signal by 20 dB. */
 constexpr float kProductInputLimit = 10.0f;
 
 /** A factor of a product kept within its rails; NaN gives 0. */
