@@ -74,6 +74,14 @@ struct FilterRig
 
     const float* output (int v = 0) const { return filter.output.voice[v].data; }
 
+    /** Patches a source into modulation input 1 of voice 0 at an amount. */
+    void modulateWith (TestSignal& source, float amount)
+    {
+        Filter::setInput (filter, kModulationSlot, source.get(), 0);
+        settings.modulationAmount[0] = amount;
+        Filter::update (filter, settings, 2);
+    }
+
     /** One block of every voice from one input block. */
     void block (const float* in)
     {
@@ -383,9 +391,7 @@ TEST (Filter, ResonantTwoPoleSweptAtAudioRateStaysWithinItsRail)
     rig.notchRatio = 0.25f;
     rig.cutoff = 20000.0f;
     TestSignal modulation (kHistory, kBlock, 0);
-    Filter::setInput (rig.filter, kModulationSlot, modulation.get(), 0);
-    rig.settings.modulationAmount[0] = 1.0f;
-    Filter::update (rig.filter, rig.settings, 2);
+    rig.modulateWith (modulation, 1.0f);
 
     std::mt19937 noise (7);
     std::uniform_real_distribution<float> full (-5.0f, 5.0f);
@@ -422,9 +428,7 @@ TEST_P (FilterModulation, OneNinthOfModulationDoublesTheCutoff)
     rig.resonance = 1.0f;
     rig.cutoff = 800.0f;
     TestSignal modulation (kHistory, kBlock, c.control);
-    Filter::setInput (rig.filter, kModulationSlot, modulation.get(), 0);
-    rig.settings.modulationAmount[0] = 0.5f;
-    Filter::update (rig.filter, rig.settings, 2);
+    rig.modulateWith (modulation, 0.5f);
 
     const size_t size = 16384;
     const float amplitude = 0.1f;
@@ -457,9 +461,7 @@ TEST (Filter, FourPoleTakesSmallCutoffStepsAtOnceAndGlidesThroughLargeOnes)
     rig.type = 12;
     rig.cutoff = 1000.0f;
     TestSignal modulation (kHistory, kBlock, 1);
-    Filter::setInput (rig.filter, kModulationSlot, modulation.get(), 0);
-    rig.settings.modulationAmount[0] = 1.0f;
-    Filter::update (rig.filter, rig.settings, 2);
+    rig.modulateWith (modulation, 1.0f);
     const std::vector<float> silence (kBlock, 0.0f);
     auto blockWith = [&] (float m) {
         modulation.fill (m);
