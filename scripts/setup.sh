@@ -14,6 +14,8 @@ packages=(
   openbox
   fonts-dejavu-core
   locales-all
+  # Third-party VST 2 plug-ins that the tests load to exercise our own hosting code
+  amsynth dpf-plugins-vst zynaddsubfx-vst lsp-plugins-vst
 )
 
 missing=()
