@@ -41,6 +41,25 @@ std::string uniqueImportName (const PresetManager& manager, const std::string& n
     return candidate;
 }
 
+/** Sets index to the first of count entries whose name (copied by nameOf) is name; false,
+    leaving index alone, when none is. */
+template <typename NameOf>
+bool findByName (const char* name, int count, int& index, NameOf nameOf)
+{
+    char text[CVornix::nameSize];
+
+    for (int n = 0; n < count && name != nullptr; ++n)
+    {
+        nameOf (n, text);
+        if (std::strcmp (text, name) == 0)
+        {
+            index = n;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 //==============================================================================
@@ -239,54 +258,23 @@ bool CVornix::findBankByName (const char* name)
 {
     PresetSelection& s = model.getSelection();
     s.bankCount = store->getBankCount();
-    char text[nameSize];
-
-    for (int b = 0; b < s.bankCount && name != nullptr; ++b)
-    {
-        store->getBankName (b, text, nameSize);
-        if (std::strcmp (text, name) == 0)
-        {
-            s.bank = b;
-            return true;
-        }
-    }
-    return false;
+    return findByName (name, s.bankCount, s.bank, [this] (int b, char* text) { store->getBankName (b, text, nameSize); });
 }
 
 bool CVornix::findSubBankByName (const char* name)
 {
     PresetSelection& s = model.getSelection();
     s.subBankCount = store->getSubBankCount (s.bank);
-    char text[nameSize];
-
-    for (int n = 0; n < s.subBankCount && name != nullptr; ++n)
-    {
-        store->getSubBankName (s.bank, n, text, nameSize);
-        if (std::strcmp (text, name) == 0)
-        {
-            s.subBank = n;
-            return true;
-        }
-    }
-    return false;
+    return findByName (name, s.subBankCount, s.subBank,
+                       [this, &s] (int n, char* text) { store->getSubBankName (s.bank, n, text, nameSize); });
 }
 
 bool CVornix::findPresetByName (const char* name)
 {
     PresetSelection& s = model.getSelection();
     s.presetCount = store->getPresetCount (s.bank, s.subBank);
-    char text[nameSize];
-
-    for (int n = 0; n < s.presetCount && name != nullptr; ++n)
-    {
-        store->getPresetName (s.bank, s.subBank, n, text, nameSize);
-        if (std::strcmp (text, name) == 0)
-        {
-            s.preset = n;
-            return true;
-        }
-    }
-    return false;
+    return findByName (name, s.presetCount, s.preset,
+                       [this, &s] (int n, char* text) { store->getPresetName (s.bank, s.subBank, n, text, nameSize); });
 }
 
 void CVornix::onPresetTreeChanged()

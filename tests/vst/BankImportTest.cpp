@@ -6,6 +6,7 @@
 
 #include <BankFile.h>
 #include <BankFileCommands.h>
+#include <BankFileDialogs.h>
 
 using namespace vornix;
 
@@ -126,6 +127,34 @@ TEST_F (BankImport, AFailedExportLeavesTheFileThatStoodThere)
     ASSERT_EQ (0, out->openAbsolute (target, "wb"));
     EXPECT_EQ (0, BankFileCommands::finishExport (*effect, std::move (out), bankFile::onePreset));
     EXPECT_TRUE (target.loadFileAsString().startsWith ("VYK2"));
+}
+
+TEST_F (BankImport, TheDialogsOfferBothExtensionsAndExportOnlyWithTheProductsOwn)
+{
+    EXPECT_EQ (juce::String ("*.vykbank2;*.vykbank"), BankFileDialogs::importPattern (".vykbank2"));
+    EXPECT_EQ (juce::String ("*.vykbank"), BankFileDialogs::importPattern (".vykbank"));
+    EXPECT_EQ (juce::String(), BankFileDialogs::importPattern (""));
+
+    writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
+    create();
+    ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
+    BankFileDialogs dialogs (*paths);
+
+    // A chosen name without the extension gets it; the old content stays until the export
+    // is complete.
+    const auto target = root.getChildFile ("mine.vykbank2");
+    target.replaceWithText ("the old bank");
+    auto out = dialogs.openChosenFile (root.getChildFile ("mine"), true);
+    ASSERT_NE (nullptr, out);
+    EXPECT_EQ (juce::String ("the old bank"), target.loadFileAsString());
+    ASSERT_EQ (0, BankFileCommands::finishExport (*effect, std::move (out), bankFile::wholeBank));
+
+    auto in = dialogs.openChosenFile (target, false);
+    ASSERT_NE (nullptr, in);
+    EXPECT_EQ (0, effect->importBank (in.get()));
+    EXPECT_GE (manager().findBank ("Mine0"), 0) << "the export reads back as a bank";
+
+    EXPECT_EQ (nullptr, dialogs.openChosenFile (root.getChildFile ("missing.vykbank2"), false));
 }
 
 TEST_F (BankImport, AutoloadImportsADroppedFileOnceAndSkipsItAfterwards)
