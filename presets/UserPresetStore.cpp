@@ -44,6 +44,11 @@ bool UserPresetStore::loadPreset (int, int, int, ProgramBlock&)
 
 void UserPresetStore::repairIfOnlyInstance()
 {
+    if (! repaired && manager.countRunningInstances() == 1)
+    {
+        manager.scanUserFolder();
+        repaired = true;
+    }
 }
 
 } // namespace vornix

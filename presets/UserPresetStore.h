@@ -29,6 +29,9 @@ public:
 
 private:
     PresetManager manager;
+    /** The tree is repaired once per store: later instances of this process find it as
+        this process keeps it. */
+    bool repaired = false;
 };
 
 } // namespace vornix
