@@ -117,18 +117,22 @@ std::vector<std::string> StoreRepair::listNames (const juce::String& folder, boo
         return folders ? io->listFolders (folder, capacity, names) : io->listFiles (folder, capacity, names);
     };
 
-    const int found = list (0, nullptr);
+    // Most folders of the tree hold a few entries: one listing serves them.
+    int capacity = 8;
+    auto names = std::make_unique<CCPFileIO::EntryName[]> ((size_t) capacity);
+    int found = list (capacity, names.get());
 
-    if (found <= 0)
-        return {};
-
-    std::vector<CCPFileIO::EntryName> names ((size_t) found);
-    const int listed = std::min (found, list (found, names.data()));
+    if (found > capacity)
+    {
+        capacity = found;
+        names = std::make_unique<CCPFileIO::EntryName[]> ((size_t) capacity);
+        found = std::min (capacity, list (capacity, names.get()));
+    }
 
     std::vector<std::string> result;
 
-    for (int i = 0; i < listed; ++i)
-        result.emplace_back (names[(size_t) i]);
+    for (int i = 0; i < found; ++i)
+        result.emplace_back (names[i]);
 
     return result;
 }
