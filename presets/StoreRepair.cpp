@@ -111,7 +111,7 @@ void StoreRepair::count (int status) noexcept
         ++changes;
 }
 
-std::vector<std::string> StoreRepair::listNames (const juce::String& folder, bool folders)
+std::optional<StoreRepair::Names> StoreRepair::listNames (const juce::String& folder, bool folders)
 {
     auto list = [this, &folder, folders] (int capacity, CCPFileIO::EntryName* names) {
         return folders ? io->listFolders (folder, capacity, names) : io->listFiles (folder, capacity, names);
@@ -122,6 +122,9 @@ std::vector<std::string> StoreRepair::listNames (const juce::String& folder, boo
     auto names = std::make_unique<CCPFileIO::EntryName[]> ((size_t) capacity);
     int found = list (capacity, names.get());
 
+    if (found < 0)
+        return std::nullopt;
+
     if (found > capacity)
     {
         capacity = found;
@@ -129,7 +132,7 @@ std::vector<std::string> StoreRepair::listNames (const juce::String& folder, boo
         found = std::min (capacity, list (capacity, names.get()));
     }
 
-    std::vector<std::string> result;
+    Names result;
 
     for (int i = 0; i < found; ++i)
         result.emplace_back (names[i]);
@@ -137,11 +140,16 @@ std::vector<std::string> StoreRepair::listNames (const juce::String& folder, boo
     return result;
 }
 
-std::vector<std::string> StoreRepair::keepFiles (const juce::String& folder, bool (*keep) (const std::string&))
+std::optional<StoreRepair::Names> StoreRepair::keepFiles (const juce::String& folder, bool (*keep) (const std::string&))
 {
-    std::vector<std::string> kept;
+    auto files = listNames (folder, false);
 
-    for (auto& name : listNames (folder, false))
+    if (! files)
+        return std::nullopt;
+
+    Names kept;
+
+    for (auto& name : *files)
     {
         if (keep (name))
             kept.push_back (std::move (name));
@@ -152,8 +160,7 @@ std::vector<std::string> StoreRepair::keepFiles (const juce::String& folder, boo
     return kept;
 }
 
-void StoreRepair::writeMissingNameFile (const juce::String& folder, const std::vector<std::string>& files,
-                                        const char* nameFile, const char* defaultName)
+void StoreRepair::writeMissingNameFile (const juce::String& folder, const Names& files, const char* nameFile, const char* defaultName)
 {
     if (! contains (files, nameFile))
         count (createTextFile (*io, joinStorePath (paths, folder, nameFile), defaultName));
@@ -167,7 +174,7 @@ void StoreRepair::scanUserFolder()
     if (io->countFolders (root) < 0)
         count (io->createFolder ({}, root));
 
-    if (keepFiles (root, isStoreRootFile).empty())
+    if (const auto files = keepFiles (root, isStoreRootFile); files && files->empty())
         count (createTextFile (*io, joinStorePath (paths, root, storeRootFiles[0]), {}));
 
     const int banks = repairNumberedFolders (root, bankLetter);
@@ -179,7 +186,12 @@ void StoreRepair::scanUserFolder()
 void StoreRepair::checkBankFolder (int bank)
 {
     const auto folder = bankFolderPath (paths, bank);
-    writeMissingNameFile (folder, keepFiles (folder, isBankFile), bankNameFile, defaultBankName);
+    const auto files = keepFiles (folder, isBankFile);
+
+    if (! files)
+        return;
+
+    writeMissingNameFile (folder, *files, bankNameFile, defaultBankName);
 
     const int subBanks = repairNumberedFolders (folder, subBankLetter);
 
@@ -190,7 +202,12 @@ void StoreRepair::checkBankFolder (int bank)
 void StoreRepair::checkSubBankFolder (int bank, int subBank)
 {
     const auto folder = subBankFolderPath (paths, bankFolderPath (paths, bank), subBank);
-    writeMissingNameFile (folder, keepFiles (folder, isSubBankFile), subBankNameFile, defaultSubBankName);
+    const auto files = keepFiles (folder, isSubBankFile);
+
+    if (! files)
+        return;
+
+    writeMissingNameFile (folder, *files, subBankNameFile, defaultSubBankName);
 
     const int presets = repairNumberedFolders (folder, presetLetter);
 
@@ -202,23 +219,37 @@ void StoreRepair::checkPresetFolder (int bank, int subBank, int preset)
 {
     const auto folder = presetFolderPath (paths, bankFolderPath (paths, bank), subBank, preset);
 
-    for (const auto& name : listNames (folder, true))
+    const auto folders = listNames (folder, true);
+
+    if (! folders)
+        return;
+
+    for (const auto& name : *folders)
         count (io->deleteFolder (joinStorePath (paths, folder, name)));
 
     // Only what is missing is written: an existing parameter file is never emptied.
     const auto files = keepFiles (folder, isPresetFile);
-    writeMissingNameFile (folder, files, presetNameFile, defaultPresetName);
 
-    if (! contains (files, parameterFileName))
+    if (! files)
+        return;
+
+    writeMissingNameFile (folder, *files, presetNameFile, defaultPresetName);
+
+    if (! contains (*files, parameterFileName))
         count (createTextFile (*io, joinStorePath (paths, folder, parameterFileName), {}));
 }
 
 //==============================================================================
 int StoreRepair::repairNumberedFolders (const juce::String& folder, char letter)
 {
+    const auto folders = listNames (folder, true);
+
+    if (! folders)
+        return 0;
+
     std::vector<FolderNumber> entries;
 
-    for (const auto& name : listNames (folder, true))
+    for (const auto& name : *folders)
     {
         if (auto number = parseFolderNumber (name, letter))
             entries.push_back (std::move (*number));

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,13 +50,15 @@ public:
     int getChangeCount() const noexcept { return changes; }
 
 private:
-    /** The folder's files (or sub-folders), sorted. */
-    std::vector<std::string> listNames (const juce::String& folder, bool folders);
+    using Names = std::vector<std::string>;
+
+    /** The folder's files (or sub-folders), sorted; nothing when it cannot be listed (a
+        folder that a failed rename left elsewhere). */
+    std::optional<Names> listNames (const juce::String& folder, bool folders);
     /** Deletes the folder's files that keep refuses; returns the names of those left. */
-    std::vector<std::string> keepFiles (const juce::String& folder, bool (*keep) (const std::string&));
+    std::optional<Names> keepFiles (const juce::String& folder, bool (*keep) (const std::string&));
     /** Writes the entry's name file with its default name when it is missing. */
-    void writeMissingNameFile (const juce::String& folder, const std::vector<std::string>& files, const char* nameFile,
-                               const char* defaultName);
+    void writeMissingNameFile (const juce::String& folder, const Names& files, const char* nameFile, const char* defaultName);
     /** Makes the folder's sub-folders <letter>0 .. <letter>(n - 1), keeping their order,
         deleting those that are no entry, and creating <letter>0 when none is left.
         Returns n. */

@@ -44,10 +44,12 @@ bool UserPresetStore::loadPreset (int, int, int, ProgramBlock&)
 
 void UserPresetStore::repairIfOnlyInstance()
 {
-    if (! repaired && manager.countRunningInstances() == 1)
+    // Instances made at once on several threads may both repair: the store runs one repair
+    // after the other, and the second finds nothing to do.
+    if (! repaired.load (std::memory_order_relaxed) && manager.countRunningInstances() == 1)
     {
         manager.scanUserFolder();
-        repaired = true;
+        repaired.store (true, std::memory_order_relaxed);
     }
 }
 

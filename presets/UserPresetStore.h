@@ -3,6 +3,8 @@
 #include "PresetManager.h"
 #include "ProductParts.h"
 
+#include <atomic>
+
 namespace vornix {
 
 /**
@@ -31,7 +33,7 @@ private:
     PresetManager manager;
     /** The tree is repaired once per store: later instances of this process find it as
         this process keeps it. */
-    bool repaired = false;
+    std::atomic<bool> repaired { false };
 };
 
 } // namespace vornix
