@@ -11,7 +11,7 @@ packages=(
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libfontconfig-dev
   libgl-dev libcurl4-openssl-dev
   xvfb xauth
-  openbox amsynth
+  openbox amsynth   # a window manager and a third-party VST 2 plug-in for the application's tests
   fonts-dejavu-core
 )
 

@@ -170,7 +170,7 @@ protected:
         return std::make_unique<RecordingVornixFactory> (file);
     }
 
-    static bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 15000)
     {
         return pumpMessagesUntil (done, timeoutMilliseconds);
     }

@@ -295,6 +295,22 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
     EXPECT_NE (nullptr, settings->getXmlValue (settingsKeys::audioSetup));
 }
 
+TEST_F (ApplicationTest, ClosingTheWindowWhileTheSettingsAreOpenEndsCleanly)
+{
+    // The dialog works on the device manager, which the shut-down deletes: the dialog goes first.
+    ApplicationRun run (vornixFactory());
+    const auto window = shownWindow ("Vornix2");
+    ASSERT_TRUE (window.has_value());
+
+    run.toolbar()->getSettingsButton()->triggerClick();
+    ASSERT_TRUE (shownWindow ("Audio Settings").has_value());
+
+    display.requestClose (window->id);
+    ASSERT_TRUE (pumpUntil (ApplicationRun::quitRequested));
+    run.finish();
+    EXPECT_TRUE (storedSettings()->containsKey (settingsKeys::windowX));
+}
+
 TEST_F (ApplicationTest, AnythingButVornix2IsRefusedWithAMessageAndNothingIsStored)
 {
     const auto folder = makeFolder ("not-a-plugin");

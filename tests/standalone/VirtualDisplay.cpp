@@ -391,17 +391,23 @@ void VirtualDisplay::moveWindow (unsigned long window, int x, int y) const
     XFlush (d);
 }
 
-juce::Image VirtualDisplay::takeScreenshot() const
+juce::Image VirtualDisplay::takeScreenshot (juce::Rectangle<int> area) const
 {
+    area = area.getIntersection ({ width, height });
+    juce::Image image (juce::Image::RGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+
+    if (area.isEmpty())
+        return image;
+
     auto* d = asDisplay (display);
-    XImage* shot = XGetImage (d, DefaultRootWindow (d), 0, 0, width, height, AllPlanes, ZPixmap);
-    juce::Image image (juce::Image::RGB, width, height, true);
+    XImage* shot = XGetImage (d, DefaultRootWindow (d), area.getX(), area.getY(), (unsigned int) area.getWidth(),
+                              (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
 
     if (shot == nullptr)
         return image;
 
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
         {
             const auto pixel = XGetPixel (shot, x, y);
             image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel & shot->red_mask) >> 16),

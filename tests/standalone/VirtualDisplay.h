@@ -90,8 +90,8 @@ public:
     /** Asks the window manager to move the window's client area to a screen position. */
     void moveWindow (unsigned long window, int x, int y) const;
 
-    /** The whole screen as the server shows it. */
-    juce::Image takeScreenshot() const;
+    /** The screen as the server shows it, or the part of it given. */
+    juce::Image takeScreenshot (juce::Rectangle<int> area = { width, height }) const;
 
 private:
     void* display = nullptr;   // the test's own connection (Display*)
