@@ -6,6 +6,7 @@
 #include "ApplicationFixture.h"
 #include "Recording.h"
 #include "StateRecordFixture.h"
+#include "TestPluginInstance.h"
 
 #include "CpuMeter.h"
 #include "SettingsKeys.h"
@@ -67,35 +68,15 @@ juce::MemoryBlock pluginState (ApplicationRun& run)
 }
 
 /** A plug-in of the test's own with an editor of a fixed size. */
-class PluginWithEditor final : public juce::AudioPluginInstance
+class PluginWithEditor final : public TestPluginInstance
 {
 public:
     static constexpr int editorWidth = 920, editorHeight = 400;
 
-    PluginWithEditor() : juce::AudioPluginInstance (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())) {}
+    PluginWithEditor() : TestPluginInstance ("PluginWithEditor") {}
 
-    void fillInPluginDescription (juce::PluginDescription& description) const override
-    {
-        description.name = getName();
-        description.pluginFormatName = "Test";
-    }
-
-    const juce::String getName() const override { return "PluginWithEditor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.clear(); }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override { return new Editor (*this); }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
 private:
     struct Editor final : juce::AudioProcessorEditor

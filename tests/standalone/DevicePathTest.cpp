@@ -5,6 +5,7 @@
 
 #include "HostedVornix.h"
 #include "Recording.h"
+#include "TestPluginInstance.h"
 
 #include "CpuUsageBroadcast.h"
 #include "SavedState.h"
@@ -36,12 +37,10 @@ struct TempoPlayHead final : juce::AudioPlayHead
 };
 
 /** Records the MIDI it is given and when it is released. */
-struct MidiRecorder final : juce::AudioProcessor
+struct MidiRecorder final : TestPluginInstance
 {
-    MidiRecorder() : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())) {}
+    MidiRecorder() : TestPluginInstance ("MidiRecorder") {}
 
-    const juce::String getName() const override { return "MidiRecorder"; }
-    void prepareToPlay (double, int) override {}
     void releaseResources() override { ++releases; }
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midi) override
     {
@@ -49,18 +48,6 @@ struct MidiRecorder final : juce::AudioProcessor
         for (const auto event : midi)
             received.push_back ({ blocks, event.samplePosition, event.getMessage() });
     }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     struct Event
     {

@@ -22,7 +22,7 @@ using namespace standalone::test;
 
 namespace {
 
-constexpr int startTimeout = 30000;     // a sanitizer build starts slowly
+constexpr int startTimeout = 60000;     // a sanitizer build on a busy machine starts slowly
 constexpr int exitTimeout = 20000;
 
 class ExecutableTest : public vornix::test::FreshXdgFolders
@@ -80,22 +80,25 @@ protected:
         return false;
     }
 
-    /** Waits until the window shows the colour at a point of its own, then saves the screen
-        around it (its frame and title bar included) as a PNG artefact. */
-    void saveScreenshot (const WindowInfo& window, juce::Point<int> point, juce::Colour colour, const juce::String& fileName)
+    /** Waits until the window shows the colour at a point of its own: it is drawn. */
+    void waitUntilDrawn (const WindowInfo& window, juce::Point<int> point, juce::Colour colour)
     {
-        const auto painted = [&] {
+        const auto drawn = [&] {
             return display.takeScreenshot (juce::Rectangle<int> (1, 1) + window.bounds.getPosition() + point).getPixelAt (0, 0) == colour;
         };
 
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeout;
 
-        while (! painted() && juce::Time::getMillisecondCounter() < end)
+        while (! drawn() && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep (10);
 
-        EXPECT_TRUE (painted()) << "the window is not drawn";
-        const auto file = saveArtefact (display.takeScreenshot (window.bounds.expanded (40)), fileName);
-        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_TRUE (drawn()) << "the window is not drawn";
+    }
+
+    /** The screen around a window (its frame and title bar included), as a PNG artefact. */
+    void saveScreenshot (const WindowInfo& window, const juce::String& fileName)
+    {
+        EXPECT_TRUE (saveArtefact (display.takeScreenshot (window.bounds.expanded (40)), fileName).existsAsFile());
     }
 
     static std::unique_ptr<juce::PropertiesFile> storedSettings()
@@ -165,7 +168,8 @@ TEST_F (ExecutableTest, StartsCentredAndComesBackWhereItWasClosed)
         ASSERT_TRUE (window.has_value()) << log();
         EXPECT_EQ (centred, window->bounds);
         // The toolbar's frame around the meter, in the look and feel's grey.
-        saveScreenshot (*window, { window->bounds.getWidth() - 53, 1 }, juce::Colour (127, 127, 127), "vornix2app.png");
+        waitUntilDrawn (*window, { window->bounds.getWidth() - 53, 1 }, juce::Colour (127, 127, 127));
+        saveScreenshot (*window, "vornix2app.png");
 
         ASSERT_TRUE (moveWindow (*window, placed));
         display.requestClose (window->id);
@@ -217,11 +221,21 @@ TEST_F (ExecutableTest, ShowsAMessageAndStoresNothingUnlessItsPluginIsVornix2)
         const auto box = display.waitForWindow ("Vornix2 - Unable to load Plug-In", startTimeout);
         ASSERT_TRUE (box.has_value()) << log();
 
-        if (&c == &cases[0])
-            saveScreenshot (*box, { 2, box->bounds.getHeight() / 2 }, juce::Colour (27, 27, 27), "vornix2app-load-failure.png");
+        waitUntilDrawn (*box, { 2, box->bounds.getHeight() / 2 }, juce::Colour (27, 27, 27));
 
-        display.typeKeys (box->id, { XK_Return });
-        EXPECT_EQ (0, running->waitForExit (exitTimeout)) << log();
+        if (&c == &cases[0])
+            saveScreenshot (*box, "vornix2app-load-failure.png");
+
+        // Return closes the box; pressed again should the first press come before the box takes keys.
+        std::optional<int> exitStatus;
+
+        for (int attempt = 0; attempt < 5 && ! exitStatus; ++attempt)
+        {
+            display.typeKeys (box->id, { XK_Return });
+            exitStatus = running->waitForExit (exitTimeout / 5);
+        }
+
+        EXPECT_EQ (0, exitStatus) << log();
         EXPECT_FALSE (getSettingsFile ("Vornix2").exists());
         folder.deleteRecursively();
     }

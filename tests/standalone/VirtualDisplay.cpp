@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -161,6 +162,20 @@ std::optional<WindowInfo> findTitled (Display* d, Window parent, const std::stri
         XFree (children);
 
     return found;
+}
+
+/** Sends a client message about a window to a target (the window itself or the root, where
+    the window manager listens). */
+void sendClientMessage (Display* d, Window target, Window window, long mask, const char* type, std::initializer_list<long> data)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (d, type, False);
+    event.xclient.format = 32;
+    std::copy (data.begin(), data.end(), event.xclient.data.l);
+    XSendEvent (d, target, False, mask, &event);
+    XFlush (d);
 }
 
 /** Ignores the errors of windows that vanish while they are looked at. */
@@ -337,15 +352,8 @@ std::optional<WindowInfo> VirtualDisplay::getWindow (unsigned long id) const
 void VirtualDisplay::requestClose (unsigned long window) const
 {
     auto* d = asDisplay (display);
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = (Window) window;
-    event.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent (d, (Window) window, False, NoEventMask, &event);
-    XFlush (d);
+    sendClientMessage (d, (Window) window, (Window) window, NoEventMask, "WM_PROTOCOLS",
+                       { (long) XInternAtom (d, "WM_DELETE_WINDOW", False), CurrentTime });
 }
 
 void VirtualDisplay::typeKeys (unsigned long window, const std::vector<unsigned long>& keySymbols) const
@@ -379,16 +387,8 @@ void VirtualDisplay::moveWindow (unsigned long window, int x, int y) const
     // As a pager asks the window manager, which then moves the window as a drag would; the
     // static gravity makes the position that of the client area.
     auto* d = asDisplay (display);
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = (Window) window;
-    event.xclient.message_type = XInternAtom (d, "_NET_MOVERESIZE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = StaticGravity | (1 << 8) | (1 << 9) | (2 << 12);
-    event.xclient.data.l[1] = x;
-    event.xclient.data.l[2] = y;
-    XSendEvent (d, DefaultRootWindow (d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush (d);
+    sendClientMessage (d, DefaultRootWindow (d), (Window) window, SubstructureRedirectMask | SubstructureNotifyMask,
+                       "_NET_MOVERESIZE_WINDOW", { StaticGravity | (1 << 8) | (1 << 9) | (2 << 12), x, y });
 }
 
 juce::Image VirtualDisplay::takeScreenshot (juce::Rectangle<int> area) const
