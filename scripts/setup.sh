@@ -11,8 +11,10 @@ packages=(
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libfontconfig-dev
   libgl-dev libcurl4-openssl-dev
   xvfb xauth
-  openbox amsynth   # a window manager and a third-party VST 2 plug-in for the application's tests
+  openbox
   fonts-dejavu-core
+  # Third-party VST 2 plug-ins that the tests load to exercise our own hosting code
+  amsynth dpf-plugins-vst zynaddsubfx-vst lsp-plugins-vst
 )
 
 missing=()
