@@ -94,6 +94,13 @@ bool UserPresetStore::loadPreset (int bank, int subBank, int preset, ProgramBloc
 
 void UserPresetStore::repairIfOnlyInstance()
 {
+    // Instances made at once on several threads may both repair: the store runs one repair
+    // after the other, and the second finds nothing to do.
+    if (! repaired.load (std::memory_order_relaxed) && manager.countRunningInstances() == 1)
+    {
+        manager.scanUserFolder();
+        repaired.store (true, std::memory_order_relaxed);
+    }
 }
 
 } // namespace vornix

@@ -3,6 +3,7 @@
 #include "PresetManager.h"
 #include "ProductParts.h"
 
+#include <atomic>
 #include <string>
 
 namespace vornix {
@@ -35,6 +36,9 @@ private:
     PresetManager manager;
     /** The store's root folder on disk, for paths made without allocating. */
     std::string storeRoot;
+    /** The tree is repaired once per store: later instances of this process find it as
+        this process keeps it. */
+    std::atomic<bool> repaired { false };
 };
 
 } // namespace vornix
