@@ -191,12 +191,14 @@ TEST_F (BankImport, AutoloadWithoutAFolderDoesNothingAndACorruptedFileIsReported
     parts.loadBanks = true;
     create();
     EXPECT_FALSE (autoloadFolder().exists()) << "no folder is made";
+    const auto fresh = diskTree();
     effect.reset();
 
     dropIntoAutoload ("Broken.vykbank2", record ("VYK2", "0000") + record ("BNAK", "Broken"));
     create();
     EXPECT_EQ (1, parts.importFailures);
-    EXPECT_EQ (std::vector<std::string>(), diskTree());
+    EXPECT_EQ (fresh, diskTree());
+    EXPECT_EQ (std::vector<std::string>(), strayEntries());
 }
 
 } // namespace

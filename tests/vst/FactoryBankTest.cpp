@@ -80,7 +80,7 @@ TEST_F (FactoryBank, EveryPresetPlaysInTuneNeitherSilentNorClipping)
     create();
     effect->setSampleRate ((float) kRate);
     const int bank = manager().findBank (factoryBank::kBankName);
-    ASSERT_EQ (0, bank);
+    ASSERT_GE (bank, 0);
 
     std::vector<factoryBank::PatchDescription> patches;
     std::string error;

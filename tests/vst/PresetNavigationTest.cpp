@@ -147,10 +147,15 @@ TEST_F (PresetNavigation, SavingWhereTheLoadedPresetIsGoneMakesItAgain)
 
 TEST_F (PresetNavigation, PresetIdsNameStoredPresetsOnly)
 {
-    writeTree ({ { "Alpha", false, { { "A", { "a1" } }, { "Empty", {} }, { "C", { "c1", "c2" } } } },
-                 { "Bare", false, {} },
+    // The store's repair fills empty folders at start-up; deleting empties them afterwards.
+    writeTree ({ { "Alpha", false, { { "A", { "a1" } }, { "Empty", { "e1" } }, { "C", { "c1", "c2" } } } },
+                 { "Bare", false, { { "B", { "b1" } } } },
                  { "Gamma", false, { { "G", { "g1" } } } } });
     create();
+    ASSERT_EQ (0, manager().deletePreset (0, 1, 0));
+    ASSERT_EQ (0, manager().deleteSubBank (1, 0));
+    ASSERT_EQ (0, effect->getPresetCount (0, 1));
+    ASSERT_EQ (0, effect->getSubBankCount (1));
 
     std::vector<int> ids;
     for (int id = effect->getNextPresetId (-1); id >= 0 && ids.size() < 10; id = effect->getNextPresetId (id))
