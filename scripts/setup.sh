@@ -10,7 +10,8 @@ packages=(
   libfreetype-dev libpng-dev libjpeg-dev libasound2-dev libx11-dev libxext-dev
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libfontconfig-dev
   libgl-dev libcurl4-openssl-dev
-  xvfb xauth
+  xvfb xauth openbox x11-apps
+  fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

@@ -1,0 +1,23 @@
+#include "CMovieBitmap.h"
+
+#include "CBitmap.h"
+
+#include <algorithm>
+
+CMovieBitmap::CMovieBitmap (const CRect& rect, CControlListener* movieListener, long movieTag, long frames, CCoord imageHeight,
+                            CBitmap* bitmap, const CPoint& bitmapOffset)
+    : CControl (rect, movieListener, movieTag, bitmap), subPixmaps (frames), heightOfOneImage (imageHeight), offset (bitmapOffset)
+{
+}
+
+void CMovieBitmap::draw (CDrawContext* context)
+{
+    if (background == nullptr || subPixmaps < 1)
+        return;
+    const float span = getMax() - getMin();
+    const float position = span > 0.0f ? (value - getMin()) / span : 0.0f;
+    const long frame = std::clamp ((long) (position * (float) (subPixmaps - 1) + 0.5f), 0L, subPixmaps - 1);
+    CPoint source = offset;
+    source.offset (0, (CCoord) frame * heightOfOneImage);
+    background->drawTransparent (context, size, source);
+}
