@@ -21,14 +21,6 @@ void CControl::setValue (float newValue)
     value = newValue;
 }
 
-void CControl::bounceValue()
-{
-    if (value > maximum)
-        value = maximum;
-    else if (value < minimum)
-        value = minimum;
-}
-
 void CControl::setBackground (CBitmap* bitmap)
 {
     if (bitmap == background)

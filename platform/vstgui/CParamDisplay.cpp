@@ -30,11 +30,6 @@ void CParamDisplay::drawBackground (CDrawContext* context, CBitmap* bitmap)
 {
     if (bitmap != nullptr)
         bitmap->draw (context, size);
-    else if (backColor.alpha != 0)
-    {
-        context->setFillColor (backColor);
-        context->fillRect (size);
-    }
 }
 
 void CParamDisplay::drawText (CDrawContext* context, const char* text)
