@@ -23,13 +23,7 @@ void CControl::setValue (float newValue)
 
 void CControl::setBackground (CBitmap* bitmap)
 {
-    if (bitmap == background)
-        return;
-    if (bitmap != nullptr)
-        bitmap->remember();
-    if (background != nullptr)
-        background->forget();
-    background = bitmap;
+    setReference (background, bitmap);
     setDirty();
 }
 

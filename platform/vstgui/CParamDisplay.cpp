@@ -16,13 +16,7 @@ CParamDisplay::~CParamDisplay()
 
 void CParamDisplay::setFont (CFontRef newFont)
 {
-    if (newFont == font)
-        return;
-    if (newFont != nullptr)
-        newFont->remember();
-    if (font != nullptr)
-        font->forget();
-    font = newFont;
+    setReference (font, newFont);
     setDirty();
 }
 

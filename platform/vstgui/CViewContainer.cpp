@@ -59,13 +59,7 @@ bool CViewContainer::isChild (const CView* view) const
 
 void CViewContainer::setBackground (CBitmap* bitmap)
 {
-    if (bitmap == background)
-        return;
-    if (bitmap != nullptr)
-        bitmap->remember();
-    if (background != nullptr)
-        background->forget();
-    background = bitmap;
+    setReference (background, bitmap);
     setDirty();
 }
 
