@@ -8,7 +8,6 @@ namespace {
 
 constexpr int kLowestKey = 21;
 constexpr int kHighestKey = 127;
-constexpr int kRotatingAssignment = 1;
 
 void setGateRequest (SynthEngine& e, int v, int request)
 {

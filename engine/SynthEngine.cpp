@@ -271,7 +271,7 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
 
     // 20. Note ring
     NoteRing::clearEvents (e.ring);
-    e.ring.assignmentMode = 1;
+    e.ring.assignmentMode = kRotatingAssignment;
     e.ring.rotationPosition = 0;
     for (auto& k : e.ring.heldKeys)
         k = -1;
@@ -329,9 +329,9 @@ void SynthEngine::destroyModules (SynthEngine&)
 void SynthEngine::reset (SynthEngine& e)
 {
     EngineMessage allNotesOff;
-    allNotesOff.flag = 4;
-    allNotesOff.note = -1;
-    command (e, allNotesOff, 0);
+    allNotesOff.flag = kNoteOffEvent;
+    allNotesOff.note = kAllNotesOff;
+    command (e, allNotesOff, EngineCommand::Note);
 
     if (e.ready.load (std::memory_order_acquire) == 0)
         return;

@@ -247,7 +247,7 @@ struct SynthEngine
     // Commands
 
     /** The one entry for note events and module settings. */
-    static int command (SynthEngine& e, EngineMessage& msg, int code);
+    static int command (SynthEngine& e, EngineMessage& msg, EngineCommand code);
 
     //==========================================================================
     // Patch routing

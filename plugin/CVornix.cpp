@@ -31,17 +31,6 @@ constexpr double kHighestTempo = 350.0;
 /** The time information the tempo needs: tempo, musical position and transport. */
 constexpr VstInt32 kTimeInfoRequest = 0x602;
 
-/** Engine command codes used here. */
-enum EngineCommand
-{
-    kNoteCommand = 0,
-    kSampleRateCommand = 20,
-    kPressureCommand = 25,
-    kSustainCommand = 50
-};
-
-constexpr int kNoteOnFlag = 3;
-constexpr int kNoteOffFlag = 4;
 constexpr int kAllNotes = -1;
 
 /** Parameters whose settings follow the host tempo, in the order they are sent again. */
@@ -169,7 +158,7 @@ void CVornix::allocateEngine()
     {
         EngineMessage rate;
         rate.rate = kInitialSampleRate;
-        SynthEngine::command (engine, rate, kSampleRateCommand);
+        SynthEngine::command (engine, rate, EngineCommand::SampleRate);
         engineReady.store (1, std::memory_order_relaxed);
     }
     notes.clear();
@@ -457,7 +446,7 @@ void CVornix::setSampleRate (float rate)
     AudioEffect::setSampleRate (rate);
     EngineMessage message;
     message.rate = rate;
-    commands->command (message, kSampleRateCommand);
+    commands->command (message, EngineCommand::SampleRate);
     sampleRateChanging.store (0, std::memory_order_seq_cst);
 }
 
@@ -468,8 +457,8 @@ void CVornix::playNote (int note, int velocity)
     EngineMessage message;
     message.note = note;
     message.velocity = velocity;
-    message.flag = velocity != 0 ? kNoteOnFlag : kNoteOffFlag;
-    commands->command (message, kNoteCommand);
+    message.flag = velocity != 0 ? kNoteOnEvent : kNoteOffEvent;
+    commands->command (message, EngineCommand::Note);
 
     if (velocity != 0)
         instrumentEditor->showNoteOn (note);
@@ -482,7 +471,7 @@ void CVornix::sendPressure (int note, float pressure)
     EngineMessage message;
     message.note = note;
     message.pressure = pressure;
-    commands->command (message, kPressureCommand);
+    commands->command (message, EngineCommand::Pressure);
 }
 
 VstInt32 CVornix::processEvents (VstEvents* events)
@@ -548,7 +537,7 @@ void CVornix::handleController (int number, int value)
     {
         EngineMessage message;
         message.flag = value >= 64 ? 1 : 0;
-        commands->command (message, kSustainCommand);
+        commands->command (message, EngineCommand::Sustain);
     }
     else
     {

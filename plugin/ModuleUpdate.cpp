@@ -183,7 +183,7 @@ public:
             case Group::Filter: filter(); break;
             case Group::Adsr: adsr(); break;
             case Group::Ar: ar(); break;
-            case Group::EnvelopeStart: send (w (125) > 0.5f ? 64 : 65); break;
+            case Group::EnvelopeStart: send (w (125) > 0.5f ? EngineCommand::EnvelopeStartOn : EngineCommand::EnvelopeStartOff); break;
             case Group::EnvelopeTrigger: envelopeTrigger(); break;
             case Group::Amplifier: amplifier(); break;
             case Group::Mixer: mixer(); break;
@@ -204,13 +204,13 @@ public:
             case Group::VoiceMode: voiceMode(); break;
             case Group::Voices: voices(); break;
             case Group::Portamento: portamento(); break;
-            case Group::KeyboardHold: msg.flag = isOn (w (172)) ? 0 : 1; send (50); break;
-            case Group::PortamentoSwitch: msg.flag = isOn (w (173)) ? 1 : 0; send (71); break;
-            case Group::TestTone: msg.flag = isOn (w (176)) ? 1 : 0; send (49); break;
-            case Group::BendRange: msg.bendRange = unitWord (w (177)); send (22); break;
-            case Group::ExternalAudio: msg.value1 = amountCurve (w (113)); send (69); break;
-            case Group::PitchBend: msg.bend = 2.0f * unitWord (w (114)) - 1.0f; send (23); break;
-            case Group::Wheel: msg.wheel = unitWord (w (115)); send (24); break;
+            case Group::KeyboardHold: msg.flag = isOn (w (172)) ? 0 : 1; send (EngineCommand::Sustain); break;
+            case Group::PortamentoSwitch: msg.flag = isOn (w (173)) ? 1 : 0; send (EngineCommand::PortamentoSwitch); break;
+            case Group::TestTone: msg.flag = isOn (w (176)) ? 1 : 0; send (EngineCommand::TestTone); break;
+            case Group::BendRange: msg.bendRange = unitWord (w (177)); send (EngineCommand::BendRange); break;
+            case Group::ExternalAudio: msg.value1 = amountCurve (w (113)); send (EngineCommand::ExternalGain); break;
+            case Group::PitchBend: msg.bend = 2.0f * unitWord (w (114)) - 1.0f; send (EngineCommand::PitchBend); break;
+            case Group::Wheel: msg.wheel = unitWord (w (115)); send (EngineCommand::Wheel); break;
             case Group::Master: master(); break;
             case Group::Cable: cableOf (index); break;
             case Group::SwitchCables: cableOf (220); cableOf (221); cableOf (222); break;
@@ -223,7 +223,7 @@ public:
 
 private:
     float w (int i) const noexcept { return getParameterValue (program, i); }
-    void send (int code) noexcept { commands.command (msg, code); }
+    void send (EngineCommand code) noexcept { commands.command (msg, code); }
     void cable (float value, float amount, int input) noexcept { model.applyCable (value, amount, input); }
 
     /** Applies a cable parameter gated as its route says. */
@@ -280,14 +280,14 @@ private:
             msg.sync = synced ? 1 : 0;
             cable (synced ? (float) kOscillator2Sync : (float) kCableDefault, 1.0f, kSyncInput);
         }
-        send (3);
+        send (EngineCommand::Oscillator);
     }
 
     void oscillatorModulation (int n) noexcept
     {
         msg.module = n;
         setValues (8 * n + 3, 5, amountCurve);
-        send (4);
+        send (EngineCommand::OscillatorModulation);
         for (int k = 0; k < 5; ++k)
             cableOf (178 + 5 * n + k);
     }
@@ -301,10 +301,10 @@ private:
         msg.filterMode = kModes[selectorPosition (w (124), kFifths)];
         if (msg.filterMode == 12)
             msg.filterResonance = resonance24Curve (w (26));
-        send (5);
+        send (EngineCommand::FilterNote);
 
         setValues (28, 5, amountCurve);
-        send (6);
+        send (EngineCommand::FilterAudioAmounts);
 
         setValues (param::kFilterFm1Amount, 3, amountCurve);
         if (isFilterFmTuned (w (param::kFilterFm1Amount), w (param::kFilterFm1Cable)))
@@ -312,7 +312,7 @@ private:
             msg.value1 = kTunedAmount;
             *parameterWord (program, param::kFilterFm1Amount) = amountCurveInverse (kTunedAmountStored);
         }
-        send (7);
+        send (EngineCommand::FilterModulationAmounts);
 
         for (int k = 0; k < 5; ++k)
             cableOf (193 + k);
@@ -326,14 +326,14 @@ private:
         msg.decay = decayCurve (w (37));
         msg.release = releaseCurve (w (39));
         msg.sustain = unitWord (w (38));
-        send (1);
+        send (EngineCommand::Adsr);
     }
 
     void ar() noexcept
     {
         msg.attack = attackCurve (w (40));
         msg.release = releaseCurve (w (41));
-        send (2);
+        send (EngineCommand::Ar);
     }
 
     /** The two envelope gates follow the keyboard or the sample and hold, unless patched. */
@@ -377,7 +377,7 @@ private:
         setValues (42, 4, amountCurve);
         msg.flag = isOn (w (param::kVcaAm1Mode)) ? 1 : 0;
         msg.switch2 = isOn (w (param::kVcaAm2Mode)) ? 1 : 0;
-        send (18);
+        send (EngineCommand::Amplifier);
         for (int k = 0; k < 4; ++k)
             cableOf (203 + k);
     }
@@ -387,7 +387,7 @@ private:
         msg.value1 = amountCurve (w (46));
         msg.value2 = amountCurve (w (47));
         msg.value3 = panCurve (w (48));
-        send (57);
+        send (EngineCommand::Mixer);
         for (int parameter = 209; parameter <= 213; ++parameter)
             cableOf (parameter);
     }
@@ -397,14 +397,14 @@ private:
         msg.value1 = amountCurve (w (49));
         msg.flag = 6;
         msg.value2 = amountCurve (w (50));
-        send (70);
+        send (EngineCommand::Reverb);
     }
 
     void follower() noexcept
     {
         msg.sustain = 0.5f;
         msg.attack = timeCurve (w (51));
-        send (51);
+        send (EngineCommand::EnvelopeFollower);
         cableOf (215);
     }
 
@@ -414,7 +414,7 @@ private:
         msg.value2 = amountCurve (w (53));
         msg.switch2 = isOn (w (127)) ? 1 : 0;
         msg.flag = isOn (w (128)) ? 1 : 0;
-        send (53);
+        send (EngineCommand::RingModulator);
         cableOf (216);
         cableOf (217);
     }
@@ -423,7 +423,7 @@ private:
     {
         msg.value1 = noiseTimbreCurve (w (54));
         msg.value2 = amountCurve (w (55));
-        send (32);
+        send (EngineCommand::Noise);
     }
 
     void sampleAndHold() noexcept
@@ -431,7 +431,7 @@ private:
         msg.value1 = amountCurve (w (56));
         setTempo (! isOn (w (142)), w (57));   // its switch reads "free" when on
         msg.rateValue1 = rateCurve (w (57));
-        send (52);
+        send (EngineCommand::SampleAndHold);
         cableOf (218);
     }
 
@@ -448,24 +448,24 @@ private:
         msg.flag = isOn (w (132 + p)) ? 1 : 0;
         msg.amount = amountCurve (1.0f - mix);
         msg.range = 0;
-        send (9);
+        send (EngineCommand::VoltageProcessorLevel);
         msg.attack = timeCurve (lag);
-        send (67);
+        send (EngineCommand::VoltageProcessorLag);
         msg.switch2 = linked ? 1 : 0;
-        send (17);
+        send (EngineCommand::VoltageProcessorLink);
         msg.amount = bipolarAmountCurve (am);
-        send (16);
+        send (EngineCommand::VoltageProcessorAm);
 
         msg.section = 2 * p + 1;
         msg.range = 0;
         msg.amount = amountCurve (mix);
-        send (9);
+        send (EngineCommand::VoltageProcessorLevel);
         msg.attack = 0.0f;
-        send (67);
+        send (EngineCommand::VoltageProcessorLag);
         msg.switch2 = 1;
-        send (17);
+        send (EngineCommand::VoltageProcessorLink);
         msg.amount = bipolarAmountCurve (1.0f - am);
-        send (16);
+        send (EngineCommand::VoltageProcessorAm);
     }
 
     void tracking (int n) noexcept
@@ -476,7 +476,7 @@ private:
         msg.attack = timeCurve (w (74 + n));
         setTempo (isOn (w (143 + n)), rate);
         msg.rateValue1 = rate == 0.0f ? 0.0f : rateCurve (rate);
-        send (66);
+        send (EngineCommand::TrackingProcessor);
     }
 
     void lfo() noexcept
@@ -488,9 +488,9 @@ private:
         msg.value3 = amountCurve (w (85));
         setTempo (isOn (w (141)), w (82));
         msg.rateValue1 = rateCurve (w (82));
-        send (35);
+        send (EngineCommand::Lfo);
         msg.value1 = amountCurve (w (83));
-        send (68);
+        send (EngineCommand::ExternalVibrato);
         cableOf (239);
     }
 
@@ -504,7 +504,7 @@ private:
         msg.mix = mixCurve (w (88));
         msg.chorusOffset = 0.0f;
         msg.flag = hatch && w (88) != 0.0f ? 1 : 0;
-        send (34);
+        send (EngineCommand::Chorus);
 
         const bool synced = isOn (w (138));
         setTempo (synced, w (136));
@@ -518,7 +518,7 @@ private:
         msg.delayFeedbackRight = unitWord (w (90));
         msg.flag = hatch && w (91) != 0.0f ? 1 : 0;
         msg.mix = mixCurve (w (91));
-        send (33);
+        send (EngineCommand::Delay);
     }
 
     void sequencerStep (int index) noexcept
@@ -526,7 +526,7 @@ private:
         msg.step = index - 92;
         msg.flag = bulkReload ? 1 : 0;
         msg.stepValue = 2.0f * unitWord (w (index)) - 1.0f;
-        send (36);
+        send (EngineCommand::SequencerStepValue);
     }
 
     void sequencer() noexcept
@@ -543,42 +543,41 @@ private:
         msg.value1 = amountCurve (w (param::kSequencerFmAmount));
         msg.value2 = bipolarAmountCurve (w (110));
         msg.width = sequencerWidthCurve (w (111));
-        send (37);
+        send (EngineCommand::Sequencer);
     }
 
     void sequencerBus (int index) noexcept
     {
         msg.step = index - 147;
         msg.sequencerValue2 = 2 - selectorPosition (w (index), kThirds);
-        send (41);
+        send (EngineCommand::SequencerStepBus);
     }
 
     void sequencerTransport() noexcept
     {
         msg.flag = isOn (w (166)) ? 1 : 0;
-        send (38);
+        send (EngineCommand::SequencerNextStep);
         if (isOn (w (167)))
-            send (39);
+            send (EngineCommand::SequencerReset);
         if (isOn (w (168)))
-            send (40);
+            send (EngineCommand::SequencerStartStop);
     }
 
-    /** Spread (54) and drift (55): the voice detune word drives the one that suits the mode. */
+    /** Spread and drift: the voice detune word drives the one that suits the mode. */
     void detune() noexcept
     {
-        constexpr int kSpread = 54, kDrift = 55;
         const bool monophonic = selectorPosition (w (253), kThirds) == 2;
         msg.tune = unitWord (w (171));
-        send (monophonic ? kDrift : kSpread);
+        send (monophonic ? EngineCommand::Drift : EngineCommand::UnisonSpread);
         msg.tune = 0.1f;
-        send (monophonic ? kSpread : kDrift);
+        send (monophonic ? EngineCommand::UnisonSpread : EngineCommand::Drift);
     }
 
     void voiceMode() noexcept
     {
         msg.mode = 2 - selectorPosition (w (253), kThirds);   // poly 2, unison 1, mono 0
         detune();
-        send (19);
+        send (EngineCommand::VoiceMode);
     }
 
     void voices() noexcept
@@ -589,7 +588,7 @@ private:
         msg.flag = kGateModes[selectorPosition (w (255), kThirds)];
         cable (msg.flag != 0 ? kSampleHoldAudio : (float) kCableDefault, 1.0f, kAutoRepeatClock);
         msg.voices = wordToInt (w (254) + 1.0f, 1, kMaxVoices, 1);
-        send (48);
+        send (EngineCommand::Voices);
     }
 
     void portamento() noexcept
@@ -598,14 +597,14 @@ private:
         msg.flag = 0;
         msg.portamentoAlways = isOn (w (174)) ? 1 : 0;
         msg.portamentoTime = timeCurve (w (112));
-        send (21);
+        send (EngineCommand::Portamento);
     }
 
     void master() noexcept
     {
         msg.tune = fineTuneCurve (w (117));
         msg.amount = volumeCurve (w (116));
-        send (56);
+        send (EngineCommand::Master);
     }
 
     ParameterModel& model;

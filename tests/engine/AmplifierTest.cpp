@@ -268,7 +268,7 @@ TEST (Amplifier, Command18SetsTheAmountsAndResponseModes)
     msg.value4 = 0.4f;
     msg.flag = 1;
     msg.switch2 = 0;
-    SynthEngine::command (*e, msg, 18);
+    SynthEngine::command (*e, msg, EngineCommand::Amplifier);
     const Amplifier& amp = e->amplifier;
     EXPECT_EQ (0.1f, amp.audio1Amount);
     EXPECT_EQ (0.2f, amp.audio2Amount);

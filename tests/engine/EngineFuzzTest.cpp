@@ -194,6 +194,7 @@ TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputFinite)
 
     for (int code = -2; code <= 75; ++code)
     {
+        const auto command = (EngineCommand) code;
         for (size_t f = 0; f < std::size (kBrokenFloats); ++f)
         {
             EngineMessage m;
@@ -201,17 +202,18 @@ TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputFinite)
                 m.*field = kBrokenFloats[f];
             for (auto field : kIntFields)
                 m.*field = kBrokenInts[f % std::size (kBrokenInts)];
-            SynthEngine::command (*e, m, code);
+            SynthEngine::command (*e, m, command);
             ASSERT_TRUE (renderFinite (*e, 44)) << "command " << code << " with " << kBrokenFloats[f];
         }
         ASSERT_TRUE (stateIsClean (*e)) << "command " << code;
-        if (code == 0 || code == 19 || code == 48 || code == 20)
+        if (command == EngineCommand::Note || command == EngineCommand::VoiceMode
+            || command == EngineCommand::Voices || command == EngineCommand::SampleRate)
             startHeavyChord (*e);   // the chord was released or the voices were idled
     }
     for (int code : { 100, 1000, INT_MAX, INT_MIN })
     {
         EngineMessage m;
-        SynthEngine::command (*e, m, code);
+        SynthEngine::command (*e, m, (EngineCommand) code);
     }
     EXPECT_TRUE (renderFinite (*e, 4096));
     EXPECT_TRUE (stateIsClean (*e));
@@ -235,7 +237,7 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputFi
         {
             EngineMessage m;
             chaos.fill (m);
-            SynthEngine::command (*e, m, chaos.between (-2, 75));
+            SynthEngine::command (*e, m, (EngineCommand) chaos.between (-2, 75));
         }
         else if (action < 45)
         {
@@ -247,7 +249,7 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputFi
                 m.flag = chaos.chance (60) ? 3 : chaos.anyInt();
                 m.note = chaos.chance (80) ? chaos.between (0, 130) : chaos.anyInt();
                 m.velocity = chaos.chance (80) ? chaos.between (0, 127) : chaos.anyInt();
-                SynthEngine::command (*e, m, 0);
+                SynthEngine::command (*e, m, EngineCommand::Note);
             }
         }
         else if (action < 55)
@@ -262,7 +264,7 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputFi
         {
             EngineMessage m;
             m.rate = chaos.chance (70) ? kRates[chaos.below ((int) std::size (kRates))] : chaos.anyFloat();
-            SynthEngine::command (*e, m, 20);
+            SynthEngine::command (*e, m, EngineCommand::SampleRate);
         }
         else if (action < 68)
         {
@@ -313,8 +315,13 @@ TEST_P (EngineFuzz, DenseFeedbackPatchesAtFullLevelKeepTheOutputFinite)
     startHeavyChord (*e);
 
     // Amounts, levels and depths of every module at the largest value kept
-    const int amountCommands[] = { 4, 6, 7, 9, 16, 18, 32, 35, 52, 53, 57, 66, 68, 69 };
-    for (int code : amountCommands)
+    const EngineCommand amountCommands[] = {
+        EngineCommand::OscillatorModulation, EngineCommand::FilterAudioAmounts, EngineCommand::FilterModulationAmounts,
+        EngineCommand::VoltageProcessorLevel, EngineCommand::VoltageProcessorAm, EngineCommand::Amplifier,
+        EngineCommand::Noise, EngineCommand::Lfo, EngineCommand::SampleAndHold, EngineCommand::RingModulator,
+        EngineCommand::Mixer, EngineCommand::TrackingProcessor, EngineCommand::ExternalVibrato, EngineCommand::ExternalGain
+    };
+    for (EngineCommand code : amountCommands)
     {
         for (int index = 0; index < 8; ++index)
         {
@@ -361,7 +368,7 @@ TEST (EngineFuzzUnallocated, EveryEntryIsSafeWithoutBuffers)
         {
             EngineMessage m;
             chaos.fill (m);
-            SynthEngine::command (e, m, code);
+            SynthEngine::command (e, m, (EngineCommand) code);
         }
         for (int i = -2; i < kEngineInputCount + 2; ++i)
         {

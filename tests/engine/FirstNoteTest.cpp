@@ -55,12 +55,12 @@ TEST_P (FirstNote, SoundsAtItsPitchAndFallsSilentAfterRelease)
     note.flag = 3;
     note.note = 57;   // A3
     note.velocity = 110;
-    SynthEngine::command (*e, note, 0);
+    SynthEngine::command (*e, note, EngineCommand::Note);
     std::vector<float> held, right;
     renderFrames (*e, (int) rate, 256, held, right);
 
     note.flag = 4;
-    SynthEngine::command (*e, note, 0);
+    SynthEngine::command (*e, note, EngineCommand::Note);
     std::vector<float> after;
     renderFrames (*e, (int) rate, 256, after, right);
 

@@ -591,44 +591,44 @@ TEST (SequencerCommands, StepLampsAndTheLampFlagReachTheEditor)
     msg.flag = 0;   // two rows of 8
     msg.sequencerValue2 = 1;
     msg.switch2 = 1;
-    SynthEngine::command (*e, msg, 37);
+    SynthEngine::command (*e, msg, EngineCommand::Sequencer);
 
     msg.step = 11;
     msg.stepValue = 0.3f;
     msg.flag = 0;
-    SynthEngine::command (*e, msg, 36);
+    SynthEngine::command (*e, msg, EngineCommand::SequencerStepValue);
     for (int n = 1; n <= 16; ++n)
         EXPECT_EQ (n == 4 || n == 12, SynthEngine::isSequencerStepLit (*e, n)) << n;
 
     // While a preset re-sends its steps the position stays.
     msg.step = 6;
     msg.flag = 1;
-    SynthEngine::command (*e, msg, 36);
+    SynthEngine::command (*e, msg, EngineCommand::SequencerStepValue);
     EXPECT_TRUE (SynthEngine::isSequencerStepLit (*e, 4));
     EXPECT_FLOAT_EQ (0.3f, e->sequencer.stepValues[11]);
 
     msg.flag = 1;   // one row of 16
-    SynthEngine::command (*e, msg, 37);
+    SynthEngine::command (*e, msg, EngineCommand::Sequencer);
     EXPECT_TRUE (SynthEngine::isSequencerStepLit (*e, 4));
     EXPECT_FALSE (SynthEngine::isSequencerStepLit (*e, 12));
 
     msg.step = 2;
     msg.sequencerValue2 = 2;
-    SynthEngine::command (*e, msg, 41);
+    SynthEngine::command (*e, msg, EngineCommand::SequencerStepBus);
     EXPECT_EQ (2, e->sequencer.stepBuses[2]);
 
     // The lamp flag is set by a block with the gate on, and reading it clears it.
     SynthEngine::connect (*e, 48, 62);
-    SynthEngine::command (*e, msg, 40);
+    SynthEngine::command (*e, msg, EngineCommand::SequencerStartStop);
     Sequencer::render (e->sequencer);
     EXPECT_TRUE (e->sequencer.running);
     EXPECT_TRUE (SynthEngine::takeSequencerFlag (*e));
     EXPECT_FALSE (SynthEngine::takeSequencerFlag (*e));
 
     msg.flag = 1;
-    SynthEngine::command (*e, msg, 38);
+    SynthEngine::command (*e, msg, EngineCommand::SequencerNextStep);
     EXPECT_EQ (1, e->sequencer.nextStepButton);
-    SynthEngine::command (*e, msg, 39);
+    SynthEngine::command (*e, msg, EngineCommand::SequencerReset);
     EXPECT_TRUE (e->sequencer.resetRequest);
 }
 

@@ -331,7 +331,7 @@ TEST (TrackingProcessor, Command66SetsTheClampedSection)
     msg.attack = 0.0f;
     msg.rateValue1 = 3.0f;
     msg.tempoSync = 0;
-    SynthEngine::command (*e, msg, 66);
+    SynthEngine::command (*e, msg, EngineCommand::TrackingProcessor);
     EXPECT_EQ (-0.5f, e->tracking[3].amount);
     EXPECT_EQ (3.0f, e->tracking[3].rate);
     EXPECT_EQ (1.0f, e->tracking[3].smoothingCoefficient);
@@ -341,7 +341,7 @@ TEST (TrackingProcessor, Command66SetsTheClampedSection)
     msg.tempoSync = 1;
     msg.tempo = 120.0f;
     msg.tempoCode = -4;
-    SynthEngine::command (*e, msg, 66);
+    SynthEngine::command (*e, msg, EngineCommand::TrackingProcessor);
     EXPECT_EQ (0.5f, e->tracking[0].rate);
     EXPECT_FLOAT_EQ (1.0f - std::exp (-1.0f / 882.0f), e->tracking[0].smoothingCoefficient);
     for (int n : { 1, 2 })
