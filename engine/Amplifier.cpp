@@ -161,17 +161,17 @@ int Amplifier::update (Amplifier& m, AmplifierSettings& s, int code)
 {
     switch (code)
     {
-        case 100:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.rendered[v] = 0;
                 m.output.clear (v);
             });
             break;
-        case 101:
+        case voiceStateCode:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;
-        case 102:
+        case settingsCode:
             // A NaN or huge amount would carry a broken or overflowing gain into every voice.
             m.audio1Amount = clampAmount (s.audio1Amount);
             m.audio2Amount = clampAmount (s.audio2Amount);

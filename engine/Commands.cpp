@@ -35,7 +35,7 @@ void sendEnvelope (SynthEngine& e, EnvelopeGenerator& envelope, float attack, fl
     s.peak = 1.0f;
     s.sustainLevel = sustain;
     s.mode = 1;
-    EnvelopeGenerator::update (envelope, s, 54);
+    EnvelopeGenerator::update (envelope, s, EnvelopeGenerator::settingsCode);
 }
 
 void setOscillatorPitch (SynthEngine& e, EngineMessage& msg)
@@ -60,7 +60,7 @@ void setOscillatorPitch (SynthEngine& e, EngineMessage& msg)
     }
     e.syncFlag[k] = msg.sync;
     e.oscillatorSettings.pitchMode = e.fixedFrequency[k];
-    Oscillator::update (e.oscillators[k], e.oscillatorSettings, 8);
+    Oscillator::update (e.oscillators[k], e.oscillatorSettings, Oscillator::pitchModeCode);
 }
 
 void setWaveformAmounts (SynthEngine& e, const EngineMessage& msg)
@@ -71,17 +71,17 @@ void setWaveformAmounts (SynthEngine& e, const EngineMessage& msg)
     s.modulationAmount[1] = msg.value2;
     s.modulationAmount[2] = msg.value3;
     s.modulationAmount[3] = msg.value4;
-    Oscillator::update (oscillator, s, 5);
+    Oscillator::update (oscillator, s, Oscillator::modulationAmountsCode);
     s.pulseWidthAmount = msg.value5;
-    Oscillator::update (oscillator, s, 6);
+    Oscillator::update (oscillator, s, Oscillator::pulseWidthAmountCode);
 }
 
 /** Sequencer, then every voice, then the sequencer again (voice mode and voice count changes). */
 void allNotesOffAtOnce (SynthEngine& e)
 {
-    Sequencer::update (e.sequencer, e.sequencerSettings, 20);
+    Sequencer::update (e.sequencer, e.sequencerSettings, Sequencer::allNotesOffCode);
     voicestage::requestAllNotesOff (e);
-    Sequencer::update (e.sequencer, e.sequencerSettings, 20);
+    Sequencer::update (e.sequencer, e.sequencerSettings, Sequencer::allNotesOffCode);
 }
 
 void setVoiceMode (SynthEngine& e, int mode)
@@ -149,10 +149,10 @@ void setDrift (SynthEngine& e, float amount)
     e.oscillatorSettings.driftRate = 0.000002f;
     e.oscillatorSettings.driftAmount = driftAmount;
     for (auto& o : e.oscillators)
-        Oscillator::update (o, e.oscillatorSettings, 9);
+        Oscillator::update (o, e.oscillatorSettings, Oscillator::driftCode);
     e.filterSettings.driftRate = 0.000002f;
     e.filterSettings.driftAmount = driftAmount;
-    Filter::update (e.filter, e.filterSettings, 11);
+    Filter::update (e.filter, e.filterSettings, Filter::driftCode);
 }
 
 /** A broken tune or volume keeps the previous value; minus infinity dB is silence. */
@@ -256,13 +256,13 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
             e.filterSettings.audioAmount[2] = msg.value3;
             e.filterSettings.audioAmount[3] = msg.value4;
             e.filterSettings.audioAmount[4] = msg.value5;
-            Filter::update (e.filter, e.filterSettings, 1);
+            Filter::update (e.filter, e.filterSettings, Filter::audioAmountsCode);
             break;
         case EngineCommand::FilterModulationAmounts:
             e.filterSettings.modulationAmount[0] = msg.value1;
             e.filterSettings.modulationAmount[1] = msg.value2;
             e.filterSettings.modulationAmount[2] = msg.value3;
-            Filter::update (e.filter, e.filterSettings, 2);
+            Filter::update (e.filter, e.filterSettings, Filter::modulationAmountsCode);
             break;
         case EngineCommand::VoltageProcessorLevel:
             e.voltageProcessorSettings.level = msg.amount;
@@ -286,7 +286,7 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
             s.modulation2Amount = msg.value4;
             s.modulation1Exponential = msg.flag;
             s.modulation2Exponential = msg.switch2;
-            Amplifier::update (e.amplifier, s, 102);
+            Amplifier::update (e.amplifier, s, Amplifier::settingsCode);
             break;
         }
         case EngineCommand::VoiceMode:
@@ -317,7 +317,7 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
         case EngineCommand::Noise:
             e.noiseSettings.pole = msg.value1;
             e.noiseSettings.level = msg.value2;
-            NoiseGenerator::update (e.noise, e.noiseSettings, 39);
+            NoiseGenerator::update (e.noise, e.noiseSettings, NoiseGenerator::settingsCode);
             break;
         case EngineCommand::Delay:
             sendDelaySettings (e, msg);
@@ -336,7 +336,7 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
             s.tempoSync = msg.tempoSync;
             s.tempo = msg.tempo;
             s.tempoCode = msg.tempoCode;
-            Lfo::update (e.lfo, s, 1);
+            Lfo::update (e.lfo, s, Lfo::settingsCode);
             break;
         }
         case EngineCommand::SequencerStepValue:
@@ -388,7 +388,7 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
             break;
         case EngineCommand::EnvelopeFollower:
             e.followerSettings.time = msg.attack;
-            EnvelopeFollower::update (e.follower, e.followerSettings, 39);
+            EnvelopeFollower::update (e.follower, e.followerSettings, EnvelopeFollower::settingsCode);
             break;
         case EngineCommand::SampleAndHold:
         {
@@ -399,7 +399,7 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
             s.tempo = msg.tempo;
             s.tempoCode = msg.tempoCode;
             s.glide = 0.002f;
-            SampleAndHold::update (e.sampleAndHold, s, 55);
+            SampleAndHold::update (e.sampleAndHold, s, SampleAndHold::settingsCode);
             break;
         }
         case EngineCommand::RingModulator:
@@ -408,7 +408,7 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
             s.amount1 = msg.value1;
             s.amount2 = msg.value2;
             s.highQuality = msg.flag;
-            RingModulator::update (e.ringModulator, s, 34);
+            RingModulator::update (e.ringModulator, s, RingModulator::settingsCode);
             break;
         }
         case EngineCommand::UnisonSpread:
@@ -441,7 +441,7 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
             s.sync = msg.tempoSync;
             s.tempo = msg.tempo;
             s.tempoCode = msg.tempoCode;
-            TrackingProcessor::update (e.tracking[std::clamp (msg.section, 0, 3)], s, 39);
+            TrackingProcessor::update (e.tracking[std::clamp (msg.section, 0, 3)], s, TrackingProcessor::settingsCode);
             break;
         }
         case EngineCommand::VoltageProcessorLag:

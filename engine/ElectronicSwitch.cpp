@@ -119,13 +119,13 @@ int ElectronicSwitch::update (ElectronicSwitch& m, ElectronicSwitchSettings& s, 
 {
     switch (code)
     {
-        case 52:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.voiceState[v] = kVoiceIdle;
                 silenceVoice (m, v);
             });
             break;
-        case 54:
+        case voiceStateCode:
             m.voiceState[clampVoice (s.voice, m.voices)] = s.state;
             break;
         default:

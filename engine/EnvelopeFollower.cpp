@@ -82,16 +82,16 @@ int EnvelopeFollower::update (EnvelopeFollower& m, EnvelopeFollowerSettings& s, 
 {
     switch (code)
     {
-        case 36:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.voiceState[v] = kVoiceIdle;
                 silenceVoice (m, v);
             });
             break;
-        case 38:
+        case voiceStateCode:
             m.voiceState[clampVoice (s.voice, m.voices)] = s.state;
             break;
-        case 39:
+        case settingsCode:
             setResponse (m, s.time);
             break;
         default:

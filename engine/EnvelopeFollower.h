@@ -8,10 +8,10 @@ namespace vornix {
 struct EnvelopeFollowerSettings
 {
     ModuleConfig config;
-    int voices = 0;     ///< voice count (code 36)
+    int voices = 0;     ///< voice count (voiceCountCode)
     int voice = 0;      ///< voice index of a per-voice code
-    int state = 0;      ///< voice state (code 38)
-    float time = 0.0f;  ///< response time (code 39), in hundredths of a second
+    int state = 0;      ///< voice state (voiceStateCode)
+    float time = 0.0f;  ///< response time (settingsCode), in hundredths of a second
 };
 
 /**
@@ -22,6 +22,11 @@ struct EnvelopeFollowerSettings
 */
 struct EnvelopeFollower
 {
+    // Update codes
+    static constexpr int voiceCountCode = 36;  ///< the voice count
+    static constexpr int voiceStateCode = 38;  ///< one voice's state
+    static constexpr int settingsCode = 39;    ///< the response time
+
     static constexpr int kOutputEnvelope = 3;
     static constexpr int kInputAudio = 1;
 
@@ -49,7 +54,7 @@ struct EnvelopeFollower
     static int allocate (EnvelopeFollower& m, const EnvelopeFollowerSettings& s, int tag, int sampleRate);
     /** Re-derives the time unit and the response coefficient for the current response time. */
     static void setSampleRate (EnvelopeFollower& m, float rate);
-    /** 36 voice count, 38 voice state, 39 response time. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (EnvelopeFollower& m, EnvelopeFollowerSettings& s, int code);
     static SignalBuffer* getOutput (EnvelopeFollower& m, int code, int voice);
     static void releaseOutput (EnvelopeFollower& m, int code, int voice);

@@ -227,7 +227,7 @@ int EnvelopeGenerator::update (EnvelopeGenerator& m, EnvelopeSettings& s, int co
 {
     switch (code)
     {
-        case 54:
+        case settingsCode:
             // Levels far beyond full scale would carry an overflowing envelope into its readers.
             m.sustainLevel = clampAmount (s.sustainLevel);
             m.peak = std::isnan (s.peak) ? 1.0f : clampAmount (s.peak);
@@ -238,11 +238,11 @@ int EnvelopeGenerator::update (EnvelopeGenerator& m, EnvelopeSettings& s, int co
             m.timesSet = true;
             computeCoefficients (m);
             break;
-        case 53:
+        case idleVoiceCode:
             m.voiceState[clampVoice (s.voice, m.voices.load (std::memory_order_relaxed))]
                 .store (kEnvelopeIdle, std::memory_order_relaxed);
             break;
-        case 52:
+        case voiceCountCode:
         {
             const int count = std::clamp (s.voices, 1, kMaxVoices);
             const int old = m.voices.exchange (count, std::memory_order_relaxed);

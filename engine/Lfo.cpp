@@ -283,10 +283,10 @@ int Lfo::update (Lfo& m, LfoSettings& s, int code)
 {
     switch (code)
     {
-        case 1:
+        case settingsCode:
             applySettings (m, s);
             break;
-        case 3:
+        case voiceStateCode:
         {
             const int v = clampVoice (s.voice, m.voices);
             m.state[v] = s.state;
@@ -297,7 +297,7 @@ int Lfo::update (Lfo& m, LfoSettings& s, int code)
             }
             break;
         }
-        case 5:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.sineOut.clear (v);
@@ -306,7 +306,7 @@ int Lfo::update (Lfo& m, LfoSettings& s, int code)
                 m.triangleOut.clear (v);
             });
             break;
-        case 6:
+        case noteStartCode:
         {
             // Each new note restarts the voice's delay and fade-in.
             const int v = clampVoice (s.voice, m.voices);

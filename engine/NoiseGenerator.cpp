@@ -95,16 +95,16 @@ int NoiseGenerator::update (NoiseGenerator& m, NoiseGeneratorSettings& s, int co
 {
     switch (code)
     {
-        case 36:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.outputs.clear (v);
             });
             break;
-        case 38:
+        case voiceStateCode:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;
-        case 39:
+        case settingsCode:
             // A value that is not a number would stick in the filter memory for good.
             if (std::isfinite (s.pole) && std::isfinite (s.level))
                 applySettings (m, s);

@@ -17,12 +17,12 @@ void setGateRequest (SynthEngine& e, int v, int request)
 void restartLfo (SynthEngine& e, int v)
 {
     e.lfoSettings.voice = v;
-    Lfo::update (e.lfo, e.lfoSettings, 6);
+    Lfo::update (e.lfo, e.lfoSettings, Lfo::noteStartCode);
 }
 
 void tellSequencerAllNotesOff (SynthEngine& e)
 {
-    Sequencer::update (e.sequencer, e.sequencerSettings, 20);
+    Sequencer::update (e.sequencer, e.sequencerSettings, Sequencer::allNotesOffCode);
 }
 
 //==============================================================================
@@ -285,34 +285,34 @@ void SynthEngine::setVoiceCount (SynthEngine& e, int count)
     e.voices.activeCount.store (n, std::memory_order_relaxed);
 
     e.filterSettings.voices = n;
-    Filter::update (e.filter, e.filterSettings, 6);
+    Filter::update (e.filter, e.filterSettings, Filter::voiceCountCode);
     e.oscillatorSettings.voices = n;
     for (auto& o : e.oscillators)
-        Oscillator::update (o, e.oscillatorSettings, 2);
+        Oscillator::update (o, e.oscillatorSettings, Oscillator::voiceCountCode);
     e.envelopeSettings.voices = n;
-    EnvelopeGenerator::update (e.adsr, e.envelopeSettings, 52);
-    EnvelopeGenerator::update (e.ar, e.envelopeSettings, 52);
+    EnvelopeGenerator::update (e.adsr, e.envelopeSettings, EnvelopeGenerator::voiceCountCode);
+    EnvelopeGenerator::update (e.ar, e.envelopeSettings, EnvelopeGenerator::voiceCountCode);
     e.amplifierSettings.voices = n;
-    Amplifier::update (e.amplifier, e.amplifierSettings, 100);
+    Amplifier::update (e.amplifier, e.amplifierSettings, Amplifier::voiceCountCode);
     e.voltageProcessorSettings.voices = n;
-    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, 116);
+    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, VoltageProcessor::voiceCountCode);
     e.noiseSettings.voices = n;
-    NoiseGenerator::update (e.noise, e.noiseSettings, 36);
+    NoiseGenerator::update (e.noise, e.noiseSettings, NoiseGenerator::voiceCountCode);
     e.followerSettings.voices = n;
-    EnvelopeFollower::update (e.follower, e.followerSettings, 36);
+    EnvelopeFollower::update (e.follower, e.followerSettings, EnvelopeFollower::voiceCountCode);
     e.sampleAndHoldSettings.voices = n;
-    SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, 52);
+    SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, SampleAndHold::voiceCountCode);
     e.electronicSwitchSettings.voices = n;
-    ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, 52);
+    ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, ElectronicSwitch::voiceCountCode);
     e.trackingSettings.voices = n;
     for (auto& t : e.tracking)
-        TrackingProcessor::update (t, e.trackingSettings, 36);
+        TrackingProcessor::update (t, e.trackingSettings, TrackingProcessor::voiceCountCode);
     e.ringModulatorSettings.voices = n;
-    RingModulator::update (e.ringModulator, e.ringModulatorSettings, 35);
+    RingModulator::update (e.ringModulator, e.ringModulatorSettings, RingModulator::voiceCountCode);
     e.lfoSettings.voices = n;
-    Lfo::update (e.lfo, e.lfoSettings, 5);
+    Lfo::update (e.lfo, e.lfoSettings, Lfo::voiceCountCode);
     e.sequencerSettings.voices = n;
-    Sequencer::update (e.sequencer, e.sequencerSettings, 19);
+    Sequencer::update (e.sequencer, e.sequencerSettings, Sequencer::voiceCountCode);
 }
 
 namespace voicestage {

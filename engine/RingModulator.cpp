@@ -133,19 +133,19 @@ int RingModulator::update (RingModulator& m, RingModulatorSettings& s, int code)
 {
     switch (code)
     {
-        case 34:
+        case settingsCode:
             // A huge amount would overflow the product.
             m.amount1 = clampAmount (s.amount1);
             m.amount2 = clampAmount (s.amount2);
             m.highQuality = s.highQuality;
             break;
-        case 35:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.outputs.clear (v);
             });
             break;
-        case 36:
+        case voiceStateCode:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;
         default:

@@ -206,17 +206,17 @@ int SampleAndHold::update (SampleAndHold& m, SampleAndHoldSettings& s, int code)
 {
     switch (code)
     {
-        case 52:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.heldOut.clear (v);
                 m.clockOut.clear (v);
             });
             break;
-        case 54:
+        case voiceStateCode:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;
-        case 55:
+        case settingsCode:
             // A negative glide time would make the smoothing diverge.
             m.glide = s.glide > 0.0f && std::isfinite (s.glide) ? s.glide : 0.0f;
             m.level = clampAmount (s.level);

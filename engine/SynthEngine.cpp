@@ -36,8 +36,8 @@ void setRateFields (SynthEngine& e, float rate)
 void idleEnvelopes (SynthEngine& e, int v)
 {
     e.envelopeSettings.voice = v;
-    EnvelopeGenerator::update (e.adsr, e.envelopeSettings, 53);
-    EnvelopeGenerator::update (e.ar, e.envelopeSettings, 53);
+    EnvelopeGenerator::update (e.adsr, e.envelopeSettings, EnvelopeGenerator::idleVoiceCode);
+    EnvelopeGenerator::update (e.ar, e.envelopeSettings, EnvelopeGenerator::idleVoiceCode);
 }
 
 bool allocateSingleSource (SynthEngine& e, int source, int control)
@@ -226,7 +226,7 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
         u.reset();
 
     // 16. Filter note values, keyboard constants, voice modes and controllers
-    e.filterMode = 6;
+    e.filterMode = kFilterLowPass;
     e.filterResonance = 1.0f;
     e.filterNotchRatio = 1.0f;
     e.filterFrequency = 10000.0f;

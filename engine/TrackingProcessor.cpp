@@ -149,17 +149,17 @@ int TrackingProcessor::update (TrackingProcessor& m, TrackingProcessorSettings& 
 {
     switch (code)
     {
-        case 36:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.output.clear (v);
                 m.smoothed[v] = 0.0f;
             });
             break;
-        case 38:
+        case voiceStateCode:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;
-        case 39:
+        case settingsCode:
         {
             float rate = s.rate;
             if (s.sync != 0)

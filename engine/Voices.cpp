@@ -222,7 +222,7 @@ void sendVoiceFrequencies (SynthEngine& e, int v, const ModulesInUse& in)
         fs.mode = e.filterMode;
         fs.resonance = e.filterResonance;
         fs.notchRatio = e.filterNotchRatio;
-        Filter::update (e.filter, fs, 0);
+        Filter::update (e.filter, fs, Filter::voiceSettingsCode);
     }
     OscillatorSettings& os = e.oscillatorSettings;
     for (int k = 0; k < 3; ++k)
@@ -234,7 +234,7 @@ void sendVoiceFrequencies (SynthEngine& e, int v, const ModulesInUse& in)
         os.pulseWidth = e.pulseWidth[k];
         os.syncSwitch = e.syncFlag[k];
         os.fixedMode = e.fixedFrequency[k];
-        Oscillator::update (e.oscillators[k], os, 3);
+        Oscillator::update (e.oscillators[k], os, Oscillator::voiceSettingsCode);
     }
 }
 
@@ -297,63 +297,63 @@ void voicestage::tellVoiceState (SynthEngine& e, int v, int state, const Modules
     {
         e.amplifierSettings.voice = v;
         e.amplifierSettings.state = state;
-        Amplifier::update (e.amplifier, e.amplifierSettings, 101);
+        Amplifier::update (e.amplifier, e.amplifierSettings, Amplifier::voiceStateCode);
     }
     e.voltageProcessorSettings.voice = v;
     e.voltageProcessorSettings.state = state;
-    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, 118);
+    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, VoltageProcessor::voiceStateCode);
     if (in.noise)
     {
         e.noiseSettings.voice = v;
         e.noiseSettings.state = state;
-        NoiseGenerator::update (e.noise, e.noiseSettings, 38);
+        NoiseGenerator::update (e.noise, e.noiseSettings, NoiseGenerator::voiceStateCode);
     }
     if (in.ringModulator)
     {
         e.ringModulatorSettings.voice = v;
         e.ringModulatorSettings.state = state;
-        RingModulator::update (e.ringModulator, e.ringModulatorSettings, 36);
+        RingModulator::update (e.ringModulator, e.ringModulatorSettings, RingModulator::voiceStateCode);
     }
     if (in.sampleAndHold)
     {
         e.sampleAndHoldSettings.voice = v;
         e.sampleAndHoldSettings.state = state;
-        SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, 54);
+        SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, SampleAndHold::voiceStateCode);
     }
     if (in.electronicSwitch)
     {
         e.electronicSwitchSettings.voice = v;
         e.electronicSwitchSettings.state = state;
-        ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, 54);
+        ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, ElectronicSwitch::voiceStateCode);
     }
     e.trackingSettings.voice = v;
     e.trackingSettings.state = state;
     for (int t = 0; t < 4; ++t)
         if (in.tracking[t])
-            TrackingProcessor::update (e.tracking[t], e.trackingSettings, 38);
+            TrackingProcessor::update (e.tracking[t], e.trackingSettings, TrackingProcessor::voiceStateCode);
     if (in.follower)
     {
         e.followerSettings.voice = v;
         e.followerSettings.state = state;
-        EnvelopeFollower::update (e.follower, e.followerSettings, 38);
+        EnvelopeFollower::update (e.follower, e.followerSettings, EnvelopeFollower::voiceStateCode);
     }
     if (in.lfo)
     {
         e.lfoSettings.voice = v;
         e.lfoSettings.state = state;
-        Lfo::update (e.lfo, e.lfoSettings, 3);
+        Lfo::update (e.lfo, e.lfoSettings, Lfo::voiceStateCode);
     }
     if (in.filter)
     {
         e.filterSettings.voice = v;
         e.filterSettings.state = state;
-        Filter::update (e.filter, e.filterSettings, 4);
+        Filter::update (e.filter, e.filterSettings, Filter::voiceStateCode);
     }
     e.oscillatorSettings.voice = v;
     e.oscillatorSettings.state = state;
     for (int k = 0; k < 3; ++k)
         if (in.oscillator[k])
-            Oscillator::update (e.oscillators[k], e.oscillatorSettings, 4);
+            Oscillator::update (e.oscillators[k], e.oscillatorSettings, Oscillator::voiceStateCode);
 }
 
 //==============================================================================

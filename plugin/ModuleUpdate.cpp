@@ -294,12 +294,12 @@ private:
 
     void filter() noexcept
     {
-        constexpr int kModes[] = { 10, 7, 5, 6, 12 };   // notch, band, high, low 12 dB, low 24 dB
+        constexpr int kTypes[] = { kFilterNotch, kFilterBandPass, kFilterHighPass, kFilterLowPass, kFilterFourPoleLowPass };
         msg.filterFrequency = cutoffCurve (w (25)) * fineTuneCurve (w (24));
         msg.filterNotchRatio = notchCurve (w (27));
         msg.filterResonance = resonanceCurve (w (26));
-        msg.filterMode = kModes[selectorPosition (w (124), kFifths)];
-        if (msg.filterMode == 12)
+        msg.filterMode = kTypes[selectorPosition (w (124), kFifths)];
+        if (msg.filterMode == kFilterFourPoleLowPass)
             msg.filterResonance = resonance24Curve (w (26));
         send (EngineCommand::FilterNote);
 

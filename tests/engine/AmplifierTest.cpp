@@ -49,14 +49,14 @@ struct AmplifierRig
         settings.modulation2Amount = m2;
         settings.modulation1Exponential = exponential1;
         settings.modulation2Exponential = exponential2;
-        Amplifier::update (amp, settings, 102);
+        Amplifier::update (amp, settings, Amplifier::settingsCode);
     }
 
     void setState (int v, int state)
     {
         settings.voice = v;
         settings.state = state;
-        Amplifier::update (amp, settings, 101);
+        Amplifier::update (amp, settings, Amplifier::voiceStateCode);
     }
 
     /** One block with constant inputs; returns voice 0's output. */

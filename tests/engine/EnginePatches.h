@@ -59,7 +59,7 @@ inline void sendPlainVoice (SynthEngine& e, int voices = 4)
     }
 
     m = {};
-    m.filterMode = 6;                           // two-pole low-pass
+    m.filterMode = kFilterLowPass;
     m.filterFrequency = 3000.0f;
     m.filterResonance = 0.0f;
     m.filterNotchRatio = 1.0f;
@@ -139,7 +139,7 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
 
     // Filter: four-pole low-pass over all five audio inputs
     m = {};
-    m.filterMode = 12;
+    m.filterMode = kFilterFourPoleLowPass;
     m.filterFrequency = 2000.0f;
     m.filterResonance = 12.0f;
     m.filterNotchRatio = 1.0f;

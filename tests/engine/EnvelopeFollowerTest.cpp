@@ -32,14 +32,14 @@ protected:
     void setTime (float time)
     {
         s.time = time;
-        EnvelopeFollower::update (follower, s, 39);
+        EnvelopeFollower::update (follower, s, EnvelopeFollower::settingsCode);
     }
 
     void setState (int voice, int state)
     {
         s.voice = voice;
         s.state = state;
-        EnvelopeFollower::update (follower, s, 38);
+        EnvelopeFollower::update (follower, s, EnvelopeFollower::voiceStateCode);
     }
 
     /** Samples until a constant input of magnitude 1 lifts the envelope to 1 - 1/e. */
@@ -168,7 +168,7 @@ TEST_F (EnvelopeFollowerTest, SilentVoicesAreZeroedAndStartAgainFromNothing)
 
     // Dropping voices zeroes the dropped ones.
     s.voices = 1;
-    EnvelopeFollower::update (follower, s, 36);
+    EnvelopeFollower::update (follower, s, EnvelopeFollower::voiceCountCode);
     EXPECT_EQ (0.0f, second->data[43]);
     EXPECT_EQ (kVoiceIdle, follower.voiceState[1]);
 }

@@ -44,7 +44,7 @@ struct EnvelopeRig
         settings.release = release;
         settings.peak = 1.0f;
         settings.sustainLevel = sustain;
-        EnvelopeGenerator::update (envelope, settings, 54);
+        EnvelopeGenerator::update (envelope, settings, EnvelopeGenerator::settingsCode);
     }
 
     /** Renders one block with the gate at x and returns voice 0's samples. */
@@ -238,7 +238,7 @@ TEST (EnvelopeGenerator, LevelsFarBeyondFullScaleAreKeptTo16)
         EnvelopeRig rig;
         rig.set (1.0f, 1.0f, sustain, 10.0f);
         rig.settings.peak = 3.0e38f;
-        EnvelopeGenerator::update (rig.envelope, rig.settings, 54);
+        EnvelopeGenerator::update (rig.envelope, rig.settings, EnvelopeGenerator::settingsCode);
         EXPECT_EQ (sustain > 0.0f ? kAmountLimit : -kAmountLimit, rig.envelope.sustainLevel) << sustain;
         EXPECT_EQ (kAmountLimit, rig.envelope.peak);
         for (int b = 0; b < 100; ++b)
@@ -344,7 +344,7 @@ TEST (EnvelopeGenerator, VoiceCountChangeIdlesAndClearsTheDroppedVoices)
     ASSERT_NE (kEnvelopeIdle, rig.state (1));
 
     rig.settings.voices = 1;
-    EnvelopeGenerator::update (rig.envelope, rig.settings, 52);
+    EnvelopeGenerator::update (rig.envelope, rig.settings, EnvelopeGenerator::voiceCountCode);
     EXPECT_EQ (kEnvelopeIdle, rig.state (1));
     rig.block (1.0f);
     EXPECT_EQ (0.0f, rig.output[1]->data[kBlock - 1]);
@@ -352,6 +352,6 @@ TEST (EnvelopeGenerator, VoiceCountChangeIdlesAndClearsTheDroppedVoices)
 
     // code 53 idles one voice, its index clamped to the voices in use
     rig.settings.voice = 7;
-    EnvelopeGenerator::update (rig.envelope, rig.settings, 53);
+    EnvelopeGenerator::update (rig.envelope, rig.settings, EnvelopeGenerator::idleVoiceCode);
     EXPECT_EQ (kEnvelopeIdle, rig.state (0));
 }

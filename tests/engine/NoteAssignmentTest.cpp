@@ -166,7 +166,7 @@ TEST (NoteAssignment, VoiceModeChangeReleasesEveryNoteBeforeTheNextNotes)
     sendNote (*e, 67, true);
     setVoiceMode (*e, 0, 4);
     EXPECT_EQ (1, e->voices.activeCount.load());
-    EXPECT_EQ (4, e->ring.assignmentMode);
+    EXPECT_EQ (kAllVoicesAssignment, e->ring.assignmentMode);
     renderBlocks (*e, 2);
     EXPECT_EQ (67, e->voices.key[0]);
     EXPECT_TRUE (gateHigh (*e, 0));

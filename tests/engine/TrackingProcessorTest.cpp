@@ -53,7 +53,7 @@ struct TrackingRig
         settings.sync = sync;
         settings.tempo = tempo;
         settings.tempoCode = code;
-        TrackingProcessor::update (tp, settings, 39);
+        TrackingProcessor::update (tp, settings, TrackingProcessor::settingsCode);
     }
 
     void disconnectInput() { TrackingProcessor::clearInput (tp, 1, 0); }
@@ -64,7 +64,7 @@ struct TrackingRig
         input.fill (in);
         settings.voice = 0;
         settings.state = kVoiceActive;
-        TrackingProcessor::update (tp, settings, 38);
+        TrackingProcessor::update (tp, settings, TrackingProcessor::voiceStateCode);
         TrackingProcessor::render (tp);
         return tp.output.voice[0].data;
     }
@@ -307,7 +307,7 @@ TEST (TrackingProcessor, IdleVoicesAndLostReadersClearTheOutput)
     EXPECT_EQ (1, out.control);
 
     rig.settings.state = kVoiceIdle;
-    TrackingProcessor::update (rig.tp, rig.settings, 38);
+    TrackingProcessor::update (rig.tp, rig.settings, TrackingProcessor::voiceStateCode);
     TrackingProcessor::render (rig.tp);
     for (int i = -kHistory; i < kBlock; ++i)
         ASSERT_EQ (0.0f, out.data[i]);

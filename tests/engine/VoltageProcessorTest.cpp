@@ -49,7 +49,7 @@ protected:
     {
         e->voltageProcessorSettings.voice = voice;
         e->voltageProcessorSettings.state = state;
-        VoltageProcessor::update (vp, e->voltageProcessorSettings, 118);
+        VoltageProcessor::update (vp, e->voltageProcessorSettings, VoltageProcessor::voiceStateCode);
     }
 
     void sendSection (int pair, const Section& sec)

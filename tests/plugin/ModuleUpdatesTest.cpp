@@ -43,7 +43,7 @@ TEST_F (ModuleUpdates, FilterTypeChoosesModeAndResonanceCurve)
     ASSERT_EQ ((Commands { EngineCommand::FilterNote, EngineCommand::FilterAudioAmounts,
                            EngineCommand::FilterModulationAmounts }),
                recorder.codes());
-    EXPECT_EQ (12, recorder.sent[0].second.filterMode);
+    EXPECT_EQ (kFilterFourPoleLowPass, recorder.sent[0].second.filterMode);
     EXPECT_FLOAT_EQ (resonance24Curve (0.5f), recorder.sent[0].second.filterResonance);
     EXPECT_FLOAT_EQ (300.0f, recorder.sent[0].second.filterFrequency);
     EXPECT_FLOAT_EQ (1.0f, recorder.sent[0].second.filterNotchRatio);
@@ -55,9 +55,9 @@ TEST_F (ModuleUpdates, FilterTypeChoosesModeAndResonanceCurve)
 
     recorder.sent.clear();
     model.setParameter (124, 0.7f);
-    EXPECT_EQ (6, recorder.sent[0].second.filterMode);
+    EXPECT_EQ (kFilterLowPass, recorder.sent[0].second.filterMode);
     EXPECT_FLOAT_EQ (resonanceCurve (0.5f), recorder.sent[0].second.filterResonance);
-    const int modes[][2] = { { 0, 10 }, { 2, 7 }, { 4, 5 } };
+    const int modes[][2] = { { 0, kFilterNotch }, { 2, kFilterBandPass }, { 4, kFilterHighPass } };
     for (const auto& [tenths, mode] : modes)
     {
         recorder.sent.clear();
