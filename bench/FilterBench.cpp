@@ -30,7 +30,7 @@ void renderVoices (benchmark::State& state, int type, float resonance)
     settings.config = { kMaxVoices, kBlock, kHistory };
     settings.exp512 = tables.exp512.ref();
     settings.tangent = tables.tangent.ref();
-    if (Filter::allocate (*filter, settings, 3, 44100) != 0)
+    if (Filter::allocate (*filter, settings, 44100) != 0)
     {
         state.SkipWithError ("allocation");
         tables.free();

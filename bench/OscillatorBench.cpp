@@ -29,7 +29,7 @@ struct Rig
         settings.sine = tables.sine.ref();
         settings.exp10 = tables.exp10.ref();
         settings.exp16 = tables.exp16.ref();
-        if (Oscillator::allocate (*osc, settings, 2, 44100, 1) != 0)
+        if (Oscillator::allocate (*osc, settings, 44100, 1) != 0)
             return;
         Oscillator::setSampleRate (*osc, rate);
         settings.pitchMode = pitchMode;

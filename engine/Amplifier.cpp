@@ -6,7 +6,6 @@ namespace vornix {
 
 namespace {
 
-constexpr ModuleConfig kDefaultConfig { 1, 44, 9 };
 constexpr float kLn10 = 2.302585093f;
 // 10^(8x - 8) spans 160 dB over x = 0..1; x = 2 is already +160 dB, and the clamp keeps the
 // gain finite for any input.
@@ -117,10 +116,10 @@ void setRate (Amplifier& m, float rate)
 
 } // namespace
 
-int Amplifier::allocate (Amplifier& m, const AmplifierSettings& s, int tag, int sampleRate)
+int Amplifier::allocate (Amplifier& m, const AmplifierSettings& s, int sampleRate)
 {
     free (m);
-    const ModuleConfig config = tag == kTag ? s.config : kDefaultConfig;
+    const ModuleConfig& config = s.config;
     if (config.block < 1 || config.history < 0 || config.history > config.block)
         return 1;
     m.voices = std::clamp (config.voices, 1, kMaxVoices);

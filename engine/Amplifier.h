@@ -32,7 +32,6 @@ struct Amplifier
     static constexpr int voiceStateCode = 101;  ///< one voice's state
     static constexpr int settingsCode = 102;    ///< amounts and response modes
 
-    static constexpr int kTag = 100;
 
     int voices = 0;
     int block = 0;
@@ -66,7 +65,7 @@ struct Amplifier
     float exponentialGain1[kMaxVoices] {};   ///< smoothed exponential gain per voice
     float exponentialGain2[kMaxVoices] {};
 
-    static int allocate (Amplifier& m, const AmplifierSettings& s, int tag, int sampleRate);
+    static int allocate (Amplifier& m, const AmplifierSettings& s, int sampleRate);
     static void setSampleRate (Amplifier& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (Amplifier& m, AmplifierSettings& s, int code);

@@ -58,8 +58,8 @@ struct ElectronicSwitch
     float lagTime = 0.01f;
     float lagCoefficient = 1.0f;
 
-    /** Takes voices, block and history from the config when the tag is 52 (else 1, 44 and 12). */
-    static int allocate (ElectronicSwitch& m, const ElectronicSwitchSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the config. 0 on success, 1 when memory is short. */
+    static int allocate (ElectronicSwitch& m, const ElectronicSwitchSettings& s, int sampleRate);
     /** Sets the time unit to a hundredth of the rate and re-derives the lag with it. */
     static void setSampleRate (ElectronicSwitch& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */

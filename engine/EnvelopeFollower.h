@@ -50,8 +50,8 @@ struct EnvelopeFollower
     float responseCoefficient = 1.0f;
     int fastMode = 0;                   ///< response time below 10
 
-    /** Takes voices, block and history from the config when the tag is 36 (else 1, 44 and 12). */
-    static int allocate (EnvelopeFollower& m, const EnvelopeFollowerSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the config. 0 on success, 1 when memory is short. */
+    static int allocate (EnvelopeFollower& m, const EnvelopeFollowerSettings& s, int sampleRate);
     /** Re-derives the time unit and the response coefficient for the current response time. */
     static void setSampleRate (EnvelopeFollower& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */

@@ -4,7 +4,6 @@ namespace vornix {
 
 namespace {
 
-constexpr int kOwnTag = 52;
 constexpr float kAttackFloorMs = 0.3f;
 constexpr float kHoldFloorMs = 1.0f;
 constexpr float kDecayFloorMs = 1.0f;
@@ -168,12 +167,11 @@ void renderVoice (EnvelopeGenerator& m, int v)
 
 } // namespace
 
-int EnvelopeGenerator::allocate (EnvelopeGenerator& m, const EnvelopeSettings& s, int tag, int sampleRate)
+int EnvelopeGenerator::allocate (EnvelopeGenerator& m, const EnvelopeSettings& s, int sampleRate)
 {
-    const bool own = tag == kOwnTag;
-    m.voices.store (own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1, std::memory_order_relaxed);
-    m.block = own ? s.config.block : 44;
-    m.history = own ? s.config.history : 12;
+    m.voices.store (std::clamp (s.config.voices, 1, kMaxVoices), std::memory_order_relaxed);
+    m.block = s.config.block;
+    m.history = s.config.history;
     m.bufferLength = m.history + m.block;
     m.blockReciprocal = 1.0f / (float) m.block;
     setRateFields (m, (float) sampleRate);

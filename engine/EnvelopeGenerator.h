@@ -108,7 +108,7 @@ struct EnvelopeGenerator
     VoiceOutputs outputs;
     InputSlot gate;
 
-    static int allocate (EnvelopeGenerator& m, const EnvelopeSettings& s, int tag, int sampleRate);
+    static int allocate (EnvelopeGenerator& m, const EnvelopeSettings& s, int sampleRate);
     /** Re-derives the rate values and the segment coefficients for the new rate. */
     static void setSampleRate (EnvelopeGenerator& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */

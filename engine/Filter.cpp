@@ -491,7 +491,7 @@ bool usable (const TableRef& t)
 
 } // namespace
 
-int Filter::allocate (Filter& m, const FilterSettings& s, int, int sampleRate)
+int Filter::allocate (Filter& m, const FilterSettings& s, int sampleRate)
 {
     free (m);
     const ModuleConfig& config = s.config;

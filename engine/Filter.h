@@ -134,7 +134,7 @@ struct Filter
     TableRef tangent;
     LookupTables ownTables;   ///< built only when the configuration brings no tables
 
-    static int allocate (Filter& m, const FilterSettings& s, int tag, int sampleRate);
+    static int allocate (Filter& m, const FilterSettings& s, int sampleRate);
     static void setSampleRate (Filter& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (Filter& m, FilterSettings& s, int code);

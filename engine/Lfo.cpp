@@ -204,18 +204,12 @@ void advanceLevels (Lfo& m)
 
 } // namespace
 
-int Lfo::allocate (Lfo& m, const LfoSettings& s, int tag, int sampleRate)
+int Lfo::allocate (Lfo& m, const LfoSettings& s, int sampleRate)
 {
     free (m);
-    m.voices = kMaxVoices;
-    m.block = 44;
-    m.history = 12;
-    if (tag == 5)
-    {
-        m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
-        m.block = std::max (s.config.block, 1);
-        m.history = std::min (std::max (s.config.history, 0), m.block);
-    }
+    m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
+    m.block = std::max (s.config.block, 1);
+    m.history = std::min (std::max (s.config.history, 0), m.block);
     setSampleRate (m, (float) (sampleRate > 0 ? sampleRate : kDefaultRate));
 
     if (s.sine.table != nullptr && s.sine.count > 1)

@@ -80,9 +80,9 @@ struct Lfo
     InputSlot amplitudeInput;
     float amount = 0.0f;
 
-    /** 0 on success, 1 (with nothing left allocated) when memory is short. Tag 5 takes voices,
-        block, history and the sine table from the settings. */
-    static int allocate (Lfo& m, const LfoSettings& s, int tag, int sampleRate);
+    /** Takes voices, block, history and the sine table from the settings. 0 on success, 1 (with
+        nothing left allocated) when memory is short. */
+    static int allocate (Lfo& m, const LfoSettings& s, int sampleRate);
     static void setSampleRate (Lfo& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (Lfo& m, LfoSettings& s, int code);

@@ -48,9 +48,9 @@ struct NoiseGenerator
     double y2[kMaxVoices] {};
     double g0 = 0.0, g1 = 0.0, g2 = 0.0;
 
-    /** 0 on success, 1 (with nothing left allocated) when memory is short. Tag 36 takes voices,
-        block and history from the settings. */
-    static int allocate (NoiseGenerator& m, const NoiseGeneratorSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the settings. 0 on success, 1 (with nothing left
+        allocated) when memory is short. */
+    static int allocate (NoiseGenerator& m, const NoiseGeneratorSettings& s, int sampleRate);
     static void setSampleRate (NoiseGenerator& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (NoiseGenerator& m, NoiseGeneratorSettings& s, int code);

@@ -195,7 +195,7 @@ void clearVoiceOutputs (Oscillator& m, int v)
 
 } // namespace
 
-int Oscillator::allocate (Oscillator& m, const OscillatorSettings& s, int, int sampleRate, int number)
+int Oscillator::allocate (Oscillator& m, const OscillatorSettings& s, int sampleRate, int number)
 {
     free (m);
 

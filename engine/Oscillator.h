@@ -213,9 +213,9 @@ struct Oscillator
     TableRef exp16Table;
     LookupTables ownTables;
 
-    /** Allocates every buffer and ring for the configuration's voices (at most 32). The tag is
-        not checked. 0 on success; 1 after freeing everything when memory is short. */
-    static int allocate (Oscillator& m, const OscillatorSettings& s, int tag, int sampleRate, int number);
+    /** Allocates every buffer and ring for the configuration's voices (at most 32). 0 on
+        success; 1 after freeing everything when memory is short. */
+    static int allocate (Oscillator& m, const OscillatorSettings& s, int sampleRate, int number);
     /** Re-derives the rate-dependent values and picks the step table; sizes stay as allocated. */
     static void setSampleRate (Oscillator& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */

@@ -83,19 +83,13 @@ InputSlot* inputSlot (RingModulator& m, int slot)
 
 } // namespace
 
-int RingModulator::allocate (RingModulator& m, const RingModulatorSettings& s, int tag, int sampleRate)
+int RingModulator::allocate (RingModulator& m, const RingModulatorSettings& s, int sampleRate)
 {
     free (m);
     setSampleRate (m, (float) sampleRate);
-    m.voices = 1;
-    m.block = 44;
-    m.history = 12;
-    if (tag == 35)
-    {
-        m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
-        m.block = std::max (s.config.block, 1);
-        m.history = std::min (std::max (s.config.history, 0), m.block);
-    }
+    m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
+    m.block = std::max (s.config.block, 1);
+    m.history = std::min (std::max (s.config.history, 0), m.block);
     m.ringStorage = allocateFloats (kMaxVoices * kRingsPerVoice * MirrorRing::kSize);
     if (m.ringStorage == nullptr || ! m.outputs.allocate (m.history, m.block, 0))
     {

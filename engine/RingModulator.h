@@ -58,9 +58,9 @@ struct RingModulator
     VoiceRings rings[kMaxVoices];
     float* ringStorage = nullptr;
 
-    /** 0 on success, 1 (with nothing left allocated) when memory is short. Tag 35 takes voices,
-        block and history from the settings. */
-    static int allocate (RingModulator& m, const RingModulatorSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the settings. 0 on success, 1 (with nothing left
+        allocated) when memory is short. */
+    static int allocate (RingModulator& m, const RingModulatorSettings& s, int sampleRate);
     static void setSampleRate (RingModulator& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (RingModulator& m, RingModulatorSettings& s, int code);

@@ -146,18 +146,12 @@ UseCounter* outputUses (SampleAndHold& m, int code)
 
 } // namespace
 
-int SampleAndHold::allocate (SampleAndHold& m, const SampleAndHoldSettings& s, int tag, int sampleRate)
+int SampleAndHold::allocate (SampleAndHold& m, const SampleAndHoldSettings& s, int sampleRate)
 {
     free (m);
-    m.voices = 1;
-    m.block = 44;
-    m.history = 12;
-    if (tag == 52)
-    {
-        m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
-        m.block = std::max (s.config.block, 1);
-        m.history = std::min (std::max (s.config.history, 0), m.block);
-    }
+    m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
+    m.block = std::max (s.config.block, 1);
+    m.history = std::min (std::max (s.config.history, 0), m.block);
     if (! m.heldOut.allocate (m.history, m.block, 1) || ! m.clockOut.allocate (m.history, m.block, 1))
     {
         free (m);

@@ -65,9 +65,9 @@ struct SampleAndHold
     float glideCoefficient = 1.0f;
     float level = 0.0f;
 
-    /** 0 on success, 1 (with nothing left allocated) when memory is short. Tag 52 takes voices,
-        block and history from the settings. */
-    static int allocate (SampleAndHold& m, const SampleAndHoldSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the settings. 0 on success, 1 (with nothing left
+        allocated) when memory is short. */
+    static int allocate (SampleAndHold& m, const SampleAndHoldSettings& s, int sampleRate);
     static void setSampleRate (SampleAndHold& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (SampleAndHold& m, SampleAndHoldSettings& s, int code);

@@ -390,12 +390,11 @@ void setTiming (Sequencer& m, const SequencerSettings& s)
 
 } // namespace
 
-int Sequencer::allocate (Sequencer& m, const SequencerSettings& s, int tag, int sampleRate)
+int Sequencer::allocate (Sequencer& m, const SequencerSettings& s, int sampleRate)
 {
-    const bool own = tag == 19;
-    m.voices = own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1;
-    m.block = own ? s.config.block : 44;
-    m.history = own ? s.config.history : 12;
+    m.voices = std::clamp (s.config.voices, 1, kMaxVoices);
+    m.block = s.config.block;
+    m.history = s.config.history;
 
     for (int i = 0; i < kOutputCount; ++i)
     {

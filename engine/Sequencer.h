@@ -146,9 +146,9 @@ struct Sequencer
     int triggerMode = 1;
     int stopTimer = 0;                  ///< blocks since the last stop, 0 while running
 
-    /** Takes voices, block and history from the config when the tag is 19 (else 1, 44 and 12).
-        0 on success; 1 after releasing everything when a buffer cannot be obtained. */
-    static int allocate (Sequencer& m, const SequencerSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the config. 0 on success; 1 after releasing
+        everything when a buffer cannot be obtained. */
+    static int allocate (Sequencer& m, const SequencerSettings& s, int sampleRate);
     /** Re-derives the block duration and the glide; period and frequency keep their values. */
     static void setSampleRate (Sequencer& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */

@@ -89,7 +89,7 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
     e.oscillatorSettings.exp10 = e.tables.exp10.ref();
     e.oscillatorSettings.exp16 = e.tables.exp16.ref();
     for (int k = 0; k < 3; ++k)
-        if (Oscillator::allocate (e.oscillators[k], e.oscillatorSettings, 2, rate, k + 1) != 0)
+        if (Oscillator::allocate (e.oscillators[k], e.oscillatorSettings, rate, k + 1) != 0)
             return fail (e);
     e.blockLength = e.oscillators[0].block;
     e.historyLength = e.oscillators[0].history;
@@ -103,13 +103,13 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
     e.filterSettings.exp10 = e.tables.exp10.ref();
     e.filterSettings.tangent = e.tables.tangent.ref();
     e.filterSettings.sine = e.tables.sine.ref();
-    if (Filter::allocate (e.filter, e.filterSettings, 3, rate) != 0)
+    if (Filter::allocate (e.filter, e.filterSettings, rate) != 0)
         return fail (e);
 
     // 5. Envelopes
     e.envelopeSettings.config = config;
-    if (EnvelopeGenerator::allocate (e.adsr, e.envelopeSettings, 52, rate) != 0
-        || EnvelopeGenerator::allocate (e.ar, e.envelopeSettings, 52, rate) != 0)
+    if (EnvelopeGenerator::allocate (e.adsr, e.envelopeSettings, rate) != 0
+        || EnvelopeGenerator::allocate (e.ar, e.envelopeSettings, rate) != 0)
         return fail (e);
 
     // 6. Voice sum and reverb input
@@ -120,7 +120,7 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
 
     // 7. Amplifier
     e.amplifierSettings.config = config;
-    if (Amplifier::allocate (e.amplifier, e.amplifierSettings, 100, rate) != 0)
+    if (Amplifier::allocate (e.amplifier, e.amplifierSettings, rate) != 0)
         return fail (e);
 
     // 8. External FIFO, starting with two blocks of silence
@@ -157,19 +157,19 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
     e.lfoSettings.config = config;
     e.lfoSettings.sine = e.tables.sine.ref();
     e.sequencerSettings.config = { 16, e.blockLength, e.historyLength };
-    if (VoltageProcessor::allocate (e.voltageProcessor, e.voltageProcessorSettings, 116, rate) != 0
-        || NoiseGenerator::allocate (e.noise, e.noiseSettings, 36, rate) != 0
-        || RingModulator::allocate (e.ringModulator, e.ringModulatorSettings, 35, rate) != 0
-        || SampleAndHold::allocate (e.sampleAndHold, e.sampleAndHoldSettings, 52, rate) != 0
-        || ElectronicSwitch::allocate (e.electronicSwitch, e.electronicSwitchSettings, 52, rate) != 0)
+    if (VoltageProcessor::allocate (e.voltageProcessor, e.voltageProcessorSettings, rate) != 0
+        || NoiseGenerator::allocate (e.noise, e.noiseSettings, rate) != 0
+        || RingModulator::allocate (e.ringModulator, e.ringModulatorSettings, rate) != 0
+        || SampleAndHold::allocate (e.sampleAndHold, e.sampleAndHoldSettings, rate) != 0
+        || ElectronicSwitch::allocate (e.electronicSwitch, e.electronicSwitchSettings, rate) != 0)
         return fail (e);
     for (auto& t : e.tracking)
-        if (TrackingProcessor::allocate (t, e.trackingSettings, 36, rate) != 0)
+        if (TrackingProcessor::allocate (t, e.trackingSettings, rate) != 0)
             return fail (e);
-    if (EnvelopeFollower::allocate (e.follower, e.followerSettings, 36, rate) != 0
-        || Reverb::allocate (e.reverb, e.reverbSettings, 1, rate) != 0
-        || Lfo::allocate (e.lfo, e.lfoSettings, 5, rate) != 0
-        || Sequencer::allocate (e.sequencer, e.sequencerSettings, 19, rate) != 0)
+    if (EnvelopeFollower::allocate (e.follower, e.followerSettings, rate) != 0
+        || Reverb::allocate (e.reverb, e.reverbSettings, rate) != 0
+        || Lfo::allocate (e.lfo, e.lfoSettings, rate) != 0
+        || Sequencer::allocate (e.sequencer, e.sequencerSettings, rate) != 0)
         return fail (e);
 
     // 12. Voice table

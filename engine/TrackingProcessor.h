@@ -31,7 +31,6 @@ struct TrackingProcessor
     static constexpr int voiceStateCode = 38;  ///< one voice's state
     static constexpr int settingsCode = 39;    ///< amount, smoothing and rate
 
-    static constexpr int kTag = 36;
     static constexpr int kCurvePoints = 255;
 
     int voices = 0;
@@ -64,7 +63,7 @@ struct TrackingProcessor
     float smoothingCoefficient = 0.0f;
     std::atomic<float> displayValue { 0.0f };   ///< position in -1..1, +-100 for its direction
 
-    static int allocate (TrackingProcessor& m, const TrackingProcessorSettings& s, int tag, int sampleRate);
+    static int allocate (TrackingProcessor& m, const TrackingProcessorSettings& s, int sampleRate);
     static void setSampleRate (TrackingProcessor& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (TrackingProcessor& m, TrackingProcessorSettings& s, int code);

@@ -169,12 +169,11 @@ void limitChannel (VoltageProcessor& m, int c)
 
 } // namespace
 
-int VoltageProcessor::allocate (VoltageProcessor& m, const VoltageProcessorSettings& s, int tag, int sampleRate)
+int VoltageProcessor::allocate (VoltageProcessor& m, const VoltageProcessorSettings& s, int sampleRate)
 {
-    const bool own = tag == 116;
-    m.voices = own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1;
-    m.block = own ? s.config.block : 44;
-    m.history = own ? s.config.history : 12;
+    m.voices = std::clamp (s.config.voices, 1, kMaxVoices);
+    m.block = s.config.block;
+    m.history = s.config.history;
     for (auto& o : m.outputs)
         if (! o.allocate (m.history, m.block, 1))
         {

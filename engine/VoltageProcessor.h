@@ -67,8 +67,8 @@ struct VoltageProcessor
     Channel channels[kChannels];
     int voiceState[kMaxVoices] {};
 
-    /** Takes voices, block and history from the config when the tag is 116 (else 1, 44 and 12). */
-    static int allocate (VoltageProcessor& m, const VoltageProcessorSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the config. 0 on success, 1 when memory is short. */
+    static int allocate (VoltageProcessor& m, const VoltageProcessorSettings& s, int sampleRate);
     /** Re-derives the gain, block and lag coefficients for a new rate. */
     static void setSampleRate (VoltageProcessor& m, float rate);
     /** Takes the settings that an update code names; other codes change nothing. Returns 0. */

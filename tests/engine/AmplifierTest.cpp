@@ -25,7 +25,7 @@ struct AmplifierRig
     explicit AmplifierRig (float rate, int voiceCount = 1) : voices (voiceCount)
     {
         settings.config = { voices, kBlock, kHistory };
-        EXPECT_EQ (0, Amplifier::allocate (amp, settings, Amplifier::kTag, (int) rate));
+        EXPECT_EQ (0, Amplifier::allocate (amp, settings, (int) rate));
         for (int v = 0; v < kMaxVoices; ++v)
         {
             Amplifier::setInput (amp, 0, audio1.get(), v);
@@ -164,7 +164,7 @@ TEST (Amplifier, RendersOnlyWithAConnectedInputAndAReader)
     Amplifier amp;
     AmplifierSettings settings;
     settings.config = { 2, kBlock, kHistory };
-    ASSERT_EQ (0, Amplifier::allocate (amp, settings, Amplifier::kTag, 44100));
+    ASSERT_EQ (0, Amplifier::allocate (amp, settings, 44100));
     TestSignal source (kHistory, kBlock);
 
     SignalBuffer* out = Amplifier::getOutput (amp, 2, 0);

@@ -27,7 +27,7 @@ protected:
     {
         ElectronicSwitch::free (sw);
         s.config = { 3, 44, 9 };
-        ASSERT_EQ (0, ElectronicSwitch::allocate (sw, s, 52, 44100));
+        ASSERT_EQ (0, ElectronicSwitch::allocate (sw, s, 44100));
         if (hostRate)
             ElectronicSwitch::setSampleRate (sw, 44100.0f);
         s.voice = 0;

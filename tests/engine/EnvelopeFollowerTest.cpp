@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         s.config = { 3, 44, 9 };
-        ASSERT_EQ (0, EnvelopeFollower::allocate (follower, s, 36, 44100));
+        ASSERT_EQ (0, EnvelopeFollower::allocate (follower, s, 44100));
         EnvelopeFollower::setSampleRate (follower, 44100.0f);
         setState (0, kVoiceActive);
         patch (follower, EnvelopeFollower::kInputAudio, audio.get());
@@ -78,7 +78,7 @@ TEST_F (EnvelopeFollowerTest, TimeConstantIsTheResponseTimeInHundredthsOfASecond
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, time " << c.time);
         EnvelopeFollower::free (follower);
-        ASSERT_EQ (0, EnvelopeFollower::allocate (follower, s, 36, 44100));
+        ASSERT_EQ (0, EnvelopeFollower::allocate (follower, s, 44100));
         setState (0, kVoiceActive);
         patch (follower, EnvelopeFollower::kInputAudio, audio.get());
         out = EnvelopeFollower::getOutput (follower, EnvelopeFollower::kOutputEnvelope, 0);

@@ -24,7 +24,7 @@ struct EnvelopeRig
     explicit EnvelopeRig (float rate = 44100.0f)
     {
         settings.config = { 2, kBlock, kHistory };
-        EXPECT_EQ (0, EnvelopeGenerator::allocate (envelope, settings, 52, 44100));
+        EXPECT_EQ (0, EnvelopeGenerator::allocate (envelope, settings, 44100));
         EnvelopeGenerator::setSampleRate (envelope, rate);
         bindSignal (gate, gateStorage.data(), kHistory, kBlock, 1, 1);
         for (int v = 0; v < 2; ++v)

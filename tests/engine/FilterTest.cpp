@@ -43,7 +43,7 @@ struct FilterRig
         settings.exp10 = tables.tables.exp10.ref();
         settings.tangent = tables.tables.tangent.ref();
         settings.sine = tables.tables.sine.ref();
-        EXPECT_EQ (0, Filter::allocate (filter, settings, 3, (int) rate));
+        EXPECT_EQ (0, Filter::allocate (filter, settings, (int) rate));
         settings.driftAmount = 0.0f;
         settings.driftRate = 0.000002f;
         Filter::update (filter, settings, Filter::driftCode);
@@ -537,7 +537,7 @@ TEST (Filter, BuildsItsOwnTablesWhenTheConfigurationHasNone)
     auto filter = std::make_unique<Filter>();
     FilterSettings settings;
     settings.config = { 1, kBlock, kHistory };
-    ASSERT_EQ (0, Filter::allocate (*filter, settings, 3, 44100));
+    ASSERT_EQ (0, Filter::allocate (*filter, settings, 44100));
     settings.driftAmount = 0.0f;
     Filter::update (*filter, settings, Filter::driftCode);
     settings.audioAmount[0] = 1.0f;

@@ -34,7 +34,7 @@ protected:
     {
         settings.config = { voices, kBlock, kHistory };
         settings.sine = tables.sine.ref();
-        ASSERT_EQ (0, Lfo::allocate (lfo, settings, 5, 44100));
+        ASSERT_EQ (0, Lfo::allocate (lfo, settings, 44100));
         rate = sampleRate;
         Lfo::setSampleRate (lfo, sampleRate);
     }
@@ -504,7 +504,7 @@ TEST_F (LfoTest, ItsOwnSineTableMatchesTheEngineTable)
     Lfo own;
     LfoSettings ownSettings = settings;
     ownSettings.sine = {};
-    ASSERT_EQ (0, Lfo::allocate (own, ownSettings, 5, 44100));
+    ASSERT_EQ (0, Lfo::allocate (own, ownSettings, 44100));
     ASSERT_EQ (kSineTableSize, Lfo::sineTableSize (own));
     Lfo::update (own, ownSettings, Lfo::settingsCode);
     Lfo::update (own, ownSettings, Lfo::voiceStateCode);

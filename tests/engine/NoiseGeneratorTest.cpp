@@ -27,7 +27,7 @@ protected:
     void allocate (int voices)
     {
         settings.config = { voices, kBlock, kHistory };
-        ASSERT_EQ (0, NoiseGenerator::allocate (*noise, settings, 36, 44100));
+        ASSERT_EQ (0, NoiseGenerator::allocate (*noise, settings, 44100));
         for (int v = 0; v < kMaxVoices; ++v)
             outputs.push_back (NoiseGenerator::getOutput (*noise, 0, v));
         for (int v = 0; v < voices; ++v)
@@ -158,7 +158,7 @@ TEST_F (NoiseGeneratorTest, OutputIsTheSameFromEveryAllocation)
 
     NoiseGenerator other;
     NoiseGeneratorSettings otherSettings = settings;
-    ASSERT_EQ (0, NoiseGenerator::allocate (other, otherSettings, 36, 48000));
+    ASSERT_EQ (0, NoiseGenerator::allocate (other, otherSettings, 48000));
     for (int v = 0; v < kMaxVoices; ++v)
         NoiseGenerator::getOutput (other, 0, v);
     for (int v = 0; v < 3; ++v)

@@ -49,7 +49,7 @@ struct OscillatorRig
         settings.sine = tables.sine.ref();
         settings.exp10 = tables.exp10.ref();
         settings.exp16 = tables.exp16.ref();
-        EXPECT_EQ (0, Oscillator::allocate (*osc, settings, 2, 44100, number));
+        EXPECT_EQ (0, Oscillator::allocate (*osc, settings, 44100, number));
         Oscillator::setSampleRate (*osc, sampleRate);
         setDrift (0.0f);
         setAmounts (1.0f, 1.0f, 1.0f, 1.0f, 1.0f);

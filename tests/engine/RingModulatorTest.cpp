@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         settings.config = { 1, kBlock, kHistory };
-        ASSERT_EQ (0, RingModulator::allocate (*ring, settings, 35, 44100));
+        ASSERT_EQ (0, RingModulator::allocate (*ring, settings, 44100));
         connectOutput();
         setState (0, kVoiceActive);
     }
@@ -217,7 +217,7 @@ TEST_F (RingModulatorTest, IdleAndDroppedVoicesAreZeroed)
 {
     settings.config = { 4, kBlock, kHistory };
     RingModulator::free (*ring);
-    ASSERT_EQ (0, RingModulator::allocate (*ring, settings, 35, 44100));
+    ASSERT_EQ (0, RingModulator::allocate (*ring, settings, 44100));
     connectOutput();
     connectInputs (true);
     configure (1.0f, 1.0f, 1);

@@ -28,7 +28,7 @@ protected:
     void allocate (int voices)
     {
         settings.config = { voices, kBlock, kHistory };
-        ASSERT_EQ (0, SampleAndHold::allocate (*sh, settings, 52, 44100));
+        ASSERT_EQ (0, SampleAndHold::allocate (*sh, settings, 44100));
     }
 
     void connect (int code)

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         s.config = { 16, 44, 9 };
-        ASSERT_EQ (0, Sequencer::allocate (seq, s, 19, 44100));
+        ASSERT_EQ (0, Sequencer::allocate (seq, s, 44100));
         s.voices = 4;
         send (Sequencer::voiceCountCode);
         // The parameter side's default timing: free running, 16 steps, bus 3 plays.
@@ -168,7 +168,7 @@ TEST_F (SequencerTest, StepLengthFollowsRateTempoCodeAndSampleRate)
     {
         SCOPED_TRACE (c.periodMs);
         Sequencer::free (seq);
-        ASSERT_EQ (0, Sequencer::allocate (seq, s, 19, 44100));
+        ASSERT_EQ (0, Sequencer::allocate (seq, s, 44100));
         Sequencer::setSampleRate (seq, c.sampleRate);
         s.tempoSync = c.sync;
         s.tempo = c.tempo;
@@ -288,7 +288,7 @@ TEST_F (SequencerTest, BusThreeRestartsPlaysOrSkipsInEightStepMode)
     {
         SCOPED_TRACE (testing::Message() << "mode " << c.mode << " bus step " << c.busStep);
         Sequencer::free (seq);
-        ASSERT_EQ (0, Sequencer::allocate (seq, s, 19, 44100));
+        ASSERT_EQ (0, Sequencer::allocate (seq, s, 44100));
         s.rate = 50.0f;
         s.sixteenSteps = 0;
         s.bus3Mode = c.mode;

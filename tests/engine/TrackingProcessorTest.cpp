@@ -33,7 +33,7 @@ struct TrackingRig
     explicit TrackingRig (float rate = 44100.0f, bool withCurve = true)
     {
         settings.config = { 1, kBlock, kHistory };
-        EXPECT_EQ (0, TrackingProcessor::allocate (tp, settings, TrackingProcessor::kTag, (int) rate));
+        EXPECT_EQ (0, TrackingProcessor::allocate (tp, settings, (int) rate));
         TrackingProcessor::setInput (tp, 1, input.get(), 0);
         EXPECT_NE (nullptr, TrackingProcessor::getOutput (tp, 3, 0));
         if (withCurve)
