@@ -279,42 +279,6 @@ void SynthEngine::noteOff (SynthEngine& e, int key)
         releaseKey (e, std::clamp (key, kLowestKey, kHighestKey), voicestage::blockVoiceCount (e));
 }
 
-void SynthEngine::setVoiceCount (SynthEngine& e, int count)
-{
-    const int n = std::clamp (count, 1, kMaxVoices);
-    e.voices.activeCount.store (n, std::memory_order_relaxed);
-
-    e.filterSettings.voices = n;
-    Filter::update (e.filter, e.filterSettings, Filter::voiceCountCode);
-    e.oscillatorSettings.voices = n;
-    for (auto& o : e.oscillators)
-        Oscillator::update (o, e.oscillatorSettings, Oscillator::voiceCountCode);
-    e.envelopeSettings.voices = n;
-    EnvelopeGenerator::update (e.adsr, e.envelopeSettings, EnvelopeGenerator::voiceCountCode);
-    EnvelopeGenerator::update (e.ar, e.envelopeSettings, EnvelopeGenerator::voiceCountCode);
-    e.amplifierSettings.voices = n;
-    Amplifier::update (e.amplifier, e.amplifierSettings, Amplifier::voiceCountCode);
-    e.voltageProcessorSettings.voices = n;
-    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, VoltageProcessor::voiceCountCode);
-    e.noiseSettings.voices = n;
-    NoiseGenerator::update (e.noise, e.noiseSettings, NoiseGenerator::voiceCountCode);
-    e.followerSettings.voices = n;
-    EnvelopeFollower::update (e.follower, e.followerSettings, EnvelopeFollower::voiceCountCode);
-    e.sampleAndHoldSettings.voices = n;
-    SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, SampleAndHold::voiceCountCode);
-    e.electronicSwitchSettings.voices = n;
-    ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, ElectronicSwitch::voiceCountCode);
-    e.trackingSettings.voices = n;
-    for (auto& t : e.tracking)
-        TrackingProcessor::update (t, e.trackingSettings, TrackingProcessor::voiceCountCode);
-    e.ringModulatorSettings.voices = n;
-    RingModulator::update (e.ringModulator, e.ringModulatorSettings, RingModulator::voiceCountCode);
-    e.lfoSettings.voices = n;
-    Lfo::update (e.lfo, e.lfoSettings, Lfo::voiceCountCode);
-    e.sequencerSettings.voices = n;
-    Sequencer::update (e.sequencer, e.sequencerSettings, Sequencer::voiceCountCode);
-}
-
 namespace voicestage {
 
 void takeQueuedNotes (SynthEngine& e, int voiceCount)

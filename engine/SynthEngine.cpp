@@ -1,8 +1,10 @@
 #include "SynthEngine.h"
+#include "EngineModules.h"
 #include "VoiceStage.h"
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace vornix {
 
@@ -286,25 +288,10 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
 void SynthEngine::freeBuffers (SynthEngine& e)
 {
     e.ready.store (0, std::memory_order_relaxed);
-    for (auto& o : e.oscillators)
-        Oscillator::free (o);
-    Filter::free (e.filter);
-    EnvelopeGenerator::free (e.adsr);
-    EnvelopeGenerator::free (e.ar);
-    Amplifier::free (e.amplifier);
-    VoltageProcessor::free (e.voltageProcessor);
-    NoiseGenerator::free (e.noise);
-    Lfo::free (e.lfo);
-    EnvelopeFollower::free (e.follower);
-    RingModulator::free (e.ringModulator);
-    SampleAndHold::free (e.sampleAndHold);
-    ElectronicSwitch::free (e.electronicSwitch);
-    for (auto& t : e.tracking)
-        TrackingProcessor::free (t);
+    forEachModule (e, [] (Module, auto& m, auto&) { std::decay_t<decltype (m)>::free (m); });
     StereoDelay::free (e.delay);
     Chorus::free (e.chorus);
     Reverb::free (e.reverb);
-    Sequencer::free (e.sequencer);
 
     freeFloats (e.left);
     freeFloats (e.right);
@@ -380,27 +367,23 @@ void SynthEngine::setSampleRate (SynthEngine& e, float rate)
     Lfo::render (e.lfo);
     Amplifier::render (e.amplifier);
 
-    Filter::setSampleRate (e.filter, rate);
-    for (auto& o : e.oscillators)
-        Oscillator::setSampleRate (o, rate);
-    EnvelopeGenerator::setSampleRate (e.adsr, rate);
-    EnvelopeGenerator::setSampleRate (e.ar, rate);
-    Amplifier::setSampleRate (e.amplifier, rate);
-    VoltageProcessor::setSampleRate (e.voltageProcessor, rate);
-    NoiseGenerator::setSampleRate (e.noise, rate);
-    EnvelopeFollower::setSampleRate (e.follower, rate);
-    RingModulator::setSampleRate (e.ringModulator, rate);
-    SampleAndHold::setSampleRate (e.sampleAndHold, rate);
-    ElectronicSwitch::setSampleRate (e.electronicSwitch, rate);
-    for (auto& t : e.tracking)
-        TrackingProcessor::setSampleRate (t, rate);
-    Lfo::setSampleRate (e.lfo, rate);
+    forEachModule (e, [rate] (Module, auto& m, auto&) { std::decay_t<decltype (m)>::setSampleRate (m, rate); });
     StereoDelay::setSampleRate (e.delay, rate);
     Chorus::setSampleRate (e.chorus, rate);
     Reverb::setSampleRate (e.reverb, rate);
-    Sequencer::setSampleRate (e.sequencer, rate);
 
     setSmoothingCoefficients (e);
+}
+
+void SynthEngine::setVoiceCount (SynthEngine& e, int count)
+{
+    const int n = std::clamp (count, 1, kMaxVoices);
+    e.voices.activeCount.store (n, std::memory_order_relaxed);
+    forEachModule (e, [n] (Module, auto& m, auto& settings) {
+        using M = std::decay_t<decltype (m)>;
+        settings.voices = n;
+        M::update (m, settings, M::voiceCountCode);
+    });
 }
 
 int SynthEngine::setExternalInput (SynthEngine& e, const float* samples, int count)

@@ -1,6 +1,7 @@
 #include "VoiceStage.h"
 
 #include <climits>
+#include <type_traits>
 
 namespace vornix {
 
@@ -35,21 +36,16 @@ void writeGate (SignalBuffer& gate, SignalBuffer& trigger, int e)
     writeTrigger (trigger, e != 0 && ! triggerWasHigh);
 }
 
-ModulesInUse askModules (const SynthEngine& e)
+/** Asks the modules that follow voice states whether anybody reads them. The voltage
+    processor is not asked: it is told every voice's state. */
+ModulesInUse askModules (SynthEngine& e)
 {
     ModulesInUse in;
-    in.amplifier = Amplifier::isActive (e.amplifier);
-    in.noise = NoiseGenerator::isActive (e.noise);
-    in.ringModulator = RingModulator::isActive (e.ringModulator);
-    in.sampleAndHold = SampleAndHold::isActive (e.sampleAndHold);
-    in.electronicSwitch = ElectronicSwitch::isActive (e.electronicSwitch);
-    in.follower = EnvelopeFollower::isActive (e.follower);
-    in.lfo = Lfo::isActive (e.lfo);
-    in.filter = Filter::isActive (e.filter);
-    for (int k = 0; k < 3; ++k)
-        in.oscillator[k] = Oscillator::isActive (e.oscillators[k]);
-    for (int t = 0; t < 4; ++t)
-        in.tracking[t] = TrackingProcessor::isActive (e.tracking[t]);
+    forEachModule (e, [&] (Module id, auto& m, auto&) {
+        using M = std::decay_t<decltype (m)>;
+        if constexpr (HasVoiceStates<M>::value)
+            in.listened[(int) id] = std::is_same_v<M, VoltageProcessor> || M::isActive (m);
+    });
     return in;
 }
 
@@ -214,7 +210,7 @@ void glide (SynthEngine& e, int v)
 void sendVoiceFrequencies (SynthEngine& e, int v, const ModulesInUse& in)
 {
     const float unison = e.voices.unisonFactor[v];
-    if (in.filter)
+    if (in.has (Module::Filter))
     {
         FilterSettings& fs = e.filterSettings;
         fs.voice = v;
@@ -227,7 +223,7 @@ void sendVoiceFrequencies (SynthEngine& e, int v, const ModulesInUse& in)
     OscillatorSettings& os = e.oscillatorSettings;
     for (int k = 0; k < 3; ++k)
     {
-        if (! in.oscillator[k])
+        if (! in.has (oscillatorModule (k)))
             continue;
         os.voice = v;
         os.frequency = unison * e.baseFrequency[k] * e.masterTune;
@@ -293,67 +289,17 @@ void finishModules (SynthEngine& e)
 
 void voicestage::tellVoiceState (SynthEngine& e, int v, int state, const ModulesInUse& in)
 {
-    if (in.amplifier)
-    {
-        e.amplifierSettings.voice = v;
-        e.amplifierSettings.state = state;
-        Amplifier::update (e.amplifier, e.amplifierSettings, Amplifier::voiceStateCode);
-    }
-    e.voltageProcessorSettings.voice = v;
-    e.voltageProcessorSettings.state = state;
-    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, VoltageProcessor::voiceStateCode);
-    if (in.noise)
-    {
-        e.noiseSettings.voice = v;
-        e.noiseSettings.state = state;
-        NoiseGenerator::update (e.noise, e.noiseSettings, NoiseGenerator::voiceStateCode);
-    }
-    if (in.ringModulator)
-    {
-        e.ringModulatorSettings.voice = v;
-        e.ringModulatorSettings.state = state;
-        RingModulator::update (e.ringModulator, e.ringModulatorSettings, RingModulator::voiceStateCode);
-    }
-    if (in.sampleAndHold)
-    {
-        e.sampleAndHoldSettings.voice = v;
-        e.sampleAndHoldSettings.state = state;
-        SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, SampleAndHold::voiceStateCode);
-    }
-    if (in.electronicSwitch)
-    {
-        e.electronicSwitchSettings.voice = v;
-        e.electronicSwitchSettings.state = state;
-        ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, ElectronicSwitch::voiceStateCode);
-    }
-    e.trackingSettings.voice = v;
-    e.trackingSettings.state = state;
-    for (int t = 0; t < 4; ++t)
-        if (in.tracking[t])
-            TrackingProcessor::update (e.tracking[t], e.trackingSettings, TrackingProcessor::voiceStateCode);
-    if (in.follower)
-    {
-        e.followerSettings.voice = v;
-        e.followerSettings.state = state;
-        EnvelopeFollower::update (e.follower, e.followerSettings, EnvelopeFollower::voiceStateCode);
-    }
-    if (in.lfo)
-    {
-        e.lfoSettings.voice = v;
-        e.lfoSettings.state = state;
-        Lfo::update (e.lfo, e.lfoSettings, Lfo::voiceStateCode);
-    }
-    if (in.filter)
-    {
-        e.filterSettings.voice = v;
-        e.filterSettings.state = state;
-        Filter::update (e.filter, e.filterSettings, Filter::voiceStateCode);
-    }
-    e.oscillatorSettings.voice = v;
-    e.oscillatorSettings.state = state;
-    for (int k = 0; k < 3; ++k)
-        if (in.oscillator[k])
-            Oscillator::update (e.oscillators[k], e.oscillatorSettings, Oscillator::voiceStateCode);
+    forEachModule (e, [&] (Module id, auto& m, auto& settings) {
+        using M = std::decay_t<decltype (m)>;
+        if constexpr (HasVoiceStates<M>::value)
+        {
+            if (! in.has (id))
+                return;
+            settings.voice = v;
+            settings.state = state;
+            M::update (m, settings, M::voiceStateCode);
+        }
+    });
 }
 
 //==============================================================================
