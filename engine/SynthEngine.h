@@ -154,7 +154,6 @@ struct SynthEngine
     float smoothing10ms = 0.0f;
     float smoothing3ms = 0.0f;
     float smoothing1ms = 0.0f;
-    float smoothing10msB = 0.0f;
     double semitoneRatio = 0.0;
     float glideStep = 0.0f;        ///< semitones per block; 1.0 = no glide
     int portamentoAlways = 0;
