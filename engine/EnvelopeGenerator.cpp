@@ -20,11 +20,11 @@ void computeCoefficients (EnvelopeGenerator& m)
 {
     const double spm = m.samplesPerMs;
     m.effectiveAttack = segmentTime (m.attackOvershoot * m.attackTime, kAttackFloorMs);
-    m.kAttack = onePoleCoefficient (spm, m.effectiveAttack);
-    m.kHold = onePoleCoefficient (spm, segmentTime (m.holdTime, kHoldFloorMs));
-    m.kDecay = onePoleCoefficient (spm, segmentTime ((m.decayOffset + 1.0f) * m.decayTime, kDecayFloorMs));
-    m.kRelease = onePoleCoefficient (spm, segmentTime (m.releaseTime, kReleaseFloorMs));
-    m.kSustain = onePoleCoefficient (spm, kSustainGlideMs);
+    m.attackCoefficient = onePoleCoefficient (spm, m.effectiveAttack);
+    m.holdCoefficient = onePoleCoefficient (spm, segmentTime (m.holdTime, kHoldFloorMs));
+    m.decayCoefficient = onePoleCoefficient (spm, segmentTime ((m.decayOffset + 1.0f) * m.decayTime, kDecayFloorMs));
+    m.releaseCoefficient = onePoleCoefficient (spm, segmentTime (m.releaseTime, kReleaseFloorMs));
+    m.sustainCoefficient = onePoleCoefficient (spm, kSustainGlideMs);
 }
 
 void setRateFields (EnvelopeGenerator& m, float rate)
@@ -108,7 +108,7 @@ void renderVoice (EnvelopeGenerator& m, int v)
     // A sustain that has settled starts every block where the last one started, and so
     // repeats that block, which is still in place behind the history: nothing to compute.
     const bool sustaining = st == kEnvelopeSustain;
-    if (sustaining && y == m.repeatFrom[v] && m.sustainLevel == m.repeatLevel[v] && m.kSustain == m.repeatCoefficient[v])
+    if (sustaining && y == m.repeatFrom[v] && m.sustainLevel == m.repeatLevel[v] && m.sustainCoefficient == m.repeatCoefficient[v])
         return;
     m.repeatFrom[v] = std::numeric_limits<double>::quiet_NaN();
     const double start = y;
@@ -118,7 +118,7 @@ void renderVoice (EnvelopeGenerator& m, int v)
         switch (st)
         {
             case kEnvelopeAttack:
-                y += ((double) m.attackOvershoot * L - y) * m.kAttack;
+                y += ((double) m.attackOvershoot * L - y) * m.attackCoefficient;
                 if (y > L - handOver)
                 {
                     y = L;
@@ -126,20 +126,20 @@ void renderVoice (EnvelopeGenerator& m, int v)
                 }
                 break;
             case kEnvelopePeakDecay:
-                y += (peak - (double) m.decayOffset * L - y) * m.kHold;
+                y += (peak - (double) m.decayOffset * L - y) * m.holdCoefficient;
                 if (y < peak + handOver)
                     st = kEnvelopeDecay;
                 break;
             case kEnvelopeDecay:
-                y += (decayTarget - y) * m.kDecay;
+                y += (decayTarget - y) * m.decayCoefficient;
                 if (y < sustain + handOver)
                     st = kEnvelopeSustain;
                 break;
             case kEnvelopeSustain:
-                y += (sustain - y) * m.kSustain;
+                y += (sustain - y) * m.sustainCoefficient;
                 break;
             case kEnvelopeRelease:
-                y += (floor - (double) m.decayOffset * L - y) * m.kRelease;
+                y += (floor - (double) m.decayOffset * L - y) * m.releaseCoefficient;
                 if (y < floor + m.floorThreshold)
                 {
                     y = floor;
@@ -161,7 +161,7 @@ void renderVoice (EnvelopeGenerator& m, int v)
     {
         m.repeatFrom[v] = start;
         m.repeatLevel[v] = m.sustainLevel;
-        m.repeatCoefficient[v] = m.kSustain;
+        m.repeatCoefficient[v] = m.sustainCoefficient;
     }
 }
 
@@ -198,8 +198,8 @@ int EnvelopeGenerator::allocate (EnvelopeGenerator& m, const EnvelopeSettings& s
     m.sustainLevel = 1.0f;
     m.peak = 1.0f;
     m.floor = 0.0f;
-    m.kAttack = m.kDecay = m.kHold = m.kRelease = 1.0f;
-    m.kSustain = onePoleCoefficient (m.samplesPerMs, kSustainGlideMs);
+    m.attackCoefficient = m.decayCoefficient = m.holdCoefficient = m.releaseCoefficient = 1.0f;
+    m.sustainCoefficient = onePoleCoefficient (m.samplesPerMs, kSustainGlideMs);
     m.timesSet = false;
     m.clearRequests.store (0, std::memory_order_relaxed);
     m.needsClear.set (0);
@@ -218,7 +218,7 @@ void EnvelopeGenerator::setSampleRate (EnvelopeGenerator& m, float rate)
     if (m.timesSet)
         computeCoefficients (m);
     else
-        m.kSustain = onePoleCoefficient (m.samplesPerMs, kSustainGlideMs);
+        m.sustainCoefficient = onePoleCoefficient (m.samplesPerMs, kSustainGlideMs);
 }
 
 int EnvelopeGenerator::update (EnvelopeGenerator& m, EnvelopeSettings& s, int code)

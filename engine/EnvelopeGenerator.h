@@ -68,11 +68,11 @@ struct EnvelopeGenerator
     int gateHigh[kMaxVoices] {};
 
     // One-pole factors 1 - exp(-1 / (samples per ms x time))
-    float kAttack = 1.0f;
-    float kDecay = 1.0f;
-    float kSustain = 1.0f;
-    float kHold = 1.0f;
-    float kRelease = 1.0f;
+    float attackCoefficient = 1.0f;
+    float decayCoefficient = 1.0f;
+    float sustainCoefficient = 1.0f;
+    float holdCoefficient = 1.0f;
+    float releaseCoefficient = 1.0f;
 
     float level[kMaxVoices] {};
     float lastOutput[kMaxVoices] {};

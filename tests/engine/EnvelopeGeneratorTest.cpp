@@ -224,10 +224,10 @@ TEST (EnvelopeGenerator, TimesBelowTheirFloorsUseTheFloor)
     {
         EnvelopeRig rig (48000.0f);
         rig.set (c.attack, c.decay, 0.5f, c.release);
-        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, c.attackMs), rig.envelope.kAttack) << c.attack;
-        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, c.decayMs), rig.envelope.kDecay) << c.decay;
-        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, c.releaseMs), rig.envelope.kRelease) << c.release;
-        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, 1.0f), rig.envelope.kHold);
+        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, c.attackMs), rig.envelope.attackCoefficient) << c.attack;
+        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, c.decayMs), rig.envelope.decayCoefficient) << c.decay;
+        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, c.releaseMs), rig.envelope.releaseCoefficient) << c.release;
+        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, 1.0f), rig.envelope.holdCoefficient);
     }
 }
 
@@ -267,7 +267,7 @@ TEST (EnvelopeGenerator, ASettledSustainStillFollowsEveryChange)
     EXPECT_NEAR (0.25f, moved[43], 1e-6f);
 
     EnvelopeGenerator::setSampleRate (rig.envelope, 96000.0f);
-    EXPECT_NE (rig.envelope.kSustain, rig.envelope.repeatCoefficient[0]);
+    EXPECT_NE (rig.envelope.sustainCoefficient, rig.envelope.repeatCoefficient[0]);
     EXPECT_NEAR (0.25f, rig.block (1.0f)[43], 1e-6f);
 
     const std::vector<float> released = rig.block (0.0f);
@@ -280,10 +280,10 @@ TEST (EnvelopeGenerator, RateChangeKeepsTheTimesInMilliseconds)
     EnvelopeRig rig;
     rig.set (10.0f, 20.0f, 0.5f, 30.0f);
     EnvelopeGenerator::setSampleRate (rig.envelope, 96000.0f);
-    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 15.0f), rig.envelope.kAttack);
-    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 22.0f), rig.envelope.kDecay);
-    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 30.0f), rig.envelope.kRelease);
-    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 2.0f), rig.envelope.kSustain);
+    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 15.0f), rig.envelope.attackCoefficient);
+    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 22.0f), rig.envelope.decayCoefficient);
+    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 30.0f), rig.envelope.releaseCoefficient);
+    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 2.0f), rig.envelope.sustainCoefficient);
 }
 
 TEST (EnvelopeGenerator, GateHasHysteresisBetweenPointOneAndPointFour)
