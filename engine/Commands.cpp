@@ -267,15 +267,15 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
         case EngineCommand::VoltageProcessorLevel:
             e.voltageProcessorSettings.level = msg.amount;
             e.voltageProcessorSettings.invert = msg.flag;
-            updateVoltageProcessor (e, msg, 119);
+            updateVoltageProcessor (e, msg, VoltageProcessor::levelCode);
             break;
         case EngineCommand::VoltageProcessorAm:
             e.voltageProcessorSettings.amAmount = msg.amount;
-            updateVoltageProcessor (e, msg, 120);
+            updateVoltageProcessor (e, msg, VoltageProcessor::amAmountCode);
             break;
         case EngineCommand::VoltageProcessorLink:
             e.voltageProcessorSettings.link = msg.switch2;
-            updateVoltageProcessor (e, msg, 121);
+            updateVoltageProcessor (e, msg, VoltageProcessor::linkCode);
             break;
         case EngineCommand::Amplifier:
         {
@@ -343,7 +343,7 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
             e.sequencerSettings.step = msg.step;
             e.sequencerSettings.stepValue = msg.stepValue;
             e.sequencerSettings.loading = msg.flag;
-            updateSequencer (e, 21);
+            updateSequencer (e, Sequencer::stepValueCode);
             break;
         case EngineCommand::Sequencer:
         {
@@ -359,23 +359,23 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
             s.width = msg.width;
             s.bus3Mode = msg.sequencerValue2;
             s.triggerMode = msg.switch2;
-            updateSequencer (e, 23);
+            updateSequencer (e, Sequencer::settingsCode);
             break;
         }
         case EngineCommand::SequencerNextStep:
             e.sequencerSettings.nextStep = msg.flag;
-            updateSequencer (e, 16);
+            updateSequencer (e, Sequencer::nextStepCode);
             break;
         case EngineCommand::SequencerReset:
-            updateSequencer (e, 17);
+            updateSequencer (e, Sequencer::resetCode);
             break;
         case EngineCommand::SequencerStartStop:
-            updateSequencer (e, 18);
+            updateSequencer (e, Sequencer::startStopCode);
             break;
         case EngineCommand::SequencerStepBus:
             e.sequencerSettings.step = msg.step;
             e.sequencerSettings.bus = msg.sequencerValue2;
-            updateSequencer (e, 22);
+            updateSequencer (e, Sequencer::stepBusCode);
             break;
         case EngineCommand::Voices:
             setVoicesAndGateMode (e, msg);
@@ -446,7 +446,7 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
         }
         case EngineCommand::VoltageProcessorLag:
             e.voltageProcessorSettings.lagTime = msg.attack;
-            updateVoltageProcessor (e, msg, 128);
+            updateVoltageProcessor (e, msg, VoltageProcessor::lagCode);
             break;
         case EngineCommand::ExternalVibrato:
             e.externalVibratoAmount = clampAmount (msg.value1);
