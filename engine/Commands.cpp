@@ -117,7 +117,7 @@ void setVoicesAndGateMode (SynthEngine& e, const EngineMessage& msg)
     e.voices.requestedCount = std::clamp (msg.voices, 1, kMaxVoices);
     if (e.polyFlag != 0 || e.unisonFlag != 0)
         SynthEngine::setVoiceCount (e, e.voices.requestedCount);
-    e.gateMode = std::clamp (msg.flag, 0, 2);
+    e.gateMode = std::clamp (msg.flag, kGateModeOff, kGateModeKeyboardGate);
 }
 
 void setPressure (SynthEngine& e, const EngineMessage& msg)
@@ -427,10 +427,10 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code
             e.pan = clampSetting (msg.value3, 0.0f, 1.0f);
             break;
         case EngineCommand::EnvelopeStartOn:
-            setGateRequests (e, 1);
+            setGateRequests (e, kGateRequestOn);
             break;
         case EngineCommand::EnvelopeStartOff:
-            setGateRequests (e, 0);
+            setGateRequests (e, kGateRequestOff);
             break;
         case EngineCommand::TrackingProcessor:
         {

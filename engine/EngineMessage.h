@@ -67,6 +67,11 @@ constexpr int kMonoMode = 0;
 constexpr int kUnisonMode = 1;
 constexpr int kPolyMode = 2;
 
+/** The gate modes of EngineCommand::Voices, after the auto-repeat selector's texts. */
+constexpr int kGateModeOff = 0;            ///< the keys drive the gates
+constexpr int kGateModeOn = 1;             ///< the auto-repeat clock drives them
+constexpr int kGateModeKeyboardGate = 2;   ///< held keys let the clock through
+
 /**
     The one argument record of SynthEngine::command. The plug-in fills the fields that a
     command code reads and calls the entry with the code; the engine only reads it, except

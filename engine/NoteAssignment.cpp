@@ -110,7 +110,7 @@ void assignRotating (SynthEngine& e, int key, float velocity, int glideKey, int 
     else
         ++ring.soundingCount;
 
-    startVoice (e, chosen, key, velocity, stolen ? 2 : 1);
+    startVoice (e, chosen, key, velocity, stolen ? kGateRequestRetrigger : kGateRequestOn);
     if (glideKey > 0)
         e.voices.pitch[chosen] = (float) glideKey;
     ring.rotationPosition = chosen;
@@ -139,7 +139,7 @@ void assignAllVoices (SynthEngine& e, int key, float velocity, int voiceCount)
         {
             if (first || e.legato == 0)
             {
-                startVoice (e, v, key, velocity, first ? 1 : 2);
+                startVoice (e, v, key, velocity, first ? kGateRequestOn : kGateRequestRetrigger);
             }
             else
             {
@@ -165,7 +165,7 @@ void assignNote (SynthEngine& e, int key, int velocityIndex, int mode, int glide
             if (e.voices.key[v] == key)
             {
                 SynthEngine::setVoicePitch (e, (float) key, v);
-                setGateRequest (e, v, 2);
+                setGateRequest (e, v, kGateRequestRetrigger);
                 restartLfo (e, v);
             }
         return;
@@ -184,7 +184,7 @@ void assignNote (SynthEngine& e, int key, int velocityIndex, int mode, int glide
 void releaseVoice (SynthEngine& e, int v, int key)
 {
     e.voices.key[v] = -key;
-    setGateRequest (e, v, 0);
+    setGateRequest (e, v, kGateRequestOff);
     e.ring.soundingCount = std::max (e.ring.soundingCount - 1, 0);
 }
 
@@ -197,7 +197,7 @@ void releaseEverything (SynthEngine& e)
         if (e.voices.key[v] > 0)
         {
             e.voices.key[v] = -e.voices.key[v];
-            setGateRequest (e, v, 0);
+            setGateRequest (e, v, kGateRequestOff);
         }
     for (int& slot : ring.heldKeys)
         slot = -1;

@@ -213,7 +213,7 @@ bool allocatePerVoiceSources (SynthEngine& e)
         e.voices.pressureWritten[v] = 0;
         e.voices.tap1Written[v] = e.voices.tap2Written[v] = 0;
         e.voices.smoothedPressure[v] = 0.0f;
-        e.voices.gateRequest[v] = 0;
+        e.voices.gateRequest[v] = kGateRequestOff;
         for (auto& slot : e.engineInputs)
             slot.clear (v);
     }
@@ -232,7 +232,7 @@ bool allocateSingleSource (SynthEngine& e, int source, int control)
 /** The gate mode, and the sources that all voices share. */
 bool allocateSingleSources (SynthEngine& e)
 {
-    e.gateMode = 0;
+    e.gateMode = kGateModeOff;
     if (! allocateSingleSource (e, kSourceExternalAudio, 0)
         || ! allocateSingleSource (e, kSourceLeftOutput, 0)
         || ! allocateSingleSource (e, kSourceRightOutput, 0)

@@ -26,6 +26,11 @@ namespace vornix {
 constexpr int kExternalFifoCapacity = 8192;
 constexpr int kSingleSourceCount = kEngineSourceCount - kPerVoiceSourceCount;
 
+/** What notes and the envelope start commands ask of a voice's keyboard gate. */
+constexpr int kGateRequestOff = 0;
+constexpr int kGateRequestOn = 1;
+constexpr int kGateRequestRetrigger = 2;   ///< on, with a new attack
+
 /** The per-voice table of the voice stage (index: voice slot). */
 struct VoiceTable
 {
@@ -34,7 +39,7 @@ struct VoiceTable
     int state[kMaxVoices] {};
     int key[kMaxVoices] {};              ///< negative after release, -1 when never used
     float velocity[kMaxVoices] {};
-    /** 0 off, 1 on, 2 on with a new attack; written by notes and by the envelope start commands. */
+    /** A kGateRequest value; written by notes and by the envelope start commands. */
     std::atomic<int> gateRequest[kMaxVoices] {};
     float pitch[kMaxVoices] {};          ///< sounding key in semitones
     float pressure[kMaxVoices] {};

@@ -338,9 +338,9 @@ void SynthEngine::renderGate (SynthEngine& e, int v)
     const bool hold = latch != nullptr ? latch->data[0] > 0.4f : e.sustain != 0;
     const SignalBuffer* clock = e.engineInputs[kInputAutoRepeatClock].get (0);
 
-    if (e.gateMode == 1)
+    if (e.gateMode == kGateModeOn)
     {
-        // "On": the gate follows the auto-repeat clock.
+        // The gate follows the auto-repeat clock.
         if (clock == nullptr)
             return;
         const float x = clock->data[0];
@@ -358,19 +358,19 @@ void SynthEngine::renderGate (SynthEngine& e, int v)
 
     const bool gateWasHigh = gate.data[0] > 0.1f;
     int next = 0;
-    if (e.gateMode == 2)
+    if (e.gateMode == kGateModeKeyboardGate)
     {
-        // "Keyb Gate": held keys let the auto-repeat clock through.
+        // Held keys let the auto-repeat clock through.
         if (clock == nullptr)
             return;
         const int clockHigh = clock->data[0] > 0.1f ? 1 : 0;
         const int r = request.load (std::memory_order_relaxed);
-        if (r == 2)
+        if (r == kGateRequestRetrigger)
         {
-            request.store (1, std::memory_order_relaxed);
+            request.store (kGateRequestOn, std::memory_order_relaxed);
             next = 0;
         }
-        else if (hold && r == 0)
+        else if (hold && r == kGateRequestOff)
         {
             next = clockHigh;
         }
@@ -381,12 +381,12 @@ void SynthEngine::renderGate (SynthEngine& e, int v)
     }
     else
     {
-        // "Off": the gate follows the keys; a new attack drops it for one block first.
+        // The gate follows the keys; a new attack drops it for one block first.
         int r = request.load (std::memory_order_relaxed);
-        if (r == 2)
+        if (r == kGateRequestRetrigger)
         {
-            request.store (1, std::memory_order_relaxed);
-            r = 0;
+            request.store (kGateRequestOn, std::memory_order_relaxed);
+            r = kGateRequestOff;
         }
         next = hold && gateWasHigh ? 1 : r;
     }

@@ -596,7 +596,7 @@ private:
 
     void voices() noexcept
     {
-        constexpr int kGateModes[] = { 1, 0, 2 };   // "On", "Off", "Keyb Gate"
+        constexpr int kGateModes[] = { kGateModeOn, kGateModeOff, kGateModeKeyboardGate };
         constexpr int kAutoRepeatClock = 69;
         constexpr float kSampleHoldAudio = 42.0f;
         msg.flag = kGateModes[selectorPosition (w (param::kAutoRepeat), kThirds)];
