@@ -52,61 +52,52 @@ ModulesInUse askModules (SynthEngine& e)
 //==============================================================================
 // Controller sources
 
-void renderPitchBend (SynthEngine& e)
+/** Whether anybody reads a shared source this block; if so its history has moved on, ready
+    for the new block. A source that has lost its last reader is cleared once. */
+bool startSharedSource (SynthEngine& e, int source)
 {
-    e.smoothedBend = smoothTowards (e.smoothedBend, e.bendTarget, e.smoothing1ms);
-    SignalBuffer& out = singleSource (e, kSourcePitchBend);
-    int& written = singleSourceWritten (e, kSourcePitchBend);
-    if (sourceUsed (e, kSourcePitchBend))
+    SignalBuffer& out = singleSource (e, source);
+    int& written = singleSourceWritten (e, source);
+    if (sourceUsed (e, source))
     {
         shiftHistory (out);
-        fillBlock (out, e.smoothedBend);
         written = 1;
+        return true;
     }
-    else if (written != 0)
+    if (written != 0)
     {
         clearSignal (out);
         written = 0;
     }
+    return false;
+}
+
+void renderPitchBend (SynthEngine& e)
+{
+    e.smoothedBend = smoothTowards (e.smoothedBend, e.bendTarget, e.smoothing1ms);
+    if (startSharedSource (e, kSourcePitchBend))
+        fillBlock (singleSource (e, kSourcePitchBend), e.smoothedBend);
 }
 
 void renderWheel (SynthEngine& e)
 {
-    SignalBuffer& out = singleSource (e, kSourceWheel);
-    int& written = singleSourceWritten (e, kSourceWheel);
-    if (sourceUsed (e, kSourceWheel))
+    if (! startSharedSource (e, kSourceWheel))
     {
-        shiftHistory (out);
-        for (int i = 0; i < out.block; ++i)
-        {
-            e.smoothedWheel = smoothTowards (e.smoothedWheel, e.wheelTarget, e.smoothing3ms);
-            out.data[i] = e.smoothedWheel;
-        }
-        written = 1;
+        e.smoothedWheel = 0.0f;   // a wheel patched again starts from rest
+        return;
     }
-    else if (written != 0)
+    SignalBuffer& out = singleSource (e, kSourceWheel);
+    for (int i = 0; i < out.block; ++i)
     {
-        e.smoothedWheel = 0.0f;
-        clearSignal (out);
-        written = 0;
+        e.smoothedWheel = smoothTowards (e.smoothedWheel, e.wheelTarget, e.smoothing3ms);
+        out.data[i] = e.smoothedWheel;
     }
 }
 
 void renderFootSwitch (SynthEngine& e)
 {
-    SignalBuffer& out = singleSource (e, kSourceFootSwitch);
-    int& written = singleSourceWritten (e, kSourceFootSwitch);
-    if (sourceUsed (e, kSourceFootSwitch))
-    {
-        shiftHistory (out);
-        fillBlock (out, e.sustain != 0 ? 1.0f : 0.0f);
-        written = 1;
-    }
-    else if (written != 0)
-    {
-        clearSignal (out);
-        written = 0;
-    }
+    if (startSharedSource (e, kSourceFootSwitch))
+        fillBlock (singleSource (e, kSourceFootSwitch), e.sustain != 0 ? 1.0f : 0.0f);
 }
 
 //==============================================================================
