@@ -11,6 +11,7 @@ packages=(
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libfontconfig-dev
   libgl-dev libcurl4-openssl-dev
   xvfb xauth
+  openbox
   fonts-dejavu-core
 )
 
