@@ -20,7 +20,7 @@ enum class EngineCommand : int
     VoltageProcessorAm = 16,       ///< one section's AM depth
     VoltageProcessorLink = 17,     ///< one section linked into the one below
     Amplifier = 18,
-    VoiceMode = 19,                ///< 0 mono, 1 unison, 2 poly; releases every note
+    VoiceMode = 19,                ///< mono, unison or poly (the modes below); releases every note
     SampleRate = 20,
     Portamento = 21,               ///< legato, portamento always on, portamento time
     BendRange = 22,
