@@ -11,6 +11,7 @@
 #include "LookupTables.h"
 #include "NoiseGenerator.h"
 #include "NoteRing.h"
+#include "OutputGuard.h"
 #include "Oscillator.h"
 #include "Reverb.h"
 #include "RingModulator.h"
@@ -236,11 +237,13 @@ struct SynthEngine
     /** Feeds one host block of the first input channel (null feeds silence). Thread: audio. */
     static int setExternalInput (SynthEngine& e, const float* samples, int count);
     /** Hands out up to count frames, rendering at most one internal block; count becomes the
-        frames handed out and more tells whether frames remain buffered. Thread: audio. */
+        frames handed out and more tells whether frames remain buffered. Every sample handed
+        out lies within +-kOutputLimit. Thread: audio. */
     static int process (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& more);
     /** As process, but adds into the host's buffers. Thread: audio. */
     static int processAccumulate (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& more);
-    /** Renders one internal block into the output buffers at left and right. Thread: audio. */
+    /** Renders one internal block into the output buffers at left and right, before the
+        output guard of process. Thread: audio. */
     static void renderBlock (SynthEngine& e, float* leftBlock, float* rightBlock);
 
     //==========================================================================

@@ -13,6 +13,8 @@ packages=(
   xvfb xauth
   openbox
   fonts-dejavu-core
+  # Third-party VST 2 plug-ins that the tests load to exercise our own hosting code
+  amsynth dpf-plugins-vst zynaddsubfx-vst lsp-plugins-vst
 )
 
 missing=()
