@@ -34,11 +34,11 @@ constexpr VstInt32 kTimeInfoRequest = 0x602;
 constexpr int kAllNotes = -1;
 
 /** Parameters whose settings follow the host tempo, in the order they are sent again. */
-constexpr int kTempoSyncedParameters[] = { 138, 141, 165, 142, 143, 144, 145, 146 };
+constexpr int kTempoSyncedParameters[] = {
+    param::kDelaySync, param::kLfoSync, param::kSequencerSync, param::kSampleHoldSync,
+    param::trackingSync (0), param::trackingSync (1), param::trackingSync (2), param::trackingSync (3)
+};
 
-constexpr int kPitchBendParameter = 114;
-constexpr int kWheelParameter = 115;
-constexpr int kBendRangeParameter = 177;
 constexpr int kHighestBendRange = 48;
 
 /** A 7-bit MIDI value as 0..1, in single precision. */
@@ -110,10 +110,10 @@ CVornix::CVornix (audioMasterCallback host, ProductParts& productParts)
             parts.autoloadBanks (*this);
         }
 
-        addParameterRange (0, 117, true);
-        addParameterRange (118, 177, false);
-        addParameterRange (178, 255, false);
-        addParameterRange (263, 264, false);
+        addParameterRange (0, param::kAutomatableCount - 1, true);
+        addParameterRange (param::kAutomatableCount, param::kFirstCable - 1, false);
+        addParameterRange (param::kFirstCable, param::kAutoRepeat, false);
+        addParameterRange (param::kEffectsHatch, param::kMidiChannel, false);
 
         if (host != nullptr)
         {
@@ -508,12 +508,12 @@ VstInt32 CVornix::processEvents (VstEvents* events)
                     break;
                 }
                 if (data1 == 1)
-                    setParameter (kWheelParameter, midiUnit (data2));
+                    setParameter (param::kModulationWheel, midiUnit (data2));
                 handleController (data1, data2);
                 break;
             case 0xA0: sendPressure (data1, midiUnit (data2)); break;
             case 0xD0: sendPressure (kAllNotes, midiUnit (data1)); break;
-            case 0xE0: setParameter (kPitchBendParameter, (float) (data2 * 128 + data1) / 16384.0f); break;
+            case 0xE0: setParameter (param::kPitchBend, (float) (data2 * 128 + data1) / 16384.0f); break;
             case 0xC0:
                 model.setLoadPending (true);
                 selectFromMidi (param::kPreset, model.getSelection().presetCount, data1);
@@ -571,7 +571,7 @@ void CVornix::onController (int number, int value)
 
 void CVornix::onPitchBendRange (int value)
 {
-    setParameter (kBendRangeParameter, (float) std::min (value, kHighestBendRange) / (float) kHighestBendRange);
+    setParameter (param::kBendRange, (float) std::min (value, kHighestBendRange) / (float) kHighestBendRange);
 }
 
 void CVornix::followHostTempo()
