@@ -129,7 +129,7 @@ TEST (EngineRecord, OutputIsTheSameForEveryHostBlockSize)
         AllocatedEngine e;
         connectDefaults (*e);
         EngineMessage note;
-        note.flag = 3;
+        note.flag = kNoteOnEvent;
         note.note = 57;
         note.velocity = 100;
         SynthEngine::command (*e, note, EngineCommand::Note);

@@ -214,7 +214,7 @@ TEST_F (ParameterModelTest, ResendingTheProgramReportsOnlyAutomatableIndexes)
 TEST_F (ParameterModelTest, FuzzedAutomationNeverBreaksTheEngine)
 {
     EngineMessage note;
-    note.flag = 3;
+    note.flag = kNoteOnEvent;
     note.velocity = 100;
     auto playChord = [&] {
         for (int key : { 48, 55, 60, 64 })
