@@ -192,8 +192,10 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
         auto* dialog = run->getMainWindow()->getAudioSettingsDialog();
         EXPECT_EQ (juce::String ("Audio Settings"), dialog->getName());
         ASSERT_NE (nullptr, dynamic_cast<juce::AudioDeviceSelectorComponent*> (dialog->getContentComponent()));
-        // The selector takes the height its rows need.
-        EXPECT_EQ (500, dialog->getContentComponent()->getWidth());
+        // The selector takes the height its rows need. A loaded window manager may answer the
+        // window's first configure late, so the width is looked at once the window has settled.
+        EXPECT_TRUE (pumpUntil ([&] { return dialog->getContentComponent()->getWidth() == 500; }))
+            << dialog->getContentComponent()->getWidth();
         auto* deviceBox = findComboBoxOffering (*dialog, ManualAudioDevice::deviceName);
         ASSERT_NE (nullptr, deviceBox);
         deviceBox->setText (ManualAudioDevice::deviceName, juce::sendNotificationSync);

@@ -92,7 +92,9 @@ TEST_F (ToolbarTest, NamesTextsAndTooltips)
         EXPECT_EQ (toolbar.get(), cases[i].component->getParentComponent());
 
         if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (cases[i].component))
+        {
             EXPECT_EQ (juce::String (cases[i].tooltip), client->getTooltip());
+        }
     }
 
     auto* box = toolbar->getKnobModeBox();
