@@ -104,6 +104,9 @@ CVornix::CVornix (audioMasterCallback host, ProductParts& productParts)
             return;
         }
         model.setEditor (instrumentEditor.get());
+        // An editor with a window tells hosts that there is one to open.
+        if (AEffEditor* window = instrumentEditor->getWindow())
+            setEditor (window);
 
         {
             std::lock_guard<std::mutex> guard (autoloadLock());
@@ -857,12 +860,6 @@ AudioEffect* createEffectInstance (audioMasterCallback audioMaster, ProductParts
     {
         return nullptr;
     }
-}
-
-AudioEffect* createEffectInstance (audioMasterCallback audioMaster)
-{
-    static StandInParts parts;
-    return createEffectInstance (audioMaster, parts);
 }
 
 } // namespace vornix
