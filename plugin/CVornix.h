@@ -6,6 +6,7 @@
 #include "MidiNoteQueue.h"
 #include "ParameterFields.h"
 #include "ParameterModel.h"
+#include "PluginMessageLoop.h"
 #include "PresetAttributes.h"
 #include "PresetTreeListener.h"
 #include "ProductParts.h"
@@ -320,6 +321,8 @@ private:
     CommandEntry* commands = &engineEntry;
     ControlManager controls { this };
     MidiNoteQueue notes;
+    /** JUCE's message loop inside the plug-in; it outlives the editor. */
+    vst2::PluginMessageLoop juceMessages;
     std::unique_ptr<EditorOperations> instrumentEditor;
     PresetStore* store = nullptr;
     ProductPaths* paths = nullptr;
