@@ -1,12 +1,32 @@
 #include "ProductParts.h"
 
+#include "BankFileDialogs.h"
+#include "CVornix.h"
 #include "UserPresetStore.h"
 
+#include <cstdio>
+
 namespace vornix {
+
+void EmptyPresetStore::copyName (const char* name, char* text, std::size_t size) noexcept
+{
+    if (text != nullptr && size > 0)
+        std::snprintf (text, size, "%s", name);
+}
+
+void ProductParts::showImportFailed()
+{
+    showImportFailedBox();
+}
 
 std::unique_ptr<PresetStore> StandInParts::createPresetStore (const ProductPaths& paths)
 {
     return std::make_unique<UserPresetStore> (paths);
+}
+
+void StandInParts::autoloadBanks (CVornix& instrument)
+{
+    instrument.autoloadBanks();
 }
 
 } // namespace vornix
