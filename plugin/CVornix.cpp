@@ -771,6 +771,11 @@ void CVornix::setParameterValue (int index, ProgramBlock& program, float value)
     model.setParameterValue (index, value, program);
 }
 
+void CVornix::setCurrentParameterValue (int index, float value)
+{
+    setParameterAutomated (index, value);
+}
+
 int CVornix::getNextPresetId (int id)
 {
     if (id < 0)

@@ -145,6 +145,7 @@ public:
     void closeMapWindow() override;
     float getParameterValue (int index, const ProgramBlock& program) override;
     void setParameterValue (int index, ProgramBlock& program, float value) override;
+    void setCurrentParameterValue (int index, float value) override;
     int getNextPresetId (int id) override;
     void selectPresetById (int id) override;
     juce::String getPresetNameById (int id) override;

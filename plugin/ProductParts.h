@@ -11,6 +11,7 @@ namespace vornix {
 
 class ControlManager;
 class CVornix;
+class PresetManager;
 class ProductPaths;
 
 /**
@@ -40,6 +41,10 @@ public:
     /** Called once by each new instance: when it is the only running copy of the product,
         the store checks and repairs its folder tree. */
     virtual void repairIfOnlyInstance() = 0;
+
+    /** The user's store behind this one, for its edits, listeners and files; null for a
+        store that has none. */
+    virtual PresetManager* getPresetManager() { return nullptr; }
 };
 
 /** The process's preferences, read when an instance starts. */
@@ -96,15 +101,15 @@ public:
 };
 
 /**
-    The parts an instance gets until the product's own exist: an empty preset store,
-    unstored preferences, the editor that shows nothing (NullEditor), no automatic bank
-    loading and no template import. An instance built on them starts on the default program
-    and plays.
+    The parts an instance gets until the product's own exist: the user's preset store
+    (UserPresetStore), unstored preferences, the editor that shows nothing (NullEditor), no
+    automatic bank loading and no template import. An instance built on them sees the
+    user's banks, starts on the default program and plays.
 */
 class StandInParts final : public ProductParts
 {
 public:
-    std::unique_ptr<PresetStore> createPresetStore (const ProductPaths&) override { return std::make_unique<EmptyPresetStore>(); }
+    std::unique_ptr<PresetStore> createPresetStore (const ProductPaths& paths) override;
     Preferences& getPreferences() override { return preferences; }
     std::unique_ptr<EditorOperations> createEditor (CVornix&) override { return std::make_unique<NullEditor>(); }
     void autoloadBanks (CVornix&) override {}

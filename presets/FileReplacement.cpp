@@ -2,28 +2,42 @@
 
 namespace vornix {
 
-bool replaceFileContent (const juce::File& target, const std::function<void (juce::OutputStream&)>& writeContent)
+FileReplacement::FileReplacement (const juce::File& file)
+    : target (file),
+      temporary (file, file.getSiblingFile (file.getFileName() + ".tmp"))
 {
-    juce::TemporaryFile temporary (target, target.getSiblingFile (target.getFileName() + ".tmp"));
-
     // A file left by an earlier crash would otherwise be appended to.
     if (! temporary.getFile().deleteFile())
+        return;
+
+    stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+
+    if (! stream->openedOk())
+        stream.reset();
+}
+
+bool FileReplacement::commit()
+{
+    if (stream == nullptr)
         return false;
 
-    {
-        juce::FileOutputStream out (temporary.getFile());
+    stream->flush();
 
-        if (! out.openedOk())
-            return false;
+    // A write that the system cut short leaves the status alone: the size tells.
+    const bool written = stream->getStatus().wasOk() && temporary.getFile().getSize() == stream->getPosition();
+    stream.reset();
+    return written && temporary.getFile().replaceFileIn (target);
+}
 
-        writeContent (out);
-        out.flush();
+bool replaceFileContent (const juce::File& target, const std::function<void (juce::OutputStream&)>& writeContent)
+{
+    FileReplacement replacement (target);
 
-        if (out.getStatus().failed())
-            return false;
-    }
+    if (replacement.getStream() == nullptr)
+        return false;
 
-    return temporary.getFile().replaceFileIn (target);
+    writeContent (*replacement.getStream());
+    return replacement.commit();
 }
 
 } // namespace vornix

@@ -1,5 +1,8 @@
 #include "ProductPaths.h"
 
+#include "CCPFileIO.h"
+#include "StoreFolders.h"
+
 #include <os/KnownFolders.h>
 #include <os/Registry.h>
 #include <os/SystemVersion.h>
@@ -44,6 +47,18 @@ std::unique_ptr<ProductPaths> createProductPaths()
     return paths;
 }
 
+int ProductPaths::renamePresetFolderToNumber (const juce::String& bankPath, int subBank, int oldPreset, int newPreset) const
+{
+    return createFileIO (*this)->renameInFolder (subBankFolderPath (*this, bankPath, subBank),
+                                                 numberedFolderName (presetLetter, oldPreset), juce::String (newPreset));
+}
+
+int ProductPaths::renameNumberToPresetFolder (const juce::String& bankPath, int subBank, int preset) const
+{
+    return createFileIO (*this)->renameInFolder (subBankFolderPath (*this, bankPath, subBank),
+                                                 juce::String (preset), numberedFolderName (presetLetter, preset));
+}
+
 juce::File getDataFolder (const juce::String& productFolder, const juce::String& registryKey)
 {
     return getDataFolderForVersion (os::getSystemVersion().major, productFolder, registryKey);
@@ -51,15 +66,21 @@ juce::File getDataFolder (const juce::String& productFolder, const juce::String&
 
 juce::File getDataFolderForVersion (int majorVersion, const juce::String& productFolder, const juce::String& registryKey)
 {
+    auto folder = locateDataFolder (majorVersion, productFolder, registryKey);
+
     if (majorVersion > 5)
     {
-        auto vendor = juce::File (juce::String (os::getCommonAppDataFolder().string())).getChildFile ("Quarvel");
-        vendor.createDirectory();
-
-        auto product = vendor.getChildFile (productFolder);
-        product.createDirectory();
-        return product;
+        folder.getParentDirectory().createDirectory();
+        folder.createDirectory();
     }
+
+    return folder;
+}
+
+juce::File locateDataFolder (int majorVersion, const juce::String& productFolder, const juce::String& registryKey)
+{
+    if (majorVersion > 5)
+        return juce::File (juce::String (os::getCommonAppDataFolder().string())).getChildFile ("Quarvel").getChildFile (productFolder);
 
     auto installFolder = os::readRegistryValue (registryKey.toStdString(), "installdir");
 

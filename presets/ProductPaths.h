@@ -53,6 +53,13 @@ public:
     /** The record-stream file tag: its first four characters, whatever the stored length. */
     juce::String getFileTag() const                   { return fileTag.substring (0, 4); }
 
+    /** While a sub-bank's presets are renumbered: renames the preset folder "I" + oldPreset
+        of sub-bank subBank of the bank at bankPath to the bare number newPreset. Returns 0 or
+        the file layer's code. */
+    int renamePresetFolderToNumber (const juce::String& bankPath, int subBank, int oldPreset, int newPreset) const;
+    /** The second step: renames the bare number preset back to "I" + preset. */
+    int renameNumberToPresetFolder (const juce::String& bankPath, int subBank, int preset) const;
+
     std::int32_t firstProductCode = 0;
     std::int32_t secondProductCode = 0;
     std::int32_t preferencesCode = 0;
@@ -84,6 +91,9 @@ juce::File getDataFolder (const juce::String& productFolder, const juce::String&
 
 /** getDataFolder for a given major system version. */
 juce::File getDataFolderForVersion (int majorVersion, const juce::String& productFolder, const juce::String& registryKey);
+
+/** Where getDataFolderForVersion finds the data folder, without creating anything. */
+juce::File locateDataFolder (int majorVersion, const juce::String& productFolder, const juce::String& registryKey);
 
 /** The control-map folder: the data folder joined with the record's control folder name,
     created when missing (no installer prepares it here, and the map repository only keeps

@@ -1,8 +1,23 @@
 #include "SoundMapSupport.h"
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace vornix {
+
+ScopedProcessLock::ScopedProcessLock (std::atomic<int>* c)
+    : counter (c)
+{
+    if (counter != nullptr && counter->fetch_add (1, std::memory_order_acq_rel) == 0)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+}
+
+ScopedProcessLock::~ScopedProcessLock()
+{
+    if (counter != nullptr)
+        counter->fetch_sub (1, std::memory_order_acq_rel);
+}
 
 void SoundMapSupportImpl::addParameterRange (int first, int last, bool isContinuous)
 {

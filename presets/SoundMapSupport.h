@@ -38,6 +38,12 @@ public:
 
     /** Appends one weighted value per walked parameter to the vector. */
     virtual void buildFeatureVector (std::vector<float>& vector, const ProgramBlock& program) = 0;
+    /** Appends the program's attribute values, which describe a preset beside its
+        parameters. This instrument has none. */
+    virtual void buildAttributeVector (std::vector<float>& vector, const ProgramBlock& program)
+    {
+        juce::ignoreUnused (vector, program);
+    }
 
     /** Shows the newly selected preset in the editor. */
     virtual void refreshEditor() = 0;
@@ -46,6 +52,9 @@ public:
 
     virtual float getParameterValue (int index, const ProgramBlock& program) = 0;
     virtual void setParameterValue (int index, ProgramBlock& program, float value) = 0;
+    /** Writes the value into the current program and applies it as a knob turn does
+        (engine, editor, host automation). */
+    virtual void setCurrentParameterValue (int index, float value) = 0;
 
     /** The preset after id in store order (the first for a negative id); -1 after the last. */
     virtual int getNextPresetId (int id) = 0;
@@ -82,6 +91,25 @@ public:
 
 protected:
     std::atomic<int> processLock { 0 };
+};
+
+/**
+    Holds the process counter raised for its own life, so that the audio is silent while
+    presets or a whole program load, and is lowered on every path out, exceptions included.
+    The holder that raises it from 0 first waits 10 ms for the audio thread to finish the
+    block it is in. A null counter is held by nobody.
+*/
+class ScopedProcessLock
+{
+public:
+    explicit ScopedProcessLock (std::atomic<int>* counter);
+    ~ScopedProcessLock();
+
+    ScopedProcessLock (const ScopedProcessLock&) = delete;
+    ScopedProcessLock& operator= (const ScopedProcessLock&) = delete;
+
+private:
+    std::atomic<int>* counter;
 };
 
 /** A run of parameter indexes, first to last inclusive, in the feature-vector walk. */

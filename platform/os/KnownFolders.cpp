@@ -33,6 +33,12 @@ std::filesystem::path getCommonAppDataFolder()
     return folder.empty() ? homeFolder() / ".local" / "share" : folder;
 }
 
+std::filesystem::path getUserStateFolder()
+{
+    auto folder = absoluteFromEnvironment ("XDG_STATE_HOME");
+    return folder.empty() ? homeFolder() / ".local" / "state" : folder;
+}
+
 std::vector<std::filesystem::path> getConfigFolders()
 {
     std::vector<std::filesystem::path> folders;

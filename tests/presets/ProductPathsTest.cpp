@@ -81,3 +81,24 @@ TEST_F (ProductPathsTest, OlderSystemsUseTheInstallFolderFromTheRegistry)
     writeRegistry (configHome, "installdir=relative/path\n");
     EXPECT_EQ (juce::File(), getDataFolderForVersion (5, "Vornix2", "Software\\Quarvel\\Vornix2"));
 }
+
+TEST_F (ProductPathsTest, TheFileLayerFindsTheDataFolderWithoutCreatingIt)
+{
+    EXPECT_EQ (dataHome.getChildFile ("Quarvel").getChildFile ("Vornix2"), locateDataFolder (10, "Vornix2", "Software\\Quarvel\\Vornix2"));
+    EXPECT_FALSE (dataHome.exists());
+}
+
+TEST_F (ProductPathsTest, PresetFoldersAreRenumberedThroughBareNumbers)
+{
+    auto paths = createProductPaths();
+    const auto subBank = getDataFolder ("Vornix2", paths->getRegistryKey()).getChildFile ("save/P0/B2");
+    subBank.getChildFile ("I4").createDirectory();
+    subBank.getChildFile ("I4/NomInstrument").replaceWithText ("Lead");
+
+    EXPECT_EQ (0, paths->renamePresetFolderToNumber ("save\\P0", 2, 4, 1));
+    EXPECT_EQ (juce::String ("Lead"), subBank.getChildFile ("1/NomInstrument").loadFileAsString());
+    EXPECT_EQ (0, paths->renameNumberToPresetFolder ("save\\P0", 2, 1));
+    EXPECT_EQ (juce::String ("Lead"), subBank.getChildFile ("I1/NomInstrument").loadFileAsString());
+
+    EXPECT_NE (0, paths->renameNumberToPresetFolder ("save\\P0", 2, 1)) << "the bare number is gone";
+}

@@ -41,6 +41,7 @@ public:
     void refreshEditor() override {}
     void closeMapWindow() override {}
     void setParameterValue (int, ProgramBlock&, float) override {}
+    void setCurrentParameterValue (int, float) override {}
     int getNextPresetId (int) override { return -1; }
     void selectPresetById (int) override {}
     juce::String getPresetNameById (int) override { return {}; }

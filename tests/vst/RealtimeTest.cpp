@@ -2,98 +2,12 @@
 // every allocation and every blocking mutex lock made on a thread while it is watched.
 
 #include "VstTestSupport.h"
+#include "support/RealtimeWatch.h"
 
-#include <dlfcn.h>
-#include <pthread.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-thread_local bool watched = false;
-std::atomic<int> allocations { 0 };
-std::atomic<int> blockingLocks { 0 };
-/** Makes every allocation that may fail (the engine's) fail. */
-std::atomic<bool> failNothrow { false };
-
-void* allocate (std::size_t size)
-{
-    if (watched)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-    return std::malloc (size == 0 ? 1 : size);
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    if (watched)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-    return std::aligned_alloc ((std::size_t) alignment, (size + (std::size_t) alignment - 1) / (std::size_t) alignment * (std::size_t) alignment);
-}
-
-} // namespace
-
-// The replacements below are the allocator of this whole program: memory from any of them is
-// released with free, whichever operator delete the compiler pairs with it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new (std::size_t size)
-{
-    if (void* p = allocate (size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    return operator new (size);
-}
-
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return failNothrow ? nullptr : allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return failNothrow ? nullptr : allocate (size); }
-
-void* operator new (std::size_t size, std::align_val_t alignment)
-{
-    if (void* p = allocateAligned (size, alignment))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return operator new (size, alignment); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-
-// Every std::mutex and std::recursive_mutex lock ends here; try_lock does not.
-extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    using Lock = int (*) (pthread_mutex_t*);
-    static const Lock next = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-    if (watched)
-        blockingLocks.fetch_add (1, std::memory_order_relaxed);
-    return next (mutex);
-}
+#include <mutex>
 
 namespace vornix::test {
 namespace {
-
-/** Watches the calling thread for the life of the object. */
-struct Watch
-{
-    Watch()
-    {
-        allocations = 0;
-        blockingLocks = 0;
-        watched = true;
-    }
-    ~Watch() { watched = false; }
-};
 
 class Realtime : public InstanceTest
 {
@@ -109,15 +23,16 @@ protected:
 TEST_F (Realtime, WatchCountsWhatItShould)
 {
     {
-        Watch watch;
-        auto* p = new int (3);
+        RealtimeWatch watch;
+        // Kept where the optimiser cannot see it, which may otherwise leave out the pair.
+        int* volatile p = new int (3);
         delete p;
         std::mutex m;
         m.lock();
         m.unlock();
     }
-    EXPECT_EQ (1, allocations.load());
-    EXPECT_EQ (1, blockingLocks.load());
+    EXPECT_EQ (1, RealtimeWatch::allocations());
+    EXPECT_EQ (1, RealtimeWatch::blockingLocks());
 }
 
 TEST_F (Realtime, ProcessingAllocatesNothingAndTakesNoBlockingLock)
@@ -146,7 +61,7 @@ TEST_F (Realtime, ProcessingAllocatesNothingAndTakesNoBlockingLock)
 
     const int sizes[] = { 1, 44, 64, 512, 4096, 37 };
     {
-        Watch watch;
+        RealtimeWatch watch;
         for (size_t b = 0; b < lists.size(); ++b)
         {
             host.setTempo (b % 3 == 0 ? 90.0 : 128.0);
@@ -155,15 +70,15 @@ TEST_F (Realtime, ProcessingAllocatesNothingAndTakesNoBlockingLock)
             effect->process (inputs, block.outputs(), sizes[b % 6]);
         }
     }
-    EXPECT_EQ (0, allocations.load());
-    EXPECT_EQ (0, blockingLocks.load());
+    EXPECT_EQ (0, RealtimeWatch::allocations());
+    EXPECT_EQ (0, RealtimeWatch::blockingLocks());
 }
 
 TEST_F (Realtime, FailedEngineAllocationLeavesASilentInstance)
 {
-    failNothrow = true;
+    setFailingNothrowAllocations (true);
     create();
-    failNothrow = false;
+    setFailingNothrowAllocations (false);
     ASSERT_FALSE (effect->isEngineReady());
 
     MidiList midi;

@@ -1,0 +1,173 @@
+// The preset store on disk: reading it from its folders, an edit that sorts the banks again,
+// renumbering a bank's sub-bank folders, a new preset, and the audio thread's reads, for
+// stores of 2,000 and 20,000 presets in a temporary data folder.
+
+#include <PresetManager.h>
+#include <ProductPaths.h>
+#include <StoreFolders.h>
+#include <StoreScan.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+using namespace vornix;
+
+constexpr int presetsPerSubBank = 50;
+
+/** A temporary data folder per store size, removed when the program ends. */
+class BenchStores
+{
+public:
+    ~BenchStores() { base.deleteRecursively(); }
+
+    /** Points the data folder at a store of that many presets, writing it the first time:
+        banks of 10 sub-banks (2,000) or 20 (20,000), 50 presets each. */
+    void use (int presets)
+    {
+        const auto home = base.getChildFile ("store-" + juce::String (presets));
+        ::setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+
+        if (home.isDirectory())
+            return;
+
+        const int subBanksPerBank = presets >= 20000 ? 20 : 10;
+        const int banks = presets / (subBanksPerBank * presetsPerSubBank);
+        const auto save = home.getChildFile ("Quarvel/Vornix2/save");
+
+        for (int b = 0; b < banks; ++b)
+        {
+            const auto bank = save.getChildFile ("P" + juce::String (b));
+            bank.createDirectory();
+            bank.getChildFile ("NomPreset").replaceWithText ("Bank" + juce::String (b).paddedLeft ('0', 3));
+
+            for (int s = 0; s < subBanksPerBank; ++s)
+            {
+                const auto subBank = bank.getChildFile ("B" + juce::String (s));
+                subBank.createDirectory();
+                subBank.getChildFile ("NomBanque").replaceWithText ("Sub" + juce::String (s).paddedLeft ('0', 3));
+
+                for (int p = 0; p < presetsPerSubBank; ++p)
+                {
+                    const auto preset = subBank.getChildFile ("I" + juce::String (p));
+                    preset.createDirectory();
+                    preset.getChildFile ("NomInstrument").replaceWithText ("Preset" + juce::String (p).paddedLeft ('0', 3));
+                    preset.getChildFile ("Parametres").create();
+                }
+            }
+        }
+    }
+
+private:
+    juce::File base = juce::File::createTempFile ("vornix-store-bench");
+};
+
+BenchStores& folders()
+{
+    static BenchStores f;
+    return f;
+}
+
+void ScanStore (benchmark::State& state)
+{
+    folders().use ((int) state.range (0));
+    auto paths = createProductPaths();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (scanStoreFolders (*paths));
+
+    state.counters["presets"] = (double) state.range (0);
+}
+BENCHMARK (ScanStore)->Arg (2000)->Arg (20000)->Unit (benchmark::kMillisecond);
+
+/** Renames the first bank so that it sorts last: the name file is rewritten, every bank
+    folder is renumbered and the lists are published again. */
+void RenameBankSortsTheBanks (benchmark::State& state)
+{
+    folders().use ((int) state.range (0));
+    auto paths = createProductPaths();
+    PresetManager manager (*paths);
+    int round = 0;
+
+    for (auto _ : state)
+    {
+        char name[32];
+        manager.getBankName (0, name, sizeof (name));
+        if (manager.renameBank ("zz" + std::to_string (round++) + name, 0) != 0)
+            state.SkipWithError ("rename failed");
+    }
+
+    // Leave the store's names as they were for the next run.
+    for (int b = 0; b < manager.getBankCount(); ++b)
+        manager.renameBank ("Bank" + juce::String (b).paddedLeft ('0', 3).toStdString(), b);
+}
+BENCHMARK (RenameBankSortsTheBanks)->Arg (2000)->Arg (20000)->Unit (benchmark::kMillisecond);
+
+/** Sorts a bank whose sub-banks are named in the reverse of their folder order: every
+    sub-bank folder of the bank is renamed twice. */
+void RenumberSubBanks (benchmark::State& state)
+{
+    folders().use ((int) state.range (0));
+    auto paths = createProductPaths();
+    PresetManager manager (*paths);
+    PresetBank bank (*manager.read()->getBank (0));
+    const auto bankPath = bankFolderPath (*paths, 0);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const int count = bank.getSubBankCount();
+        for (int s = 0; s < count; ++s)
+            bank.getSubBank (s)->setName ("Sub" + std::to_string (1000 - s));
+        state.ResumeTiming();
+
+        if (bank.sortSubBanks (bankPath) != 0)
+            state.SkipWithError ("renumbering failed");
+    }
+
+    state.counters["subBanks"] = bank.getSubBankCount();
+}
+BENCHMARK (RenumberSubBanks)->Arg (2000)->Arg (20000)->Unit (benchmark::kMillisecond);
+
+/** A new preset that sorts first in its sub-bank, then its deletion: folders and name files
+    written, 50 preset folders renumbered twice, and the whole store's lists copied twice. */
+void NewAndDeletePreset (benchmark::State& state)
+{
+    folders().use ((int) state.range (0));
+    auto paths = createProductPaths();
+    PresetManager manager (*paths);
+
+    for (auto _ : state)
+    {
+        std::string name = "A";
+        if (manager.newPreset (name, 0, 0) != 0 || manager.deletePreset (0, 0, 0) != 0)
+            state.SkipWithError ("edit failed");
+    }
+}
+BENCHMARK (NewAndDeletePreset)->Arg (2000)->Arg (20000)->Unit (benchmark::kMillisecond);
+
+/** What a MIDI program change asks of the store on the audio thread. */
+void AudioThreadReads (benchmark::State& state)
+{
+    folders().use ((int) state.range (0));
+    auto paths = createProductPaths();
+    PresetManager manager (*paths);
+    char name[1024];
+    int i = 0;
+
+    for (auto _ : state)
+    {
+        const int bank = i % manager.getBankCountWithAll();
+        const int subBank = i % std::max (1, manager.getSubBankCount (bank));
+        const int count = manager.getPresetCount (bank, subBank);
+        manager.getPresetName (bank, subBank, count > 0 ? i % count : 0, name, sizeof (name));
+        benchmark::DoNotOptimize (name);
+        ++i;
+    }
+}
+BENCHMARK (AudioThreadReads)->Arg (2000)->Arg (20000);
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "PresetMapTable.h"
+
+#include "CCPFileIO.h"
+#include "MapBackground.h"
+#include "PresetCacheRecord.h"
+#include "QuarvelFileOutputStream.h"
+#include "ProgramBlock.h"
+#include "SoundCategories.h"
+#include "SoundMapSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vornix {
+
+namespace {
+
+constexpr float mapExtent = 1023.0f;
+
+float placeOnMap (float value) noexcept
+{
+    return std::isfinite (value) ? std::clamp (value, 0.0f, mapExtent) : 0.0f;
+}
+
+} // namespace
+
+PresetMapEntry* PresetMapTable::findEntry (int id) noexcept
+{
+    for (auto& entry : entries)
+        if (entry.id == id)
+            return &entry;
+
+    return nullptr;
+}
+
+const PresetMapEntry* PresetMapTable::findEntry (int id) const noexcept
+{
+    return const_cast<PresetMapTable*> (this)->findEntry (id);
+}
+
+bool PresetMapTable::buildFeatureVectors (ISoundMapSupport& support, std::vector<FeatureVector>& features,
+                                          const std::function<bool()>& shouldStop)
+{
+    // The audio stays silent for the whole walk, not only while each preset loads.
+    const ScopedProcessLock silence (support.getProcessLock());
+
+    entries.clear();
+    ProgramBlock program {};
+    FeatureVector parameters;
+
+    // Ids grow along the walk; one that does not would walk for ever with the audio silent.
+    for (int id = support.getNextPresetId (-1), previous = -1; id > previous; previous = id, id = support.getNextPresetId (id))
+    {
+        if (shouldStop && shouldStop())
+            return false;
+
+        support.selectPresetById (id);
+
+        int type = support.getSoundCategoryById (id);
+        type = type >= 0 && type < soundTypeCount ? type : 0;
+
+        FeatureVector vector;
+        appendInstrumentOneHot (vector, type, instrumentWeight * 7.0f);
+
+        support.getCurrentProgram (program);
+        support.buildAttributeVector (vector, program);
+
+        parameters.clear();
+        support.buildFeatureVector (parameters, program);
+
+        for (float value : parameters)
+            vector.push_back (value * parametersWeight);
+
+        features.push_back (std::move (vector));
+
+        PresetMapEntry entry;
+        entry.id = id;
+        entry.type = type;
+        entry.setName (support.getPresetNameById (id).toRawUTF8());
+        entry.setAuthor (support.getBankNameById (id).toRawUTF8());
+        entries.push_back (entry);
+    }
+
+    return true;
+}
+
+bool PresetMapTable::insertCoordinates (ISoundMapSupport& support, const std::vector<MapPoint>& points)
+{
+    // The points belong to this table's entries, one each, in order: a count that differs
+    // means they were made for another set of presets.
+    if (points.size() != entries.size())
+        return false;
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        entries[i].x = placeOnMap (points[i].x);
+        entries[i].y = placeOnMap (points[i].y);
+    }
+
+    return savePresetCache (support.getPresetCachePath(), support.getProductPaths());
+}
+
+bool PresetMapTable::savePresetCache (const juce::String& storePath, const ProductPaths* paths) const
+{
+    if (paths == nullptr)
+        return false;
+
+    auto file = createFileIO (*paths);
+
+    // Opened as text: each line feed reaches the disk as a carriage return and a line feed.
+    if (file->open (storePath, "w") != CCPFileIO::ok)
+        return false;
+
+    for (auto& entry : entries)
+    {
+        const auto record = formatCacheRecord (entry) + "\n";
+        file->write (record.data(), 1, (int) record.size());
+    }
+
+    // The new cache replaces the old one only when every record reached the disk.
+    return file->close() == CCPFileIO::ok;
+}
+
+bool PresetMapTable::loadPresetCache (const juce::String& storePath, const ProductPaths* paths)
+{
+    if (paths == nullptr)
+        return false;
+
+    auto file = createFileIO (*paths);
+
+    if (file->open (storePath, "r") != CCPFileIO::ok)
+        return false;
+
+    entries.clear();
+
+    // One byte more than a record can hold: a run that fills it is too long and is skipped.
+    char run[maxCacheRunLength + 2];
+
+    while (! file->isAtEnd() && file->readToken (run, (int) sizeof (run)) == CCPFileIO::ok)
+    {
+        PresetMapEntry entry;
+
+        if (parseCacheRecord ({ run, std::strlen (run) }, entry))
+            entries.push_back (entry);
+    }
+
+    file->close();
+    return true;
+}
+
+juce::Image PresetMapTable::computeBackground() const
+{
+    return renderMapBackground (entries);
+}
+
+bool PresetMapTable::saveBackgroundImage (ISoundMapSupport& support) const
+{
+    // Rendered whole before a byte is written.
+    const auto picture = computeBackground();
+    const auto* paths = support.getProductPaths();
+
+    if (paths == nullptr)
+        return false;
+
+    auto file = createFileIO (*paths);
+
+    if (file->open (support.getMapBackgroundPath (false), "wb") != CCPFileIO::ok)
+        return false;
+
+    {
+        QuarvelFileOutputStream stream (*file);
+        juce::PNGImageFormat().writeImageToStream (picture, stream);
+    }
+
+    // The old picture stays until the new one is whole.
+    return file->close() == CCPFileIO::ok;
+}
+
+} // namespace vornix

@@ -1,0 +1,672 @@
+#include "PresetManager.h"
+
+#include "ProductPaths.h"
+#include "StoreFolders.h"
+#include "StoreScan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace vornix {
+
+namespace {
+
+/** The longest name that the "new" operations give. */
+constexpr std::size_t maxNewNameLength = 127;
+
+/** The first of requested, requested + "0", requested + "1", ... that is not taken;
+    "Default0", "Default1", ... for an empty request. Cut to maxNewNameLength bytes, never
+    inside a character. */
+std::string makeUniqueName (const std::string& requested, const std::function<bool (const std::string&)>& isTaken)
+{
+    const std::string base = requested.empty() ? "Default" : requested;
+
+    auto candidate = [&base] (const std::string& suffix) {
+        std::size_t length = std::min (base.size(), maxNewNameLength - suffix.size());
+
+        while (length > 0 && length < base.size() && ((unsigned char) base[length] & 0xc0) == 0x80)
+            --length;
+
+        return base.substr (0, length) + suffix;
+    };
+
+    if (! requested.empty() && ! isTaken (candidate ({})))
+        return candidate ({});
+
+    for (int n = 0;; ++n)
+        if (auto name = candidate (std::to_string (n)); ! isTaken (name))
+            return name;
+}
+
+void copyName (const std::string& name, char* text, std::size_t size) noexcept
+{
+    if (text == nullptr || size == 0)
+        return;
+
+    const auto length = std::min (name.size(), size - 1);
+    std::memcpy (text, name.data(), length);
+    text[length] = 0;
+}
+
+} // namespace
+
+//==============================================================================
+PresetManager::ReadAccess::ReadAccess (const PresetManager& manager) noexcept
+    : readers (manager.readers)
+{
+    // Counted before the list is taken, so an edit that sees no reader knows that every
+    // later reader takes the list it has just published.
+    readers.fetch_add (1, std::memory_order_seq_cst);
+    banks = manager.current.load (std::memory_order_seq_cst);
+}
+
+PresetManager::ReadAccess::~ReadAccess()
+{
+    readers.fetch_sub (1, std::memory_order_release);
+}
+
+//==============================================================================
+PresetManager::PresetManager (const ProductPaths& productPaths)
+    : paths (productPaths),
+      published (scanStoreFolders (productPaths))
+{
+    current.store (published.get(), std::memory_order_seq_cst);
+}
+
+PresetManager::~PresetManager()
+{
+    current.store (nullptr, std::memory_order_seq_cst);
+}
+
+//==============================================================================
+int PresetManager::getBankCount() const noexcept
+{
+    return read()->getBankCount();
+}
+
+int PresetManager::getBankCountWithAll() const noexcept
+{
+    return read()->getBankCount() + 1;
+}
+
+int PresetManager::getSubBankCount (int bank) const noexcept
+{
+    return read()->getSubBankCount (bank);
+}
+
+int PresetManager::getPresetCount (int bank, int subBank) const noexcept
+{
+    return read()->getPresetCount (bank, subBank);
+}
+
+bool PresetManager::isUserBank (int bank) const noexcept
+{
+    return read()->isUserBank (bank);
+}
+
+int PresetManager::findBank (const std::string& name) const noexcept
+{
+    return read()->findBank (name);
+}
+
+void PresetManager::getBankName (int bank, char* text, std::size_t size) const noexcept
+{
+    auto banks = read();
+    copyName (banks->getBankName (bank), text, size);
+}
+
+void PresetManager::getSubBankName (int bank, int subBank, char* text, std::size_t size) const noexcept
+{
+    auto banks = read();
+    copyName (banks->getSubBankName (bank, subBank), text, size);
+}
+
+void PresetManager::getPresetName (int bank, int subBank, int preset, char* text, std::size_t size) const noexcept
+{
+    auto banks = read();
+    copyName (banks->getPresetName (bank, subBank, preset), text, size);
+}
+
+juce::String PresetManager::getBankPath (int bank) const
+{
+    return bankFolderPath (paths, bank);
+}
+
+std::unique_ptr<CCPFileIO> PresetManager::openParameterFile (int bank, int subBank, int preset) const
+{
+    return openPresetFile (bank, subBank, preset, "wb");
+}
+
+std::unique_ptr<CCPFileIO> PresetManager::openParameterFileForReading (int bank, int subBank, int preset) const
+{
+    return openPresetFile (bank, subBank, preset, "rt");
+}
+
+std::unique_ptr<CCPFileIO> PresetManager::openPresetFile (int bank, int subBank, int preset, const char* mode) const
+{
+    juce::String path;
+
+    {
+        auto banks = read();
+        const PresetBank* b = banks->getRealBank (bank);
+        const PresetSubBank* s = b != nullptr ? b->getSubBank (subBank) : nullptr;
+        const Preset* p = s != nullptr ? s->getPreset (preset) : nullptr;
+
+        if (p == nullptr)
+            return {};
+
+        path = joinStorePath (paths, presetFolderPath (paths, bankFolderPath (paths, b->getIndex()), s->getIndex(), p->getIndex()),
+                              parameterFileName);
+    }
+
+    auto file = createFileIO (paths);
+    return file->open (path, mode) == CCPFileIO::ok ? std::move (file) : nullptr;
+}
+
+//==============================================================================
+void PresetManager::addListener (PresetTreeListener* listener)
+{
+    EditLock lock (editLock);
+    listeners.push_back (listener);
+}
+
+void PresetManager::removeListener (PresetTreeListener* listener)
+{
+    EditLock lock (editLock);
+
+    if (auto found = std::find (listeners.begin(), listeners.end(), listener); found != listeners.end())
+        listeners.erase (found);
+}
+
+void PresetManager::notifyBankListChanged()
+{
+    notify (Change::bankList);
+}
+
+void PresetManager::notifySubBankListChanged()
+{
+    notify (Change::subBankList);
+}
+
+void PresetManager::notifyPresetListChanged()
+{
+    notify (Change::presetList);
+}
+
+void PresetManager::notify (Change change)
+{
+    EditLock lock (editLock);
+    const auto toTell = listeners;
+
+    for (PresetTreeListener* listener : toTell)
+    {
+        // A listener may remove another one (or itself) while it is told.
+        if (std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+            continue;
+
+        switch (change)
+        {
+            case Change::bankList:    listener->bankListChanged(); break;
+            case Change::subBankList: listener->subBankListChanged(); break;
+            case Change::presetList:  listener->presetListChanged(); break;
+        }
+    }
+}
+
+//==============================================================================
+PresetManager::Edit PresetManager::beginEdit() const
+{
+    Edit edit;
+    edit.banks = std::make_unique<PresetBankList> (*published);
+    return edit;
+}
+
+int PresetManager::finishEdit (Edit& edit)
+{
+    if (! edit.succeeding())
+    {
+        // The lists show what the folders hold, whatever the edit meant them to hold.
+        edit.banks = scanStoreFolders (paths);
+        edit.changes = { Change::bankList, Change::subBankList, Change::presetList };
+    }
+    else
+    {
+        edit.banks->rebuildAllBank();
+    }
+
+    publish (std::move (edit.banks));
+
+    for (Change change : edit.changes)
+        notify (change);
+
+    return edit.status;
+}
+
+void PresetManager::publish (std::unique_ptr<PresetBankList> banks)
+{
+    retired.push_back (std::move (published));
+    published = std::move (banks);
+    current.store (published.get(), std::memory_order_seq_cst);
+    releaseRetiredLists();
+}
+
+void PresetManager::releaseRetiredLists()
+{
+    EditLock lock (editLock);
+
+    // No reader now means no reader holds a retired list: later ones take the current one.
+    if (readers.load (std::memory_order_seq_cst) == 0)
+        retired.clear();
+}
+
+//==============================================================================
+int PresetManager::newBank (std::string& bankName, std::string& subBankName, std::string& presetName)
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+
+    if (const int refused = addNewBank (edit, bankName, subBankName, presetName); refused != 0)
+        return refused;
+
+    return finishEdit (edit);
+}
+
+int PresetManager::newSubBank (std::string& subBankName, std::string& presetName, int bank)
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+
+    if (const int refused = addNewSubBank (edit, subBankName, presetName, bank); refused != 0)
+        return refused;
+
+    return finishEdit (edit);
+}
+
+int PresetManager::newPreset (std::string& presetName, int bank, int subBank)
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+
+    if (const int refused = addNewPreset (edit, presetName, bank, subBank); refused != 0)
+        return refused;
+
+    return finishEdit (edit);
+}
+
+int PresetManager::addNewBank (Edit& edit, std::string& bankName, std::string& subBankName, std::string& presetName)
+{
+    PresetBankList& banks = *edit.banks;
+
+    if (banks.getBankCount() >= maxBanks)
+        return storeFull;
+
+    bankName = makeUniqueName (bankName, [&banks] (const std::string& name) { return banks.findBank (name) >= 0; });
+
+    auto bank = std::make_unique<PresetBank> (paths);
+    bank->setName (bankName);
+    PresetBank* made = bank.get();
+    banks.addBank (std::move (bank));
+
+    auto io = createFileIO (paths);
+    edit.check (io->createFolder (paths.getRootFolder(), numberedFolderName (bankLetter, made->getIndex())));
+
+    if (edit.succeeding())
+        edit.check (createTextFile (*io, joinStorePath (paths, bankFolderPath (paths, made->getIndex()), bankNameFile), bankName));
+
+    if (edit.succeeding())
+        sortBankFolders (edit);
+
+    if (edit.succeeding())
+        addNewSubBank (edit, subBankName, presetName, made->getIndex());
+
+    edit.changes.push_back (Change::bankList);
+    return 0;
+}
+
+int PresetManager::addNewSubBank (Edit& edit, std::string& subBankName, std::string& presetName, int bankIndex)
+{
+    PresetBank* bank = edit.banks->getRealBank (bankIndex);
+
+    if (bank == nullptr)
+        return -1;
+
+    if (bank->getSubBankCount() >= maxEntries)
+        return storeFull;
+
+    subBankName = makeUniqueName (subBankName, [bank] (const std::string& name) { return bank->findSubBank (name) >= 0; });
+
+    auto subBank = std::make_unique<PresetSubBank> (paths);
+    subBank->setName (subBankName);
+    PresetSubBank* made = subBank.get();
+    const auto bankPath = bankFolderPath (paths, bank->getIndex());
+
+    edit.check (bank->addSubBank (std::move (subBank), bankPath, true));
+
+    if (edit.succeeding())
+        edit.check (bank->sortSubBanks (bankPath));
+
+    if (edit.succeeding())
+        addNewPreset (edit, presetName, bankIndex, made->getIndex());
+
+    edit.changes.push_back (Change::subBankList);
+    return 0;
+}
+
+int PresetManager::addNewPreset (Edit& edit, std::string& presetName, int bankIndex, int subBankIndex)
+{
+    PresetBank* bank = edit.banks->getRealBank (bankIndex);
+    PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
+
+    if (subBank == nullptr)
+        return -1;
+
+    if (subBank->getPresetCount() >= maxEntries)
+        return storeFull;
+
+    presetName = makeUniqueName (presetName, [subBank] (const std::string& name) { return subBank->findPreset (name) >= 0; });
+
+    auto preset = std::make_unique<Preset>();
+    preset->setName (presetName);
+    const auto bankPath = bankFolderPath (paths, bank->getIndex());
+
+    edit.check (subBank->addPreset (std::move (preset), bankPath, true));
+
+    if (edit.succeeding())
+        edit.check (subBank->sortPresets (bankPath));
+
+    edit.changes.push_back (Change::presetList);
+    return 0;
+}
+
+void PresetManager::sortBankFolders (Edit& edit)
+{
+    edit.check (renumberFolders (paths, paths.getRootFolder(), bankLetter, edit.banks->sortBanks()));
+}
+
+//==============================================================================
+int PresetManager::deleteBank (int bankIndex)
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+    const PresetBank* bank = edit.banks->getRealBank (bankIndex);
+
+    if (bank == nullptr)
+        return -1;
+
+    auto io = createFileIO (paths);
+    edit.check (removeFolder (paths, *io, paths.getRootFolder(), numberedFolderName (bankLetter, bank->getIndex())));
+
+    if (edit.succeeding())
+    {
+        edit.banks->removeBank (bankIndex);
+        sortBankFolders (edit);
+    }
+
+    edit.changes.push_back (Change::bankList);
+    return finishEdit (edit);
+}
+
+int PresetManager::deleteSubBank (int bankIndex, int subBankIndex)
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+    PresetBank* bank = edit.banks->getRealBank (bankIndex);
+
+    if (bank == nullptr || bank->getSubBank (subBankIndex) == nullptr)
+        return -1;
+
+    const auto bankPath = bankFolderPath (paths, bank->getIndex());
+    edit.check (bank->deleteSubBank (bankPath, subBankIndex));
+
+    if (edit.succeeding())
+        edit.check (bank->sortSubBanks (bankPath));
+
+    edit.changes.push_back (Change::subBankList);
+    return finishEdit (edit);
+}
+
+int PresetManager::deletePreset (int bankIndex, int subBankIndex, int presetIndex)
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+    PresetBank* bank = edit.banks->getRealBank (bankIndex);
+    PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
+
+    if (subBank == nullptr || subBank->getPreset (presetIndex) == nullptr)
+        return -1;
+
+    const auto bankPath = bankFolderPath (paths, bank->getIndex());
+    edit.check (subBank->removePreset (presetIndex, bankPath));
+
+    if (edit.succeeding())
+        edit.check (subBank->sortPresets (bankPath));
+
+    edit.changes.push_back (Change::presetList);
+    return finishEdit (edit);
+}
+
+//==============================================================================
+int PresetManager::renameBank (const std::string& name, int bankIndex)
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+    PresetBank* bank = edit.banks->getRealBank (bankIndex);
+
+    if (bank == nullptr)
+        return -1;
+
+    auto io = createFileIO (paths);
+    const auto bankPath = bankFolderPath (paths, bank->getIndex());
+    edit.check (rewriteNameFile (*io, joinStorePath (paths, bankPath, bankNameFile), name, ! bank->isUserBank()));
+
+    if (edit.succeeding())
+    {
+        bank->setName (name);
+        sortBankFolders (edit);
+    }
+
+    edit.changes.push_back (Change::bankList);
+    return finishEdit (edit);
+}
+
+int PresetManager::renameSubBank (const std::string& name, int bankIndex, int subBankIndex)
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+    PresetBank* bank = edit.banks->getRealBank (bankIndex);
+    PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
+
+    if (subBank == nullptr)
+        return -1;
+
+    auto io = createFileIO (paths);
+    const auto bankPath = bankFolderPath (paths, bank->getIndex());
+    const auto folder = subBankFolderPath (paths, bankPath, subBank->getIndex());
+    edit.check (rewriteNameFile (*io, joinStorePath (paths, folder, subBankNameFile), name, false));
+
+    if (edit.succeeding())
+    {
+        subBank->setName (name);
+        edit.check (bank->sortSubBanks (bankPath));
+    }
+
+    edit.changes.push_back (Change::subBankList);
+    return finishEdit (edit);
+}
+
+int PresetManager::renamePreset (const std::string& name, int bankIndex, int subBankIndex, int presetIndex)
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+    PresetBank* bank = edit.banks->getRealBank (bankIndex);
+    PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
+    Preset* preset = subBank != nullptr ? subBank->getPreset (presetIndex) : nullptr;
+
+    if (preset == nullptr)
+        return -1;
+
+    auto io = createFileIO (paths);
+    const auto bankPath = bankFolderPath (paths, bank->getIndex());
+    const auto folder = presetFolderPath (paths, bankPath, subBank->getIndex(), preset->getIndex());
+    edit.check (rewriteNameFile (*io, joinStorePath (paths, folder, presetNameFile), name, false));
+
+    if (edit.succeeding())
+    {
+        preset->setName (name);
+        edit.check (subBank->sortPresets (bankPath));
+    }
+
+    edit.changes.push_back (Change::presetList);
+    return finishEdit (edit);
+}
+
+//==============================================================================
+int PresetManager::movePresets (int sourceBank, int sourceSubBank, int destinationBank, int destinationSubBank)
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+    const PresetBank* fromBank = edit.banks->getRealBank (sourceBank);
+    const PresetBank* toBank = edit.banks->getRealBank (destinationBank);
+    const PresetSubBank* from = fromBank != nullptr ? fromBank->getSubBank (sourceSubBank) : nullptr;
+    const PresetSubBank* to = toBank != nullptr ? toBank->getSubBank (destinationSubBank) : nullptr;
+
+    if (from == nullptr || to == nullptr || from == to)
+        return -1;
+
+    if (from->getPresetCount() + to->getPresetCount() > maxEntries)
+        return storeFull;
+
+    const auto toBankPath = bankFolderPath (paths, toBank->getIndex());
+    moveNumberedFolders (edit,
+                         subBankFolderPath (paths, bankFolderPath (paths, fromBank->getIndex()), from->getIndex()),
+                         subBankFolderPath (paths, toBankPath, to->getIndex()),
+                         presetLetter, from->getPresetCount(), to->getPresetCount());
+
+    // The moved presets come as the folders hold them; the destination then sorts them in.
+    edit.banks = scanStoreFolders (paths);
+
+    if (edit.succeeding())
+        if (PresetBank* bank = edit.banks->getRealBank (destinationBank))
+            if (PresetSubBank* subBank = bank->getSubBank (destinationSubBank))
+                edit.check (subBank->sortPresets (toBankPath));
+
+    edit.changes.push_back (Change::subBankList);
+    return finishEdit (edit);
+}
+
+int PresetManager::moveSubBanks (int sourceBank, int destinationBank)
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+    const PresetBank* from = edit.banks->getRealBank (sourceBank);
+    const PresetBank* to = edit.banks->getRealBank (destinationBank);
+
+    if (from == nullptr || to == nullptr || from == to)
+        return -1;
+
+    if (from->getSubBankCount() + to->getSubBankCount() > maxEntries)
+        return storeFull;
+
+    const auto toBankPath = bankFolderPath (paths, to->getIndex());
+    moveNumberedFolders (edit, bankFolderPath (paths, from->getIndex()), toBankPath, subBankLetter,
+                         from->getSubBankCount(), to->getSubBankCount());
+
+    edit.banks = scanStoreFolders (paths);
+
+    if (edit.succeeding())
+        if (PresetBank* bank = edit.banks->getRealBank (destinationBank))
+            edit.check (bank->sortSubBanks (toBankPath));
+
+    edit.changes.push_back (Change::subBankList);
+    return finishEdit (edit);
+}
+
+void PresetManager::moveNumberedFolders (Edit& edit, const juce::String& sourceParent, const juce::String& destinationParent,
+                                         char letter, int count, int first)
+{
+    auto io = createFileIO (paths);
+    int moved = 0;
+
+    for (; moved < count && edit.succeeding(); ++moved)
+    {
+        edit.check (io->moveFolder (joinStorePath (paths, sourceParent, numberedFolderName (letter, moved)),
+                                    joinStorePath (paths, destinationParent, numberedFolderName (letter, first + moved))));
+
+        if (! edit.succeeding())
+            break;
+    }
+
+    if (moved == 0 || moved == count)
+        return;
+
+    // The folders left behind start after a gap, which would hide them: number them from 0.
+    std::vector<int> oldNumbers;
+
+    for (int i = moved; i < count; ++i)
+        oldNumbers.push_back (i);
+
+    renumberFolders (paths, sourceParent, letter, oldNumbers);
+}
+
+//==============================================================================
+int PresetManager::addBank (std::unique_ptr<PresetBank> bank, bool createFolder)
+{
+    if (bank == nullptr)
+        return -1;
+
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+
+    if (edit.banks->getBankCount() >= maxBanks)
+        return storeFull;
+
+    PresetBank* added = bank.get();
+    edit.banks->addBank (std::move (bank));
+
+    if (createFolder)
+    {
+        auto io = createFileIO (paths);
+        edit.check (io->createFolder (paths.getRootFolder(), numberedFolderName (bankLetter, added->getIndex())));
+
+        if (edit.succeeding())
+            edit.check (createTextFile (*io, joinStorePath (paths, bankFolderPath (paths, added->getIndex()), bankNameFile), added->getName()));
+    }
+
+    return finishEdit (edit);
+}
+
+int PresetManager::writeBankNameFile (const std::string& name, int bank)
+{
+    bool factory = false;
+
+    {
+        auto banks = read();
+        const PresetBank* b = banks->getRealBank (bank);
+
+        if (b == nullptr)
+            return -1;
+
+        factory = ! b->isUserBank();
+    }
+
+    auto io = createFileIO (paths);
+    return rewriteNameFile (*io, joinStorePath (paths, bankFolderPath (paths, bank), bankNameFile), name, factory);
+}
+
+int PresetManager::sortBanks()
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+    sortBankFolders (edit);
+    return finishEdit (edit);
+}
+
+void PresetManager::rebuildAllBank()
+{
+    EditLock lock (editLock);
+    auto edit = beginEdit();
+    finishEdit (edit);
+}
+
+} // namespace vornix

@@ -1,0 +1,225 @@
+#pragma once
+
+#include "CCPFileIO.h"
+#include "PresetBankList.h"
+#include "PresetTreeListener.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vornix {
+
+class ProductPaths;
+
+/**
+    The user's preset store: banks of sub-banks of presets, kept in step with their numbered
+    folders under the data root, with the merged "All" bank after the real banks. One
+    manager serves every instance of the process.
+
+    Threads. The audio thread (a MIDI program change) and the preset map's worker read the
+    store while the user-interface thread edits it. Readers see one PresetBankList that
+    nobody changes: an edit builds the next list beside it, writes the folders, and then
+    publishes the new list in one step. A reader that began before keeps the old list until
+    it is done; old lists are freed by the editing thread once no reader holds any, never
+    by a reader. Reads allocate nothing and take no lock. Edits are serialised by a lock of
+    their own, and tell the listeners on the editing thread.
+
+    Edits keep the lists and the folders together: banks, sub-banks and presets stay sorted
+    and their folder numbers equal their positions. When a step on disk fails, the edit
+    stops, the lists are read afresh from the folders so that they show what the disk
+    holds, the listeners are told, and the edit answers the file layer's code.
+*/
+class PresetManager
+{
+public:
+    /** A count would go beyond what preset ids can number (maxBanks, maxEntries). */
+    static constexpr int storeFull = -5;
+
+    /** Reads the store from its folder tree. */
+    explicit PresetManager (const ProductPaths& paths);
+    /** Frees every list. No reader may be left. */
+    ~PresetManager();
+
+    PresetManager (const PresetManager&) = delete;
+    PresetManager& operator= (const PresetManager&) = delete;
+
+    //==============================================================================
+    /**
+        Holds the current list for reading, for as long as the object lives: what it shows
+        stays consistent while edits go on. Costs two atomic operations, allocates nothing,
+        takes no lock; any thread may hold one, but only for the length of a lookup, not
+        while editing the store.
+    */
+    class ReadAccess
+    {
+    public:
+        explicit ReadAccess (const PresetManager& manager) noexcept;
+        ~ReadAccess();
+
+        ReadAccess (const ReadAccess&) = delete;
+        ReadAccess& operator= (const ReadAccess&) = delete;
+
+        const PresetBankList& operator*() const noexcept  { return *banks; }
+        const PresetBankList* operator->() const noexcept { return banks; }
+
+    private:
+        std::atomic<int>& readers;
+        const PresetBankList* banks;
+    };
+
+    ReadAccess read() const noexcept { return ReadAccess (*this); }
+
+    //==============================================================================
+    // Queries: any thread; nothing allocated, no lock taken.
+
+    int getBankCount() const noexcept;
+    /** The real banks and the "All" bank. */
+    int getBankCountWithAll() const noexcept;
+    /** 0 for a bank out of range. */
+    int getSubBankCount (int bank) const noexcept;
+    /** -1 for a bank or sub-bank out of range, but 0 for a sub-bank out of range of the "All"
+        bank. */
+    int getPresetCount (int bank, int subBank) const noexcept;
+    /** True for the "All" bank, false out of range. */
+    bool isUserBank (int bank) const noexcept;
+    /** The first real bank with exactly this name, or -1. */
+    int findBank (const std::string& name) const noexcept;
+
+    /** Copy the name, cut to size - 1 bytes, and a terminator into text: "All" for the bank
+        count, "Error" out of range. */
+    void getBankName (int bank, char* text, std::size_t size) const noexcept;
+    void getSubBankName (int bank, int subBank, char* text, std::size_t size) const noexcept;
+    void getPresetName (int bank, int subBank, int preset, char* text, std::size_t size) const noexcept;
+
+    /** The bank's folder: save\P<bank>. */
+    juce::String getBankPath (int bank) const;
+
+    /** The preset's parameter file (of a real bank) opened to be written anew ("wb"), or
+        null. The caller writes, closes and deletes it; the old content stays until close. */
+    std::unique_ptr<CCPFileIO> openParameterFile (int bank, int subBank, int preset) const;
+    /** The same file opened for reading, or null. */
+    std::unique_ptr<CCPFileIO> openParameterFileForReading (int bank, int subBank, int preset) const;
+
+    //==============================================================================
+    // Listeners
+
+    /** Appends the listener (not owned). */
+    void addListener (PresetTreeListener* listener);
+    /** Removes the first entry equal to the listener. */
+    void removeListener (PresetTreeListener* listener);
+    /** Call the matching slot of every listener, in the order they were added. */
+    void notifyBankListChanged();
+    void notifySubBankListChanged();
+    void notifyPresetListChanged();
+
+    //==============================================================================
+    // Edits: each runs to its end on the calling thread, which must not be the audio thread.
+    // Indexes name real banks (the "All" bank is not edited). A missing bank, sub-bank or
+    // preset changes nothing and gives -1.
+
+    /** A new user bank with one sub-bank holding one preset. Each name is made unique on its
+        level (an empty one becomes "Default" and a number; a taken one gets a number
+        appended; at most 127 bytes) and handed back in its argument. Tells the listeners
+        presetListChanged, subBankListChanged, bankListChanged, in this order. */
+    int newBank (std::string& bankName, std::string& subBankName, std::string& presetName);
+    /** A new sub-bank of the bank holding one preset; names as newBank. Tells
+        presetListChanged, then subBankListChanged. */
+    int newSubBank (std::string& subBankName, std::string& presetName, int bank);
+    /** A new preset, with an empty parameter file; its name as newBank. */
+    int newPreset (std::string& presetName, int bank, int subBank);
+
+    int deleteBank (int bank);
+    int deleteSubBank (int bank, int subBank);
+    int deletePreset (int bank, int subBank, int preset);
+
+    /** Give the entry a new name (not checked for uniqueness), rewrite its name file and
+        sort its level again. */
+    int renameBank (const std::string& name, int bank);
+    int renameSubBank (const std::string& name, int bank, int subBank);
+    int renamePreset (const std::string& name, int bank, int subBank, int preset);
+
+    /** Moves every preset of the source sub-bank to the end of the destination sub-bank
+        (another one), which is sorted again; the source sub-bank stays, empty. The lists
+        are read afresh from the folders. */
+    int movePresets (int sourceBank, int sourceSubBank, int destinationBank, int destinationSubBank);
+    /** Moves every sub-bank of the source bank to the end of the destination bank, which is
+        sorted again; the source bank stays, empty. */
+    int moveSubBanks (int sourceBank, int destinationBank);
+
+    /** Appends a bank made elsewhere (a bank file's), its position as its index; with
+        createFolder, creates its folder and name file as newBank does. Tells nobody. */
+    int addBank (std::unique_ptr<PresetBank> bank, bool createFolder);
+    /** Rewrites the name file of the bank folder save\P<bank> (with the factory mark for a
+        factory bank); the bank keeps its name in the list. */
+    int writeBankNameFile (const std::string& name, int bank);
+    /** Sorts the banks and renumbers their folders. Tells nobody. */
+    int sortBanks();
+    /** Publishes the lists again with the "All" bank built afresh. */
+    void rebuildAllBank();
+
+    /** Frees the replaced lists that no reader holds any more. Every edit does it; an idle
+        call may too. */
+    void releaseRetiredLists();
+
+private:
+    enum class Change
+    {
+        bankList,
+        subBankList,
+        presetList
+    };
+
+    /** One edit in progress: the next list and what happened to it. */
+    struct Edit
+    {
+        std::unique_ptr<PresetBankList> banks;
+        std::vector<Change> changes;
+        int status = 0;
+
+        bool succeeding() const noexcept { return status == 0; }
+        void check (int result) noexcept
+        {
+            if (status == 0)
+                status = result;
+        }
+    };
+
+    using EditLock = std::lock_guard<std::recursive_mutex>;
+
+    Edit beginEdit() const;
+    /** Publishes the edit's list (or, after a failure, the lists read afresh from the
+        folders), tells the listeners and answers the edit's status. */
+    int finishEdit (Edit& edit);
+    void publish (std::unique_ptr<PresetBankList> banks);
+    void notify (Change change);
+
+    /** The steps of the "new" edits: -1 for a missing bank or sub-bank and storeFull for a
+        full level, before anything changed; else 0, with what happened on disk in edit. */
+    int addNewBank (Edit& edit, std::string& bankName, std::string& subBankName, std::string& presetName);
+    int addNewSubBank (Edit& edit, std::string& subBankName, std::string& presetName, int bank);
+    int addNewPreset (Edit& edit, std::string& presetName, int bank, int subBank);
+    /** Sorts the edit's banks and renumbers their folders. */
+    void sortBankFolders (Edit& edit);
+    /** Moves the folders count numbered from 0 in sourceParent to the numbers from first on
+        in destinationParent, then closes the gap that a move which failed half way leaves
+        in the source. */
+    void moveNumberedFolders (Edit& edit, const juce::String& sourceParent, const juce::String& destinationParent,
+                              char letter, int count, int first);
+    std::unique_ptr<CCPFileIO> openPresetFile (int bank, int subBank, int preset, const char* mode) const;
+
+    const ProductPaths& paths;
+
+    mutable std::recursive_mutex editLock;
+    std::vector<PresetTreeListener*> listeners;
+    std::unique_ptr<PresetBankList> published;
+    std::vector<std::unique_ptr<PresetBankList>> retired;
+
+    std::atomic<const PresetBankList*> current { nullptr };
+    mutable std::atomic<int> readers { 0 };
+};
+
+} // namespace vornix

@@ -1,0 +1,169 @@
+#include "StoreFolders.h"
+
+#include "CCPFileIO.h"
+#include "ProductPaths.h"
+
+namespace vornix {
+
+namespace {
+
+/** Counts consecutive entries from number 0 whose name file opens for reading. */
+int countNumberedFolders (const ProductPaths& paths, const juce::String& parent, char letter, const char* nameFile, int limit)
+{
+    auto io = createFileIO (paths);
+    int n = 0;
+
+    for (; n < limit; ++n)
+    {
+        const auto folder = joinStorePath (paths, parent, numberedFolderName (letter, n));
+
+        if (io->open (joinStorePath (paths, folder, nameFile), "rb") != CCPFileIO::ok)
+            break;
+
+        io->close();
+    }
+
+    return n;
+}
+
+} // namespace
+
+juce::String joinStorePath (const ProductPaths& paths, const juce::String& parent, const juce::String& child)
+{
+    return parent + paths.getSeparator() + child;
+}
+
+juce::String numberedFolderName (char letter, int number)
+{
+    return juce::String::charToString (letter) + juce::String (number);
+}
+
+juce::String bankFolderPath (const ProductPaths& paths, int bank)
+{
+    return joinStorePath (paths, paths.getRootFolder(), numberedFolderName (bankLetter, bank));
+}
+
+juce::String subBankFolderPath (const ProductPaths& paths, const juce::String& bankPath, int subBank)
+{
+    return joinStorePath (paths, bankPath, numberedFolderName (subBankLetter, subBank));
+}
+
+juce::String presetFolderPath (const ProductPaths& paths, const juce::String& bankPath, int subBank, int preset)
+{
+    return joinStorePath (paths, subBankFolderPath (paths, bankPath, subBank), numberedFolderName (presetLetter, preset));
+}
+
+//==============================================================================
+int renumberFolders (const ProductPaths& paths, const juce::String& parent, char letter, const std::vector<int>& oldNumbers)
+{
+    auto io = createFileIO (paths);
+    std::vector<int> moved;
+
+    for (int i = 0; i < (int) oldNumbers.size(); ++i)
+    {
+        const int oldNumber = oldNumbers[(size_t) i];
+
+        if (oldNumber == i)
+            continue;
+
+        if (const int status = io->renameInFolder (parent, numberedFolderName (letter, oldNumber), juce::String (i)); status != CCPFileIO::ok)
+        {
+            for (int done : moved)
+                io->renameInFolder (parent, juce::String (done), numberedFolderName (letter, oldNumbers[(size_t) done]));
+
+            return status;
+        }
+
+        moved.push_back (i);
+    }
+
+    int result = CCPFileIO::ok;
+
+    for (int i : moved)
+    {
+        const int status = io->renameInFolder (parent, juce::String (i), numberedFolderName (letter, i));
+
+        if (status != CCPFileIO::ok && result == CCPFileIO::ok)
+            result = status;
+    }
+
+    return result;
+}
+
+//==============================================================================
+int createTextFile (CCPFileIO& io, const juce::String& path, const std::string& text)
+{
+    if (const int status = io.open (path, "w"); status != CCPFileIO::ok)
+        return status;
+
+    const int written = io.write (text.data(), 1, (int) text.size());
+    const int closed = io.close();
+    return written != CCPFileIO::ok ? written : closed;
+}
+
+int rewriteNameFile (CCPFileIO& io, const juce::String& path, const std::string& name, bool factory)
+{
+    std::string content = name;
+
+    if (factory)
+        content += std::string (" ") + factoryWord;
+
+    if (const int status = io.open (path, "wb"); status != CCPFileIO::ok)
+        return status;
+
+    // The zero byte is written with the name.
+    const int written = io.write (content.c_str(), 1, (int) content.size() + 1);
+    const int closed = io.close();
+    return written != CCPFileIO::ok ? written : closed;
+}
+
+int readNameFile (CCPFileIO& io, const juce::String& path, std::string& name, std::string* second)
+{
+    if (const int status = io.open (path, "rb"); status != CCPFileIO::ok)
+        return status;
+
+    char word[nameBufferSize];
+    io.readToken (word, nameBufferSize);
+    name = word;
+
+    if (second != nullptr)
+    {
+        io.readToken (word, nameBufferSize);
+        *second = word;
+    }
+
+    io.close();
+    return CCPFileIO::ok;
+}
+
+//==============================================================================
+int findFreeBankFolderNumber (const ProductPaths& paths)
+{
+    return countNumberedFolders (paths, paths.getRootFolder(), bankLetter, bankNameFile, maxBanks);
+}
+
+int countSubBankFolders (const ProductPaths& paths, const juce::String& bankPath)
+{
+    return countNumberedFolders (paths, bankPath, subBankLetter, subBankNameFile, maxEntries);
+}
+
+int countPresetFolders (const ProductPaths& paths, const juce::String& bankPath, int subBank)
+{
+    return countNumberedFolders (paths, subBankFolderPath (paths, bankPath, subBank), presetLetter, presetNameFile, maxEntries);
+}
+
+int removeFolder (const ProductPaths& paths, CCPFileIO& io, const juce::String& parent, const juce::String& name)
+{
+    const auto aside = name + ".deleted";
+
+    // A remnant of an earlier removal would block the rename.
+    io.deleteFolder (joinStorePath (paths, parent, aside));
+
+    if (const int status = io.renameInFolder (parent, name, aside); status != CCPFileIO::ok)
+        return status;
+
+    io.deleteFolder (joinStorePath (paths, parent, aside));
+    return CCPFileIO::ok;
+}
+
+} // namespace vornix

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "PresetId.h"
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
+
+namespace vornix {
+
+class CCPFileIO;
+class ProductPaths;
+
+/*
+    The preset store's folder tree under the data root:
+
+        save\P<b>                         bank b, named by NomPreset
+        save\P<b>\B<s>                    its sub-bank s, named by NomBanque
+        save\P<b>\B<s>\I<p>               preset p, named by NomInstrument
+        save\P<b>\B<s>\I<p>\Parametres    the preset's parameter file
+
+    Folder numbers are positions in the store's lists, counted from 0; an entry exists while
+    its folder holds its name file. Names never become path parts.
+*/
+
+inline constexpr const char* bankNameFile = "NomPreset";
+inline constexpr const char* subBankNameFile = "NomBanque";
+inline constexpr const char* presetNameFile = "NomInstrument";
+inline constexpr const char* parameterFileName = "Parametres";
+/** The second word of a factory bank's name file. */
+inline constexpr const char* factoryWord = "FACTORY";
+
+inline constexpr char bankLetter = 'P';
+inline constexpr char subBankLetter = 'B';
+inline constexpr char presetLetter = 'I';
+
+/** The most banks, and the most sub-banks of a bank or presets of a sub-bank, whose preset
+    ids stay unique. */
+inline constexpr int maxBanks = maxPresetIdBank + 1;
+inline constexpr int maxEntries = maxPresetIdIndex + 1;
+
+/** The store's word buffer: a name read from a name file is at most nameBufferSize - 1
+    bytes long. */
+inline constexpr int nameBufferSize = 512;
+
+/** parent, the separator and child. */
+juce::String joinStorePath (const ProductPaths& paths, const juce::String& parent, const juce::String& child);
+/** The letter and the number in decimal: "P3". */
+juce::String numberedFolderName (char letter, int number);
+/** save\P<bank>. */
+juce::String bankFolderPath (const ProductPaths& paths, int bank);
+/** bankPath\B<subBank>. */
+juce::String subBankFolderPath (const ProductPaths& paths, const juce::String& bankPath, int subBank);
+/** bankPath\B<subBank>\I<preset>. */
+juce::String presetFolderPath (const ProductPaths& paths, const juce::String& bankPath, int subBank, int preset);
+
+/**
+    Renames the numbered folders <letter><n> in parent so that the entry at position i, whose
+    folder is now numbered oldNumbers[i], ends up in folder i: first each entry out of place
+    to its bare new number, then each bare number to its lettered name, so that no rename
+    meets a folder still in use. Entries already in place are not touched. When a first
+    rename fails, those done are undone and the folders stay as they were. Returns 0 or the
+    first failing code.
+*/
+int renumberFolders (const ProductPaths& paths, const juce::String& parent, char letter, const std::vector<int>& oldNumbers);
+
+/** Writes a new file holding text (a new entry's name file: the name, nothing after it). */
+int createTextFile (CCPFileIO& io, const juce::String& path, const std::string& text);
+/** Rewrites a renamed entry's name file: the name, for a factory bank a space and
+    factoryWord, then one zero byte. */
+int rewriteNameFile (CCPFileIO& io, const juce::String& path, const std::string& name, bool factory);
+/** Reads a name file's first word into name and, when second is given, its second word.
+    Returns the open's status. */
+int readNameFile (CCPFileIO& io, const juce::String& path, std::string& name, std::string* second = nullptr);
+
+/** The smallest n from 0 for which save\P<n>\NomPreset cannot be opened. */
+int findFreeBankFolderNumber (const ProductPaths& paths);
+/** How many sub-bank folders from B0 on hold their name file, up to the first that does not
+    (at most maxEntries). */
+int countSubBankFolders (const ProductPaths& paths, const juce::String& bankPath);
+/** The same for the preset folders of sub-bank subBank. */
+int countPresetFolders (const ProductPaths& paths, const juce::String& bankPath, int subBank);
+
+/** Takes parent\name with its content out of the store: renamed aside in one step, then
+    deleted. A remnant that cannot be deleted is no longer part of the store (the folder
+    repair clears it). Returns 0, or the code of the failed rename, which leaves the folder
+    in place. */
+int removeFolder (const ProductPaths& paths, CCPFileIO& io, const juce::String& parent, const juce::String& name);
+
+} // namespace vornix

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace vornix::test {
+
+namespace fs = std::filesystem;
+
+/** A fresh folder of the test's own under the system's temporary folder, removed with
+    everything in it when the test ends. */
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vornix-aax-XXXXXX").string();
+        folder = ::mkdtemp (pattern.data()) != nullptr ? fs::path (pattern) : fs::path();
+    }
+
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all (folder, ignored);
+    }
+
+    TemporaryFolder (const TemporaryFolder&) = delete;
+    TemporaryFolder& operator= (const TemporaryFolder&) = delete;
+
+    const fs::path& path() const noexcept { return folder; }
+
+    /** Writes a file (its folders made first) and returns its path. */
+    fs::path write (const fs::path& relative, const std::string& text) const
+    {
+        const fs::path file = folder / relative;
+        fs::create_directories (file.parent_path());
+        std::ofstream (file, std::ios::binary) << text;
+        return file;
+    }
+
+private:
+    fs::path folder;
+};
+
+inline std::string readFile (const fs::path& file)
+{
+    std::ifstream in (file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/** How often the text occurs in what. */
+inline int countOf (const std::string& what, const std::string& text)
+{
+    int count = 0;
+    for (auto at = what.find (text); at != std::string::npos; at = what.find (text, at + text.size()))
+        ++count;
+    return count;
+}
+
+/** A file that output written to its descriptor lands in. */
+class CapturedOutput
+{
+public:
+    CapturedOutput() : file (folder.path() / "output.txt")
+    {
+        descriptor = ::open (file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    }
+
+    ~CapturedOutput() { ::close (descriptor); }
+
+    int fd() const noexcept { return descriptor; }
+    std::string text() const { return readFile (file); }
+
+private:
+    TemporaryFolder folder;
+    fs::path file;
+    int descriptor = -1;
+};
+
+/** The user's log folder of the test process (a temporary folder). */
+inline fs::path userLogFolder()
+{
+    return fs::path (std::getenv ("XDG_STATE_HOME")) / "Quarvel";
+}
+
+} // namespace vornix::test

@@ -1,0 +1,333 @@
+#include "FixtureSoundMap.h"
+#include "WindowManager.h"
+
+#include <PresetMapBuilder.h>
+#include <PresetMapTable.h>
+
+#include "presets/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vornix;
+
+namespace {
+
+constexpr int featureLength = 12 + 258;
+
+std::vector<test::FixturePreset> fixtureStore()
+{
+    return {
+        { 1001001, "Warm Pad", "Factory", 1, { { 24, 0.5f }, { 0, 0.25f } } },
+        { 1001002, "A preset name of thirty chars", "Factory", 1, { { 24, 0.75f } } },
+        { 1002001, "Deep", "Factory", 2, { { 1, 3.0f }, { 178, 12.0f } } },
+        { 2001001, "Odd", "A bank name longer than 23", 15, {} },
+        { 2001002, "Last", "User", 11, { { 263, 1.0f } } },
+    };
+}
+
+class MapBuild : public test::FreshXdgFolders
+{
+protected:
+    MapBuild() : instrument (fixtureStore())
+    {
+        instrument.storeFolder().createDirectory();
+        // The builder's progress window is a top-level window from the start.
+        test::ensureWindowManager();
+    }
+
+    PresetMapTable readCache()
+    {
+        PresetMapTable table;
+        table.loadPresetCache (instrument.getPresetCachePath(), instrument.getProductPaths());
+        return table;
+    }
+
+    void writeOldFiles()
+    {
+        ASSERT_TRUE (instrument.cacheFile().replaceWithText ("old cache"));
+        ASSERT_TRUE (instrument.backgroundFile().replaceWithText ("old picture"));
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    test::FixtureSoundMap instrument;
+};
+
+float distanceOfTypeParts (const FeatureVector& a, const FeatureVector& b)
+{
+    float sum = 0.0f;
+
+    for (int i = 0; i < 12; ++i)
+        sum += (a[(size_t) i] - b[(size_t) i]) * (a[(size_t) i] - b[(size_t) i]);
+
+    return std::sqrt (sum);
+}
+
+} // namespace
+
+TEST_F (MapBuild, FeatureVectorsDescribeEveryPresetInStoreOrder)
+{
+    PresetMapTable table;
+    table.add ({});
+    std::vector<FeatureVector> features;
+    ASSERT_TRUE (table.buildFeatureVectors (instrument, features));
+
+    ASSERT_EQ (5, table.size());
+    ASSERT_EQ (5u, features.size());
+    EXPECT_EQ ((std::vector<int> { 1001001, 1001002, 1002001, 2001001, 2001002 }), instrument.loadedIds);
+
+    for (auto& f : features)
+        EXPECT_EQ ((size_t) featureLength, f.size());
+
+    // Type part: 7 at the type's place.
+    EXPECT_EQ (7.0f, features[0][1]);
+    EXPECT_EQ (7.0f, features[2][2]);
+    EXPECT_EQ (0.0f, features[2][1]);
+    EXPECT_EQ (7.0f, features[3][0]) << "a type outside 0..11 counts as 0";
+    EXPECT_NEAR (std::sqrt (2.0f) * 7.0f, distanceOfTypeParts (features[0], features[2]), 1e-5);
+    EXPECT_EQ (0.0f, distanceOfTypeParts (features[0], features[1]));
+
+    // Parameter part: value * the plug-in's weight * 7, in walk order (0..255, 263, 264).
+    EXPECT_EQ (0.5f * 18.0f * 7.0f, features[0][12 + 24]);
+    EXPECT_EQ (0.75f * 18.0f * 7.0f, features[1][12 + 24]);
+    EXPECT_EQ (0.25f * 6.0f * 7.0f, features[0][12 + 0]);
+    EXPECT_EQ (1.0f * 1.0f * 7.0f, features[4][12 + 256]);
+
+    EXPECT_EQ (1001002, table[1].id);
+    EXPECT_STREQ ("A preset name of thirty", table[1].name);
+    EXPECT_STREQ ("Factory", table[1].author);
+    EXPECT_STREQ ("A bank name longer than", table[3].author);
+    EXPECT_EQ (0, table[3].type);
+    EXPECT_EQ (11, table[4].type);
+    EXPECT_FALSE (table[4].flag1 || table[4].flag2);
+    EXPECT_EQ (0.0f, table[4].x);
+}
+
+TEST_F (MapBuild, AudioStaysSilentForTheWholeWalk)
+{
+    PresetMapTable table;
+    std::vector<FeatureVector> features;
+    table.buildFeatureVectors (instrument, features);
+
+    // The walk holds the counter and each load raises it once more.
+    for (int counter : instrument.countersSeenByLoads)
+        EXPECT_EQ (2, counter);
+
+    EXPECT_EQ (0, instrument.getProcessCounter());
+}
+
+TEST_F (MapBuild, WalkThatDoesNotAdvanceEnds)
+{
+    struct Circular : test::FixtureSoundMap
+    {
+        using FixtureSoundMap::FixtureSoundMap;
+        int getNextPresetId (int id) override { return id < 0 ? 1001001 : 1001001; }
+    } circular (fixtureStore());
+
+    PresetMapTable table;
+    std::vector<FeatureVector> features;
+    table.buildFeatureVectors (circular, features);
+    EXPECT_EQ (1, table.size());
+    EXPECT_EQ (0, circular.getProcessCounter());
+}
+
+TEST_F (MapBuild, BuildWritesTheCacheAndThePicture)
+{
+    PresetMapBuilder builder (instrument);
+    builder.run();
+
+    EXPECT_EQ (juce::String ("Completed !"), builder.getStatusMessage());
+    EXPECT_EQ (0, instrument.getProcessCounter());
+
+    const auto table = readCache();
+    ASSERT_EQ (5, table.size());
+    EXPECT_EQ (1001001, table[0].id);
+    EXPECT_EQ (2001002, table[4].id);
+    EXPECT_STREQ ("Warm", table[0].name) << "the space ends the record's text";
+
+    float lowX = 2000, highX = -1;
+
+    for (auto& e : table.getEntries())
+    {
+        lowX = std::min (lowX, e.x);
+        highX = std::max (highX, e.x);
+    }
+
+    EXPECT_EQ (0.0f, lowX);
+    EXPECT_EQ (1023.0f, highX);
+
+    const auto picture = juce::ImageFileFormat::loadFrom (instrument.backgroundFile());
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_EQ (1024, picture.getWidth());
+    EXPECT_EQ (1024, picture.getHeight());
+}
+
+TEST_F (MapBuild, CancelInEachStepLeavesTheFilesOfThatStep)
+{
+    struct Case
+    {
+        const char* step;
+        int loads;
+        bool newCache, newPicture;
+        const char* lastMessage;
+    };
+
+    const Case cases[] = {
+        { "analysis", 2, false, false, "Analysing all presets (1-2 min.)..." },
+        { "placement", 5, true, false, "Placing presets on map (~10 min.)..." },
+        { "background", 5, true, true, "Computing map background (~5 min.)..." },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.step);
+        writeOldFiles();
+        instrument.loadedIds.clear();
+
+        PresetMapBuilder builder (instrument);
+        const auto cancel = [&builder] { builder.signalThreadShouldExit(); };
+        const juce::String step (c.step);
+        instrument.onLoad = [&] (int id) { if (step == "analysis" && id == 1001002) cancel(); };
+        instrument.onCachePath = [&] { if (step == "placement") cancel(); };
+        instrument.onBackgroundPath = [&] { if (step == "background") cancel(); };
+
+        builder.run();
+        instrument.onLoad = nullptr;
+        instrument.onCachePath = nullptr;
+        instrument.onBackgroundPath = nullptr;
+
+        EXPECT_EQ ((size_t) c.loads, instrument.loadedIds.size());
+        EXPECT_EQ (0, instrument.getProcessCounter());
+        EXPECT_EQ (juce::String (c.lastMessage), builder.getStatusMessage());
+        EXPECT_EQ (c.newCache, instrument.cacheFile().loadFileAsString() != "old cache");
+        EXPECT_EQ (c.newPicture, instrument.backgroundFile().loadFileAsString() != "old picture");
+    }
+}
+
+TEST_F (MapBuild, AWorkerAskedToStopBeforeItBeginsDoesNothing)
+{
+    writeOldFiles();
+    PresetMapBuilder builder (instrument);
+    builder.signalThreadShouldExit();
+    builder.run();
+
+    EXPECT_TRUE (instrument.loadedIds.empty());
+    EXPECT_EQ (juce::String ("old cache"), instrument.cacheFile().loadFileAsString());
+    EXPECT_FALSE (builder.nextStep (1));
+}
+
+TEST_F (MapBuild, StepsShowTheirMessages)
+{
+    PresetMapBuilder builder (instrument);
+    const char* expected[] = { "Analysing all presets (1-2 min.)...", "Placing presets on map (~10 min.)...",
+                               "Computing map background (~5 min.)...", "Completed !" };
+
+    for (int i = 0; i < PresetMapBuilder::stepCount; ++i)
+    {
+        EXPECT_TRUE (builder.nextStep (i));
+        EXPECT_EQ (juce::String (expected[i]), builder.getStatusMessage());
+    }
+}
+
+namespace {
+
+/** Ends the message loop when a build never reports. */
+struct Timeout : juce::Timer
+{
+    Timeout() { startTimer (30000); }
+    ~Timeout() override { stopTimer(); }
+    void timerCallback() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
+};
+
+/** Runs the message loop until the build reports its end. */
+bool runWindowedBuild (PresetMapBuilder& builder, int& reports)
+{
+    bool result = false;
+    builder.launch ([&] (bool ranToEnd)
+    {
+        result = ranToEnd;
+        ++reports;
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    });
+    const Timeout timeout;
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    return result;
+}
+
+} // namespace
+
+TEST_F (MapBuild, WindowedBuildReportsItsEnd)
+{
+    PresetMapBuilder builder (instrument);
+    int reports = 0;
+    EXPECT_TRUE (runWindowedBuild (builder, reports));
+    EXPECT_EQ (1, reports);
+    EXPECT_EQ (5, readCache().size());
+    EXPECT_EQ (0, instrument.getProcessCounter());
+}
+
+TEST_F (MapBuild, CancelWaitsForThePresetBeingLoadedAndNeverKillsTheWorker)
+{
+    writeOldFiles();
+    PresetMapBuilder builder (instrument);
+    juce::WaitableEvent loading, release;
+    std::atomic<bool> loadFinished { false };
+    int reports = 0;
+
+    instrument.onLoad = [&] (int id)
+    {
+        if (id == 1001001)
+        {
+            loading.signal();
+            release.wait (20000);
+            loadFinished = true;
+        }
+    };
+
+    // On the message thread: once the first preset is loading, press cancel; let the load
+    // go on for a while, during which the build must not end, then let it finish.
+    struct Script : juce::Timer
+    {
+        std::function<bool (int)> step;
+        int tick = 0;
+        void timerCallback() override
+        {
+            if (! step (tick++))
+                stopTimer();
+        }
+    } script;
+
+    int cancelledAt = -1;
+    script.step = [&] (int tick)
+    {
+        if (cancelledAt < 0)
+        {
+            if (loading.wait (0))
+            {
+                builder.getAlertWindow()->exitModalState (0);
+                cancelledAt = tick;
+            }
+
+            return true;
+        }
+
+        if (tick < cancelledAt + 25)
+        {
+            EXPECT_EQ (0, reports) << "the build ended while a preset was loading";
+            return true;
+        }
+
+        release.signal();
+        return false;
+    };
+    script.startTimer (20);
+
+    EXPECT_FALSE (runWindowedBuild (builder, reports));
+    EXPECT_EQ (1, reports);
+    EXPECT_TRUE (loadFinished);
+    EXPECT_EQ (1u, instrument.loadedIds.size());
+    EXPECT_EQ (0, instrument.getProcessCounter());
+    EXPECT_EQ (juce::String ("old cache"), instrument.cacheFile().loadFileAsString());
+    EXPECT_EQ (juce::String ("old picture"), instrument.backgroundFile().loadFileAsString());
+}

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "TestFolders.h"
+
+#include <CCPFileIO.h>
+#include <PresetManager.h>
+#include <ProductPaths.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vornix::test {
+
+/** A bank to write straight to disk: its name, whether it is a factory bank, and its
+    sub-banks with their presets' names. */
+struct BankSpec
+{
+    std::string name;
+    bool factory = false;
+    std::vector<std::pair<std::string, std::vector<std::string>>> subBanks;
+};
+
+/**
+    A fresh data root for the product, with helpers that write and read the store's files
+    by plain file calls, apart from the code under test.
+*/
+class StoreFixture : public FreshXdgFolders
+{
+protected:
+    StoreFixture()
+        : paths (createProductPaths()),
+          dataRoot (dataHome.getChildFile ("Quarvel").getChildFile ("Vornix2"))
+    {
+        dataRoot.createDirectory();
+    }
+
+    /** The file that a store path names. */
+    juce::File file (const juce::String& storePath) const
+    {
+        return dataRoot.getChildFile (storePath.replaceCharacter ('\\', '/'));
+    }
+
+    void writeBytes (const juce::String& storePath, const std::string& bytes) const
+    {
+        auto f = file (storePath);
+        f.getParentDirectory().createDirectory();
+
+        // Plain writes: JUCE's streams wait for the disk on every file, which thousands of
+        // fixture files cannot afford.
+        std::FILE* out = std::fopen (f.getFullPathName().toRawUTF8(), "wb");
+        ASSERT_NE (nullptr, out);
+        EXPECT_EQ (bytes.size(), std::fwrite (bytes.data(), 1, bytes.size(), out));
+        std::fclose (out);
+    }
+
+    std::string readBytes (const juce::String& storePath) const
+    {
+        juce::MemoryBlock block;
+        file (storePath).loadFileAsData (block);
+        return std::string (static_cast<const char*> (block.getData()), block.getSize());
+    }
+
+    /** Writes banks P0, P1, ... as a new entry's name files are written (the name alone; a
+        factory bank's followed by " FACTORY"), each preset with an empty parameter file. */
+    void writeTree (const std::vector<BankSpec>& banks) const
+    {
+        for (size_t b = 0; b < banks.size(); ++b)
+        {
+            const juce::String bank = "save\\P" + juce::String ((int) b);
+            writeBytes (bank + "\\NomPreset", banks[b].name + (banks[b].factory ? " FACTORY" : ""));
+
+            for (size_t s = 0; s < banks[b].subBanks.size(); ++s)
+            {
+                const juce::String subBank = bank + "\\B" + juce::String ((int) s);
+                writeBytes (subBank + "\\NomBanque", banks[b].subBanks[s].first);
+
+                for (size_t p = 0; p < banks[b].subBanks[s].second.size(); ++p)
+                {
+                    const juce::String preset = subBank + "\\I" + juce::String ((int) p);
+                    writeBytes (preset + "\\NomInstrument", banks[b].subBanks[s].second[p]);
+                    writeBytes (preset + "\\Parametres", {});
+                }
+            }
+        }
+    }
+
+    /** The store as the folders hold it: one line per entry ("P0 Init USER", "P0 B0 Main",
+        "P0 B0 I0 A"), counting each level from 0 up to the first folder without its name
+        file. Names are read up to the first space or zero byte: test names hold neither. */
+    std::vector<std::string> diskTree() const
+    {
+        std::vector<std::string> lines;
+
+        for (int b = 0;; ++b)
+        {
+            const juce::String bank = "save\\P" + juce::String (b);
+            if (! file (bank + "\\NomPreset").existsAsFile())
+                break;
+
+            const auto words = nameWords (readBytes (bank + "\\NomPreset"));
+            const std::string bankLine = "P" + std::to_string (b);
+            lines.push_back (bankLine + " " + words.first + (words.second == "FACTORY" ? " FACTORY" : " USER"));
+
+            for (int s = 0;; ++s)
+            {
+                const juce::String subBank = bank + "\\B" + juce::String (s);
+                if (! file (subBank + "\\NomBanque").existsAsFile())
+                    break;
+
+                const std::string subBankLine = bankLine + " B" + std::to_string (s);
+                lines.push_back (subBankLine + " " + nameWords (readBytes (subBank + "\\NomBanque")).first);
+
+                for (int p = 0;; ++p)
+                {
+                    const juce::String preset = subBank + "\\I" + juce::String (p);
+                    if (! file (preset + "\\NomInstrument").existsAsFile())
+                        break;
+
+                    lines.push_back (subBankLine + " I" + std::to_string (p) + " " + nameWords (readBytes (preset + "\\NomInstrument")).first);
+                }
+            }
+        }
+
+        return lines;
+    }
+
+    /** The manager's lists in the form of diskTree, numbered by position. */
+    static std::vector<std::string> memoryTree (const PresetManager& manager)
+    {
+        std::vector<std::string> lines;
+        auto banks = manager.read();
+
+        for (int b = 0; b < banks->getBankCount(); ++b)
+        {
+            const std::string bankLine = "P" + std::to_string (b);
+            lines.push_back (bankLine + " " + banks->getBankName (b) + (banks->isUserBank (b) ? " USER" : " FACTORY"));
+
+            for (int s = 0; s < banks->getSubBankCount (b); ++s)
+            {
+                const std::string subBankLine = bankLine + " B" + std::to_string (s);
+                lines.push_back (subBankLine + " " + banks->getSubBankName (b, s));
+
+                for (int p = 0; p < banks->getPresetCount (b, s); ++p)
+                    lines.push_back (subBankLine + " I" + std::to_string (p) + " " + banks->getPresetName (b, s, p));
+            }
+        }
+
+        return lines;
+    }
+
+    /** Every file or folder under the store root whose name no store entry has: bare
+        numbers, temporary files, folders put aside or staged. */
+    std::vector<std::string> strayEntries() const
+    {
+        std::vector<std::string> stray;
+
+        for (const auto& entry : file ("save").findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+        {
+            const auto name = entry.getFileName();
+            const bool numbered = name.length() > 1 && juce::String ("PBI").containsChar (name[0])
+                                  && name.substring (1).containsOnly ("0123456789");
+            const bool known = name == "NomPreset" || name == "NomBanque" || name == "NomInstrument" || name == "Parametres";
+
+            if (! numbered && ! known)
+                stray.push_back (entry.getRelativePathFrom (dataRoot).toStdString());
+        }
+
+        return stray;
+    }
+
+    /** Runs f while the system refuses every byte of a file past the first bytes, as a full
+        disk does. */
+    static void withFileSizeLimit (rlim_t bytes, const std::function<void()>& f)
+    {
+        const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit previous {};
+        ::getrlimit (RLIMIT_FSIZE, &previous);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        ASSERT_EQ (0, ::setrlimit (RLIMIT_FSIZE, &limit));
+        f();
+        ::setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+    std::unique_ptr<ProductPaths> paths;
+    juce::File dataRoot;
+
+private:
+    static std::pair<std::string, std::string> nameWords (const std::string& bytes)
+    {
+        const auto end = bytes.find ('\0');
+        const auto text = bytes.substr (0, end);
+        const auto space = text.find (' ');
+
+        if (space == std::string::npos)
+            return { text, {} };
+
+        return { text.substr (0, space), text.substr (space + 1) };
+    }
+};
+
+} // namespace vornix::test

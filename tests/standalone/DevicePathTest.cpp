@@ -1,0 +1,270 @@
+// Vornix2.so played through the device manager's road as the application plays it: a stored
+// device setup opens the (manual) device, notes arrive where MIDI inputs deliver them, the
+// plug-in sounds, panic silences it, the play head's tempo reaches it, and the load is
+// broadcast to the meter.
+
+#include "HostedVornix.h"
+
+#include "CpuUsageBroadcast.h"
+#include "SavedState.h"
+#include "VornixStateFormat.h"
+
+#include "engine/Spectrum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace standalone;
+using namespace standalone::test;
+
+namespace {
+
+/** Everything a device rendered, both channels, buffer after buffer. */
+struct Recording
+{
+    std::vector<float> left, right;
+    double sampleRate = 0.0;
+
+    void render (ManualAudioDevice& device, double seconds)
+    {
+        sampleRate = device.getCurrentSampleRate();
+        juce::AudioBuffer<float> buffer;
+        const auto end = left.size() + (size_t) (seconds * sampleRate);
+        while (left.size() < end)
+        {
+            device.render (buffer);
+            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
+            right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + buffer.getNumSamples());
+        }
+    }
+
+    size_t at (double seconds) const { return std::min (left.size(), (size_t) (seconds * sampleRate)); }
+
+    double rmsBetween (double from, double to) const
+    {
+        double sum = 0.0;
+        const size_t a = at (from), b = at (to);
+        for (size_t i = a; i < b; ++i)
+            sum += (double) left[i] * left[i] + (double) right[i] * right[i];
+        return b > a ? std::sqrt (sum / (double) (2 * (b - a))) : 0.0;
+    }
+
+    /** The frequency of the strongest spectral peak of the left channel, over 16,384 samples. */
+    double strongestFrequencyFrom (double from) const
+    {
+        const vornix::test::PowerSpectrum spectrum (left, at (from), 16384, sampleRate);
+        const auto peak = std::max_element (spectrum.power.begin() + 1, spectrum.power.end());
+        return (double) (peak - spectrum.power.begin()) * spectrum.binWidth();
+    }
+
+    /** Times (s) where the level over 2 ms windows rises through half its peak. */
+    std::vector<double> onsets() const
+    {
+        const size_t window = (size_t) (0.002 * sampleRate);
+        std::vector<double> levels;
+        for (size_t i = 0; i + window <= left.size(); i += window)
+        {
+            double peak = 0.0;
+            for (size_t j = i; j < i + window; ++j)
+                peak = std::max ({ peak, (double) std::abs (left[j]), (double) std::abs (right[j]) });
+            levels.push_back (peak);
+        }
+        const double threshold = 0.5 * *std::max_element (levels.begin(), levels.end());
+        std::vector<double> times;
+        for (size_t w = 1; w < levels.size(); ++w)
+            if (levels[w - 1] < threshold && levels[w] >= threshold)
+                times.push_back ((double) (w * window) / sampleRate);
+        return times;
+    }
+};
+
+juce::MidiMessage stamped (juce::MidiMessage message)
+{
+    message.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+    return message;
+}
+
+/** A play head at a tempo of the test's choosing, with the transport a VST 2 host must give. */
+struct TempoPlayHead final : juce::AudioPlayHead
+{
+    explicit TempoPlayHead (double bpm) : tempo (bpm) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (tempo);
+        info.setTimeInSamples (0);
+        return info;
+    }
+
+    double tempo;
+};
+
+/** Records the MIDI it is given and when it is released. */
+struct MidiRecorder final : juce::AudioProcessor
+{
+    MidiRecorder() : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())) {}
+
+    const juce::String getName() const override { return "MidiRecorder"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override { ++releases; }
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midi) override
+    {
+        ++blocks;
+        for (const auto event : midi)
+            received.push_back ({ blocks, event.samplePosition, event.getMessage() });
+    }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    struct Event
+    {
+        int block;
+        int position;
+        juce::MidiMessage message;
+    };
+    std::vector<Event> received;
+    int blocks = 0;
+    int releases = 0;
+};
+
+struct LoadListener final : utilities::listener::Listener<CpuUsageEvent>
+{
+    void onEvent (const CpuUsageEvent& e) override { loads.push_back (e.load); }
+    std::vector<double> loads;
+};
+
+} // namespace
+
+using DevicePath = HostedVornix;
+
+TEST_F (DevicePath, ANotePlaysThroughTheStoredDeviceAndPanicSilencesIt)
+{
+    auto plugin = createPlugin();
+    ASSERT_NE (nullptr, plugin);
+    auto manager = createDeviceManager (plugin.get());
+    SettingsFile settings (getSettingsFile ("Vornix2"));
+    settings.setValue (settingsKeys::audioSetup, manualSetup (48000.0, 256).get());
+    storeProgram (settings, { keyboardPatch });
+
+    restoreAudioSetup (settings, *plugin, *manager);
+    ASSERT_TRUE (restoreFilterState (settings, *plugin, vornixStateFormat));
+    auto* device = manualDevice (*manager);
+    ASSERT_NE (nullptr, device);
+    EXPECT_EQ (48000.0, device->getCurrentSampleRate());
+    EXPECT_EQ (256, device->getCurrentBufferSizeSamples());
+    EXPECT_EQ (2, device->getActiveOutputChannels().countNumberOfSetBits());
+
+    Recording out;
+    out.render (*device, 0.2);
+    // Where the device manager's MIDI inputs deliver: the player's input callback.
+    manager->getPlayer().handleIncomingMidiMessage (nullptr, stamped (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100)));
+    out.render (*device, 0.6);
+    manager->panic();
+    out.render (*device, 0.6);
+
+    EXPECT_LT (out.rmsBetween (0.0, 0.2), 1.0e-5);
+    const double held = out.rmsBetween (0.4, 0.8);
+    EXPECT_GT (held, 0.01);
+    EXPECT_NEAR (440.0, out.strongestFrequencyFrom (0.4), 3.0);
+    EXPECT_LT (out.rmsBetween (1.2, 1.4), held * 1.0e-3);
+}
+
+TEST_F (DevicePath, PanicQueuesAllNotesOffForTheNextBuffer)
+{
+    MidiRecorder recorder;
+    {
+        auto manager = createDeviceManager (&recorder);
+        manager->panic();                       // no device: nothing to render it
+        ASSERT_EQ (juce::String(), manager->initialise (0, 2, manualSetup (44100.0, 64).get(), false));
+        auto* device = manualDevice (*manager);
+        ASSERT_NE (nullptr, device);
+
+        juce::AudioBuffer<float> buffer;
+        device->render (buffer);
+        EXPECT_TRUE (recorder.received.empty());
+
+        manager->panic();
+        device->render (buffer);
+        device->render (buffer);
+        ASSERT_EQ (1u, recorder.received.size());
+        const auto& event = recorder.received[0];
+        EXPECT_EQ (recorder.blocks - 1, event.block);
+        const auto* bytes = event.message.getRawData();
+        ASSERT_EQ (3, event.message.getRawDataSize());
+        EXPECT_EQ (0xb0, bytes[0]);
+        EXPECT_EQ (0x7b, bytes[1]);
+        EXPECT_EQ (0x00, bytes[2]);
+    }
+    // The device manager released the processor and left it to its owner.
+    EXPECT_GE (recorder.releases, 1);
+}
+
+TEST_F (DevicePath, ThePlayHeadsTempoReachesThePlugin)
+{
+    // The default program pulses on its own, once per beat of the host tempo (its sample and
+    // hold clock runs at two edges per beat).
+    auto plugin = createPlugin();
+    ASSERT_NE (nullptr, plugin);
+    auto manager = createDeviceManager (plugin.get());
+    ASSERT_EQ (juce::String(), manager->initialise (2, 2, manualSetup (44100.0, 512).get(), false));
+    auto* device = manualDevice (*manager);
+    ASSERT_NE (nullptr, device);
+
+    auto pulseInterval = [&] (double seconds) {
+        Recording out;
+        out.render (*device, seconds);
+        const auto times = out.onsets();
+        std::vector<double> intervals;
+        for (size_t i = 1; i < times.size(); ++i)
+            if (times[i] > 0.5)             // the tempo has settled
+                intervals.push_back (times[i] - times[i - 1]);
+        if (intervals.empty())
+            return 0.0;
+        std::nth_element (intervals.begin(), intervals.begin() + (long) intervals.size() / 2, intervals.end());
+        return intervals[intervals.size() / 2];
+    };
+
+    TempoPlayHead slow (60.0);
+    plugin->setPlayHead (&slow);
+    EXPECT_NEAR (1.0, pulseInterval (4.0), 0.01);
+
+    plugin->setPlayHead (&playHead);            // the application's: 120 BPM
+    EXPECT_NEAR (0.5, pulseInterval (3.0), 0.01);
+}
+
+TEST_F (DevicePath, TheMeterHearsTheAudioLoad)
+{
+    LoadListener meter;
+    utilities::listener::Subject<CpuUsageEvent> application;
+    application.addListener (&meter);
+
+    broadcastCpuUsage (nullptr, application);   // no device manager: nothing
+    EXPECT_TRUE (meter.loads.empty());
+
+    auto plugin = createPlugin();
+    ASSERT_NE (nullptr, plugin);
+    auto manager = createDeviceManager (plugin.get());
+    broadcastCpuUsage (manager.get(), application);
+    ASSERT_EQ (1u, meter.loads.size());
+    EXPECT_EQ (0.0, meter.loads[0]);            // no device running
+
+    ASSERT_EQ (juce::String(), manager->initialise (2, 2, manualSetup (44100.0, 256).get(), false));
+    Recording out;
+    out.render (*manualDevice (*manager), 0.5);
+    broadcastCpuUsage (manager.get(), application);
+    ASSERT_EQ (2u, meter.loads.size());
+    EXPECT_GT (meter.loads[1], 0.0);
+    EXPECT_LE (meter.loads[1], 1.0);
+}

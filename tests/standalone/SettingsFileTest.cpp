@@ -1,0 +1,109 @@
+// The settings file: where it lives, what it looks like on disk, when it is written, and that
+// a failed save is reported and loses nothing.
+
+#include "MessagePump.h"
+#include "SettingsFile.h"
+#include "SettingsKeys.h"
+
+#include "presets/TestFolders.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <sys/stat.h>
+
+using namespace standalone;
+
+namespace {
+
+int modeOf (const juce::File& folder)
+{
+    struct stat info {};
+    return ::stat (folder.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 0777) : -1;
+}
+
+class SettingsFileTest : public vornix::test::FreshXdgFolders
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const juce::File expected = dataHome.getChildFile ("Quarvel/Vornix2/standalone.settings");
+};
+
+} // namespace
+
+TEST_F (SettingsFileTest, LivesInTheUsersOwnFolderMadeForTheUserAlone)
+{
+    ASSERT_EQ (expected, getSettingsFile ("Vornix2"));
+    ASSERT_FALSE (dataHome.exists());
+    {
+        SettingsFile settings (expected);
+        settings.setValue (settingsKeys::knobMode, 2);
+        settings.setValue (settingsKeys::windowX, -4);
+        settings.setValue (settingsKeys::windowY, 30);
+        EXPECT_FALSE (dataHome.exists());       // nothing before the first save
+    }
+    // Every folder made on the way is the user's alone.
+    for (auto folder : { dataHome, dataHome.getChildFile ("Quarvel"), expected.getParentDirectory() })
+        EXPECT_EQ (0700, modeOf (folder)) << folder.getFullPathName();
+
+    // JUCE's XML properties form: one VALUE element per key, named by its "name" attribute.
+    const auto xml = juce::parseXML (expected);
+    ASSERT_NE (nullptr, xml);
+    EXPECT_EQ (juce::String ("PROPERTIES"), xml->getTagName());
+    std::map<juce::String, juce::String> values;
+    for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
+        values[e->getStringAttribute ("name")] = e->getStringAttribute ("val");
+    EXPECT_EQ ((std::map<juce::String, juce::String> { { "knobmode", "2" }, { "windowX", "-4" }, { "windowY", "30" } }), values);
+
+    // A folder that already exists keeps its permissions.
+    const auto shared = dataHome.getChildFile ("Quarvel/Other");
+    ASSERT_TRUE (shared.createDirectory());
+    ::chmod (shared.getFullPathName().toRawUTF8(), 0750);
+    SettingsFile other (shared.getChildFile ("standalone.settings"));
+    other.setValue ("k", 1);
+    EXPECT_TRUE (other.flush());
+    EXPECT_EQ (0750, modeOf (shared));
+}
+
+TEST_F (SettingsFileTest, WritesASecondAfterAChange)
+{
+    SettingsFile settings (expected);
+    const auto changed = juce::Time::getMillisecondCounter();
+    settings.setValue (settingsKeys::knobMode, 1);
+    EXPECT_FALSE (expected.existsAsFile());
+
+    ASSERT_TRUE (standalone::test::pumpMessagesUntil ([&] { return expected.existsAsFile(); }, 10000));
+    // JUCE's timer thread counts from its own last tick, so a timer may fire up to one tick
+    // (at most 100 ms) before its period.
+    EXPECT_GE (juce::Time::getMillisecondCounter() - changed, (juce::uint32) SettingsFile::saveDelayMilliseconds - 100);
+    EXPECT_FALSE (settings.needsToBeSaved());
+    EXPECT_EQ (1, SettingsFile (expected).getIntValue (settingsKeys::knobMode));
+}
+
+TEST_F (SettingsFileTest, AFailedSaveIsReportedAndTheValuesAreKept)
+{
+    // A plain file where the vendor folder belongs: nothing can be saved below it.
+    auto blocker = dataHome.getChildFile ("Quarvel");
+    ASSERT_TRUE (blocker.create());
+    {
+        SettingsFile settings (expected);
+        settings.setValue (settingsKeys::knobMode, 2);
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE (settings.flush());
+        EXPECT_THAT (testing::internal::GetCapturedStderr(),
+                     testing::HasSubstr ("error: [settings] could not save " + expected.getFullPathName().toStdString()));
+        EXPECT_TRUE (settings.needsToBeSaved());
+
+        ASSERT_TRUE (blocker.deleteFile());
+        EXPECT_TRUE (settings.flush());
+        EXPECT_FALSE (settings.needsToBeSaved());
+        settings.setValue (settingsKeys::windowY, 30);
+    }
+    // The last change was saved when the file object went away.
+    SettingsFile reread (expected);
+    EXPECT_EQ (2, reread.getIntValue (settingsKeys::knobMode));
+    EXPECT_EQ (30, reread.getIntValue (settingsKeys::windowY));
+}
