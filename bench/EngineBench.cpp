@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -172,6 +173,25 @@ void BM_IdleEngineHostBlocks (benchmark::State& state)
                                                      benchmark::Counter::kIsRate);
 }
 
+/** Both channels of one host block through the output guard that process() hands them out
+    with, a third of them beyond its limit: set against a held chord's host block, its share of
+    the render. */
+void BM_OutputGuardHostBlock (benchmark::State& state)
+{
+    std::vector<float> rendered (kHostBlock), left (kHostBlock), right (kHostBlock);
+    for (int i = 0; i < kHostBlock; ++i)
+        rendered[(size_t) i] = 24.0f * std::sin (0.05f * (float) i);
+    for (auto _ : state)
+    {
+        copyGuarded (left.data(), rendered.data(), kHostBlock);
+        copyGuarded (right.data(), rendered.data(), kHostBlock);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * kHostBlock);
+}
+
 } // namespace
 
 BENCHMARK (BM_DefaultPatchHeldChord)->Apply (heldChordArguments)->Unit (benchmark::kMicrosecond);
@@ -179,3 +199,4 @@ BENCHMARK (BM_HeavyPatchHeldChord)->Apply (heldChordArguments)->Unit (benchmark:
 BENCHMARK (BM_HeavyPatchSilentTail)->ArgName ("second")->Arg (2)->Arg (60)->Iterations (kBlocksPerSecond)
     ->Repetitions (5)->ReportAggregatesOnly (true)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_IdleEngineHostBlocks)->Arg (64)->Arg (512)->Arg (4096);
+BENCHMARK (BM_OutputGuardHostBlock)->Unit (benchmark::kMicrosecond);

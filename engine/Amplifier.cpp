@@ -8,9 +8,9 @@ namespace {
 
 constexpr ModuleConfig kDefaultConfig { 1, 44, 9 };
 constexpr float kLn10 = 2.302585093f;
-// 10^(8x - 8) spans 160 dB over x = 0..1; x = 2 is already +160 dB, and the clamp keeps the
-// gain finite for any input.
-constexpr float kMaxExponentialInput = 2.0f;
+// 10^(8x - 8) spans 160 dB over x = 0..1; beyond x = 1.125 it would pass the rails of a
+// product's factor (10^(8 x 1.125 - 8) = kProductInputLimit).
+constexpr float kMaxExponentialInput = 1.125f;
 
 InputSlot* slotFor (Amplifier& m, int slot)
 {
@@ -40,14 +40,17 @@ void writeGain (float* gain, const float* in, int n, float amount, bool exponent
         float e = state;
         for (int j = 0; j < n; ++j)
         {
-            e = flushTiny (e - (e - exponentialResponse (in[j] * amount)) * k);
+            e = flushTiny (e - (e - exponentialResponse (limitProductInput (in[j]) * amount)) * k);
             gain[j] = add ? gain[j] + e : e;
         }
         state = e;
         return;
     }
     for (int j = 0; j < n; ++j)
-        gain[j] = add ? gain[j] + in[j] * amount : in[j] * amount;
+    {
+        const float x = limitProductInput (in[j]) * amount;
+        gain[j] = add ? gain[j] + x : x;
+    }
 }
 
 /** Builds voice v's gain; false when no modulation input contributes and the gain is 0. */
@@ -92,8 +95,8 @@ void renderVoice (Amplifier& m, int v)
         std::fill (y, y + n, 0.0f);
         return;
     }
-    // The output is a product: within its rails, an amplifier patched into its own inputs
-    // saturates instead of overflowing.
+    // The output is a product: its gain is built from factors within their rails, and the
+    // output stays within its own, so an amplifier patched into its own inputs saturates.
     const float* g = m.gain;
     const float k1 = m.audio1Amount;
     const float k2 = m.audio2Amount;

@@ -24,6 +24,9 @@ struct AmplifierSettings
     amplitude-modulation inputs, each with a linear or an exponential response.
 
     It renders only while it has both a connected input and a reader.
+
+    Rails: each modulation input is held within +-kProductInputLimit and the exponential
+    response gives at most kProductInputLimit (+20 dB); the output stays within +-kSignalLimit.
 */
 struct Amplifier
 {

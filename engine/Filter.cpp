@@ -135,7 +135,11 @@ struct TwoPoleMemory
 inline float twoPoleStep (TwoPoleMemory& s, const BiquadCoefficients& c, double x)
 {
     double y = c.b0 * x + c.b1 * s.x1 + c.b2 * s.x2 - c.a1 * s.y1 - c.a2 * s.y2;
-    if (! std::isfinite (y))
+    // Every design is stable, but a resonant design swept at audio rate can pump energy into
+    // the recursion until it overflows. No steady sound comes near the rails (the input is
+    // held within +-5 and no design gains 2,000 times), so a runaway restarts from silence,
+    // as the four-pole does.
+    if (! (std::fabs (y) <= (double) kSignalLimit))
     {
         s.x1 = s.x2 = s.y1 = s.y2 = 0.0;
         return 0.0f;

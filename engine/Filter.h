@@ -75,6 +75,9 @@ struct FilterVoice
 
     The cutoff follows each voice's note frequency, a slow chaotic drift and 512 raised to the
     weighted sum of three modulation inputs. Audio reaches the output kInputDelay samples late.
+
+    Rails: the audio sum is held within +-5; a two-pole voice whose output passes
+    +-kSignalLimit, and a four-pole voice whose peak reaches 5, starts again from silence.
 */
 struct Filter
 {

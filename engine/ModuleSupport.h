@@ -96,6 +96,18 @@ inline float limitSignal (float x) noexcept
     return std::isnan (x) ? 0.0f : std::clamp (x, -kSignalLimit, kSignalLimit);
 }
 
+/** The rails of a signal that scales another one (the ring modulator's inputs, the amplifier's
+    gain, the voltage processor's AM): ten volts, 20 dB above full scale and above every
+    keyboard voltage. Two module outputs at their rails would multiply to 10^8; as factors
+    they give at most a hundred, and one factor at its rail lifts a signal by 20 dB. */
+constexpr float kProductInputLimit = 10.0f;
+
+/** A factor of a product kept within its rails; NaN gives 0. */
+inline float limitProductInput (float x) noexcept
+{
+    return std::isnan (x) ? 0.0f : std::clamp (x, -kProductInputLimit, kProductInputLimit);
+}
+
 /** 0 for magnitudes below 1e-37, before they turn denormal and slow every sum they reach;
     every other value, NaN included, passes unchanged. */
 inline float flushTiny (float x) noexcept

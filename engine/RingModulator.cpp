@@ -36,8 +36,8 @@ void renderVoice (RingModulator& m, int v)
     const float a2 = m.amount2;
     const float dry = 1.0f - a2;
     const SignalBuffer* in2 = m.input2.read (v);
-    // The output is a product: within its rails, a patch that feeds it back into its own
-    // inputs saturates instead of overflowing.
+    // The output is a product: its factors are held within their rails, and the output within
+    // its own, so a patch that feeds it back into its own inputs saturates instead of growing.
     if (in2 == nullptr)
     {
         for (int n = 0; n < m.block; ++n)
@@ -50,8 +50,8 @@ void renderVoice (RingModulator& m, int v)
     {
         for (int n = 0; n < m.block; ++n)
         {
-            const float carrier = x1[n] * a1;
-            out.data[n] = limitSignal (carrier * x2[n] * a2 + dry * carrier);
+            const float carrier = limitProductInput (x1[n]) * a1;
+            out.data[n] = limitSignal (carrier * limitProductInput (x2[n]) * a2 + dry * carrier);
         }
         return;
     }
@@ -62,10 +62,10 @@ void renderVoice (RingModulator& m, int v)
     RingModulator::VoiceRings& r = m.rings[v];
     for (int n = 0; n < m.block; ++n)
     {
-        const float carrier = x1[n] * a1;
+        const float carrier = limitProductInput (x1[n]) * a1;
         float u0, u1, q0, q1;
         interpolate2x (r.input1, carrier, u0, u1);
-        interpolate2x (r.input2, a2 * x2[n], q0, q1);
+        interpolate2x (r.input2, a2 * limitProductInput (x2[n]), q0, q1);
         const float y = decimate2x (r.decimator, u0 * q0, u1 * q1);
         out.data[n] = limitSignal ((y + dry * carrier) * a2);
     }

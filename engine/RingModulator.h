@@ -24,6 +24,9 @@ struct RingModulatorSettings
     inputs are interpolated to twice the sample rate, multiplied there and decimated, so the
     sum frequencies above the Nyquist frequency are filtered instead of folding back. Inputs:
     slot 1 (carrier) and slot 2 (modulator); one audio-rate output (code 0).
+
+    Rails: where the two inputs meet each is held within +-kProductInputLimit, and the
+    output stays within +-kSignalLimit.
 */
 struct RingModulator
 {

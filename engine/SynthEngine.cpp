@@ -463,10 +463,9 @@ int serve (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& mor
         const int rest = e.framesBuffered - m;
         auto hand = [&] (float* out, float* buffer) {
             if (accumulate)
-                for (int i = 0; i < m; ++i)
-                    out[i] += buffer[i];
+                addGuarded (out, buffer, m);
             else
-                std::memcpy (out, buffer, sizeof (float) * (size_t) m);
+                copyGuarded (out, buffer, m);
             std::memmove (buffer, buffer + m, sizeof (float) * (size_t) rest);
         };
         hand (leftOut, e.left);

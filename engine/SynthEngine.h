@@ -11,6 +11,7 @@
 #include "LookupTables.h"
 #include "NoiseGenerator.h"
 #include "NoteRing.h"
+#include "OutputGuard.h"
 #include "Oscillator.h"
 #include "Reverb.h"
 #include "RingModulator.h"
@@ -219,11 +220,13 @@ struct SynthEngine
     /** Feeds one host block of the first input channel (null feeds silence). */
     static int setExternalInput (SynthEngine& e, const float* samples, int count);
     /** Hands out up to count frames, rendering at most one internal block; count becomes the
-        frames handed out and more tells whether frames remain buffered. */
+        frames handed out and more tells whether frames remain buffered. Every sample handed
+        out lies within +-kOutputLimit. */
     static int process (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& more);
     /** As process, but adds into the host's buffers. */
     static int processAccumulate (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& more);
-    /** Renders one internal block into the output buffers at left and right. */
+    /** Renders one internal block into the output buffers at left and right, before the
+        output guard of process. */
     static void renderBlock (SynthEngine& e, float* leftBlock, float* rightBlock);
 
     //==========================================================================

@@ -53,7 +53,8 @@ void settleGain (float& g, float target, float k, const float* in, float* out, i
         out[n] = in[n] * g;
 }
 
-/** One channel of one voice: level, sign and AM, where a + level never drops below 0. */
+/** One channel of one voice: level, sign and AM, where a + level never drops below 0. The AM
+    input is a factor of a product, held within its rails. */
 void gainStage (const VoltageProcessor& m, Channel& ch, int v, const SignalBuffer& in, const SignalBuffer* am, SignalBuffer& out)
 {
     float g = ch.gain[v];
@@ -66,13 +67,13 @@ void gainStage (const VoltageProcessor& m, Channel& ch, int v, const SignalBuffe
     }
     else if (am->control)
     {
-        settleGain (g, std::max (0.0f, depth * am->data[0] + level) * ch.sign, k, in.data, out.data, m.block);
+        settleGain (g, std::max (0.0f, depth * limitProductInput (am->data[0]) + level) * ch.sign, k, in.data, out.data, m.block);
     }
     else
     {
         for (int n = 0; n < m.block; ++n)
         {
-            const float target = std::max (0.0f, am->data[n] * depth + level) * ch.sign;
+            const float target = std::max (0.0f, limitProductInput (am->data[n]) * depth + level) * ch.sign;
             g -= (g - target) * k;
             out.data[n] = g * in.data[n];
         }

@@ -25,6 +25,9 @@ struct VoltageProcessorSettings
     Each channel scales its input by a level, a sign and a linear amplitude modulation. The
     second channel of a section always adds into the first; a linked section adds into the
     nearest unlinked section below it, and the head of each chain passes through a lag.
+
+    Rails: each AM input is held within +-kProductInputLimit; every channel output stays
+    within +-kSignalLimit.
 */
 struct VoltageProcessor
 {

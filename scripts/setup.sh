@@ -10,8 +10,11 @@ packages=(
   libfreetype-dev libpng-dev libjpeg-dev libasound2-dev libx11-dev libxext-dev
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libfontconfig-dev
   libgl-dev libcurl4-openssl-dev
-  xvfb xauth openbox x11-apps
+  xvfb xauth
+  openbox
   fonts-dejavu-core fonts-dejavu-extra
+  # Third-party VST 2 plug-ins that the tests load to exercise our own hosting code
+  amsynth dpf-plugins-vst zynaddsubfx-vst lsp-plugins-vst
 )
 
 missing=()

@@ -25,6 +25,10 @@ constexpr VstInt32 kEffFlagsHasClip = 1 << 1;
 constexpr VstInt32 kEffFlagsHasVu = 1 << 2;
 constexpr VstInt32 kEffFlagsCanMono = 1 << 3;
 
+// VstMidiEvent flags
+/** The event comes from a live performance (played now), not from a sequencer's track. */
+constexpr VstInt32 kVstMidiEventIsRealtime = 1 << 0;
+
 // VstPinProperties flags
 constexpr VstInt32 kPinIsActive = 1 << 0;
 constexpr VstInt32 kPinIsStereo = 1 << 1;

@@ -21,23 +21,9 @@ void CControl::setValue (float newValue)
     value = newValue;
 }
 
-void CControl::bounceValue()
-{
-    if (value > maximum)
-        value = maximum;
-    else if (value < minimum)
-        value = minimum;
-}
-
 void CControl::setBackground (CBitmap* bitmap)
 {
-    if (bitmap == background)
-        return;
-    if (bitmap != nullptr)
-        bitmap->remember();
-    if (background != nullptr)
-        background->forget();
-    background = bitmap;
+    setReference (background, bitmap);
     setDirty();
 }
 

@@ -22,13 +22,8 @@ public:
     virtual float getMin() const { return minimum; }
     virtual void setMax (float newMax) { maximum = newMax; }
     virtual float getMax() const { return maximum; }
-    /** Brings the value into the minimum to maximum range. */
-    void bounceValue();
 
-    void setTag (long newTag) { tag = newTag; }
     long getTag() const { return tag; }
-    void setListener (CControlListener* newListener) { listener = newListener; }
-    CControlListener* getListener() const { return listener; }
 
     /** The bitmap drawn under the control; remembered while the control holds it. */
     virtual void setBackground (CBitmap* bitmap);

@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -20,8 +21,8 @@ juce::Rectangle<int> toRectangle (const CRect& r)
 
 } // namespace
 
-CDrawContext::CDrawContext (CFrame* ownerFrame, juce::Graphics& g, const CRect& drawable)
-    : graphics (g), frame (ownerFrame), surface (drawable), clipRect (drawable)
+CDrawContext::CDrawContext (CFrame* ownerFrame, juce::Graphics& g, const CRect& drawable, juce::Image* pixelsToWrite)
+    : graphics (g), frame (ownerFrame), directPixels (pixelsToWrite), surface (drawable), clipRect (drawable)
 {
     // The state saved here holds the widest clip: every setClipRect starts again from it.
     graphics.saveState();
@@ -84,7 +85,7 @@ void CDrawContext::strokeSegment (CPoint from, CPoint to)
     from.offset (offset.h, offset.v);
     to.offset (offset.h, offset.v);
     // Thin lines along an axis are whole pixels, end points included.
-    if (lineWidth <= 1 && lineStyle == kLineSolid && (from.h == to.h || from.v == to.v))
+    if (lineWidth <= 1 && (from.h == to.h || from.v == to.v))
     {
         fillDevice (std::min (from.h, to.h), std::min (from.v, to.v),
                     std::abs (to.h - from.h) + 1, std::abs (to.v - from.v) + 1, frameColor);
@@ -203,9 +204,53 @@ void CDrawContext::drawImage (const juce::Image& image, const CRect& dest, const
     r.offset (offset.h, offset.v);
     if (r.isEmpty() || ! image.isValid() || opacity <= 0.0f)
         return;
+    if (directPixels != nullptr && directPixels->getFormat() == juce::Image::RGB)
+    {
+        copyPixels (image, r, source, std::min (opacity, 1.0f));
+        return;
+    }
     graphics.saveState();
     graphics.reduceClipRegion (toRectangle (r));
     graphics.setOpacity (std::min (opacity, 1.0f));
     graphics.drawImageAt (image, r.left - source.h, r.top - source.v);
     graphics.restoreState();
+}
+
+void CDrawContext::copyPixels (const juce::Image& image, const CRect& dest, const CPoint& source, float opacity)
+{
+    // The part of dest inside the clip and the surface, and inside the image from source.
+    CRect clip = clipRect;
+    clip.offset (offset.h, offset.v).bound (surface);
+    CRect area = dest;
+    area.bound (clip);
+    area.bound (CRect (dest.left - source.h, dest.top - source.v, dest.left - source.h + image.getWidth(),
+                       dest.top - source.v + image.getHeight()));
+    if (area.isEmpty())
+        return;
+    const int sx = area.left - dest.left + source.h;
+    const int sy = area.top - dest.top + source.v;
+
+    const juce::Image::BitmapData from (const_cast<juce::Image&> (image), sx, sy, area.width(), area.height(),
+                                        juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (*directPixels, area.left, area.top, area.width(), area.height(), juce::Image::BitmapData::readWrite);
+    const auto extraAlpha = (juce::uint32) juce::roundToInt (opacity * 255.0f);
+    for (int y = 0; y < area.height(); ++y)
+    {
+        const juce::uint8* in = from.getLinePointer (y);
+        auto* out = reinterpret_cast<juce::PixelRGB*> (to.getLinePointer (y));
+        if (image.getFormat() == juce::Image::RGB && extraAlpha >= 255)
+        {
+            std::memcpy (out, in, (std::size_t) area.width() * sizeof (juce::PixelRGB));
+            continue;
+        }
+        for (int x = 0; x < area.width(); ++x, in += from.pixelStride)
+        {
+            if (image.getFormat() == juce::Image::RGB)
+                out[x].blend (*reinterpret_cast<const juce::PixelRGB*> (in), extraAlpha);
+            else if (extraAlpha >= 255)
+                out[x].blend (*reinterpret_cast<const juce::PixelARGB*> (in));
+            else
+                out[x].blend (*reinterpret_cast<const juce::PixelARGB*> (in), extraAlpha);
+        }
+    }
 }

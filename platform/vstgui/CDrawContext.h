@@ -17,8 +17,7 @@ enum CDrawStyle
 
 enum CLineStyle
 {
-    kLineSolid = 0,
-    kLineOnOffDash
+    kLineSolid = 0
 };
 
 enum CHoriTxtAlign
@@ -42,8 +41,10 @@ enum CHoriTxtAlign
 class CDrawContext : public CReferenceCounter
 {
 public:
-    /** A context over g, whose surface (what may be drawn) is surface, in device pixels. */
-    CDrawContext (CFrame* frame, juce::Graphics& g, const CRect& surface);
+    /** A context over g, whose surface (what may be drawn) is surface, in device pixels.
+        When g draws into an image of which the context's clip is the only clip, that image
+        can be given as pixels: bitmaps are then copied into it directly, the fast way. */
+    CDrawContext (CFrame* frame, juce::Graphics& g, const CRect& surface, juce::Image* directPixels = nullptr);
     ~CDrawContext() override;
 
     void moveTo (const CPoint& point);
@@ -57,21 +58,16 @@ public:
     /** The ellipse inside rect, under the same pixel rules as rectangles. */
     void drawEllipse (const CRect& rect, CDrawStyle style = kDrawStroked);
 
-    void setLineStyle (CLineStyle style) { lineStyle = style; }
-    CLineStyle getLineStyle() const { return lineStyle; }
+    /** Lines are solid, the one style there is. */
+    void setLineStyle (CLineStyle) {}
     void setLineWidth (CCoord width) { lineWidth = width; }
-    CCoord getLineWidth() const { return lineWidth; }
 
     void setFillColor (const CColor& colour) { fillColor = colour; }
-    CColor getFillColor() const { return fillColor; }
     void setFrameColor (const CColor& colour) { frameColor = colour; }
-    CColor getFrameColor() const { return frameColor; }
     void setFontColor (const CColor& colour) { fontColor = colour; }
-    CColor getFontColor() const { return fontColor; }
 
     /** Sets the font; a size above 0 and a style of 0 or more replace the font's own. */
     void setFont (CFontRef font, CCoord size = 0, long style = -1);
-    CFontRef getFont() const { return font; }
     CCoord getStringWidth (const char* text);
     /** One line of text centred vertically in rect and aligned across as asked, cut at
         the rectangle; an opaque string first fills the rectangle with the fill colour. */
@@ -98,10 +94,12 @@ protected:
 
 private:
     void applyClip();
+    void copyPixels (const juce::Image& image, const CRect& dest, const CPoint& source, float opacity);
     void fillDevice (int x, int y, int w, int h, const CColor& colour);
     void strokeSegment (CPoint from, CPoint to);
 
     CFrame* frame;
+    juce::Image* directPixels;
     CRect surface;
     CRect clipRect;
     CPoint offset;
@@ -113,5 +111,4 @@ private:
     CCoord fontSize = 0;
     long fontStyle = 0;
     CCoord lineWidth = 1;
-    CLineStyle lineStyle = kLineSolid;
 };

@@ -28,10 +28,6 @@ public:
     CCoord getSize() const { return size; }
     long getStyle() const { return style; }
 
-    void setName (const char* newName) { name = newName != nullptr ? newName : ""; }
-    void setSize (CCoord newSize) { size = newSize; }
-    void setStyle (long newStyle) { style = newStyle; }
-
 private:
     std::string name;
     CCoord size;

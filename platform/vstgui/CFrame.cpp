@@ -182,7 +182,7 @@ private:
 
 //==============================================================================
 CFrame::CFrame (const CRect& rect, void* hostWindow, VSTGUIEditorInterface* frameEditor)
-    : CViewContainer (rect, nullptr), systemWindow (hostWindow), editor (frameEditor), window (std::make_unique<Window> (*this))
+    : CViewContainer (rect, nullptr), editor (frameEditor), window (std::make_unique<Window> (*this))
 {
     parentFrame = this;
     window->setBounds (rect.left, rect.top, rect.width(), rect.height());

@@ -51,7 +51,6 @@ public:
         (the window's painting does this, and so can a test). */
     void drawFrame (CDrawContext* context, const CRect& updateRect);
 
-    void* getSystemWindow() const { return systemWindow; }
     VSTGUIEditorInterface* getEditor() const { return editor; }
     /** The frame's window as JUCE sees it: menus, text fields and tooltips open over it. */
     juce::Component& getComponent() const;
@@ -65,7 +64,6 @@ protected:
 private:
     class Window;
 
-    void* systemWindow;
     VSTGUIEditorInterface* editor;
     CView* focusView = nullptr;
     std::unique_ptr<Window> window;

@@ -28,9 +28,7 @@ OffscreenSurfaceHolder::~OffscreenSurfaceHolder() = default;
 
 COffscreenContext::COffscreenContext (CFrame* frame, CCoord w, CCoord h, const CColor& background)
     : OffscreenSurfaceHolder (w, h, background),
-      CDrawContext (frame, pixels->graphics, CRect (0, 0, w, h)),
-      width (w),
-      height (h)
+      CDrawContext (frame, pixels->graphics, CRect (0, 0, w, h), &pixels->image)
 {
 }
 

@@ -31,13 +31,6 @@ public:
     COffscreenContext (CFrame* frame, CCoord width, CCoord height, const CColor& background = kBlackCColor);
     ~COffscreenContext() override;
 
-    CCoord getWidth() const { return width; }
-    CCoord getHeight() const { return height; }
-
     /** Copies the part of this image that starts at sourceOffset into destRect of context. */
     void copyFrom (CDrawContext* context, const CRect& destRect, const CPoint& sourceOffset = CPoint());
-
-private:
-    CCoord width;
-    CCoord height;
 };

@@ -116,15 +116,6 @@ bool COptionMenu::isCheckEntry (long index) const
     return isValidIndex (index) && (entries[(std::size_t) index].flags & kChecked) != 0;
 }
 
-bool COptionMenu::setEntryEnabled (long index, bool enabled)
-{
-    if (! isValidIndex (index))
-        return false;
-    long& flags = entries[(std::size_t) index].flags;
-    flags = enabled ? (flags & ~kDisabled) : (flags | kDisabled);
-    return true;
-}
-
 bool COptionMenu::isEntryEnabled (long index) const
 {
     return isValidIndex (index) && (entries[(std::size_t) index].flags & kDisabled) == 0;

@@ -50,7 +50,6 @@ public:
     /** Checks the entry and clears every other check mark. */
     bool checkEntryAlone (long index);
     bool isCheckEntry (long index) const;
-    bool setEntryEnabled (long index, bool enabled);
     bool isEntryEnabled (long index) const;
 
     /** Lays the entries out in columns of count (0: as many as fit). */
@@ -64,7 +63,6 @@ public:
     /** The menu (this one or a sub-menu) and the index of the entry chosen last; null
         before any choice. */
     COptionMenu* getLastItemMenu (long& index) const;
-    long getLastResult() const { return lastResult; }
 
     /** Chooses the entry as the user does: the menu that holds it takes index as its value,
         this menu remembers the choice, and the holding menu tells its listener (this

@@ -16,13 +16,7 @@ CParamDisplay::~CParamDisplay()
 
 void CParamDisplay::setFont (CFontRef newFont)
 {
-    if (newFont == font)
-        return;
-    if (newFont != nullptr)
-        newFont->remember();
-    if (font != nullptr)
-        font->forget();
-    font = newFont;
+    setReference (font, newFont);
     setDirty();
 }
 
@@ -30,11 +24,6 @@ void CParamDisplay::drawBackground (CDrawContext* context, CBitmap* bitmap)
 {
     if (bitmap != nullptr)
         bitmap->draw (context, size);
-    else if (backColor.alpha != 0)
-    {
-        context->setFillColor (backColor);
-        context->fillRect (size);
-    }
 }
 
 void CParamDisplay::drawText (CDrawContext* context, const char* text)

@@ -17,8 +17,8 @@ enum CParamDisplayStyle
 };
 
 /**
-    A control that shows a text over its background bitmap (or background colour), in its
-    font, font colour and alignment: the base of text edits and option menus.
+    A control that shows a text over its background bitmap, in its font, font colour and
+    alignment: the base of text edits and option menus.
 */
 class CParamDisplay : public CControl
 {
@@ -31,15 +31,11 @@ public:
     CFontRef getFont() const { return font; }
     void setFontColor (const CColor& colour) { fontColor = colour; setDirty(); }
     CColor getFontColor() const { return fontColor; }
-    void setBackColor (const CColor& colour) { backColor = colour; setDirty(); }
-    CColor getBackColor() const { return backColor; }
     void setHoriAlign (CHoriTxtAlign align) { horiAlign = align; setDirty(); }
     CHoriTxtAlign getHoriAlign() const { return horiAlign; }
-    void setStyle (long newStyle) { style = newStyle; setDirty(); }
-    long getStyle() const { return style; }
 
 protected:
-    /** The background: the bitmap from its top-left corner, else the back colour. */
+    /** The background bitmap from its top-left corner. */
     void drawBackground (CDrawContext* context, CBitmap* bitmap);
     /** The text in the control's font, colour and alignment, unless the style hides it. */
     void drawText (CDrawContext* context, const char* text);
@@ -49,6 +45,5 @@ protected:
 private:
     CFontRef font = nullptr;
     CColor fontColor = kWhiteCColor;
-    CColor backColor = kTransparentCColor;
     CHoriTxtAlign horiAlign = kCenterText;
 };

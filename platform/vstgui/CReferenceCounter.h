@@ -25,3 +25,16 @@ public:
 private:
     long references = 1;
 };
+
+/** Makes slot refer to value: the new object is remembered, the old one forgotten. */
+template <class Counted>
+void setReference (Counted*& slot, Counted* value)
+{
+    if (value == slot)
+        return;
+    if (value != nullptr)
+        value->remember();
+    if (slot != nullptr)
+        slot->forget();
+    slot = value;
+}

@@ -137,21 +137,9 @@ bool CView::getAttribute (CViewAttributeID id, long inSize, void* data, long& ou
     return true;
 }
 
-bool CView::removeAttribute (CViewAttributeID id)
-{
-    return attributes.erase (id) > 0;
-}
-
 CPoint& CView::localToFrame (CPoint& point) const
 {
     for (const CView* container = parentView; container != nullptr && container != parentFrame; container = container->parentView)
         point.offset (container->size.left, container->size.top);
-    return point;
-}
-
-CPoint& CView::frameToLocal (CPoint& point) const
-{
-    for (const CView* container = parentView; container != nullptr && container != parentFrame; container = container->parentView)
-        point.offset (-container->size.left, -container->size.top);
     return point;
 }

@@ -53,8 +53,6 @@ public:
     CRect getFrameRect() const;
     virtual bool hitTest (const CPoint& where, const long& buttons = -1);
 
-    void setMouseEnabled (bool state) { mouseEnabled = state; }
-    bool getMouseEnabled() const { return mouseEnabled; }
     virtual void setVisible (bool state);
     bool isVisible() const { return visible; }
 
@@ -72,11 +70,9 @@ public:
     bool setAttribute (CViewAttributeID id, long size, const void* data);
     bool getAttributeSize (CViewAttributeID id, long& size) const;
     bool getAttribute (CViewAttributeID id, long inSize, void* data, long& outSize) const;
-    bool removeAttribute (CViewAttributeID id);
 
-    /** Converts a point from the parent container's coordinates to the frame's, and back. */
+    /** Converts a point from the parent container's coordinates to the frame's. */
     CPoint& localToFrame (CPoint& point) const;
-    CPoint& frameToLocal (CPoint& point) const;
 
 protected:
     CRect size;
@@ -85,7 +81,6 @@ protected:
 
 private:
     bool dirty = false;
-    bool mouseEnabled = true;
     bool visible = true;
     std::map<CViewAttributeID, std::vector<char>> attributes;
 };

@@ -57,20 +57,9 @@ bool CViewContainer::isChild (const CView* view) const
     return std::find (children.begin(), children.end(), view) != children.end();
 }
 
-CView* CViewContainer::getView (long index) const
-{
-    return index >= 0 && index < (long) children.size() ? children[(std::size_t) index] : nullptr;
-}
-
 void CViewContainer::setBackground (CBitmap* bitmap)
 {
-    if (bitmap == background)
-        return;
-    if (bitmap != nullptr)
-        bitmap->remember();
-    if (background != nullptr)
-        background->forget();
-    background = bitmap;
+    setReference (background, bitmap);
     setDirty();
 }
 
@@ -101,11 +90,6 @@ void CViewContainer::drawRect (CDrawContext* context, const CRect& updateRect)
     // The background starts at the container's own top-left corner.
     if (background != nullptr)
         background->draw (context, local, CPoint (local.left - size.left + childOrigin.h, local.top - size.top + childOrigin.v));
-    else if (backgroundColor.alpha != 0)
-    {
-        context->setFillColor (backgroundColor);
-        context->fillRect (local);
-    }
 
     for (CView* child : children)
     {
@@ -135,7 +119,7 @@ CMouseEventResult CViewContainer::onMouseDown (CPoint& where, const long& button
     for (auto child = children.rbegin(); child != children.rend(); ++child)
     {
         CView* view = *child;
-        if (! view->isVisible() || ! view->getMouseEnabled() || ! view->hitTest (local, buttons))
+        if (! view->isVisible() || ! view->hitTest (local, buttons))
             continue;
         CPoint point = local;
         const CMouseEventResult result = view->onMouseDown (point, buttons);
@@ -168,7 +152,7 @@ CMouseEventResult CViewContainer::onMouseMoved (CPoint& where, const long& butto
     for (auto child = children.rbegin(); child != children.rend(); ++child)
     {
         CView* view = *child;
-        if (view->isVisible() && view->getMouseEnabled() && view->hitTest (local, buttons))
+        if (view->isVisible() && view->hitTest (local, buttons))
         {
             CPoint point = local;
             return view->onMouseMoved (point, buttons);
@@ -184,7 +168,7 @@ bool CViewContainer::onWheel (const CPoint& where, const float& distance, const 
     for (auto child = children.rbegin(); child != children.rend(); ++child)
     {
         CView* view = *child;
-        if (view->isVisible() && view->getMouseEnabled() && view->hitTest (local, buttons))
+        if (view->isVisible() && view->hitTest (local, buttons))
             return view->onWheel (local, distance, buttons);
     }
     return false;

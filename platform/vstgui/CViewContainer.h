@@ -8,8 +8,8 @@
 class CBitmap;
 
 /**
-    A view that holds views: it draws its background (a bitmap from its top-left corner, or
-    a colour) and then its children in the order they were added, and passes the mouse to
+    A view that holds views: it draws its background (a bitmap from its top-left corner)
+    and then its children in the order they were added, and passes the mouse to
     the topmost child under it. Children's rectangles are in the container's coordinates.
     The container holds a reference to each child and forgets it when the child goes.
 */
@@ -25,13 +25,8 @@ public:
     virtual bool removeView (CView* view, bool withForget = true);
     virtual bool removeAll (bool withForget = true);
     bool isChild (const CView* view) const;
-    long getNbViews() const { return (long) children.size(); }
-    CView* getView (long index) const;
 
     void setBackground (CBitmap* bitmap);
-    CBitmap* getBackground() const { return background; }
-    void setBackgroundColor (const CColor& colour) { backgroundColor = colour; }
-    CColor getBackgroundColor() const { return backgroundColor; }
 
     void draw (CDrawContext* context) override;
     void drawRect (CDrawContext* context, const CRect& updateRect) override;
@@ -63,6 +58,5 @@ protected:
 
 private:
     CBitmap* background = nullptr;
-    CColor backgroundColor = kTransparentCColor;
     CView* mouseDownView = nullptr;
 };

@@ -134,5 +134,41 @@ TEST_F (Bitmaps, AnOffscreenContextCopiesAPartOfItselfWhereAsked)
     EXPECT_EQ (ground, image.getPixelAt (30, 30));                     // outside the copy
 }
 
+TEST_F (Bitmaps, AnOffscreenContextDrawsBitmapsAsAWindowDoes)
+{
+    // The offscreen copies bitmaps into its pixels itself; a window draws them through JUCE.
+    CBitmap skin (1000);
+    CBitmap knob (3001);
+    knob.setTransparentColor (MakeCColor (0, 255, 0, 0));
+    const auto drawAll = [&] (CDrawContext& context) {
+        skin.draw (&context, CRect (0, 0, 60, 50), CPoint (400, 300));
+        knob.drawTransparent (&context, CRect (5, 5, 52, 43), CPoint (0, 20 * 38));
+        knob.drawAlphaBlend (&context, CRect (10, 8, 57, 46), CPoint (0, 50 * 38), 100);
+        context.setClipRect (CRect (0, 0, 30, 50));
+        skin.drawAlphaBlend (&context, CRect (0, 0, 60, 50), CPoint (0, 0), 128);
+    };
+    COffscreenContext offscreen (nullptr, 60, 50, kBlackCColor);
+    drawAll (offscreen);
+    juce::Image copied (juce::Image::RGB, 60, 50, true);
+    {
+        juce::Graphics g (copied);
+        CDrawContext context (nullptr, g, CRect (0, 0, 60, 50));
+        offscreen.copyFrom (&context, CRect (0, 0, 60, 50));
+    }
+    juce::Image window (juce::Image::RGB, 60, 50, true);
+    juce::Graphics g (window);
+    g.fillAll (juce::Colours::black);
+    CDrawContext context (nullptr, g, CRect (0, 0, 60, 50));
+    drawAll (context);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x)
+        {
+            const juce::Colour a = copied.getPixelAt (x, y), b = window.getPixelAt (x, y);
+            ASSERT_NEAR (a.getRed(), b.getRed(), 1) << x << ", " << y;
+            ASSERT_NEAR (a.getGreen(), b.getGreen(), 1) << x << ", " << y;
+            ASSERT_NEAR (a.getBlue(), b.getBlue(), 1) << x << ", " << y;
+        }
+}
+
 } // namespace
 } // namespace vornix::test

@@ -225,10 +225,10 @@ TEST (Amplifier, ExponentialGainStaysFiniteForAnyModulation)
     for (int b = 0; b < 20; ++b)
         out = rig.block (1.0f, 0.0f, 0.0f, 1.0f);
     EXPECT_NEAR (out[kBlock - 1], 1.0f, 1e-4f);
-    // Far above the musical range the gain stops at 160 dB above unity
+    // Far above the musical range the gain stops at the rail of a factor, ten (+20 dB)
     for (int b = 0; b < 20; ++b)
-        out = rig.block (1e-8f, 0.0f, 0.0f, 100.0f);
-    EXPECT_NEAR (out[kBlock - 1], 1.0f, 1e-3f);
+        out = rig.block (0.01f, 0.0f, 0.0f, 100.0f);
+    EXPECT_NEAR (out[kBlock - 1], 0.1f, 1e-6f);
 }
 
 // Amounts from outside that no parameter sends, and inputs that only a patch feeding the

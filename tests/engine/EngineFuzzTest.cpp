@@ -14,8 +14,9 @@ using namespace vornix::test;
     Drives the whole engine with broken input: every command with NaN, infinities, huge and
     negative values, cables with any indexes, note floods, resets, rate changes and wild
     external input, at every supported rate. The engine must not crash (the sanitizers watch
-    memory and undefined behaviour), its output must stay finite, and no NaN or infinity may
-    stay anywhere in its state. A fixed seed per rate makes every failure reproduce.
+    memory and undefined behaviour), every sample it hands out must stay within +-16 (+24 dBFS),
+    and no NaN or infinity may stay anywhere in its state. A fixed seed per rate makes every
+    failure reproduce.
 */
 
 namespace {
@@ -107,7 +108,7 @@ private:
 };
 
 /** Renders host blocks through one of the two process entries and checks every sample. */
-::testing::AssertionResult renderFinite (SynthEngine& e, int frames, bool accumulate = false)
+::testing::AssertionResult renderBounded (SynthEngine& e, int frames, bool accumulate = false)
 {
     static float left[8192], right[8192];
     frames = std::min (frames, 8192);
@@ -125,7 +126,7 @@ private:
         done += count;
     }
     for (int i = 0; i < frames; ++i)
-        if (! std::isfinite (left[i]) || ! std::isfinite (right[i]))
+        if (! (std::abs (left[i]) <= kOutputLimit && std::abs (right[i]) <= kOutputLimit))
             return ::testing::AssertionFailure() << "sample " << i << ": " << left[i] << ", " << right[i]
                                                  << "; NaN at " << findStateOfClass (e, FP_NAN)
                                                  << ", infinity at " << findStateOfClass (e, FP_INFINITE);
@@ -143,6 +144,30 @@ private:
             if (! std::isfinite (p[i]))
                 found = name.text() + "[" + std::to_string (i) + "] = " + std::to_string (p[i]);
     });
+    if (found.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << found;
+}
+
+/** Every output of the modules that multiply or resonate lies within the rails of a module
+    output: no chain of modules, however patched, multiplied its way past them. */
+::testing::AssertionResult productsWithinRails (const SynthEngine& e)
+{
+    auto check = [] (const char* name, const VoiceOutputs& o) -> std::string {
+        const int length = kMaxVoices * (o.voice[0].history + o.voice[0].block);
+        for (int i = 0; i < length; ++i)
+            if (! (std::abs (o.storage[i]) <= kSignalLimit))
+                return std::string (name) + "[" + std::to_string (i) + "] = " + std::to_string (o.storage[i]);
+        return {};
+    };
+    std::string found = check ("ring modulator", e.ringModulator.outputs);
+    if (found.empty())
+        found = check ("amplifier", e.amplifier.output);
+    if (found.empty())
+        found = check ("filter", e.filter.output);
+    for (const VoiceOutputs& channel : e.voltageProcessor.outputs)
+        if (found.empty())
+            found = check ("voltage processor", channel);
     if (found.empty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << found;
@@ -185,12 +210,12 @@ class EngineFuzz : public ::testing::TestWithParam<float>
 
 // Each command code in turn, with every field of the message broken the same way, while the
 // heavy patch plays a chord.
-TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputFinite)
+TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputBounded)
 {
     AllocatedEngine e (GetParam());
     connectDefaults (*e);
     startHeavyChord (*e);
-    ASSERT_TRUE (renderFinite (*e, 2048));
+    ASSERT_TRUE (renderBounded (*e, 2048));
 
     for (int code = -2; code <= 75; ++code)
     {
@@ -202,7 +227,7 @@ TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputFinite)
             for (auto field : kIntFields)
                 m.*field = kBrokenInts[f % std::size (kBrokenInts)];
             SynthEngine::command (*e, m, code);
-            ASSERT_TRUE (renderFinite (*e, 44)) << "command " << code << " with " << kBrokenFloats[f];
+            ASSERT_TRUE (renderBounded (*e, 44)) << "command " << code << " with " << kBrokenFloats[f];
         }
         ASSERT_TRUE (stateIsClean (*e)) << "command " << code;
         if (code == 0 || code == 19 || code == 48 || code == 20)
@@ -213,13 +238,13 @@ TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputFinite)
         EngineMessage m;
         SynthEngine::command (*e, m, code);
     }
-    EXPECT_TRUE (renderFinite (*e, 4096));
+    EXPECT_TRUE (renderBounded (*e, 4096));
     EXPECT_TRUE (stateIsClean (*e));
 }
 
 // A random walk through everything a host, a preset load and the editor can do, with broken
 // values mixed into plausible ones.
-TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputFinite)
+TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputBounded)
 {
     const float rate = GetParam();
     Chaos chaos ((uint64_t) rate * 7919u);
@@ -272,7 +297,7 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputFi
         {
             // Everything released and allocated again, as a host's reload does
             SynthEngine::freeBuffers (*e);
-            EXPECT_TRUE (renderFinite (*e, 64));
+            EXPECT_TRUE (renderBounded (*e, 64));
             EngineMessage request;
             request.channels = chaos.chance (80) ? 2 : chaos.anyInt();
             ASSERT_EQ (0, SynthEngine::allocate (*e, request));
@@ -294,7 +319,7 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputFi
         {
             startHeavyChord (*e);
         }
-        ASSERT_TRUE (renderFinite (*e, chaos.between (1, 1024), chaos.chance (20))) << "step " << step;
+        ASSERT_TRUE (renderBounded (*e, chaos.between (1, 1024), chaos.chance (20))) << "step " << step;
         if (step % 25 == 24)
         {
             ASSERT_TRUE (stateIsClean (*e)) << "step " << step;
@@ -303,8 +328,9 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputFi
 }
 
 // Every input patched to a random output, so that modules feed themselves and each other,
-// with every amount and level at its largest: the patch may scream, but never overflow.
-TEST_P (EngineFuzz, DenseFeedbackPatchesAtFullLevelKeepTheOutputFinite)
+// with every amount and level at its largest: the patch may scream, but never overflow, and
+// the host hears at most +24 dBFS.
+TEST_P (EngineFuzz, DenseFeedbackPatchesAtFullLevelKeepTheOutputBounded)
 {
     const float rate = GetParam();
     Chaos chaos ((uint64_t) rate * 104729u);
@@ -334,8 +360,9 @@ TEST_P (EngineFuzz, DenseFeedbackPatchesAtFullLevelKeepTheOutputFinite)
         for (int i = 0; i < kEngineInputCount; ++i)
             repatch (*e, chaos.below (kEngineOutputCount), i);
         sendChord (*e, 8);
-        ASSERT_TRUE (renderFinite (*e, 4096)) << "patch " << patch;
+        ASSERT_TRUE (renderBounded (*e, 4096)) << "patch " << patch;
         ASSERT_TRUE (stateIsClean (*e)) << "patch " << patch;
+        ASSERT_TRUE (productsWithinRails (*e)) << "patch " << patch;
     }
 }
 
@@ -373,8 +400,8 @@ TEST (EngineFuzzUnallocated, EveryEntryIsSafeWithoutBuffers)
         SynthEngine::setExternalInput (e, nullptr, -5);
         SynthEngine::reset (e);
         pokeGetters (e, chaos);
-        EXPECT_TRUE (renderFinite (e, 300));
-        EXPECT_TRUE (renderFinite (e, 300, true));
+        EXPECT_TRUE (renderBounded (e, 300));
+        EXPECT_TRUE (renderBounded (e, 300, true));
         SynthEngine::freeBuffers (e);
         SynthEngine::destroyModules (e);
     }

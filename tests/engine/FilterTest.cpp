@@ -74,6 +74,14 @@ struct FilterRig
 
     const float* output (int v = 0) const { return filter.output.voice[v].data; }
 
+    /** Patches a source into modulation input 1 of voice 0 at an amount. */
+    void modulateWith (TestSignal& source, float amount)
+    {
+        Filter::setInput (filter, kModulationSlot, source.get(), 0);
+        settings.modulationAmount[0] = amount;
+        Filter::update (filter, settings, 2);
+    }
+
     /** One block of every voice from one input block. */
     void block (const float* in)
     {
@@ -371,6 +379,39 @@ TEST (Filter, MemoriesRestartWhenTheOutputIsNotFinite)
     }
 }
 
+TEST (Filter, ResonantTwoPoleSweptAtAudioRateStaysWithinItsRail)
+{
+    // Found by a fuzz of the plug-in's parameters: a notch at the top of the range (its poles
+    // four times the cutoff of its zeros), swept by an audio-rate sine through the whole
+    // range every few samples, pumps the recursion up by 10^13 within a second although each
+    // design alone is stable. A runaway restarts the voice from silence instead.
+    FilterRig rig (44100.0f);
+    rig.type = 10;
+    rig.resonance = 6.4f;
+    rig.notchRatio = 0.25f;
+    rig.cutoff = 20000.0f;
+    TestSignal modulation (kHistory, kBlock, 0);
+    rig.modulateWith (modulation, 1.0f);
+
+    std::mt19937 noise (7);
+    std::uniform_real_distribution<float> full (-5.0f, 5.0f);
+    float input[kBlock];
+    float peak = 0.0f;
+    for (long b = 0; b < 2 * 44100 / kBlock; ++b)
+    {
+        modulation.writeBlock (b * kBlock, [] (long n) { return std::sin (2.0 * kPi * 1700.0 * (double) n / 44100.0); });
+        for (float& x : input)
+            x = full (noise);
+        rig.block (input);
+        for (int n = 0; n < kBlock; ++n)
+        {
+            ASSERT_LE (std::fabs (rig.output()[n]), kSignalLimit) << "block " << b << ", sample " << n;
+            peak = std::max (peak, std::fabs (rig.output()[n]));
+        }
+    }
+    EXPECT_GT (peak, 5.0f);   // it still sounds, resonant as it is
+}
+
 struct ModulationCase
 {
     int type;
@@ -387,9 +428,7 @@ TEST_P (FilterModulation, OneNinthOfModulationDoublesTheCutoff)
     rig.resonance = 1.0f;
     rig.cutoff = 800.0f;
     TestSignal modulation (kHistory, kBlock, c.control);
-    Filter::setInput (rig.filter, kModulationSlot, modulation.get(), 0);
-    rig.settings.modulationAmount[0] = 0.5f;
-    Filter::update (rig.filter, rig.settings, 2);
+    rig.modulateWith (modulation, 0.5f);
 
     const size_t size = 16384;
     const float amplitude = 0.1f;
@@ -422,9 +461,7 @@ TEST (Filter, FourPoleTakesSmallCutoffStepsAtOnceAndGlidesThroughLargeOnes)
     rig.type = 12;
     rig.cutoff = 1000.0f;
     TestSignal modulation (kHistory, kBlock, 1);
-    Filter::setInput (rig.filter, kModulationSlot, modulation.get(), 0);
-    rig.settings.modulationAmount[0] = 1.0f;
-    Filter::update (rig.filter, rig.settings, 2);
+    rig.modulateWith (modulation, 1.0f);
     const std::vector<float> silence (kBlock, 0.0f);
     auto blockWith = [&] (float m) {
         modulation.fill (m);

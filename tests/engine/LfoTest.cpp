@@ -452,12 +452,14 @@ TEST_F (LfoTest, ACablePatchedWithFewVoicesFollowsEachVoiceOnceMorePlay)
         Lfo::render (lfo);
     ASSERT_NE (0.0f, blockValue (sine[3]));
 
-    // A new note on voice 3 restarts its own delay and nobody else's.
+    // A new note on voice 3 restarts its own delay and nobody else's: the others go on at
+    // full depth, all with the one oscillator's value.
     startNote (3);
     Lfo::render (lfo);
     EXPECT_EQ (0.0f, blockValue (sine[3]));
-    EXPECT_NE (0.0f, blockValue (sine[1]));
-    EXPECT_NE (sine[1], sine[3]);
+    EXPECT_NE (0.0f, blockValue (sine[0]));
+    for (int v : { 1, 2 })
+        EXPECT_EQ (blockValue (sine[0]), blockValue (sine[(size_t) v])) << v;
 }
 
 TEST_F (LfoTest, ReleasingTheLastOutputStopsAndZeroesEverythingOnce)

@@ -2,6 +2,7 @@
 #include "Spectrum.h"
 
 #include <cfloat>
+#include <complex>
 #include <cstdio>
 #include <numeric>
 
@@ -165,21 +166,28 @@ TEST (OscillatorTriangle, GainIsCompensatedForPitchAndNarrowPulses)
         std::printf (" %.0f:%+.1f", f, level);
         EXPECT_NEAR (0.0, level, 1.0) << f;
     }
-    std::printf ("\n  by width at 440 Hz:");
-    double previous = -1e9;
+    // By width, the level that the triangle's design gives: the pulse's fundamental follows
+    // sin (pi w); the gain 4a, a = 6^(0.5 - w), lifts narrow pulses; the leaky integrator is the
+    // same for every width; the DC blocker's pole 10^(-a f / fs) moves with a. A naive
+    // integral of a 0.1 pulse would be 20 log10 (sin (0.1 pi)) = -10.2 dB down; the design
+    // gives -5.5 dB.
+    auto designed = [] (double f, double w) {
+        const double rate = 48000.0;
+        const double a = std::pow (6.0, 0.5 - w);
+        const double g = std::pow (10.0, -a * f / rate);
+        const std::complex<double> delay = std::polar (1.0, -2.0 * 3.14159265358979 * f / rate);
+        const double blocker = std::abs (g * (1.0 - delay) / (1.0 - g * delay));
+        return 20.0 * std::log10 (std::sin (3.14159265358979 * w) * 4.0 * a * blocker);
+    };
+    std::printf ("\n  by width at 440 Hz (measured, designed):");
     for (float w : { 0.9f, 0.75f, 0.5f, 0.25f, 0.1f })
     {
         const double level = fundamental (440.0f, w) - reference;
-        std::printf (" %.2f:%+.1f", w, level);
-        if (w <= 0.5f)
-            EXPECT_NEAR (0.0, level, 6.0) << w;
-        else
-            EXPECT_GT (level, previous) << w;
-        previous = level;
+        const double expected = designed (440.0, w) - designed (440.0, 0.5);
+        std::printf (" %.2f:%+.2f,%+.2f", w, level, expected);
+        EXPECT_NEAR (expected, level, 0.1) << w;
     }
     std::printf ("\n");
-    // A naive integral of a 0.1 pulse would be 20 log10 (sin (0.1 pi)) = -10.2 dB down.
-    EXPECT_GT (fundamental (440.0f, 0.1f) - reference, -10.2 + 3.0);
 }
 
 TEST (OscillatorTriangle, FixedModeTriangleRisesOverThePulseAndFallsAfterIt)
@@ -393,6 +401,53 @@ TEST (OscillatorJitter, LowKeyboardNotesWanderAndFixedModeDoesNot)
     }
 }
 
+TEST (OscillatorJitter, EachKeyboardBandWandersByItsOwnDepth)
+{
+    // Each edge's jump shrinks by c x (a chaotic value), c 0.6 % below 32 Hz, 0.3 % below
+    // 65 Hz, 0.2 % below 130 Hz, 0.05 % below 1 kHz and 0.01 % below 1.5 kHz, so cycle lengths
+    // wander by a fraction of c. Every run starts the same chaotic sequence and meets the same
+    // number of edges per cycle, so the spread of its cycle lengths over c is one constant for
+    // every band. At 192 kHz the saw's middle lies far from the band-limited edges and its
+    // zero crossings time each cycle to a millionth of a sample.
+    struct Band
+    {
+        float frequency;
+        double depth;
+    };
+    const Band bands[] = { { 25.0f, 0.006 }, { 50.0f, 0.003 }, { 100.0f, 0.002 }, { 400.0f, 0.0005 }, { 1200.0f, 0.0001 } };
+    constexpr double rate = 192000.0;
+    constexpr int cycles = 40;
+    std::vector<double> spreads;
+    for (const Band& band : bands)
+    {
+        OscillatorRig rig ((float) rate);
+        const SignalBuffer* saw = rig.connect (1);
+        rig.play (0, band.frequency);
+        const auto out = rig.record (saw, (int) ((cycles + 3) * rate / band.frequency));
+        std::vector<double> crossings;
+        for (size_t n = 1; n < out.size(); ++n)
+            if (out[n - 1] > 0.0f && out[n] <= 0.0f)
+                crossings.push_back ((double) (n - 1) + out[n - 1] / ((double) out[n - 1] - out[n]));
+        ASSERT_GE (crossings.size(), (size_t) cycles + 1) << band.frequency;
+        double shortest = 1e30, longest = 0.0;
+        for (size_t k = 1; k <= (size_t) cycles; ++k)
+        {
+            const double length = crossings[k] - crossings[k - 1];
+            shortest = std::min (shortest, length);
+            longest = std::max (longest, length);
+        }
+        const double spread = (longest - shortest) / (rate / band.frequency);
+        spreads.push_back (spread / band.depth);
+        std::printf ("  %.0f Hz: cycle lengths spread %.3g, %.3f of the band's depth\n", band.frequency, spread, spread / band.depth);
+    }
+    for (size_t i = 0; i < spreads.size(); ++i)
+    {
+        EXPECT_GT (spreads[i], 0.5) << bands[i].frequency;
+        EXPECT_LT (spreads[i], 2.0) << bands[i].frequency;
+        EXPECT_NEAR (spreads[0], spreads[i], 0.01 * spreads[0]) << bands[i].frequency;
+    }
+}
+
 TEST (OscillatorJitter, NoJitterFromFifteenHundredHertzUp)
 {
     // Keyboard mode at 2 kHz renders the very saw that fixed mode renders.
@@ -517,10 +572,14 @@ TEST (OscillatorRobustness, SyncInputTakesOnlySyncRecords)
     // Other readers of a sync record see silence, never the edge data.
     for (int i = -rig.history(); i < rig.block(); ++i)
         EXPECT_EQ (0.0f, sync->data[i]);
-    // Unknown codes and slots are ignored.
+    // Unknown codes, slots and voices are ignored: only the sync record stays connected.
     EXPECT_EQ (nullptr, rig.connect (5));
     Oscillator::setInput (*rig.osc, 13, &audio.buffer, 0);
     Oscillator::setInput (*rig.osc, 9, &audio.buffer, 40);
+    Oscillator::setInput (*rig.osc, 9, &audio.buffer, -1);
+    for (int i = 0; i < 6; ++i)
+        for (int v = 0; v < kMaxVoices; ++v)
+            EXPECT_EQ (i == 5 && v == 0 ? sync : nullptr, rig.osc->inputs[i].get (v)) << "input " << i << ", voice " << v;
 }
 
 TEST (OscillatorRobustness, RateChangesKeepBuffersAndPitch)

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using namespace vornix;
@@ -117,6 +120,127 @@ TEST (Reverb, HallOffsetsAt44100)
     EXPECT_NEAR (0.17726, r.m.b0, 1.0e-5);
     EXPECT_NEAR (-1.97789, r.m.a1, 1.0e-5);
     EXPECT_NEAR (0.98419, r.m.a2, 1.0e-5);
+}
+
+/**
+    The hall worked out from its tables alone, in double precision: times in ms, gains, the
+    body filter, the damping filter and the in-place allpasses, with the offsets in samples
+    taken as trunc (ms x samples per ms + 0.5).
+*/
+class HallModel
+{
+public:
+    explicit HallModel (double rate) : perMs (rate * 0.001)
+    {
+        const double c = 0.5 / rate;
+        const double w1 = 7037.1675, w1Squared = 49521730.0, w0 = 3518.5837, g = std::pow (10.0, 0.75);
+        const double d0 = g + c * g * w1 * 0.1 + c * c * g * w0 * w0;
+        b0 = b2 = (1.0 + c * c * w1Squared) / d0;
+        b1 = 2.0 * (c * c * w1Squared - 1.0) / d0;
+        a1 = 2.0 * (c * c * g * w0 * w0 - g) / d0;
+        a2 = (g - c * g * w1 * 0.1 + c * c * g * w0 * w0) / d0;
+    }
+
+    /** One input sample; the two outputs. */
+    std::pair<double, double> step (double x)
+    {
+        network[wc & 4095] = x;
+        double s = x;
+        s += network[(wc - at (2.8)) & 4095] * 0.1;
+        s += network[(wc - at (5.8)) & 4095] * 0.15;
+        s += network[(wc - at (9.3)) & 4095] * 0.2;
+        const double y = b0 * s + b1 * s1 + b2 * s2 - a1 * y1 - a2 * y2;
+        s2 = s1;
+        s1 = s;
+        y2 = y1;
+        y1 = y;
+        network[wc & 4095] = y;
+        const double d = network[(wc - at (10.1)) & 4095];
+        const double left = tank (tankA, d, kTankA) + d;
+        const double right = tank (tankB, d, kTankB) + d;
+        ++w;
+        ++wc;
+        return { left, right };
+    }
+
+private:
+    struct Times
+    {
+        double allpass[8][3];   // entry ms, exit ms, gain
+        double feedback;
+        double taps[2][2];      // ms, gain
+    };
+    static constexpr Times kTankA { { { 0.6, 18.3, 0.1 }, { 0.7, 4.1, 0.2 }, { 4.9, 7.8, 0.1 }, { 8.9, 16.8, 0.1 },
+                                      { 18.1, 80.1, 0.5 }, { 19.7, 31.5, 0.1 }, { 41.8, 59.5, 0.1 }, { 61.8, 79.5, 0.2 } },
+                                    125.7, { { 20.1, 0.7 }, { 79.3, 0.2 } } };
+    static constexpr Times kTankB { { { 0.7, 18.1, 0.1 }, { 0.8, 4.3, 0.2 }, { 4.9, 7.5, 0.1 }, { 7.9, 16.5, 0.1 },
+                                      { 17.1, 81.1, 0.5 }, { 18.7, 30.7, 0.1 }, { 42.3, 58.9, 0.1 }, { 59.3, 80.9, 0.2 } },
+                                    126.7, { { 21.3, 0.7 }, { 80.1, 0.2 } } };
+
+    struct Tank
+    {
+        std::vector<double> memory = std::vector<double> (65536, 0.0);
+        double m1 = 0.0, m2 = 0.0;
+    };
+
+    int at (double ms) const { return (int) ((float) ms * (float) perMs + 0.5f); }
+
+    double tank (Tank& t, double d, const Times& times)
+    {
+        auto cell = [&] (int behind) -> double& { return t.memory[(size_t) ((w - behind) & 65535)]; };
+        cell (0) = d;
+        for (const auto& ap : times.allpass)
+        {
+            double& entry = cell (at (ap[0]));
+            double& exit = cell (at (ap[1]));
+            const double v = exit - ap[2] * entry;
+            entry += ap[2] * v;
+            exit = v;
+        }
+        const double m = 0.66543746 * cell (at (times.feedback)) + 0.05 * t.m1 - 0.00062500004 * t.m2;
+        t.m2 = t.m1;
+        t.m1 = m;
+        cell (0) += m;
+        return cell (at (times.taps[0][0])) * times.taps[0][1] + cell (at (times.taps[1][0])) * times.taps[1][1];
+    }
+
+    double perMs;
+    double b0, b1, b2, a1, a2;
+    double s1 = 0.0, s2 = 0.0, y1 = 0.0, y2 = 0.0;
+    std::vector<double> network = std::vector<double> (4096, 0.0);
+    Tank tankA, tankB;
+    int w = 0, wc = 0;
+};
+
+TEST (Reverb, EveryTapGainAndAllpassOfTheHallShapesItsResponse)
+{
+    // A quarter of a second of a noise burst, sample by sample against the model: a tap, a
+    // gain or an allpass that differs from the hall's tables shows within its first echo.
+    for (float rate : { 44100.0f, 96000.0f })
+    {
+        ReverbFixture r (rate);
+        r.listen();
+        const size_t length = (size_t) (rate / 4) / kBlock * kBlock;
+        std::vector<float> in (length, 0.0f), left, right;
+        uint32_t x = 12345;
+        for (size_t n = 0; n < 256; ++n)
+        {
+            x = x * 1664525u + 1013904223u;
+            in[n] = (float) (x >> 8) / 8388608.0f - 1.0f;
+        }
+        r.render (in, left, right);
+
+        HallModel model (rate);
+        double worst = 0.0, peak = 0.0;
+        for (size_t n = 0; n < length; ++n)
+        {
+            const auto [l, rr] = model.step (in[n]);
+            worst = std::max ({ worst, std::fabs (l - left[n]), std::fabs (rr - right[n]) });
+            peak = std::max ({ peak, std::fabs (l), std::fabs (rr) });
+        }
+        EXPECT_GT (peak, 0.1) << rate;
+        EXPECT_LT (worst, 1.0e-3 * peak) << rate;
+    }
 }
 
 TEST (Reverb, FirstArrivalIsTheBodyFilteredImpulseAtTheNetworkOutput)

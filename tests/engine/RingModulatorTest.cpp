@@ -161,12 +161,15 @@ TEST_F (RingModulatorTest, HugeAmountsAndInputsStayWithinTheRails)
         ASSERT_EQ (carrier * in2[n] * 16.0f - 15.0f * carrier, out[n]) << "sample " << n;
     }
 
+    // Each input is a factor held within ten volts: far beyond, two inputs multiply to -100
+    // (high quality: times the filters' gain at 0 Hz, 1.00632 x 1.00713 x 1.00713).
     for (int highQuality : { 0, 1 })
     {
         configure (1.0f, 1.0f, highQuality);
         out = run ([] (long) { return -1.0e10; }, [] (long) { return 1.0e10; }, 440);
+        const float expected = highQuality != 0 ? -102.073f : -100.0f;
         for (size_t n = 100; n < out.size(); ++n)
-            ASSERT_EQ (-kSignalLimit, out[n]) << "quality " << highQuality << ", sample " << n;
+            ASSERT_NEAR (expected, out[n], 0.001f) << "quality " << highQuality << ", sample " << n;
     }
 }
 

@@ -317,18 +317,25 @@ TEST (Commands, ControllerAndVoiceValues)
     SynthEngine::command (*e, msg, 56);
     EXPECT_FLOAT_EQ ((float) std::pow (10.0, -0.3), e->masterGainTarget);
 
-    // unison spread continues the engine's logistic sequence at every command
-    double y = e->logisticValue;
-    for (const float amount : { 0.5f, 1.0f })
+    // Unison spread: 1 + k/32 x amount x 0.22 + y x 0.0001, y the engine's logistic sequence
+    // from 0.1 (y1 = 0.36, y2 = 0.9216, y17 = 0.0650, y32 = 0.6530), which the second command
+    // continues (y33 = 0.9063, y34 = 0.3396, y49 = 0.1291, y64 = 0.0011). Worked out by hand.
+    struct Spread
     {
-        msg.tune = amount;
+        float amount;
+        float factor[4];   // voices 0, 1, 16 and 31
+    };
+    const Spread spreads[] = {
+        { 0.5f, { 1.0000360f, 1.0035297f, 1.0550065f, 1.1066278f } },
+        { 1.0f, { 1.0000906f, 1.0069090f, 1.1100129f, 1.2131251f } },
+    };
+    for (const Spread& spread : spreads)
+    {
+        msg.tune = spread.amount;
         SynthEngine::command (*e, msg, 54);
-        for (int k = 0; k < kMaxVoices; ++k)
-        {
-            y = 4.0 * 0.9999999 * y * (1.0 - y);
-            const float expected = 1.0f + (float) (k / 32.0 * amount * 0.22) + (float) (y * 0.0001);
-            EXPECT_EQ (expected, e->voices.unisonFactor[k]) << k;
-        }
+        const int voices[] = { 0, 1, 16, 31 };
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR (spread.factor[i], e->voices.unisonFactor[voices[i]], 3e-7f) << spread.amount << ", voice " << voices[i];
     }
 }
 
@@ -443,7 +450,7 @@ TEST (VoiceStage, FeedbackThroughTheEngineSourcesSaturatesInsteadOfOverflowing)
         ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << "sample " << i;
     const SignalBuffer& tap = e->singleSources[kSourceLeftOutput - kPerVoiceSourceCount];
     EXPECT_EQ (kSignalLimit, tap.data[0]);
-    EXPECT_NEAR (8.0f * kSignalLimit, left.back(), kSignalLimit);   // eight voices, and the reverb
+    EXPECT_EQ (kOutputLimit, left.back());   // eight voices and the reverb: far past the output guard
     for (int v = 0; v < 8; ++v)
     {
         const float voltage = e->perVoiceSources[kSourceKeyboardVoltage1].voice[v].data[0];

@@ -121,5 +121,8 @@ TEST_F (OsLayer, RegistryKeysNeverLeaveTheirFolder)
 
 TEST (SystemVersion, ReportsACurrentSystem)
 {
-    EXPECT_GT (os::getSystemVersion().major, 5);
+    // 10.0: code that chooses by version takes the road of today's systems (above 5.x).
+    const os::SystemVersion version = os::getSystemVersion();
+    EXPECT_EQ (10, version.major);
+    EXPECT_EQ (0, version.minor);
 }

@@ -68,7 +68,11 @@ TEST_F (ParameterModelTest, EditorOnlyIndexesAndTheNotifyFlag)
 
     model.setNotifyEditor (true);
     model.setEditor (nullptr);
-    model.setParameter (5, 0.5f);   // no editor yet: nothing to tell
+    recorder.sent.clear();
+    model.setParameter (5, 0.25f);   // no editor yet: the block and the engine follow all the same
+    EXPECT_EQ (0.25f, model.getParameterValue (5));
+    EXPECT_FALSE (recorder.sent.empty());
+    EXPECT_TRUE (editor.changes.empty());
 }
 
 TEST_F (ParameterModelTest, FilterFmSnapsToKeyboardTrackingOnItsDefaultCable)
@@ -212,11 +216,14 @@ TEST_F (ParameterModelTest, FuzzedAutomationNeverBreaksTheEngine)
     EngineMessage note;
     note.flag = 3;
     note.velocity = 100;
-    for (int key : { 48, 55, 60, 64 })
-    {
-        note.note = key;
-        SynthEngine::command (*engine, note, 0);
-    }
+    auto playChord = [&] {
+        for (int key : { 48, 55, 60, 64 })
+        {
+            note.note = key;
+            SynthEngine::command (*engine, note, 0);
+        }
+    };
+    playChord();
 
     const float words[] = { kNaN, kInf, -kInf, 1e30f, -1e30f, 63.0f, 1e9f, 1.5f, -7.0f, -2.5f, 0.5f };
     std::vector<float> left, right;
@@ -253,10 +260,14 @@ TEST_F (ParameterModelTest, FuzzedAutomationNeverBreaksTheEngine)
         recorder.sent.clear();
     }
 
-    // A sane program brings the sound back.
+    // A sane program brings the sound back: the chord sounds at the default program's level
+    // once its slow onset is over.
     model.resetProgram();
     model.resendAllParameters();
-    renderFrames (*engine, 512, 128, left, right);
-    for (float s : left)
-        ASSERT_TRUE (std::isfinite (s));
+    playChord();
+    renderFrames (*engine, 44100, 128, left, right);
+    double energy = 0.0;
+    for (size_t k = 22050; k < left.size(); ++k)
+        energy += (double) left[k] * left[k];
+    EXPECT_GT (std::sqrt (energy / 22050.0), 0.01);
 }

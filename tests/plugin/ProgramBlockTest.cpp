@@ -32,6 +32,77 @@ bool storesAWord (int i)
     return (i >= 0 && i <= 258) || i == param::kEffectsHatch;
 }
 
+/** The index of each parameter word of the stored block, in block order from byte 36 on, four
+    bytes each, with the byte offset of each run: the layout of every host's saved projects. */
+constexpr int kIndexAtWord[kParameterWordCount] = {
+    0, 1, 2, 3, 4, 5, 6, 7,                                 // 36: oscillator 1: width, tunes, FM 1-4, PWM
+    118, 119,                                               // 68: range, sync
+    178, 179, 180, 181, 182,                                // 76: cables FM1-FM4, PWM
+    8, 9, 10, 11, 12, 13, 14, 15,                           // 96: oscillator 2
+    120, 121,                                               // 128
+    183, 184, 185, 186, 187,                                // 136
+    16, 17, 18, 19, 20, 21, 22, 23,                         // 156: oscillator 3
+    122, 123,                                               // 188
+    188, 189, 190, 191, 192,                                // 196
+    24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,         // 216: filter
+    124,                                                    // 264: filter type
+    193, 194, 195, 196, 197, 198, 199, 200,                 // 268: filter cables
+    36, 37, 38, 39, 40, 41,                                 // 300: envelopes
+    125, 126,                                               // 324
+    201, 202,                                               // 332
+    42, 43, 44, 45,                                         // 340: VCA
+    203, 204, 205, 206, 207, 208,                           // 356: VCA cables, AM modes
+    46, 47, 48,                                             // 380: mixer
+    209, 210, 211, 212, 213,                                // 392
+    49, 50,                                                 // 412: reverb
+    214,                                                    // 420
+    51,                                                     // 424: envelope follower
+    215,                                                    // 428
+    52, 53,                                                 // 432: ring modulator
+    127, 128,                                               // 440
+    216, 217,                                               // 448
+    54, 55, 56, 57,                                         // 456: noise, sample and hold
+    142,                                                    // 472
+    218, 219, 220, 221, 222,                                // 476
+    58, 59, 60, 61, 62, 63, 64, 65,                         // 496: voltage processor
+    129, 130, 131, 132, 133, 134, 135,                      // 528
+    223, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, // 556
+    66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, // 604: processor AM, tracking
+    143, 144, 145, 146,                                     // 668
+    235, 236, 237, 238,                                     // 684
+    82, 83, 84,                                             // 700: LFO
+    141,                                                    // 712
+    85,                                                     // 716
+    239, 240,                                               // 720
+    86, 87, 88,                                             // 728: chorus
+    140,                                                    // 740
+    89, 90,                                                 // 744: delay
+    136, 137, 138,                                          // 752
+    91,                                                     // 764
+    139,                                                    // 768
+    92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, // 772: sequencer steps
+    163, 164,                                               // 836
+    147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, // 844
+    165,                                                    // 908
+    108, 109, 110, 111,                                     // 912
+    166, 167, 168, 169, 170,                                // 928
+    241, 242, 243, 244, 245, 246, 247, 248, 249, 250,       // 948
+    171,                                                    // 988: voices, keyboard
+    253, 254,                                               // 992
+    172,                                                    // 1000
+    112,                                                    // 1004
+    173, 174, 175,                                          // 1008
+    113,                                                    // 1020
+    251, 252,                                               // 1024
+    256, 257, 258,                                          // 1032: selection
+    114, 115,                                               // 1044: wheels
+    177,                                                    // 1052
+    176,                                                    // 1056
+    116, 117,                                               // 1060: volume, tune
+    255,                                                    // 1068
+    263,                                                    // 1072: effects hatch
+};
+
 } // namespace
 
 TEST (ProgramBlock, ParameterWordsMapOneToOneOntoTheParameterArea)
@@ -47,17 +118,29 @@ TEST (ProgramBlock, ParameterWordsMapOneToOneOntoTheParameterArea)
         EXPECT_TRUE (offsets.insert (offset).second) << "index " << i << " shares offset " << offset;
     }
     EXPECT_EQ (260u, offsets.size());   // every word of the area belongs to exactly one index
-
-    // Anchors where the block leaves index order
-    const std::pair<int, int> anchors[] = {
-        { 0, 36 }, { 7, 64 }, { 118, 68 }, { 178, 76 }, { 182, 92 }, { 124, 264 }, { 207, 372 }, { 208, 376 },
-        { 142, 472 }, { 139, 768 }, { 147, 844 }, { 162, 904 }, { 173, 1008 }, { 256, 1032 }, { 258, 1040 },
-        { 177, 1052 }, { 176, 1056 }, { 117, 1064 }, { 255, 1068 }, { 263, 1072 },
-    };
-    for (const auto& [index, offset] : anchors)
-        EXPECT_EQ (offset, byteOffsetOf (index)) << "index " << index;
-
     EXPECT_EQ (5268, byteOffsetOf (param::kMidiChannel));
+}
+
+TEST (ProgramBlock, EveryParameterReadsAndWritesItsStoredWord)
+{
+    // A stored state whose every word holds its own byte offset: each index reads the offset
+    // of its word in the stored layout, and writes there.
+    unsigned char stored[sizeof (ProgramBlock)];
+    for (int offset = 0; offset < (int) sizeof (stored); offset += 4)
+    {
+        const float value = (float) offset;
+        std::memcpy (stored + offset, &value, 4);
+    }
+    ProgramBlock block;
+    std::memcpy (&block, stored, sizeof (block));
+    for (int word = 0; word < kParameterWordCount; ++word)
+    {
+        const int index = kIndexAtWord[word];
+        const int offset = 36 + 4 * word;
+        EXPECT_EQ ((float) offset, getParameterValue (block, index)) << "index " << index;
+        EXPECT_EQ (offset, byteOffsetOf (index)) << "index " << index;
+    }
+    EXPECT_EQ (5268.0f, getParameterValue (block, param::kMidiChannel));
 }
 
 TEST (ProgramBlock, IndexesWithoutAWordReadZero)

@@ -71,10 +71,28 @@ TEST (PresetId, IndexesBeyondTheLimitsHaveNoId)
 
 TEST (PresetId, DecodingAnyIntegerIsDefined)
 {
-    for (int id : { 0, -1, -1001001, INT_MIN, INT_MAX })
+    // Worked out by hand with divisions that truncate toward zero:
+    // INT_MAX = 2,147,483,647 is bank 2147 - 1, sub-bank 483 - 1, preset 647 - 1;
+    // INT_MIN = -2,147,483,648 is bank -2147 - 1, sub-bank -483 - 1, preset -648 - 1.
+    struct Case
     {
-        auto i = decode (id);
-        EXPECT_EQ (id / 1000000 - 1, i.bank);
-        EXPECT_EQ (id % 1000 - 1, i.preset);
+        int id;
+        Indexes expected;
+    };
+    const Case cases[] = {
+        { 0, { -1, -1, -1 } },
+        { -1, { -1, -1, -2 } },
+        { -1001001, { -2, -2, -2 } },
+        { 999, { -1, -1, 998 } },
+        { 1000999, { 0, -1, 998 } },
+        { INT_MAX, { 2146, 482, 646 } },
+        { INT_MIN, { -2148, -484, -649 } },
+    };
+    for (const Case& c : cases)
+    {
+        const Indexes i = decode (c.id);
+        EXPECT_EQ (c.expected.bank, i.bank) << c.id;
+        EXPECT_EQ (c.expected.subBank, i.subBank) << c.id;
+        EXPECT_EQ (c.expected.preset, i.preset) << c.id;
     }
 }

@@ -95,8 +95,7 @@ TEST (NoteTiming, NotesWaitingWhenTheRendererStopsArePlayedAllTheSame)
 }
 
 //==============================================================================
-// Through the plug-in library, measured from its output. These need the engine's voices to
-// sound; while they are silent the tests report that they were skipped.
+// Through the plug-in library, measured from its output.
 
 /** Renders a note-on at position through the library in host blocks of size frames. */
 std::vector<float> renderNote (int blockSize, long long position, long long total)
@@ -147,8 +146,7 @@ TEST_F (LibraryNoteTiming, NoteSoundsFromItsOffsetIdenticallyForEveryHostBlockSi
         for (float x : reference)
             ASSERT_TRUE (std::isfinite (x));
         const long long onset = firstDifference (reference, withoutNote);
-        if (onset < 0)
-            GTEST_SKIP() << "the engine's voices are silent in this build";
+        ASSERT_GE (onset, 0) << "the note at " << position << " never sounded";
 
         // Nothing of the note before the internal block that holds its offset...
         EXPECT_GE (onset, (position + 43) / 44 * 44) << position;

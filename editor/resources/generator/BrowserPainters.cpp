@@ -36,15 +36,9 @@ void paintBrowserButton (juce::Graphics& g, const PictureSpec& spec, int, const 
 {
     const bool pressed = argument (spec, "pressed") == "yes";
     const std::string icon = argument (spec, "icon");
-    const juce::Rectangle<float> cap = juce::Rectangle<float> (0.5f, 0.5f, (float) spec.width - 1.0f, (float) spec.height - 2.0f)
-                                           .translated (0.0f, pressed ? 1.0f : 0.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.45f));
-    g.fillRoundedRectangle (cap.translated (0.0f, 1.0f), 3.0f);
-    const juce::Colour base = pressed ? juce::Colour (0xff24272c) : palette::buttonCap;
-    g.setGradientFill (juce::ColourGradient (base.brighter (0.18f), 0.0f, cap.getY(), base.darker (0.25f), 0.0f, cap.getBottom(), false));
-    g.fillRoundedRectangle (cap, 3.0f);
-    g.setColour (juce::Colours::white.withAlpha (pressed ? 0.06f : 0.16f));
-    g.fillRect (cap.getX() + 2.5f, cap.getY() + 0.5f, cap.getWidth() - 5.0f, 1.0f);
+    const juce::Rectangle<float> unpressed (0.5f, 0.5f, (float) spec.width - 1.5f, (float) spec.height - 2.0f);
+    drawButtonCap (g, unpressed, pressed, 3.0f);
+    const juce::Rectangle<float> cap = unpressed.translated (0.0f, pressed ? 1.0f : 0.0f);
 
     const juce::Colour ink = pressed ? palette::accent ("sources") : palette::silk;
     g.setColour (ink);

@@ -6,25 +6,6 @@
 
 namespace vornix::resources {
 
-namespace {
-
-void drawButtonCap (juce::Graphics& g, juce::Rectangle<float> cap, bool down)
-{
-    const juce::Rectangle<float> face = cap.translated (0.0f, down ? 1.0f : 0.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.45f));
-    g.fillRoundedRectangle (cap.translated (0.6f, 1.2f), 2.5f);
-    const juce::Colour base = down ? juce::Colour (0xff25282d) : palette::buttonCap;
-    g.setGradientFill (juce::ColourGradient (base.brighter (0.18f), face.getX(), face.getY(), base.darker (0.3f), face.getX(),
-                                             face.getBottom(), false));
-    g.fillRoundedRectangle (face, 2.5f);
-    g.setColour (juce::Colours::white.withAlpha (down ? 0.08f : 0.2f));
-    g.fillRect (face.getX() + 2.0f, face.getY() + 0.6f, face.getWidth() - 4.0f, 1.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.7f));
-    g.drawRoundedRectangle (face, 2.5f, 0.7f);
-}
-
-} // namespace
-
 void paintCurveButton (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
 {
     const bool down = frame == 1;

@@ -38,24 +38,8 @@ juce::Path curveIcon (juce::Rectangle<float> b, const std::string& icon)
         for (int i = 0; i < 8; ++i)
             p.lineTo (x0 + w * (float) (i + 1) / 8.0f, y0 + h * ys[i]);
     }
-    else if (icon == "sine")
-    {
-        p.startNewSubPath (x0, y0 + h / 2.0f);
-        for (int i = 1; i <= 24; ++i)
-        {
-            const float s = (float) i / 24.0f;
-            p.lineTo (x0 + w * s, y0 + h / 2.0f - std::sin (s * 2.0f * pi) * h / 2.0f);
-        }
-    }
-    else if (icon == "square")
-    {
-        p.startNewSubPath (x0, y0 + h);
-        p.lineTo (x0, y0);
-        p.lineTo (x0 + w / 2.0f, y0);
-        p.lineTo (x0 + w / 2.0f, y0 + h);
-        p.lineTo (x0 + w, y0 + h);
-        p.lineTo (x0 + w, y0);
-    }
+    else if (icon == "sine" || icon == "square")
+        p = waveformPath (icon, b);
     return p;
 }
 
@@ -75,6 +59,46 @@ void arrow (juce::Graphics& g, juce::Rectangle<float> b, bool forward, float thi
 }
 
 } // namespace
+
+juce::Path waveformPath (const std::string& shape, juce::Rectangle<float> b)
+{
+    const float x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
+    juce::Path p;
+    if (shape == "sine")
+    {
+        p.startNewSubPath (x, y + h / 2.0f);
+        for (int i = 1; i <= 24; ++i)
+        {
+            const float s = (float) i / 24.0f;
+            p.lineTo (x + w * s, y + h / 2.0f - std::sin (s * 2.0f * pi) * h / 2.0f);
+        }
+    }
+    else if (shape == "saw")
+    {
+        p.startNewSubPath (x, y + h);
+        p.lineTo (x + w / 2.0f, y);
+        p.lineTo (x + w / 2.0f, y + h);
+        p.lineTo (x + w, y);
+        p.lineTo (x + w, y + h);
+    }
+    else if (shape == "square")
+    {
+        p.startNewSubPath (x, y + h);
+        p.lineTo (x, y);
+        p.lineTo (x + w / 2.0f, y);
+        p.lineTo (x + w / 2.0f, y + h);
+        p.lineTo (x + w, y + h);
+        p.lineTo (x + w, y);
+    }
+    else
+    {
+        p.startNewSubPath (x, y + h);
+        p.lineTo (x + w / 4.0f, y);
+        p.lineTo (x + w * 0.75f, y + h);
+        p.lineTo (x + w, y);
+    }
+    return p;
+}
 
 void drawIcon (juce::Graphics& g, const std::string& icon, juce::Rectangle<float> box, juce::Colour colour)
 {

@@ -10,4 +10,7 @@ namespace vornix::resources {
     box in colour. */
 void drawIcon (juce::Graphics& g, const std::string& icon, juce::Rectangle<float> box, juce::Colour colour);
 
+/** One period of a waveform ("sine", "saw", "square" or "tri") filling box. */
+juce::Path waveformPath (const std::string& shape, juce::Rectangle<float> box);
+
 } // namespace vornix::resources

@@ -153,6 +153,20 @@ void drawSoftShadow (juce::Graphics& g, const juce::Path& shape, float offsetX, 
     }
 }
 
+void drawButtonCap (juce::Graphics& g, juce::Rectangle<float> cap, bool pressed, float corner)
+{
+    const juce::Rectangle<float> face = cap.translated (0.0f, pressed ? 1.0f : 0.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.fillRoundedRectangle (cap.translated (0.5f, 1.0f), corner);
+    const juce::Colour base = pressed ? juce::Colour (0xff24272c) : palette::buttonCap;
+    g.setGradientFill (juce::ColourGradient (base.brighter (0.15f), 0.0f, face.getY(), base.darker (0.25f), 0.0f, face.getBottom(), false));
+    g.fillRoundedRectangle (face, corner);
+    g.setColour (juce::Colours::white.withAlpha (pressed ? 0.06f : 0.18f));
+    g.fillRect (face.getX() + corner, face.getY() + 0.5f, face.getWidth() - 2.0f * corner, 1.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.drawRoundedRectangle (face, corner, 0.7f);
+}
+
 void drawScrew (juce::Graphics& g, float cx, float cy, float radius, float angle)
 {
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xffa7adb5), cx - radius, cy - radius, juce::Colour (0xff4b5058),

@@ -63,6 +63,9 @@ void drawNut (juce::Graphics& g, float cx, float cy, float nutRadius, float hole
 void drawSlot (juce::Graphics& g, juce::Rectangle<float> slot);
 /** A soft shadow of a shape, offset down and to the right. */
 void drawSoftShadow (juce::Graphics& g, const juce::Path& shape, float offsetX, float offsetY, float radius, float opacity);
+/** A flat dark button cap with a 1 px highlight on its upper edge and its shadow below;
+    pressed, it lies 1 px lower and darker. */
+void drawButtonCap (juce::Graphics& g, juce::Rectangle<float> cap, bool pressed, float corner = 2.5f);
 /** A small screw head seen from the front, lit from the top left. */
 void drawScrew (juce::Graphics& g, float cx, float cy, float radius, float angle);
 

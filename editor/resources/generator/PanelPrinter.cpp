@@ -1,6 +1,7 @@
 // What the skins print for the widgets of a panel: slots, jack nuts and plates, screens,
 // the keyboard's bed and the labels, placed where no widget covers them.
 
+#include "IconPainter.h"
 #include "SkinParts.h"
 
 #include <cmath>
@@ -166,42 +167,8 @@ constexpr float glyphHeight = 7.0f;
 
 void drawWaveform (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> box)
 {
-    const float x = box.getX() + 0.5f, y = box.getY() + 0.5f, w = glyphWidth - 1.0f, h = glyphHeight - 1.0f;
-    juce::Path p;
-    if (name == "#sine")
-    {
-        p.startNewSubPath (x, y + h / 2.0f);
-        for (int i = 1; i <= 24; ++i)
-        {
-            const float s = (float) i / 24.0f;
-            p.lineTo (x + w * s, y + h / 2.0f - std::sin (s * 6.2831853f) * h / 2.0f);
-        }
-    }
-    else if (name == "#saw")
-    {
-        p.startNewSubPath (x, y + h);
-        p.lineTo (x + w / 2.0f, y);
-        p.lineTo (x + w / 2.0f, y + h);
-        p.lineTo (x + w, y);
-        p.lineTo (x + w, y + h);
-    }
-    else if (name == "#square")
-    {
-        p.startNewSubPath (x, y + h);
-        p.lineTo (x, y);
-        p.lineTo (x + w / 2.0f, y);
-        p.lineTo (x + w / 2.0f, y + h);
-        p.lineTo (x + w, y + h);
-        p.lineTo (x + w, y);
-    }
-    else
-    {
-        p.startNewSubPath (x, y + h);
-        p.lineTo (x + w / 4.0f, y);
-        p.lineTo (x + w * 0.75f, y + h);
-        p.lineTo (x + w, y);
-    }
-    g.strokePath (p, juce::PathStrokeType (1.3f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+    const juce::Path wave = waveformPath (name.substring (1).toStdString(), box.reduced (0.5f));
+    g.strokePath (wave, juce::PathStrokeType (1.3f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
 }
 
 /** The part of a widget that covers the skin: where a label must not go. */

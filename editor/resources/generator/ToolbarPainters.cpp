@@ -11,19 +11,6 @@ namespace {
 
 const juce::Colour lit = palette::accent ("sources");
 
-void drawToolCap (juce::Graphics& g, juce::Rectangle<float> cap, bool down)
-{
-    const juce::Rectangle<float> face = cap.translated (0.0f, down ? 1.0f : 0.0f);
-    const juce::Colour base = down ? juce::Colour (0xff24272c) : palette::buttonCap;
-    g.setColour (juce::Colours::black.withAlpha (0.55f));
-    g.fillRoundedRectangle (cap.translated (0.0f, 1.0f), 2.5f);
-    g.setGradientFill (juce::ColourGradient (base.brighter (0.15f), 0.0f, face.getY(), base.darker (0.25f), 0.0f, face.getBottom(),
-                                             false));
-    g.fillRoundedRectangle (face, 2.5f);
-    g.setColour (juce::Colours::white.withAlpha (down ? 0.06f : 0.16f));
-    g.fillRect (face.getX() + 2.0f, face.getY() + 0.5f, face.getWidth() - 4.0f, 1.0f);
-}
-
 void drawTriangle (juce::Graphics& g, juce::Point<float> centre, float size, bool up)
 {
     juce::Path p;
@@ -124,7 +111,7 @@ void paintToolKick (juce::Graphics& g, const PictureSpec& spec, int frame, const
     const std::string icon = argument (spec, "icon");
     const bool page = icon.rfind ("page-", 0) == 0;
     const juce::Rectangle<float> cap (0.5f, 1.0f, (float) spec.width - 1.0f, (float) spec.height - 2.0f);
-    drawToolCap (g, cap, down);
+    drawButtonCap (g, cap, down);
     const auto face = cap.translated (0.0f, down ? 1.0f : 0.0f);
     drawToolIcon (g, icon, face, page && down ? lit : palette::silk, context.fonts);
 }
@@ -134,7 +121,7 @@ void paintToolMenu (juce::Graphics& g, const PictureSpec& spec, int, const Pictu
     drawToolbarGround (g, (float) spec.width, (float) toInt (argument (spec, "toolbar-y")));
     const bool open = argument (spec, "pressed") == "yes";
     const juce::Rectangle<float> cap (0.5f, 1.0f, (float) spec.width - 1.0f, (float) spec.height - 3.0f);
-    drawToolCap (g, cap, open);
+    drawButtonCap (g, cap, open);
     drawToolIcon (g, argument (spec, "icon"), cap.translated (0.0f, open ? 1.0f : 0.0f), open ? lit : palette::silk, context.fonts);
 }
 
@@ -179,7 +166,7 @@ void paintToolToggle (juce::Graphics& g, const PictureSpec& spec, int frame, con
     // The cable animation runs at the button's first picture; the others light when on.
     const bool on = icon == "cable" ? frame == 0 : frame == 1;
     const juce::Rectangle<float> cap (0.5f, 1.0f, (float) spec.width - 1.0f, (float) spec.height - 2.0f);
-    drawToolCap (g, cap, on);
+    drawButtonCap (g, cap, on);
     const auto face = cap.translated (0.0f, on ? 1.0f : 0.0f);
     const juce::Colour colour = on ? (icon == "learn" ? palette::lampOn : lit) : palette::silk.withMultipliedBrightness (0.8f);
     drawToolIcon (g, icon, face, colour, context.fonts);

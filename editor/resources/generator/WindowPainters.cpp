@@ -88,17 +88,10 @@ void paintLearnHandle (juce::Graphics& g, const PictureSpec& spec, int, const Pi
 void paintTextButton (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext& context)
 {
     const bool down = frame == 1;
-    const juce::Rectangle<float> cap = juce::Rectangle<float> (0.5f, 0.5f, (float) spec.width - 1.0f, (float) spec.height - 2.0f)
-                                           .translated (0.0f, down ? 1.0f : 0.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.fillRoundedRectangle (cap.translated (0.0f, 1.0f), 2.5f);
-    const juce::Colour base = down ? juce::Colour (0xff24272c) : palette::buttonCap;
-    g.setGradientFill (juce::ColourGradient (base.brighter (0.15f), 0.0f, cap.getY(), base.darker (0.25f), 0.0f, cap.getBottom(), false));
-    g.fillRoundedRectangle (cap, 2.5f);
-    g.setColour (juce::Colours::white.withAlpha (down ? 0.06f : 0.16f));
-    g.fillRect (cap.getX() + 2.0f, cap.getY() + 0.5f, cap.getWidth() - 4.0f, 1.0f);
+    const juce::Rectangle<float> cap (0.5f, 0.5f, (float) spec.width - 1.5f, (float) spec.height - 2.0f);
+    drawButtonCap (g, cap, down);
     g.setColour (palette::silk);
-    drawTextInBox (g, argument (spec, "text"), context.fonts.label (10.0f), cap);
+    drawTextInBox (g, argument (spec, "text"), context.fonts.label (10.0f), cap.translated (0.0f, down ? 1.0f : 0.0f));
 }
 
 void paintCheckBox (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
