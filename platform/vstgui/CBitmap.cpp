@@ -53,7 +53,7 @@ struct CBitmap::Pixels
     juce::Image keyed;
 };
 
-CBitmap::CBitmap (long id) : pixels (std::make_unique<Pixels>())
+CBitmap::CBitmap (long id) : resourceId (id), pixels (std::make_unique<Pixels>())
 {
     pixels->image = loadResource (id);
 }

@@ -34,12 +34,15 @@ public:
     CCoord getWidth() const;
     CCoord getHeight() const;
     bool isLoaded() const;
+    long getResourceID() const { return resourceId; }
 
     void setTransparentColor (const CColor& colour);
+    CColor getTransparentColor() const { return transparentColor; }
 
 private:
     struct Pixels;
 
+    long resourceId;
     CColor transparentColor = kTransparentCColor;
     bool hasTransparentColor = false;
     std::unique_ptr<Pixels> pixels;

@@ -12,7 +12,7 @@ namespace vornix::test {
     nested sub-menus, name fields, the activity lamp) and a few of the panel's pictures. A
     host opens it through the plug-in's editor requests, as it will open the real editor.
 */
-class DemoEditor final : public AEffGUIEditor, public EditorOperations, public CControlListener
+class DemoEditor final : public AEffGUIEditor, public NullEditor, public CControlListener
 {
 public:
     static constexpr CCoord width = 920;
@@ -26,14 +26,7 @@ public:
     void idle() override;
     bool onWheel (float distance) override;
 
-    // EditorOperations
-    void setParameter (int, float) override {}
-    void showNoteOn (int) override {}
-    void showNoteOff (int) override {}
-    void refreshPresetDisplay() override {}
-    void setMidiChannel (int) override {}
-    void onPresetTreeChanged() override {}
-    void closeSoundMapWindow() override {}
+    // EditorOperations: the demo's window is the editor itself.
     AEffEditor* getWindow() override { return this; }
 
     // CControlListener
