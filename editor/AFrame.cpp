@@ -125,22 +125,6 @@ void AFrame::closeOptionMenu (bool forget)
         vstguiFrame->removeView (menu, forget);
 }
 
-void AFrame::closeOptionMenuIfOpen (COptionMenu* menu)
-{
-    CFrame* shownIn = menu != nullptr ? menu->getFrame() : nullptr;
-    if (shownIn == nullptr)
-        return;
-    for (long i = 0; i < shownIn->getNbViews(); ++i)
-    {
-        auto* frame = dynamic_cast<AFrame*> (shownIn->getView (i));
-        if (frame != nullptr && frame->openMenu == menu)
-        {
-            frame->closeOptionMenu (false);
-            return;
-        }
-    }
-}
-
 //==============================================================================
 // The editor's calls
 
@@ -163,20 +147,31 @@ void AFrame::notifyWindowPosition (int x, int y)
         root->onWindowMoved (x, y - scroll);
 }
 
-void AFrame::idleAt (int x, int y)
+bool AFrame::idleTree (int x, int y)
 {
     if (gui != nullptr)
         gui->applyPendingChanges();
-    if (root == nullptr)
-        return;
+    if (root == nullptr || resizing)
+        return false;
     if (CPoint (x, y) != hoverPoint && ! buttonDown)
     {
         root->onMouseMoved (x - size.left, y - size.top + scroll, 0);
         hoverPoint = CPoint (x, y);
     }
     root->idle();
-    if (! root->isDrawn())
+    return ! root->isDrawn();
+}
+
+void AFrame::idleAt (int x, int y)
+{
+    if (idleTree (x, y))
         setDirty (true);
+}
+
+void AFrame::idleAtNoRedraw (int x, int y)
+{
+    if (idleTree (x, y))
+        invalid();
 }
 
 bool AFrame::onKeyDown (const VstKeyCode& key)
@@ -205,7 +200,8 @@ void AFrame::draw (CDrawContext* context)
     root->update (offscreen.get(), 0, 0, drawn);
     root->drawPopup (offscreen.get(), 0, 0, drawn);
     offscreen->resetClipRect();
-    offscreen->copyFrom (context, size, CPoint (0, scroll));
+    if (! resizing)
+        offscreen->copyFrom (context, size, CPoint (0, scroll));
 }
 
 CMouseEventResult AFrame::onMouseDown (CPoint& where, const long& buttons)

@@ -73,9 +73,6 @@ public:
         with when forget is true. */
     void closeOptionMenu (bool forget);
     COptionMenu* getOpenOptionMenu() const noexcept { return openMenu; }
-    /** Closes the menu (without releasing it) when a widget frame still shows it: its
-        owner is about to let it go. */
-    static void closeOptionMenuIfOpen (COptionMenu* menu);
 
     //==============================================================================
     // The editor's calls
@@ -91,6 +88,10 @@ public:
     /** The idle step with the mouse at (x, y) relative to the window: pending changes,
         hover, the tree's idle, and a redraw when something is no longer drawn. */
     void idleAt (int x, int y);
+    /** The idle step that only invalidates the control instead of marking it dirty. */
+    void idleAtNoRedraw (int x, int y);
+    /** While the window is being resized the idle step and the copy to the window rest. */
+    void setResizing (bool state) noexcept { resizing = state; }
     bool onKeyDown (const VstKeyCode& key);
     bool onKeyUp (const VstKeyCode& key);
 
@@ -109,6 +110,8 @@ public:
 private:
     /** A point of the toolkit frame in root coordinates. */
     CPoint toRoot (const CPoint& where) const noexcept;
+    /** The idle step; true when the tree has something left to draw. */
+    bool idleTree (int x, int y);
 
     CFrame* vstguiFrame;
     APanel* root = nullptr;
@@ -120,6 +123,7 @@ private:
     int scroll = 0;
     bool scrollable = false;
     bool autoScroll = false;
+    bool resizing = false;
     CPoint hoverPoint { -1, -1 };
     bool buttonDown = false;
     long downButtons = 0;

@@ -36,7 +36,9 @@ AChoice::AChoice (const ChoiceDescriptor* choiceDescriptor, AChoiceListener* cho
 
 AChoice::~AChoice()
 {
-    AFrame::closeOptionMenuIfOpen (menu);
+    // The frame must not keep showing a menu that goes with its choice.
+    if (openedBy != nullptr && openedBy->getOpenOptionMenu() == menu)
+        openedBy->closeOptionMenu (false);
     menu->forget();
 }
 
@@ -60,6 +62,7 @@ bool AChoice::onMouseDown (int, int, long)
         const int left = getAbsoluteX (false);
         const int top = getAbsoluteY (false);
         menu->setViewSize (CRect (left, top, left + width, top + height), false);
+        openedBy = frame;
         frame->showOptionMenu (menu);
     }
     return true;

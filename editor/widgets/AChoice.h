@@ -42,12 +42,13 @@ public:
     COptionMenu& getMenu() noexcept { return *menu; }
 
 private:
-    void drawInto (CDrawContext* context, const CRect& rect, const CRect& dirty, int originX, int originY);
-
     AChoiceListener* listener;
     const ChoiceDescriptor* descriptor;
     std::int32_t selectedIndex = 0;
     COptionMenu* menu;
+    /** The widget frame the menu was last opened through: it lives as long as the tree
+        that holds the choice. */
+    AFrame* openedBy = nullptr;
 };
 
 } // namespace vornix

@@ -216,9 +216,16 @@ TEST (BitmapCache, SharesOneBitmapPerIdAndLetsThemGoWithTheLastEditor)
     EXPECT_TRUE (knob->isLoaded());
     EXPECT_EQ (knob, getCachedBitmapTransparent (3001)) << "the first request decides";
 
+    // The bypass picture's corner is key green: drawn transparently it lets the red show.
     CBitmap* bypass = getCachedBitmapTransparent (9000);
-    EXPECT_EQ (0, bypass->getTransparentColor().red);
-    EXPECT_EQ (255, bypass->getTransparentColor().green);
+    juce::Image shown (juce::Image::RGB, 19, 19, true);
+    {
+        juce::Graphics g (shown);
+        g.fillAll (juce::Colours::red);
+        CDrawContext context (nullptr, g, CRect (0, 0, 19, 19));
+        bypass->drawTransparent (&context, CRect (0, 0, 19, 19));
+    }
+    EXPECT_EQ (juce::Colours::red, shown.getPixelAt (0, 0)) << "the bypass picture has the transparent colour";
     const int held = bitmapCache::size();
     EXPECT_GE (held, 2);
 

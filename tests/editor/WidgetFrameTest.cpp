@@ -145,6 +145,26 @@ TEST_F (FrameTest, TheIdleStepAppliesChangesFromOtherThreadsAndAsksForARedraw)
     EXPECT_TRUE (frame.isDirty()) << "the knob is no longer drawn";
 }
 
+TEST_F (FrameTest, WhileTheWindowResizesTheTreeRests)
+{
+    fixture.render();
+    frame.setDirty (false);
+    const int draws = probe->draws;
+    probe->invalidate();
+
+    frame.setResizing (true);
+    frame.idleAt (130, 350);
+    EXPECT_FALSE (frame.isDirty()) << "no redraw is asked for while resizing";
+    EXPECT_EQ (0, probe->moves) << "no hover either";
+
+    frame.setResizing (false);
+    frame.idleAtNoRedraw (130, 350);
+    EXPECT_FALSE (frame.isDirty()) << "the quiet idle step only invalidates";
+    EXPECT_EQ (1, probe->moves);
+    fixture.render();
+    EXPECT_EQ (draws + 1, probe->draws);
+}
+
 TEST_F (FrameTest, APressWithoutARootNeedsNoMoreEvents)
 {
     AFrame bare (CRect (0, 0, 100, 100), nullptr, 0, CPoint(), nullptr, nullptr, nullptr);

@@ -200,10 +200,15 @@ struct ProbeComponent : AComponent
         ++wheels;
         return true;
     }
+    bool onMouseMoved (int, int, long) override
+    {
+        ++moves;
+        return true;
+    }
 
     bool takesPresses;
     CColor fill { 200, 40, 40, 255 };
-    int draws = 0, releases = 0, wheels = 0;
+    int draws = 0, releases = 0, wheels = 0, moves = 0;
     std::vector<CPoint> presses, drags;
 };
 
