@@ -1,5 +1,6 @@
 #include "AAssignableComponent.h"
 
+#include "APanel.h"
 #include "InstrumentInterface.h"
 
 namespace vornix {
@@ -13,6 +14,19 @@ bool AAssignableComponent::pressStartsLearn (InstrumentInterface* instrument, in
     // The release of this press is no click.
     setDragged (true);
     return true;
+}
+
+void AAssignableComponent::showLearnState (float state)
+{
+    const int newState = (int) state;
+    if (newState == learnState)
+        return;
+    learnState = newState;
+    APanel* panel = getParentPanel();
+    if (newState < 0 && panel != nullptr)
+        panel->invalidate();
+    else
+        invalidate();
 }
 
 } // namespace vornix

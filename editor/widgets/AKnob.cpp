@@ -65,16 +65,7 @@ void AKnob::parameterChanged (int index, float value)
 
 void AKnob::setLearnState (float state)
 {
-    const int newState = (int) state;
-    if (newState == learnState)
-        return;
-    learnState = newState;
-    // Without an outline the knob's surroundings are drawn again too.
-    APanel* panel = getParentPanel();
-    if (newState < 0 && panel != nullptr)
-        panel->invalidate();
-    else
-        invalidate();
+    showLearnState (state);
 }
 
 //==============================================================================
@@ -273,7 +264,7 @@ void AKnob::draw (CDrawContext* context, int originX, int originY)
         else
             descriptor->strip->draw (context, rect, row);
     }
-    drawLearnOutline (context, rect, learnState);
+    drawLearnOutline (context, rect, getLearnState());
 }
 
 } // namespace vornix

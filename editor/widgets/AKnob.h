@@ -62,7 +62,6 @@ public:
     void setValue (float value);
     float getValue() const { return binding.get(); }
     int getFrameIndex() const noexcept { return frame; }
-    int getLearnState() const noexcept { return learnState; }
     int getParameterIndex() const noexcept { return binding.getIndex(); }
     WidgetValuePopup& getValuePopup() noexcept { return valuePopup; }
 
@@ -87,7 +86,6 @@ private:
     bool springActive = false;
     std::int64_t releaseTimeMs = 0;
     float releaseValue = 0.0f;
-    std::int32_t learnState = -1;
     std::int32_t dragMode = linear;
     std::int64_t lastPressMs = 0;
 };

@@ -49,15 +49,7 @@ void ASlider::parameterChanged (int index, float value)
 
 void ASlider::setLearnState (float state)
 {
-    const int newState = (int) state;
-    if (newState == learnState)
-        return;
-    learnState = newState;
-    APanel* panel = getParentPanel();
-    if (newState < 0 && panel != nullptr)
-        panel->invalidate();
-    else
-        invalidate();
+    showLearnState (state);
 }
 
 void ASlider::showValuePopup()
@@ -173,7 +165,7 @@ void ASlider::draw (CDrawContext* context, int originX, int originY)
     }
     if (descriptor->handle != nullptr)
         descriptor->handle->drawTransparent (context, handle);
-    drawLearnOutline (context, rect, learnState);
+    drawLearnOutline (context, rect, getLearnState());
 }
 
 } // namespace vornix

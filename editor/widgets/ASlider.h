@@ -42,7 +42,6 @@ public:
     void setValue (float value);
     float getValue() const { return binding.get(); }
     int getHandlePosition() const noexcept { return handlePos; }
-    int getLearnState() const noexcept { return learnState; }
     WidgetValuePopup& getValuePopup() noexcept { return valuePopup; }
 
     /** Shows the value popup, unless the parameter has no display name. */
@@ -62,7 +61,6 @@ private:
     float currentRangePixels;
     float rangePixels;
     float fineRangePixels;
-    std::int32_t learnState = -1;
 };
 
 } // namespace vornix

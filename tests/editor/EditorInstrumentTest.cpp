@@ -19,7 +19,7 @@ namespace {
 
 /** The editor as the plug-in sees it: what the editor window will do with the plug-in's
     calls, passing values and learn states to the GUI interface. */
-struct BroadcastingEditor final : EditorOperations
+struct BroadcastingEditor final : NullEditor
 {
     void setParameter (int index, float value) override
     {
@@ -34,14 +34,6 @@ struct BroadcastingEditor final : EditorOperations
         else
             listening->notifyParameterChanged (index, value);
     }
-    void showNoteOn (int) override {}
-    void showNoteOff (int) override {}
-    void refreshPresetDisplay() override {}
-    void setMidiChannel (int) override {}
-    void onPresetTreeChanged() override {}
-    bool onWheel (float) override { return false; }
-    void closeSoundMapWindow() override {}
-    void idle() override {}
 
     std::atomic<GuiInterface*> gui { nullptr };
     std::atomic<int> told { 0 };

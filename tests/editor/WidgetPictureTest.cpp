@@ -38,9 +38,35 @@ struct Label
     const char* text;
 };
 
+/** The slot a slider's handle runs in, as the panel pictures print it under the slider. */
+struct Slot
+{
+    const AComponent* slider;
+    const SliderDescriptor* style;
+};
+
+/** A sunken slot along the handle's travel: dark, with its lower and right edges lit. */
+void drawSlot (juce::Graphics& g, const Slot& slot)
+{
+    const AComponent& s = *slot.slider;
+    const SliderDescriptor& d = *slot.style;
+    juce::Rectangle<float> track;
+    if (d.steps > 1)
+        track = juce::Rectangle<float> ((float) s.x, (float) s.y, (float) s.width, (float) s.height).reduced (0.5f);
+    else if (d.horizontal)
+        track = { (float) s.x + (float) d.handleWidth * 0.5f, (float) s.y + (float) s.height * 0.5f - 2.0f, (float) d.travel, 4.0f };
+    else
+        track = { (float) s.x + (float) s.width * 0.5f - 2.0f, (float) s.y + (float) d.handleHeight * 0.5f, 4.0f, (float) d.travel };
+    g.setColour (juce::Colour (0xff15171a));
+    g.fillRoundedRectangle (track, 2.0f);
+    g.setColour (juce::Colour (0xff4a505a));
+    g.drawHorizontalLine ((int) track.getBottom(), track.getX() + 1.0f, track.getRight() - 1.0f);
+}
+
 /** The sheet's panel picture: the panel ground, module frames with their titles and accent
-    rules, and the labels under the widgets, as the editor's pictures draw them. */
-juce::Image drawSheet (const std::vector<Module>& modules, const std::vector<Label>& labels)
+    rules, the sliders' slots and the labels under the widgets, as the editor's pictures draw
+    them. */
+juce::Image drawSheet (const std::vector<Module>& modules, const std::vector<Slot>& slots, const std::vector<Label>& labels)
 {
     juce::Image sheet (juce::Image::RGB, kSheetWidth, kSheetHeight, true);
     juce::Graphics g (sheet);
@@ -61,6 +87,8 @@ juce::Image drawSheet (const std::vector<Module>& modules, const std::vector<Lab
         const int ruleWidth = 36;
         g.fillRect (m.area.getCentreX() - ruleWidth / 2, m.area.getY() + 18, ruleWidth, 3);
     }
+    for (const Slot& slot : slots)
+        drawSlot (g, slot);
     g.setFont (vstgui_detail::makeFont (9, kBoldFace).withExtraKerningFactor (0.06f));
     g.setColour (juce::Colour (0xffe9e4d4));
     for (const Label& l : labels)
@@ -136,9 +164,9 @@ TEST (WidgetPicture, OneWidgetOfEachKindOnASheet)
     AKnob* glide = sheet.addKnob (6, 7, 160, 140);
 
     // FILTER AND MIXER: the sliders.
-    ASlider* attack = sheet.addSlider (0, 8, 330, 52);
-    ASlider* decay = sheet.addSlider (3, 9, 370, 54);
-    ASlider* step = sheet.addSlider (9, 10, 408, 48);
+    ASlider* attack = sheet.addSlider (0, 8, 326, 52);
+    ASlider* decay = sheet.addSlider (3, 9, 376, 54);
+    ASlider* step = sheet.addSlider (9, 10, 424, 48);
     ASlider* pan = sheet.addSlider (1, 11, 466, 60);
     ASlider* mode = sheet.addSlider (14, 12, 474, 130);
     ASlider* octave = sheet.addSlider (13, 13, 530, 143);
@@ -188,6 +216,9 @@ TEST (WidgetPicture, OneWidgetOfEachKindOnASheet)
         { { { 12, 12, 292, 276 }, "OSCILLATOR", juce::Colour (0xffe0a030) },
           { { 312, 12, 292, 276 }, "FILTER AND MIXER", juce::Colour (0xff3fb5a8) },
           { { 612, 12, 296, 276 }, "UTILITIES", juce::Colour (0xff8fa37a) } },
+        { { attack, gui.getSliderDescriptor (0) }, { decay, gui.getSliderDescriptor (3) }, { step, gui.getSliderDescriptor (9) },
+          { pan, gui.getSliderDescriptor (1) }, { mode, gui.getSliderDescriptor (14) }, { octave, gui.getSliderDescriptor (13) },
+          { route, gui.getSliderDescriptor (12) } },
         { { frequency, "FREQUENCY" }, { fine, "FINE" }, { width, "WIDTH" }, { level, "LEVEL" }, { a440, "A440" },
           { bend, "BEND" }, { range, "RANGE" }, { glide, "GLIDE" }, { attack, "ATTACK" }, { decay, "DECAY" },
           { step, "STEP" }, { pan, "PAN" }, { mode, "MODE" }, { octave, "OCT" }, { route, "BUS" }, { run, "RUN" },
