@@ -1,10 +1,12 @@
-// The preset store on disk: reading it from its folders, an edit that sorts the banks again,
+// The preset store on disk: reading it from its folders, a start-up from the store index
+// against one that rebuilds the index from the folders, the folder repair, an edit that sorts the banks again,
 // renumbering a bank's sub-bank folders, a new preset, and the audio thread's reads, for
 // stores of 2,000 and 20,000 presets in a temporary data folder.
 
 #include <PresetManager.h>
 #include <ProductPaths.h>
 #include <StoreFolders.h>
+#include <StoreRepair.h>
 #include <StoreScan.h>
 
 #include <benchmark/benchmark.h>
@@ -82,6 +84,60 @@ void ScanStore (benchmark::State& state)
     state.counters["presets"] = (double) state.range (0);
 }
 BENCHMARK (ScanStore)->Arg (2000)->Arg (20000)->Unit (benchmark::kMillisecond);
+
+/** Starts the store again and again: after a clean shutdown, which lets it read the store
+    index, or after a crash, which makes it read every name file and write the index anew.
+    Closing (which writes the index from the folders) is not timed. */
+void startUp (benchmark::State& state, bool cleanShutdown)
+{
+    folders().use ((int) state.range (0));
+    auto paths = createProductPaths();
+    const auto session = createFileIO (*paths)->getDataRoot().getChildFile (paths->getSessionFileName());
+    auto manager = std::make_unique<PresetManager> (*paths);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        manager.reset();
+
+        if (! cleanShutdown)
+            session.deleteFile();
+        else if (! session.existsAsFile())
+            state.SkipWithError ("no session marker");
+
+        state.ResumeTiming();
+        manager = std::make_unique<PresetManager> (*paths);
+    }
+
+    if (manager->getPresetCount (0, 0) != presetsPerSubBank)
+        state.SkipWithError ("the store was not read");
+
+    state.counters["presets"] = (double) state.range (0);
+}
+
+void StartUpFromIndex (benchmark::State& state)   { startUp (state, true); }
+void StartUpFromFolders (benchmark::State& state) { startUp (state, false); }
+BENCHMARK (StartUpFromIndex)->Arg (2000)->Arg (20000)->Unit (benchmark::kMillisecond);
+BENCHMARK (StartUpFromFolders)->Arg (2000)->Arg (20000)->Unit (benchmark::kMillisecond);
+
+/** The folder repair that the only running process makes at start-up, on a sound tree: every
+    folder listed, nothing changed. */
+void RepairSoundTree (benchmark::State& state)
+{
+    folders().use ((int) state.range (0));
+    auto paths = createProductPaths();
+
+    for (auto _ : state)
+    {
+        StoreRepair repair (*paths);
+        repair.scanUserFolder();
+
+        // The first run adds the root's controlMidi; later ones must change nothing.
+        if (repair.getChangeCount() > 1)
+            state.SkipWithError ("the tree was not sound");
+    }
+}
+BENCHMARK (RepairSoundTree)->Arg (2000)->Arg (20000)->Unit (benchmark::kMillisecond);
 
 /** Renames the first bank so that it sorts last: the name file is rewritten, every bank
     folder is renumbered and the lists are published again. */

@@ -5,6 +5,9 @@
 
 #include <os/SystemVersion.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -379,12 +382,38 @@ int CJuceFileIO::list (const juce::String& folder, int kinds, int capacity, Entr
     if (! directory.isDirectory())
         return failed;
 
-    // Sorted, because the system lists a folder in no particular order.
+    // Read straight from the system: the folder repair lists every folder of the store,
+    // and a kind that the listing tells costs no further call per entry.
+    DIR* stream = ::opendir (directory.getFullPathName().toRawUTF8());
+
+    if (stream == nullptr)
+        return failed;
+
     std::vector<std::string> found;
 
-    for (const auto& entry : directory.findChildFiles (kinds, false, "*"))
-        found.push_back (entry.getFileName().toStdString());
+    while (const dirent* entry = ::readdir (stream))
+    {
+        const std::string name = entry->d_name;
 
+        if (name == "." || name == "..")
+            continue;
+
+        // Like the rest of the layer, a link counts as what it leads to.
+        bool isFolder = entry->d_type == DT_DIR;
+
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+        {
+            struct stat info {};
+            isFolder = ::fstatat (::dirfd (stream), entry->d_name, &info, 0) == 0 && S_ISDIR (info.st_mode);
+        }
+
+        if ((kinds & (isFolder ? juce::File::findDirectories : juce::File::findFiles)) != 0)
+            found.push_back (name);
+    }
+
+    ::closedir (stream);
+
+    // Sorted, because the system lists a folder in no particular order.
     std::sort (found.begin(), found.end());
 
     for (int i = 0; i < capacity && i < (int) found.size(); ++i)

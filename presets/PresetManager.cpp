@@ -2,6 +2,7 @@
 
 #include "ProductPaths.h"
 #include "StoreFolders.h"
+#include "StoreRepair.h"
 #include "StoreScan.h"
 
 #include <algorithm>
@@ -69,14 +70,79 @@ PresetManager::ReadAccess::~ReadAccess()
 //==============================================================================
 PresetManager::PresetManager (const ProductPaths& productPaths)
     : paths (productPaths),
-      published (scanStoreFolders (productPaths))
+      markers (productPaths),
+      index (productPaths)
 {
+    // A signal left for the number claimed was meant for a process that has ended: the
+    // store is read afresh here anyway.
+    if (const int self = markers.createRunningFile(); self > 0)
+        markers.clearModifiedSignal (self);
+
+    published = loadStoreIndex (checkSessionMarker());
     current.store (published.get(), std::memory_order_seq_cst);
 }
 
 PresetManager::~PresetManager()
 {
     current.store (nullptr, std::memory_order_seq_cst);
+
+    if (index.write (*scanStoreFolders (paths)) == StoreIndex::ok)
+        writeSessionMarker();
+
+    markers.deleteRunningFile();
+}
+
+//==============================================================================
+bool PresetManager::checkSessionMarker()
+{
+    auto io = createFileIO (paths);
+    const auto session = paths.getSessionFileName();
+
+    if (io->open (session, "rb") == CCPFileIO::ok)
+    {
+        io->close();
+
+        // A marker that stays would vouch for the index after a crash of this process.
+        if (io->deleteFile (session) == CCPFileIO::ok)
+            return true;
+    }
+
+    index.remove();
+    return false;
+}
+
+void PresetManager::writeSessionMarker()
+{
+    if (getInstanceNumber() == 0 || countRunningInstances() != 1)
+        return;
+
+    auto io = createFileIO (paths);
+
+    if (io->open (paths.getSessionFileName(), "wb") == CCPFileIO::ok)
+        io->close();
+}
+
+std::unique_ptr<PresetBankList> PresetManager::loadStoreIndex (bool trusted)
+{
+    if (trusted)
+    {
+        auto banks = std::make_unique<PresetBankList> (paths);
+
+        if (index.read (*banks) == StoreIndex::ok)
+        {
+            banks->rebuildAllBank();
+            return banks;
+        }
+    }
+
+    return rebuildStoreIndex();
+}
+
+std::unique_ptr<PresetBankList> PresetManager::rebuildStoreIndex()
+{
+    auto banks = scanStoreFolders (paths);
+    index.write (*banks);
+    return banks;
 }
 
 //==============================================================================
@@ -240,6 +306,7 @@ int PresetManager::finishEdit (Edit& edit)
     for (Change change : edit.changes)
         notify (change);
 
+    signalOtherInstances();
     return edit.status;
 }
 
@@ -665,8 +732,70 @@ int PresetManager::sortBanks()
 void PresetManager::rebuildAllBank()
 {
     EditLock lock (editLock);
-    auto edit = beginEdit();
-    finishEdit (edit);
+
+    // A copy builds its "All" bank afresh; the store itself has not changed.
+    publish (std::make_unique<PresetBankList> (*published));
+}
+
+//==============================================================================
+int PresetManager::scanUserFolder()
+{
+    EditLock lock (editLock);
+    StoreRepair repair (paths);
+    repair.scanUserFolder();
+
+    // An edit made on lists of the tree as it was would write over what the repair put
+    // back: the lists show the repaired tree at once.
+    if (repair.getChangeCount() > 0)
+    {
+        publish (scanStoreFolders (paths));
+        notify (Change::bankList);
+        notify (Change::subBankList);
+        notify (Change::presetList);
+    }
+
+    return 0;
+}
+
+void PresetManager::signalOtherInstances()
+{
+    // The index on disk no longer mirrors the store; only a clean shutdown vouches for it.
+    createFileIO (paths)->deleteFile (paths.getSessionFileName());
+
+    const int self = getInstanceNumber();
+
+    for (int n : markers.findRunningInstances())
+        if (n != self)
+            markers.signalModified (n);
+}
+
+bool PresetManager::reloadIfModifiedElsewhere()
+{
+    EditLock lock (editLock);
+    const int self = getInstanceNumber();
+
+    // A process that has closed since it signalled still changed the store: the signal
+    // counts whoever runs now.
+    if (reloading || self == 0 || ! markers.isModifiedSignalled (self))
+        return false;
+
+    const juce::ScopedValueSetter<bool> guard (reloading, true);
+
+    // Taken before the folders are read, so that a change signalled meanwhile brings
+    // another reload.
+    markers.clearModifiedSignal (self);
+
+    if (createFileIO (paths)->countFolders (paths.getRootFolder()) < 0)
+    {
+        markers.signalModified (self);
+        return false;
+    }
+
+    publish (scanStoreFolders (paths));
+    notify (Change::bankList);
+    notify (Change::subBankList);
+    notify (Change::presetList);
+    return true;
 }
 
 } // namespace vornix

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "CCPFileIO.h"
+#include "InstanceMarkers.h"
 #include "PresetBankList.h"
 #include "PresetTreeListener.h"
+#include "StoreIndex.h"
 
 #include <atomic>
 #include <cstddef>
@@ -32,6 +34,17 @@ class ProductPaths;
     and their folder numbers equal their positions. When a step on disk fails, the edit
     stops, the lists are read afresh from the folders so that they show what the disk
     holds, the listeners are told, and the edit answers the file layer's code.
+
+    Processes. Several processes (two hosts) may run the product on one data folder. Each
+    manager claims a running marker for its process (InstanceMarkers); every edit tells the
+    other running processes, whose editors poll reloadIfModifiedElsewhere and read the
+    store again.
+
+    Start-up. The store index (StoreIndex) is read when the last process to close wrote it
+    and the session marker: one file instead of every name file. Otherwise, or when the
+    index is not whole, the store is read from its folders and the index written anew.
+    Every edit takes the session marker away, so that an index that a crash left behind is
+    never trusted.
 */
 class PresetManager
 {
@@ -39,9 +52,12 @@ public:
     /** A count would go beyond what preset ids can number (maxBanks, maxEntries). */
     static constexpr int storeFull = -5;
 
-    /** Reads the store from its folder tree. */
+    /** Claims this process's running marker and reads the store: from the store index after
+        a clean shutdown, else from its folder tree, writing the index anew. */
     explicit PresetManager (const ProductPaths& paths);
-    /** Frees every list. No reader may be left. */
+    /** Writes the store index from the folder tree and, when this is the only running
+        process, the session marker that lets the next start trust it; lets the running
+        marker go and frees every list. No reader may be left. */
     ~PresetManager();
 
     PresetManager (const PresetManager&) = delete;
@@ -165,6 +181,30 @@ public:
         call may too. */
     void releaseRetiredLists();
 
+    //==============================================================================
+    // Processes and the folder tree: not for the audio thread.
+
+    /** This process's number among those running the product on the data folder (from
+        1); 0 when it could claim none. */
+    int getInstanceNumber() const noexcept { return markers.getInstanceNumber(); }
+    /** How many processes run the product on the data folder, this one included. */
+    int countRunningInstances() const { return markers.countRunningInstances(); }
+
+    /** Repairs the folder tree (StoreRepair): for the only running process, at start-up.
+        When the repair changed the tree, the lists are read from it again and the
+        listeners told. Returns 0. */
+    int scanUserFolder();
+
+    /** Tells every other running process that the store changed. Every edit ends with it. */
+    void signalOtherInstances();
+
+    /** When another process has changed the store since this one last read it, reads the
+        store again from its folders, publishes it and tells the listeners bankListChanged,
+        subBankListChanged and presetListChanged. The editor calls it about every two
+        seconds. When the folders cannot be read, the lists stay as they are and a later
+        call tries again. True when the lists were read again. */
+    bool reloadIfModifiedElsewhere();
+
 private:
     enum class Change
     {
@@ -211,7 +251,20 @@ private:
                               char letter, int count, int first);
     std::unique_ptr<CCPFileIO> openPresetFile (int bank, int subBank, int preset, const char* mode) const;
 
+    /** True when the last process to close left the session marker, which is taken away:
+        the index it wrote mirrors the folders. Otherwise the index is deleted. */
+    bool checkSessionMarker();
+    /** Leaves the session marker when this is the only running process. */
+    void writeSessionMarker();
+    /** The store from the index when trusted and whole, else rebuildStoreIndex. */
+    std::unique_ptr<PresetBankList> loadStoreIndex (bool trusted);
+    /** The store read from its folder tree, with the index written from it. */
+    std::unique_ptr<PresetBankList> rebuildStoreIndex();
+
     const ProductPaths& paths;
+    InstanceMarkers markers;
+    StoreIndex index;
+    bool reloading = false;
 
     mutable std::recursive_mutex editLock;
     std::vector<PresetTreeListener*> listeners;

@@ -28,6 +28,15 @@ inline constexpr const char* bankNameFile = "NomPreset";
 inline constexpr const char* subBankNameFile = "NomBanque";
 inline constexpr const char* presetNameFile = "NomInstrument";
 inline constexpr const char* parameterFileName = "Parametres";
+/** What the folder repair writes into a name file that is missing. */
+inline constexpr const char* defaultBankName = "Default_Bank";
+inline constexpr const char* defaultSubBankName = "Default_SubBank";
+inline constexpr const char* defaultPresetName = "Default_Preset";
+
+/** The files that the store root holds beside its bank folders: the old MIDI template and
+    the preset map's cache and background image. */
+inline constexpr const char* storeRootFiles[] = { "controlMidi", "presetCache.dat", "mapBackground.png" };
+
 /** The second word of a factory bank's name file. */
 inline constexpr const char* factoryWord = "FACTORY";
 

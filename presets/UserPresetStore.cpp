@@ -44,6 +44,13 @@ bool UserPresetStore::loadPreset (int, int, int, ProgramBlock&)
 
 void UserPresetStore::repairIfOnlyInstance()
 {
+    // Instances made at once on several threads may both repair: the store runs one repair
+    // after the other, and the second finds nothing to do.
+    if (! repaired.load (std::memory_order_relaxed) && manager.countRunningInstances() == 1)
+    {
+        manager.scanUserFolder();
+        repaired.store (true, std::memory_order_relaxed);
+    }
 }
 
 } // namespace vornix

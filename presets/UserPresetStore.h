@@ -3,6 +3,8 @@
 #include "PresetManager.h"
 #include "ProductParts.h"
 
+#include <atomic>
+
 namespace vornix {
 
 /**
@@ -29,6 +31,9 @@ public:
 
 private:
     PresetManager manager;
+    /** The tree is repaired once per store: later instances of this process find it as
+        this process keeps it. */
+    std::atomic<bool> repaired { false };
 };
 
 } // namespace vornix

@@ -291,6 +291,12 @@ TEST_F (FileIOTest, ListingsAreSortedAndBounded)
     EXPECT_EQ (CCPFileIO::noInput, io->listFiles ("save", 2, nullptr));
     EXPECT_EQ (CCPFileIO::failed, io->listFiles ("missing", 2, names));
     EXPECT_EQ (CCPFileIO::failed, io->countFolders ("save\\a"));
+
+    // A link counts as what it leads to.
+    ASSERT_TRUE (file ("save/P0").createSymbolicLink (file ("save/L"), false));
+    ASSERT_EQ (3, io->listFolders ("save", 7, names));
+    EXPECT_STREQ ("L", names[0]);
+    EXPECT_EQ (5, io->listFiles ("save", 7, names));
 }
 
 TEST_F (FileIOTest, FoldersAreCreatedRenamedMovedAndDeleted)

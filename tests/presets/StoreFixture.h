@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StoreDump.h"
 #include "TestFolders.h"
 
 #include <CCPFileIO.h>
@@ -132,28 +133,7 @@ protected:
     }
 
     /** The manager's lists in the form of diskTree, numbered by position. */
-    static std::vector<std::string> memoryTree (const PresetManager& manager)
-    {
-        std::vector<std::string> lines;
-        auto banks = manager.read();
-
-        for (int b = 0; b < banks->getBankCount(); ++b)
-        {
-            const std::string bankLine = "P" + std::to_string (b);
-            lines.push_back (bankLine + " " + banks->getBankName (b) + (banks->isUserBank (b) ? " USER" : " FACTORY"));
-
-            for (int s = 0; s < banks->getSubBankCount (b); ++s)
-            {
-                const std::string subBankLine = bankLine + " B" + std::to_string (s);
-                lines.push_back (subBankLine + " " + banks->getSubBankName (b, s));
-
-                for (int p = 0; p < banks->getPresetCount (b, s); ++p)
-                    lines.push_back (subBankLine + " I" + std::to_string (p) + " " + banks->getPresetName (b, s, p));
-            }
-        }
-
-        return lines;
-    }
+    static std::vector<std::string> memoryTree (const PresetManager& manager) { return test::memoryTree (manager); }
 
     /** Every file or folder under the store root whose name no store entry has: bare
         numbers, temporary files, folders put aside or staged. */

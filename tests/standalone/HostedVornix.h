@@ -79,18 +79,6 @@ protected:
         return manager;
     }
 
-    /** A stored device setup that selects the manual device. */
-    static std::unique_ptr<juce::XmlElement> manualSetup (double rate, int bufferSize)
-    {
-        auto xml = std::make_unique<juce::XmlElement> ("DEVICESETUP");
-        xml->setAttribute ("deviceType", ManualAudioDevice::typeName);
-        xml->setAttribute ("audioOutputDeviceName", ManualAudioDevice::deviceName);
-        xml->setAttribute ("audioInputDeviceName", ManualAudioDevice::deviceName);
-        xml->setAttribute ("audioDeviceRate", rate);
-        xml->setAttribute ("audioDeviceBufferSize", bufferSize);
-        return xml;
-    }
-
     /** Stores a Vornix2 state record of the patches under "filterState". */
     void storeProgram (juce::PropertiesFile& file, std::initializer_list<Patch> patches)
     {

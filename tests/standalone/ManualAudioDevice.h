@@ -2,6 +2,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <memory>
 #include <utility>
 
 namespace standalone::test {
@@ -111,5 +112,17 @@ public:
         return new ManualAudioDevice();
     }
 };
+
+/** A stored device setup that selects the manual device. */
+inline std::unique_ptr<juce::XmlElement> manualSetup (double rate, int bufferSize)
+{
+    auto xml = std::make_unique<juce::XmlElement> ("DEVICESETUP");
+    xml->setAttribute ("deviceType", ManualAudioDevice::typeName);
+    xml->setAttribute ("audioOutputDeviceName", ManualAudioDevice::deviceName);
+    xml->setAttribute ("audioInputDeviceName", ManualAudioDevice::deviceName);
+    xml->setAttribute ("audioDeviceRate", rate);
+    xml->setAttribute ("audioDeviceBufferSize", bufferSize);
+    return xml;
+}
 
 } // namespace standalone::test

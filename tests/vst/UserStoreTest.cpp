@@ -54,13 +54,14 @@ TEST_F (UserStore, AnInstanceSeesTheBanksOfTheDataFolder)
     EXPECT_EQ (diskTree(), memoryTree (*manager));
 }
 
-TEST_F (UserStore, AnEmptyDataFolderGivesAStoreWithTheAllBankAlone)
+TEST_F (UserStore, AnEmptyDataFolderGetsTheDefaultTreeWhichTheFirstInstanceSees)
 {
     auto effect = createInstance();
     ASSERT_NE (nullptr, effect);
-    EXPECT_EQ (1, SharedObjects::getPresetStore()->getBankCount());
-    EXPECT_EQ (juce::String ("All"), effect->getBankNameById (encodePresetId (0, 0, 0)));
-    EXPECT_EQ (juce::String ("Error"), effect->getPresetNameById (encodePresetId (0, 0, 0)));
+    EXPECT_EQ ((std::vector<std::string> { "P0 Default_Bank USER", "P0 B0 Default_SubBank", "P0 B0 I0 Default_Preset" }), diskTree());
+    EXPECT_EQ (diskTree(), memoryTree (*SharedObjects::getPresetStore()->getPresetManager()));
+    EXPECT_EQ (2, SharedObjects::getPresetStore()->getBankCount());
+    EXPECT_EQ (juce::String ("Default_Preset"), effect->getPresetNameById (encodePresetId (0, 0, 0)));
 }
 
 } // namespace

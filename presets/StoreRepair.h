@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vornix {
+
+class CCPFileIO;
+class ProductPaths;
+
+/**
+    Puts the store's folder tree (StoreFolders.h) back into the shape the store reads:
+    every level numbered from 0 without gaps, every entry with its name file, nothing else
+    in the tree. The product's only running copy runs it at start-up.
+
+    It keeps what holds a user's sounds: a preset's parameter file and its "Patch..." files
+    are never deleted or emptied, a missing name file is written with a default name, and
+    folders that a renumbering cut short left with a bare number are taken back in as
+    entries. Anything else that no entry owns goes, the leftovers of interrupted operations
+    among it (folders put aside to be deleted, banks staged by an import, temporary files).
+
+    A step that fails (a delete, rename or write) leaves that entry as it was; the repair
+    goes on with the next one.
+*/
+class StoreRepair
+{
+public:
+    explicit StoreRepair (const ProductPaths& paths);
+    ~StoreRepair();
+
+    StoreRepair (const StoreRepair&) = delete;
+    StoreRepair& operator= (const StoreRepair&) = delete;
+
+    /** The whole tree: the store root, created when missing, and every bank folder in it.
+        An empty root gets one default bank holding one default sub-bank and preset. */
+    void scanUserFolder();
+    /** Bank folder save\P<bank> and every sub-bank folder in it. */
+    void checkBankFolder (int bank);
+    /** Sub-bank folder subBank of bank and every preset folder in it. */
+    void checkSubBankFolder (int bank, int subBank);
+    /** One preset folder: its name file and parameter file, nothing else but "Patch..." files. */
+    void checkPresetFolder (int bank, int subBank, int preset);
+
+    /** How many deletions, renames and writes the repair has made: 0 for a tree that
+        needed none. */
+    int getChangeCount() const noexcept { return changes; }
+
+private:
+    using Names = std::vector<std::string>;
+
+    /** The folder's files (or sub-folders), sorted; nothing when it cannot be listed (a
+        folder that a failed rename left elsewhere). */
+    std::optional<Names> listNames (const juce::String& folder, bool folders);
+    /** Deletes the folder's files that keep refuses; returns the names of those left. */
+    std::optional<Names> keepFiles (const juce::String& folder, bool (*keep) (const std::string&));
+    /** Writes the entry's name file with its default name when it is missing. */
+    void writeMissingNameFile (const juce::String& folder, const Names& files, const char* nameFile, const char* defaultName);
+    /** Makes the folder's sub-folders <letter>0 .. <letter>(n - 1), keeping their order,
+        deleting those that are no entry, and creating <letter>0 when none is left.
+        Returns n. */
+    int repairNumberedFolders (const juce::String& folder, char letter);
+    void renumber (const juce::String& folder, char letter, const std::vector<std::string>& names);
+    void count (int status) noexcept;
+
+    const ProductPaths& paths;
+    std::unique_ptr<CCPFileIO> io;
+    int changes = 0;
+};
+
+} // namespace vornix

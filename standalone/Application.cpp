@@ -1,0 +1,159 @@
+#include "Application.h"
+
+#include "AudioProcessorFactory.h"
+#include "CpuUsageBroadcast.h"
+#include "LogMessage.h"
+#include "MainWindow.h"
+#include "PluginEffect.h"
+#include "ProductDescription.h"
+#include "SavedState.h"
+#include "StandaloneLookAndFeel.h"
+
+namespace standalone {
+
+Application::Application()
+    : defaultToolbarFactory (std::make_unique<DefaultToolbarFactory>())
+{
+}
+
+Application::~Application() = default;
+
+const juce::String Application::getApplicationName()
+{
+    auto* description = getProductDescription();
+    return description != nullptr ? description->getName() : juce::String();
+}
+
+const juce::String Application::getApplicationVersion()
+{
+    auto* description = getProductDescription();
+    return description != nullptr ? description->getVersionString() : juce::String();
+}
+
+ToolbarFactory* Application::getToolbarFactory()
+{
+    return defaultToolbarFactory.get();
+}
+
+std::unique_ptr<AudioFilterStreamingDeviceManager> Application::createDeviceManager()
+{
+    return std::make_unique<AudioFilterStreamingDeviceManager>();
+}
+
+void Application::initialise (const juce::String&)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (getStandaloneLookAndFeel());
+
+    // The product names the settings folder and the state its plug-in keeps; without a
+    // product there is nothing to host.
+    auto* factory = getAudioProcessorFactory();
+    auto* description = getProductDescription();
+
+    if (factory == nullptr || description == nullptr)
+        logMessage (logKinds::error, "initialisation", "Could not create audio processor.");
+    else
+        processor = factory->createAudioProcessor (initialSampleRate, initialBlockSize);
+
+    if (processor == nullptr)
+    {
+        showLoadFailure();
+        return;
+    }
+
+    processor->setPlayHead (this);
+    processor->setPlayConfigDetails (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels(),
+                                     initialSampleRate, initialBlockSize);
+
+    deviceManager = createDeviceManager();
+    deviceManager->setFilter (processor.get());
+
+    settingsFile = std::make_unique<SettingsFile> (standalone::getSettingsFile (description->getFolderName()));
+
+    // The device may already be running while the plug-in takes its state.
+    restoreAudioSetup (*settingsFile, *processor, *deviceManager);
+    restoreFilterState (*settingsFile, *processor, description->getStateFormat());
+
+    if (processor->hasEditor())
+        editor.reset (processor->createEditorIfNeeded());
+
+    mainWindow = std::make_unique<MainWindow> (this, getApplicationName(), juce::Colours::white);
+    mainWindow->setEditor (editor.get());
+    mainWindow->setVisible (true);
+
+    startTimer (cpuUsageIntervalMilliseconds);
+}
+
+void Application::showLoadFailure()
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                            getApplicationName() + " - Unable to load Plug-In",
+                                            "An error occurred when trying to load the plug-in.\nPlease check installation.",
+                                            {}, nullptr,
+                                            juce::ModalCallbackFunction::create ([] (int) { quit(); }));
+}
+
+void Application::shutdown()
+{
+    stopTimer();
+
+    // The settings dialog works on the device manager: it goes first.
+    if (mainWindow != nullptr)
+        mainWindow->closeAudioSettings();
+
+    if (deviceManager != nullptr)
+    {
+        if (settingsFile != nullptr)
+            saveAudioSetup (*settingsFile, *deviceManager);
+
+        deviceManager.reset();
+    }
+
+    if (processor != nullptr)
+    {
+        if (settingsFile != nullptr)
+            saveFilterState (*settingsFile, *processor);
+
+        if (mainWindow != nullptr)
+        {
+            mainWindow->prepareForShutdown();
+            mainWindow->clearContentComponent();
+            mainWindow.reset();
+        }
+
+        editor.reset();
+        processor.reset();
+    }
+
+    deleteStandaloneLookAndFeel();
+}
+
+void Application::onEvent (const CommandEvent& event)
+{
+    switch (event.id)
+    {
+        case commandIds::openAudioSettings:
+            if (mainWindow != nullptr)
+                mainWindow->showAudioSettings();
+            break;
+
+        case commandIds::panic:
+            if (deviceManager != nullptr)
+                deviceManager->panic();
+            break;
+
+        default:
+            break;
+    }
+}
+
+AEffect* Application::getPluginEffect() const
+{
+    return processor != nullptr ? getVstEffect (*processor) : nullptr;
+}
+
+void Application::timerCallback()
+{
+    broadcastCpuUsage (deviceManager.get(), *this);
+}
+
+} // namespace standalone

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "AudioFilterStreamingDeviceManager.h"
+#include "CommandEvent.h"
+#include "CpuUsageEvent.h"
+#include "FixedTempoPlayHead.h"
+#include "ListenerFramework.h"
+#include "ProductBase.h"
+#include "SettingsFile.h"
+#include "ToolbarFactory.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace standalone {
+
+class MainWindow;
+
+/**
+    The standalone application: loads the product's plug-in, plays it through the audio and
+    MIDI devices, shows its editor under the toolbar in one window, and keeps the device
+    setup, the plug-in's state, the knob mode and the window position between runs.
+
+    A product binds it by overriding the ProductBase operations (and, for its own toolbar,
+    getToolbarFactory). It is the plug-in's play head, the subject of the CPU load that
+    the toolbar's meter shows, and the listener of the toolbar's commands.
+
+    Everything here runs on the message thread.
+*/
+class Application : public juce::JUCEApplication,
+                    private juce::Timer,
+                    public ProductBase,
+                    public utilities::listener::Subject<CpuUsageEvent>,
+                    public utilities::listener::Listener<CommandEvent>,
+                    public FixedTempoPlayHead
+{
+public:
+    static constexpr double initialSampleRate = 44100.0;
+    static constexpr int initialBlockSize = 512;
+    static constexpr int cpuUsageIntervalMilliseconds = 500;
+
+    Application();
+
+    /** Deletes what shutdown left and saves the settings that are still unsaved. */
+    ~Application() override;
+
+    /** The product's name; empty without a product description. The plug-in is told this
+        name as its host's vendor and product. */
+    const juce::String getApplicationName() override;
+
+    /** The product's version text; empty without a product description. */
+    const juce::String getApplicationVersion() override;
+
+    /** Loads the plug-in and, when it loads, restores the stored device setup and plug-in
+        state and shows the main window. When it does not, shows a message box and quits
+        once the box is closed; no settings are written then. The command line is ignored. */
+    void initialise (const juce::String& commandLine) override;
+
+    /** Stores the device setup, the plug-in state and the knob mode, then takes everything
+        down in order: devices, window, editor, plug-in, look and feel. */
+    void shutdown() override;
+
+    /** Another copy of the program runs independently; nothing to do. */
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    /** The factory of the toolbar above the editor; the shell's own by default. */
+    virtual ToolbarFactory* getToolbarFactory();
+
+    /** Handles the toolbar's settings and panic commands; other ids are ignored. */
+    void onEvent (const CommandEvent& event) override;
+
+    /** The hosted plug-in's VST 2 effect, or null when no VST 2 plug-in is loaded. */
+    AEffect* getPluginEffect() const;
+
+    SettingsFile* getSettingsFile() const noexcept                          { return settingsFile.get(); }
+    AudioFilterStreamingDeviceManager* getDeviceManager() const noexcept    { return deviceManager.get(); }
+    juce::AudioPluginInstance* getProcessor() const noexcept                { return processor.get(); }
+    juce::AudioProcessorEditor* getEditor() const noexcept                  { return editor.get(); }
+    MainWindow* getMainWindow() const noexcept                              { return mainWindow.get(); }
+
+protected:
+    /** The device manager that will play the plug-in, with no device open. */
+    virtual std::unique_ptr<AudioFilterStreamingDeviceManager> createDeviceManager();
+
+private:
+    void timerCallback() override;
+    void showLoadFailure();
+
+    // Declared in the order that tears them down safely, should shutdown not have run: the
+    // window before the editor it shows, the devices before the plug-in they play.
+    std::unique_ptr<DefaultToolbarFactory> defaultToolbarFactory;
+    std::unique_ptr<SettingsFile> settingsFile;
+    std::unique_ptr<juce::AudioPluginInstance> processor;
+    std::unique_ptr<AudioFilterStreamingDeviceManager> deviceManager;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<MainWindow> mainWindow;
+
+    JUCE_DECLARE_NON_COPYABLE (Application)
+};
+
+} // namespace standalone

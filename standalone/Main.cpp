@@ -1,0 +1,3 @@
+#include "VornixApp.h"
+
+START_JUCE_APPLICATION (vornix::VornixApp)

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "CommandEvent.h"
+#include "ListenerFramework.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace standalone {
+
+class Application;
+class CpuMeter;
+class ToolbarButton;
+
+/**
+    The strip above the plug-in's editor: a "Settings" button on the left, a "Panic" button
+    and the CPU meter on the right. It does not act itself: clicks become command events for
+    its listeners (the application).
+
+    A product adds its own items (addCustomItems), its stored settings (restoreSettings) and
+    its button colour (getButtonColour). Message thread only.
+*/
+class Toolbar : public juce::Component,
+                public utilities::listener::Subject<CommandEvent>,
+                public juce::Button::Listener,
+                public juce::ComboBox::Listener
+{
+public:
+    static constexpr int height = 24;
+
+    /** The application (not owned) may be null. */
+    explicit Toolbar (Application* application);
+    ~Toolbar() override;
+
+    /** Creates the buttons, the meter and the background, then the product's items. */
+    void initialise();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Adds the product's own items to the parent; none here. */
+    virtual void addCustomItems (juce::Component* parent);
+
+    /** Reads the product's stored settings and applies them; none here. */
+    virtual void restoreSettings();
+
+    /** The colour of a button while it is held down. */
+    virtual juce::Colour getButtonColour() const;
+
+    /** "Settings" sends the command to open the settings dialog, "Panic" the panic command. */
+    void buttonClicked (juce::Button* button) override;
+
+    void comboBoxChanged (juce::ComboBox*) override {}
+
+    ToolbarButton* getSettingsButton() const noexcept   { return settingsButton.get(); }
+    ToolbarButton* getPanicButton() const noexcept      { return panicButton.get(); }
+    /** Null before initialise. */
+    CpuMeter* getCpuMeter() const noexcept              { return cpuMeter.get(); }
+
+protected:
+    Application* getApplication() const noexcept        { return application; }
+
+private:
+    std::unique_ptr<ToolbarButton> makeButton (const juce::String& name, const juce::String& tooltip);
+
+    Application* application;
+    std::unique_ptr<ToolbarButton> settingsButton;
+    std::unique_ptr<ToolbarButton> panicButton;
+    std::unique_ptr<CpuMeter> cpuMeter;
+    std::unique_ptr<juce::ColourGradient> background;
+
+    JUCE_DECLARE_NON_COPYABLE (Toolbar)
+};
+
+} // namespace standalone

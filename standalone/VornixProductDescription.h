@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ProductDescription.h"
+#include "VornixStateFormat.h"
+
+namespace vornix {
+
+/** Vornix2 as the application presents it. Its settings folder is named after it. */
+class VornixProductDescription : public standalone::ProductDescription
+{
+public:
+    juce::String getName() const override                       { return "Vornix2"; }
+    juce::String getVersionString() const override              { return "2.6.0"; }
+    int getVersionNumber() const override                       { return 0x20600; }
+    standalone::PluginStateFormat getStateFormat() const override { return standalone::vornixStateFormat; }
+};
+
+} // namespace vornix

@@ -1,0 +1,433 @@
+#include "VirtualDisplay.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace standalone::test {
+
+namespace {
+
+std::vector<std::string> mergedEnvironment (const std::vector<std::string>& changes)
+{
+    std::vector<std::string> result;
+
+    auto nameOf = [] (const std::string& entry) { return entry.substr (0, entry.find ('=')); };
+
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const std::string entry (*e);
+        bool replaced = false;
+
+        for (const auto& change : changes)
+            replaced = replaced || nameOf (change) == nameOf (entry);
+
+        if (! replaced)
+            result.push_back (entry);
+    }
+
+    result.insert (result.end(), changes.begin(), changes.end());
+    return result;
+}
+
+std::vector<char*> pointersTo (std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+
+    for (auto& s : strings)
+        pointers.push_back (s.data());
+
+    pointers.push_back (nullptr);
+    return pointers;
+}
+
+/** Starts a program; `closeInChild` is a descriptor the child must not keep. */
+int spawn (std::vector<std::string> arguments, const std::vector<std::string>& environment,
+           const juce::File& logFile, int closeInChild = -1)
+{
+    auto env = mergedEnvironment (environment);
+    auto argv = pointersTo (arguments);
+    auto envp = pointersTo (env);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    const auto log = logFile == juce::File() ? std::string ("/dev/null") : logFile.getFullPathName().toStdString();
+    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+
+    if (closeInChild >= 0)
+        posix_spawn_file_actions_addclose (&actions, closeInChild);
+
+    pid_t pid = -1;
+
+    if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+
+    posix_spawn_file_actions_destroy (&actions);
+    return pid;
+}
+
+int exitStatus (int waitStatus)
+{
+    return WIFEXITED (waitStatus) ? WEXITSTATUS (waitStatus) : 128 + WTERMSIG (waitStatus);
+}
+
+Display* asDisplay (void* d) { return static_cast<Display*> (d); }
+
+std::optional<std::string> windowTitle (Display* d, Window w)
+{
+    const Atom netName = XInternAtom (d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom (d, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+
+    if (XGetWindowProperty (d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &left, &data) == Success)
+    {
+        std::optional<std::string> title;
+
+        if (type == utf8 && data != nullptr)
+            title = std::string (reinterpret_cast<char*> (data), count);
+
+        if (data != nullptr)
+            XFree (data);
+
+        if (title)
+            return title;
+    }
+
+    // WM_NAME may be STRING or UTF8_STRING: the titles looked for are plain ASCII either way.
+    XTextProperty property {};
+
+    if (XGetWMName (d, w, &property) == 0 || property.value == nullptr)
+        return std::nullopt;
+
+    std::string title (reinterpret_cast<char*> (property.value), property.nitems);
+    XFree (property.value);
+    return title;
+}
+
+std::optional<WindowInfo> describe (Display* d, Window w)
+{
+    XWindowAttributes attributes {};
+
+    if (XGetWindowAttributes (d, w, &attributes) == 0 || attributes.map_state != IsViewable)
+        return std::nullopt;
+
+    int x = 0, y = 0;
+    Window child = None;
+    XTranslateCoordinates (d, w, DefaultRootWindow (d), 0, 0, &x, &y, &child);
+    return WindowInfo { (unsigned long) w, { x, y, attributes.width, attributes.height } };
+}
+
+/** The first viewable window with the title, searched below `parent` a few levels deep
+    (client windows sit inside the window manager's frames). */
+std::optional<WindowInfo> findTitled (Display* d, Window parent, const std::string& title, int depth)
+{
+    Window root = None, parentOfParent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (d, parent, &root, &parentOfParent, &children, &count) == 0)
+        return std::nullopt;
+
+    std::optional<WindowInfo> found;
+
+    for (unsigned int i = 0; i < count && ! found; ++i)
+    {
+        if (windowTitle (d, children[i]) == title)
+            found = describe (d, children[i]);
+
+        if (! found && depth > 0)
+            found = findTitled (d, children[i], title, depth - 1);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return found;
+}
+
+/** Sends a client message about a window to a target (the window itself or the root, where
+    the window manager listens). */
+void sendClientMessage (Display* d, Window target, Window window, long mask, const char* type, std::initializer_list<long> data)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (d, type, False);
+    event.xclient.format = 32;
+    std::copy (data.begin(), data.end(), event.xclient.data.l);
+    XSendEvent (d, target, False, mask, &event);
+    XFlush (d);
+}
+
+/** Ignores the errors of windows that vanish while they are looked at. */
+int ignoreErrors (Display*, XErrorEvent*) { return 0; }
+
+bool hasWindowManager (Display* d)
+{
+    const Atom check = XInternAtom (d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty (d, DefaultRootWindow (d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                           &count, &left, &data) == Success && count == 1;
+
+    if (data != nullptr)
+        XFree (data);
+
+    return found;
+}
+
+/** Reads the display number that Xvfb writes once it accepts connections. */
+std::optional<int> readDisplayNumber (int fd, int timeoutMilliseconds)
+{
+    std::string text;
+    pollfd p { fd, POLLIN, 0 };
+
+    while (text.find ('\n') == std::string::npos && poll (&p, 1, timeoutMilliseconds) > 0)
+    {
+        char buffer[32];
+        const auto n = read (fd, buffer, sizeof buffer);
+
+        if (n <= 0)
+            break;
+
+        text.append (buffer, (size_t) n);
+    }
+
+    if (text.empty() || text.find ('\n') == std::string::npos)
+        return std::nullopt;
+
+    return std::atoi (text.c_str());
+}
+
+} // namespace
+
+ChildProcess::ChildProcess (const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                            const juce::File& logFile)
+    : pid (spawn (arguments, environment, logFile))
+{
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (! isRunning())
+        return;
+
+    ::kill (pid, SIGTERM);
+
+    if (! waitForExit (3000))
+    {
+        ::kill (pid, SIGKILL);
+        waitForExit (3000);
+    }
+}
+
+bool ChildProcess::isRunning()
+{
+    if (pid <= 0 || status)
+        return false;
+
+    int waitStatus = 0;
+
+    if (waitpid (pid, &waitStatus, WNOHANG) == pid)
+        status = exitStatus (waitStatus);
+
+    return ! status;
+}
+
+std::optional<int> ChildProcess::waitForExit (int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (isRunning() && juce::Time::getMillisecondCounter() < end)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    return status;
+}
+
+VirtualDisplay::VirtualDisplay()
+{
+    int fds[2];
+
+    if (pipe (fds) != 0)
+        return;
+
+    {
+        // Xvfb gets the pipe's write end only; it writes the number it chose once it is up.
+        const int pid = spawn ({ "Xvfb", "-displayfd", std::to_string (fds[1]), "-screen", "0",
+                                 std::to_string (width) + "x" + std::to_string (height) + "x24",
+                                 "-nolisten", "tcp" },
+                               {}, {}, fds[0]);
+        close (fds[1]);
+        server.reset (new ChildProcess (pid));
+    }
+
+    const auto number = readDisplayNumber (fds[0], 10000);
+    close (fds[0]);
+
+    if (! number)
+        return;
+
+    name = ":" + std::to_string (*number);
+    display = XOpenDisplay (name.c_str());
+
+    if (display == nullptr)
+        return;
+
+    XSetErrorHandler (ignoreErrors);
+
+    if (const char* current = std::getenv ("DISPLAY"))
+        previousDisplay = current;
+
+    ::setenv ("DISPLAY", name.c_str(), 1);
+
+    windowManager = std::make_unique<ChildProcess> (std::vector<std::string> { "openbox" });
+
+    for (int tries = 0; tries < 200 && ! hasWindowManager (asDisplay (display)); ++tries)
+        std::this_thread::sleep_for (std::chrono::milliseconds (25));
+
+    ready = hasWindowManager (asDisplay (display));
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    if (display != nullptr)
+        XCloseDisplay (asDisplay (display));
+
+    windowManager.reset();
+    server.reset();
+
+    if (previousDisplay)
+        ::setenv ("DISPLAY", previousDisplay->c_str(), 1);
+    else
+        ::unsetenv ("DISPLAY");
+}
+
+std::optional<WindowInfo> VirtualDisplay::findWindow (const juce::String& title) const
+{
+    return findTitled (asDisplay (display), DefaultRootWindow (asDisplay (display)), title.toStdString(), 3);
+}
+
+std::optional<WindowInfo> VirtualDisplay::waitForWindow (const juce::String& title, int timeoutMilliseconds) const
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    for (;;)
+    {
+        if (auto found = findWindow (title))
+            return found;
+
+        if (juce::Time::getMillisecondCounter() >= end)
+            return std::nullopt;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+}
+
+std::optional<WindowInfo> VirtualDisplay::getWindow (unsigned long id) const
+{
+    return describe (asDisplay (display), (Window) id);
+}
+
+void VirtualDisplay::requestClose (unsigned long window) const
+{
+    auto* d = asDisplay (display);
+    sendClientMessage (d, (Window) window, (Window) window, NoEventMask, "WM_PROTOCOLS",
+                       { (long) XInternAtom (d, "WM_DELETE_WINDOW", False), CurrentTime });
+}
+
+void VirtualDisplay::typeKeys (unsigned long window, const std::vector<unsigned long>& keySymbols) const
+{
+    auto* d = asDisplay (display);
+
+    auto send = [&] (int type, unsigned long keySymbol) {
+        XEvent event {};
+        event.xkey.type = type;
+        event.xkey.display = d;
+        event.xkey.window = (Window) window;
+        event.xkey.root = DefaultRootWindow (d);
+        event.xkey.subwindow = None;
+        event.xkey.time = CurrentTime;
+        event.xkey.same_screen = True;
+        event.xkey.keycode = XKeysymToKeycode (d, (KeySym) keySymbol);
+        XSendEvent (d, (Window) window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    };
+
+    for (auto key : keySymbols)
+        send (KeyPress, key);
+
+    for (auto key = keySymbols.rbegin(); key != keySymbols.rend(); ++key)
+        send (KeyRelease, *key);
+
+    XFlush (d);
+}
+
+void VirtualDisplay::moveWindow (unsigned long window, int x, int y) const
+{
+    // As a pager asks the window manager, which then moves the window as a drag would; the
+    // static gravity makes the position that of the client area.
+    auto* d = asDisplay (display);
+    sendClientMessage (d, DefaultRootWindow (d), (Window) window, SubstructureRedirectMask | SubstructureNotifyMask,
+                       "_NET_MOVERESIZE_WINDOW", { StaticGravity | (1 << 8) | (1 << 9) | (2 << 12), x, y });
+}
+
+juce::Image VirtualDisplay::takeScreenshot (juce::Rectangle<int> area) const
+{
+    area = area.getIntersection ({ width, height });
+    juce::Image image (juce::Image::RGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+
+    if (area.isEmpty())
+        return image;
+
+    auto* d = asDisplay (display);
+    XImage* shot = XGetImage (d, DefaultRootWindow (d), area.getX(), area.getY(), (unsigned int) area.getWidth(),
+                              (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+
+    if (shot == nullptr)
+        return image;
+
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (shot, x, y);
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel & shot->red_mask) >> 16),
+                                                  (juce::uint8) ((pixel & shot->green_mask) >> 8),
+                                                  (juce::uint8) (pixel & shot->blue_mask)));
+        }
+
+    XDestroyImage (shot);
+    return image;
+}
+
+juce::File saveArtefact (const juce::Image& image, const juce::String& fileName)
+{
+    const juce::File folder (VORNIX_ARTEFACT_DIR);
+    folder.createDirectory();
+    const auto file = folder.getChildFile (fileName);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return file;
+}
+
+} // namespace standalone::test

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace standalone::test {
+
+/** A program started by a test, ended (SIGTERM, then SIGKILL) when the object goes. */
+class ChildProcess
+{
+public:
+    /** Starts the program with the test's environment, changed by `environment` ("NAME=value"
+        entries replace or add variables). Standard output and error go to `logFile`, when
+        given, else to /dev/null. */
+    ChildProcess (const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
+                  const juce::File& logFile = {});
+
+    /** Takes charge of a program already started. */
+    explicit ChildProcess (int runningPid) : pid (runningPid) {}
+
+    ~ChildProcess();
+
+    ChildProcess (const ChildProcess&) = delete;
+    ChildProcess& operator= (const ChildProcess&) = delete;
+
+    bool isRunning();
+
+    /** Waits for the program to end; its exit status (128 + n for signal n), or nothing when
+        it still runs after the time given. */
+    std::optional<int> waitForExit (int timeoutMilliseconds);
+
+    int getPid() const noexcept { return pid; }
+
+private:
+    int pid = -1;
+    std::optional<int> status;
+};
+
+/** A top-level window as the X server sees it. */
+struct WindowInfo
+{
+    unsigned long id = 0;
+    juce::Rectangle<int> bounds;   ///< the client area, in screen coordinates
+};
+
+/**
+    A display of the test's own: an Xvfb server at a free display number with openbox
+    managing its windows, so that top-level windows behave as on a desktop and nothing
+    another test shows gets in the way. DISPLAY points at it while the object lives, so
+    JUCE initialised afterwards in the test's process uses it too.
+*/
+class VirtualDisplay
+{
+public:
+    static constexpr int width = 1280;
+    static constexpr int height = 800;
+
+    VirtualDisplay();
+    ~VirtualDisplay();
+
+    VirtualDisplay (const VirtualDisplay&) = delete;
+    VirtualDisplay& operator= (const VirtualDisplay&) = delete;
+
+    /** True when the server runs and a window manager manages it. */
+    bool isReady() const noexcept { return ready; }
+
+    /** ":N". */
+    const std::string& getName() const noexcept { return name; }
+
+    /** The shown top-level window of that exact title, if there is one now. */
+    std::optional<WindowInfo> findWindow (const juce::String& title) const;
+
+    /** findWindow, waiting up to the time given for the window to show. */
+    std::optional<WindowInfo> waitForWindow (const juce::String& title, int timeoutMilliseconds) const;
+
+    /** Where the window is now, or nothing when it is gone. */
+    std::optional<WindowInfo> getWindow (unsigned long id) const;
+
+    /** Does what the window manager's close button does: asks the window to close. */
+    void requestClose (unsigned long window) const;
+
+    /** Types keys (X key symbols) into the window: presses them in order and releases them in
+        reverse, as a chord such as Control+Q is typed. */
+    void typeKeys (unsigned long window, const std::vector<unsigned long>& keySymbols) const;
+
+    /** Asks the window manager to move the window's client area to a screen position. */
+    void moveWindow (unsigned long window, int x, int y) const;
+
+    /** The screen as the server shows it, or the part of it given. */
+    juce::Image takeScreenshot (juce::Rectangle<int> area = { width, height }) const;
+
+private:
+    void* display = nullptr;   // the test's own connection (Display*)
+    std::string name;
+    std::optional<std::string> previousDisplay;
+    std::unique_ptr<ChildProcess> server, windowManager;
+    bool ready = false;
+};
+
+/** Writes an image as a PNG into the build tree's folder of test artefacts; returns the file. */
+juce::File saveArtefact (const juce::Image& image, const juce::String& fileName);
+
+} // namespace standalone::test
