@@ -15,8 +15,12 @@ void CMovieBitmap::draw (CDrawContext* context)
     if (background == nullptr || subPixmaps < 1)
         return;
     const float span = getMax() - getMin();
-    const float position = span > 0.0f ? (value - getMin()) / span : 0.0f;
-    const long frame = std::clamp ((long) (position * (float) (subPixmaps - 1) + 0.5f), 0L, subPixmaps - 1);
+    float position = span > 0.0f ? (value - getMin()) / span : 0.0f;
+    // Out of range, or not a number, the value shows the nearest end.
+    if (! (position >= 0.0f))
+        position = 0.0f;
+    position = std::min (position, 1.0f);
+    const long frame = (long) (position * (float) (subPixmaps - 1) + 0.5f);
     CPoint source = offset;
     source.offset (0, (CCoord) frame * heightOfOneImage);
     background->drawTransparent (context, size, source);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vornix::test {
 namespace {
 
@@ -84,12 +86,17 @@ TEST_F (Controls, AMovieBitmapShowsTheFrameOfItsValue)
     auto* movie = add (new CMovieBitmap (CRect (100, 50, 122, 72), nullptr, 0, 64, 22, strip));
     strip->forget();
     const juce::Image picture = decodedPicture (findEditorPicture (3004));
-    for (const float value : { 0.0f, 0.5f, 1.0f })
+    // A value out of range, or not a number, shows the nearest end's frame.
+    const struct
     {
-        movie->setValue (value);
-        const int frame = (int) (value * 63.0f + 0.5f);
+        float value;
+        int frame;
+    } cases[] = { { 0.0f, 0 }, { 0.5f, 32 }, { 1.0f, 63 }, { -3.0f, 0 }, { 7.0f, 63 }, { std::nanf (""), 0 } };
+    for (const auto& c : cases)
+    {
+        movie->setValue (c.value);
         // The knob's middle is opaque in every frame.
-        EXPECT_EQ (picture.getPixelAt (11, frame * 22 + 11).withAlpha ((juce::uint8) 255), shown (111, 61)) << value;
+        EXPECT_EQ (picture.getPixelAt (11, c.frame * 22 + 11).withAlpha ((juce::uint8) 255), shown (111, 61)) << c.value;
     }
 }
 
