@@ -22,7 +22,8 @@ public:
 
     /** False when Xvfb could not be started (the test is then skipped). */
     bool isRunning() const { return server > 0; }
-    bool hasWindowManager() const { return windowManager > 0; }
+    /** True once the window manager has announced itself on the display. */
+    bool hasWindowManager() const { return managed; }
     const std::string& getName() const { return name; }
 
 private:
@@ -31,6 +32,7 @@ private:
     std::string name;
     std::string savedDisplay;
     bool hadDisplay = false;
+    bool managed = false;
 };
 
 } // namespace vornix::test
