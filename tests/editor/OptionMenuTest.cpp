@@ -16,8 +16,8 @@ class OptionMenus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! display.isRunning() || ! display.hasWindowManager())
-            GTEST_SKIP() << "no virtual X display with a window manager";
+        if (! display.isRunning())
+            GTEST_SKIP() << "no virtual X display";
         juce.emplace();
         frame = new CFrame (CRect (0, 0, 300, 200), nullptr, nullptr);
         root = new COptionMenu (CRect (10, 10, 60, 30), &listener, 256, nullptr, nullptr, kMultipleCheckStyle);

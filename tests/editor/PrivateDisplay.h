@@ -22,8 +22,7 @@ public:
 
     /** False when Xvfb could not be started (the test is then skipped). */
     bool isRunning() const { return server > 0; }
-    /** True once the window manager has announced itself on the display. */
-    bool hasWindowManager() const { return managed; }
+    bool hasWindowManager() const { return windowManager > 0; }
     const std::string& getName() const { return name; }
 
 private:
@@ -32,7 +31,6 @@ private:
     std::string name;
     std::string savedDisplay;
     bool hadDisplay = false;
-    bool managed = false;
 };
 
 } // namespace vornix::test

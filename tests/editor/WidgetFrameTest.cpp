@@ -191,8 +191,8 @@ TEST (WidgetFrame, AnOptionMenuOpensBesideItsWidgetWhereverThePageStands)
 {
     // The menu opens a window of its own, which wants a window manager.
     PrivateDisplay display;
-    if (! display.isRunning() || ! display.hasWindowManager())
-        GTEST_SKIP() << "no virtual X display with a window manager";
+    if (! display.isRunning())
+        GTEST_SKIP() << "no virtual X display";
     FakePlugin plugin;
     TestInstrument instrument (plugin);
     GuiInterface gui;
