@@ -135,11 +135,8 @@ PrivateDisplay::PrivateDisplay()
     name = ":" + number;
     ::setenv ("DISPLAY", name.c_str(), 1);
 
-    // A loaded machine can take seconds to start it; windows opened before it announces
-    // itself meet a display without the window manager's atoms (X errors such as BadAtom).
     windowManager = spawn ({ "openbox", "--sm-disable" });
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-    while (windowManager > 0 && ! windowManagerRunning (name) && std::chrono::steady_clock::now() < giveUp)
+    for (int i = 0; windowManager > 0 && i < 500 && ! windowManagerRunning (name); ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 }
 
