@@ -21,10 +21,9 @@ namespace vornix::test {
 
 namespace {
 
-/** Gives a child of the test a clean start: the default disposition and no mask for every
-    signal, and none of the test's descriptors but the ones it is handed. The test's JUCE
-    blocks and ignores signals and leaves its connections and pipes open; a display server or
-    window manager that inherits them can stall, and with it the test that waits for them. */
+/** Gives a child of the test a clean start, in a session of its own: the default disposition
+    and no mask for every signal, and none of the test's descriptors but the one it is handed,
+    so that it holds none of the test's (or the test runner's) pipes and connections open. */
 struct CleanSpawn
 {
     CleanSpawn()
