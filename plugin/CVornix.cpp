@@ -461,6 +461,40 @@ void CVornix::playNote (int note, int velocity)
         instrumentEditor->showNoteOff (note);
 }
 
+//==============================================================================
+// What the editor asks of the instrument
+
+bool CVornix::formatParameterValue (int index, char* text, std::size_t size)
+{
+    return vornix::formatParameterValue (model.getProgram(), index, text, size);
+}
+
+void CVornix::getParameterDisplayName (int index, char* text, std::size_t size)
+{
+    if (text != nullptr && size > 0)
+        copyText (text, size, vornix::getParameterDisplayName (index));
+}
+
+void CVornix::selectControlParameter (int index)
+{
+    controls.setLearnTarget (index);
+}
+
+bool CVornix::isPanelParameter (int index)
+{
+    return index >= 0 && index < param::kPanelCount;
+}
+
+int CVornix::getSwitchState (int n)
+{
+    return model.getSwitchState (n);
+}
+
+bool CVornix::requestWindowSize (int width, int height)
+{
+    return sizeWindow (width, height);
+}
+
 void CVornix::sendPressure (int note, float pressure)
 {
     EngineMessage message;

@@ -11,6 +11,7 @@
 #include "PresetTreeListener.h"
 #include "ProductParts.h"
 #include "SoundMapSupport.h"
+#include "VstInstInterface.h"
 
 #include <atomic>
 
@@ -33,6 +34,7 @@ class CVornix : public AudioEffectX,
                 public SoundMapSupportImpl,
                 public MidiNRPNListener,
                 public ControlMapHandler,
+                public VstInstInterface,
                 private AutomationHost,
                 private PresetSelector
 {
@@ -122,7 +124,7 @@ public:
 
     /** Plays a note now (velocity 0 releases it) and shows it on the editor's keyboard.
         Safe on any thread: the audio thread plays MIDI notes, the editor its keyboard. */
-    void playNote (int note, int velocity);
+    void playNote (int note, int velocity) override;
 
     /** A controller after the parameter-number decoder: bank select, sustain, or the
         control maps (numbers from 128 up are non-registered parameter numbers). */
@@ -134,6 +136,16 @@ public:
     /** The tempo that synced rates follow, in beats per minute. */
     double getTempo() const noexcept { return model.getTempo(); }
     bool isEngineReady() const noexcept { return engineReady.load (std::memory_order_relaxed) != 0; }
+
+    //==============================================================================
+    // VstInstInterface: what the editor asks of the instrument
+
+    bool formatParameterValue (int index, char* text, std::size_t size) override;
+    void getParameterDisplayName (int index, char* text, std::size_t size) override;
+    void selectControlParameter (int index) override;
+    bool isPanelParameter (int index) override;
+    int getSwitchState (int n) override;
+    bool requestWindowSize (int width, int height) override;
 
     //==============================================================================
     // MidiNRPNListener

@@ -24,8 +24,13 @@ bool yes (const std::string& field)
 
 DescriptorTables readDescriptorTables (const std::string& path)
 {
+    return parseDescriptorTables (readTextFile (path), path);
+}
+
+DescriptorTables parseDescriptorTables (const std::string& text, const std::string& path)
+{
     DescriptorTables tables;
-    for (const auto& row : readTableFile (path))
+    for (const auto& row : parseTableText (text))
     {
         if (row.size() < 2)
             throw std::runtime_error (path + ": a row without a table and a row name");

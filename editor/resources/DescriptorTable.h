@@ -54,4 +54,7 @@ struct DescriptorTables
 /** Reads Descriptors.tsv. Throws on a malformed row. */
 DescriptorTables readDescriptorTables (const std::string& path);
 
+/** The tables of Descriptors.tsv's text (path names it in errors). Throws on a malformed row. */
+DescriptorTables parseDescriptorTables (const std::string& text, const std::string& path);
+
 } // namespace vornix::resources

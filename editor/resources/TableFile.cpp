@@ -7,11 +7,24 @@
 
 namespace vornix::resources {
 
-std::vector<std::vector<std::string>> readTableFile (const std::string& path)
+std::string readTextFile (const std::string& path)
 {
     std::ifstream in (path);
     if (! in)
         throw std::runtime_error ("cannot read " + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::vector<std::string>> readTableFile (const std::string& path)
+{
+    return parseTableText (readTextFile (path));
+}
+
+std::vector<std::vector<std::string>> parseTableText (const std::string& text)
+{
+    std::istringstream in (text);
     std::vector<std::vector<std::string>> rows;
     std::string line;
     while (std::getline (in, line))

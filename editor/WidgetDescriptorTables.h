@@ -1,0 +1,12 @@
+#pragma once
+
+#include "DescriptorTable.h"
+
+namespace vornix {
+
+/** The widget descriptors of the resources' table (Descriptors.tsv), as the plug-in carries
+    them: the same rows the picture generator draws from. Read once; empty tables if the
+    text cannot be read. */
+const resources::DescriptorTables& widgetDescriptorTables();
+
+} // namespace vornix

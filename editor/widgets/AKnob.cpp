@@ -1,0 +1,270 @@
+#include "AKnob.h"
+
+#include "InstrumentInterface.h"
+#include "LearnOutline.h"
+#include "StyleSupport.h"
+#include "WidgetClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vornix {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kOneOverTwoPi = 0.15915494f;
+
+} // namespace
+
+AKnob::AKnob (const KnobDescriptor* knobDescriptor, InstrumentInterface* instrument, int parameter, bool assignable)
+    : AAssignableComponent (assignable),
+      binding (instrument, parameter, *this),
+      descriptor (knobDescriptor),
+      valuePopup (instrument, parameter)
+{
+    width = descriptor->width;
+    height = descriptor->height;
+    frame = frameOfValue (getValue(), descriptor->frames);
+}
+
+void AKnob::setDescriptor (const KnobDescriptor* newDescriptor)
+{
+    if (newDescriptor == nullptr)
+        return;
+    descriptor = newDescriptor;
+    width = descriptor->width;
+    height = descriptor->height;
+    frame = frameOfValue (getValue(), descriptor->frames);
+    invalidate();
+}
+
+void AKnob::setValue (float value)
+{
+    binding.set (value);
+    showFrameOf (value);
+}
+
+void AKnob::showFrameOf (float value)
+{
+    const int newFrame = frameOfValue (value, descriptor->frames);
+    if (newFrame != frame)
+    {
+        frame = newFrame;
+        invalidate();
+    }
+}
+
+//==============================================================================
+void AKnob::parameterChanged (int index, float value)
+{
+    valuePopup.refresh();
+    if (index == binding.getIndex())
+        showFrameOf (value);
+}
+
+void AKnob::setLearnState (float state)
+{
+    showLearnState (state);
+}
+
+//==============================================================================
+// Mouse
+
+float AKnob::valueFromAngle (int px, int py, float previous) const
+{
+    const float current = getValue();
+    const float dx = (float) (px - descriptor->centreX);
+    const float dy = (float) (py - descriptor->centreY);
+    if (dragMode == linear || (dx == 0.0f && dy == 0.0f))
+        return current;
+
+    const float r = std::sqrt (dx * dx + dy * dy);
+    const float a = std::acos (std::clamp (dy / r, -1.0f, 1.0f));
+    const float angle = dx / r > 0.0f ? a : kTwoPi - a;
+    // Clockwise from straight down.
+    const float l = kTwoPi - angle;
+
+    float value;
+    if (dragMode == circular)
+    {
+        const float start = descriptor->startAngle;
+        const float end = descriptor->endAngle;
+        value = (std::clamp (l, start, end) - start) / (end - start);
+    }
+    else
+    {
+        value = std::clamp (l, 0.0f, kTwoPi) * kOneOverTwoPi;
+        if (previous > -0.5f)
+        {
+            value -= angleOffset;
+            if (value < 0.0f)
+                value += 1.0f;
+            else if (value > 1.0f)
+                value -= 1.0f;
+        }
+    }
+
+    if (previous > -0.5f && ! descriptor->endless)
+    {
+        if ((previous > 0.9f && value < 0.3f) || (previous < 0.1f && value > 0.7f))
+            return previous;
+    }
+    return value;
+}
+
+bool AKnob::onMouseDown (int px, int py, long buttons)
+{
+    if (! isEnabled())
+        return false;
+    setDragged (false);
+    valuePopup.stopHover();
+    InstrumentInterface* instrument = binding.getInstrument();
+    if (pressStartsLearn (instrument, binding.getIndex()))
+        return true;
+
+    const std::int64_t now = getWidgetTimeMs();
+    if (descriptor->doubleClickMs >= 1)
+    {
+        if (now - lastPressMs < descriptor->doubleClickMs)
+        {
+            binding.beginEdit();
+            setValue (descriptor->defaultValue);
+            binding.endEdit();
+        }
+        lastPressMs = now;
+        setDragged (true);
+    }
+
+    int mode = instrument != nullptr ? instrument->getKnobMode() : (int) linear;
+    if ((buttons & kAlt) != 0)
+        mode = mode == linear ? circular : linear;
+    if (! descriptor->circularAllowed)
+        mode = linear;
+    dragMode = mode;
+
+    valueAtPress = getValue();
+    currentRangePixels = (buttons & (kRButton | kShift)) != 0 ? kFineRangePixels : kRangePixels;
+
+    binding.beginEdit();
+    springActive = false;
+    dragging = true;
+    anchorY = py;
+
+    if (dragMode == circular)
+        setValue (valueFromAngle (px, py, getValue()));
+    else if (dragMode == relativeCircular)
+        angleOffset = valueFromAngle (px, py, -1.0f) - getValue();
+
+    if (instrument != nullptr && instrument->isClickPopupEnabled())
+        showValuePopup();
+    return true;
+}
+
+bool AKnob::onMouseDrag (int px, int py, long)
+{
+    if (! isEnabled())
+        return false;
+    if (! dragging)
+        return true;
+    float value;
+    if (dragMode == linear)
+        value = (float) std::clamp ((double) valueAtPress - (double) (py - anchorY) / currentRangePixels, 0.0, 1.0);
+    else
+        value = valueFromAngle (px, py, getValue());
+    setValue (value);
+    setDragged (true);
+    return true;
+}
+
+bool AKnob::onMouseUp (int, int, long)
+{
+    if (! wasDragged() && descriptor->clickSteps && descriptor->frames > 0)
+    {
+        float value = getValue() + 1.0f / (float) descriptor->frames;
+        if (value >= 1.0f)
+            value = 0.0f;
+        setValue (value);
+    }
+    hideValuePopup();
+    // Only a press that began a gesture ends one (a learn press or a refused one did not).
+    if (dragging)
+    {
+        binding.endEdit();
+        dragging = false;
+        if (descriptor->springBack)
+        {
+            springActive = true;
+            releaseTimeMs = getWidgetTimeMs();
+            releaseValue = getValue();
+        }
+    }
+    return true;
+}
+
+bool AKnob::onMouseWheel (int, int, float distance)
+{
+    binding.beginEdit();
+    setValue (std::clamp (getValue() + distance * kWheelStep, 0.0f, 1.0f));
+    binding.endEdit();
+    return true;
+}
+
+bool AKnob::onMouseMoved (int, int, long)
+{
+    if (! isEnabled())
+        return false;
+    valuePopup.startHover();
+    return true;
+}
+
+bool AKnob::onMouseExit()
+{
+    hideValuePopup();
+    return true;
+}
+
+//==============================================================================
+void AKnob::idle()
+{
+    if (springActive)
+    {
+        const std::int64_t elapsed = getWidgetTimeMs() - releaseTimeMs;
+        if (elapsed > kSpringDurationMs)
+        {
+            springActive = false;
+            setValue (kSpringTarget);
+        }
+        else
+        {
+            setValue (releaseValue + (kSpringTarget - releaseValue) * (float) elapsed / (float) kSpringDurationMs);
+        }
+    }
+    valuePopup.idle (*this);
+}
+
+void AKnob::draw (CDrawContext* context, int originX, int originY)
+{
+    if (! isVisible())
+        return;
+    const CRect rect (originX, originY, originX + width, originY + height);
+    drawParentBackground (context, rect, originX, originY, 255);
+
+    const int n = descriptor->invertedStrip ? descriptor->frames - 1 - frame : frame;
+    const CPoint row (0, n * height);
+    if (descriptor->overlay != nullptr && getParentPanel() != nullptr)
+    {
+        descriptor->overlay->drawTransparent (context, rect, row);
+        drawParentBackground (context, rect, originX, originY, 128);
+    }
+    if (descriptor->strip != nullptr)
+    {
+        if (descriptor->transparent)
+            descriptor->strip->drawTransparent (context, rect, row);
+        else
+            descriptor->strip->draw (context, rect, row);
+    }
+    drawLearnOutline (context, rect, getLearnState());
+}
+
+} // namespace vornix
