@@ -1,15 +1,19 @@
 #include "VornakInterface.h"
 
 #include "AWindow.h"
+#include "BankFile.h"
 #include "CVornix.h"
 #include "EditorParameters.h"
 #include "VSTGUIEditorInterface.h"
+#include "VornakGuiInterface.h"
 
+#include <cstring>
 #include <mutex>
 
 namespace vornix {
 
-VornakInterface::VornakInterface (CVornix& instrument) : InstrumentInterface (&instrument), synth (instrument)
+VornakInterface::VornakInterface (CVornix& instrument)
+    : InstrumentInterface (&instrument), synth (instrument), bankFiles (instrument)
 {
 }
 
@@ -178,5 +182,191 @@ float VornakInterface::getTrackingValue (int n)
 {
     return synth.getParameterModel().getTrackingValue (n);
 }
+
+//==============================================================================
+// The preset library
+
+namespace {
+
+/** The plug-in copies names whole into buffers of its own size; the caller's may be smaller. */
+struct NameBuffer
+{
+    char text[CVornix::nameSize] {};
+
+    void copyTo (char* destination, std::size_t size) const
+    {
+        if (destination == nullptr || size == 0)
+            return;
+        const std::size_t length = strnlen (text, std::min (size - 1, sizeof (text) - 1));
+        std::memcpy (destination, text, length);
+        destination[length] = '\0';
+    }
+};
+
+} // namespace
+
+void VornakInterface::notifyReloaded()
+{
+    if (auto* vornakGui = dynamic_cast<VornakGuiInterface*> (getGuiInterface()))
+        vornakGui->notifyPresetReloaded();
+}
+
+void VornakInterface::addPresetTreeListener (PresetTreeListener* listener)    { synth.addPresetTreeListener (listener); }
+void VornakInterface::removePresetTreeListener (PresetTreeListener* listener) { synth.removePresetTreeListener (listener); }
+
+int VornakInterface::getBankCount()                            { return synth.getBankCount(); }
+int VornakInterface::getSubBankCount (int bank)                { return synth.getSubBankCount (bank); }
+int VornakInterface::getPresetCount (int bank, int subBank)    { return synth.getPresetCount (bank, subBank); }
+int VornakInterface::getCachedPresetCount()                    { return synth.getCachedPresetCount(); }
+int VornakInterface::getCurrentBank()                          { return synth.getCurrentBank(); }
+int VornakInterface::getCurrentSubBank()                       { return synth.getCurrentSubBank(); }
+int VornakInterface::getCurrentPreset()                        { return synth.getCurrentPreset(); }
+
+void VornakInterface::getBankName (char* text, std::size_t size, int bank)
+{
+    NameBuffer name;
+    synth.getBankName (name.text, bank);
+    name.copyTo (text, size);
+}
+
+void VornakInterface::getSubBankName (char* text, std::size_t size, int subBank, int bank)
+{
+    NameBuffer name;
+    synth.getSubBankName (name.text, subBank, bank);
+    name.copyTo (text, size);
+}
+
+void VornakInterface::getPresetName (char* text, std::size_t size, int preset, int bank, int subBank)
+{
+    NameBuffer name;
+    synth.getPresetName (name.text, preset, bank, subBank);
+    name.copyTo (text, size);
+}
+
+void VornakInterface::getCurrentNames (char* bank, char* subBank, char* preset, std::size_t size)
+{
+    NameBuffer names[3];
+    synth.getCurrentNames (names[0].text, names[1].text, names[2].text);
+    names[0].copyTo (bank, size);
+    names[1].copyTo (subBank, size);
+    names[2].copyTo (preset, size);
+}
+
+void VornakInterface::setCurrentNames (const char* bank, const char* subBank, const char* preset)
+{
+    synth.setCurrentNames (bank, subBank, preset);
+}
+
+bool VornakInterface::isUserBank (int bank)                                           { return synth.isUserBank (bank); }
+bool VornakInterface::bankNameExists (const char* name)                               { return synth.bankNameExists (name); }
+bool VornakInterface::subBankNameExists (const char* name, int bank)                  { return synth.subBankNameExists (name, bank); }
+bool VornakInterface::presetNameExists (const char* name, int bank, int subBank)      { return synth.presetNameExists (name, bank, subBank); }
+
+void VornakInterface::selectPresetAt (int bank, int subBank, int preset)
+{
+    synth.selectBankSubBankPreset (bank, subBank, preset);
+    notifyReloaded();
+}
+
+void VornakInterface::previousPreset()
+{
+    const int current = synth.getCurrentPreset();
+    if (current > 0)
+        synth.selectPreset (current - 1);
+    notifyReloaded();
+}
+
+void VornakInterface::nextPreset()
+{
+    const int current = synth.getCurrentPreset();
+    if (current + 1 < synth.getCachedPresetCount())
+        synth.selectPreset (current + 1);
+    notifyReloaded();
+}
+
+int VornakInterface::savePresetNotify()
+{
+    const int status = synth.savePreset();
+    if (status == 0)
+        notifyReloaded();
+    return status;
+}
+
+int VornakInterface::saveAndNotify()
+{
+    const int status = synth.savePreset();
+    notifyReloaded();
+    return status;
+}
+
+void VornakInterface::newBank()
+{
+    synth.saveAsNewBank();
+    notifyReloaded();
+}
+
+void VornakInterface::newSubBank (int bank)
+{
+    synth.saveAsNewSubBank (bank);
+    notifyReloaded();
+}
+
+void VornakInterface::newPreset (int bank, int subBank)
+{
+    synth.saveAsNewPreset (bank, subBank);
+    notifyReloaded();
+}
+
+void VornakInterface::deleteUserBank (int bank)
+{
+    // The last bank is the "All" bank, which gathers the others and is no bank of its own.
+    const int storedBanks = synth.getBankCount() - 1;
+    if (bank < 0 || bank >= storedBanks || ! synth.isUserBank (bank))
+        return;
+    int userBanks = 0;
+    for (int b = 0; b < storedBanks; ++b)
+        userBanks += synth.isUserBank (b) ? 1 : 0;
+    if (userBanks < 2)
+        return;
+    synth.deleteBank (bank);
+    notifyReloaded();
+}
+
+void VornakInterface::deleteUserSubBank (int bank, int subBank)
+{
+    if (! synth.isUserBank (bank) || synth.getSubBankCount (bank) < 2)
+        return;
+    synth.deleteSubBank (bank, subBank);
+    notifyReloaded();
+}
+
+void VornakInterface::deleteUserPreset (int bank, int subBank, int preset)
+{
+    if (! synth.isUserBank (bank) || synth.getPresetCount (bank, subBank) < 2)
+        return;
+    synth.deletePreset (bank, subBank, preset);
+    notifyReloaded();
+}
+
+void VornakInterface::saveAs (int bank, int subBank, int preset)
+{
+    const bool selected = bank == synth.getCurrentBank() && subBank == synth.getCurrentSubBank()
+                          && preset == synth.getCurrentPreset();
+    // The plug-in's save-as-new operations save as they make the new entry.
+    if (bank >= synth.getBankCount())
+        synth.saveAsNewBank();
+    else if (subBank >= synth.getSubBankCount (bank))
+        synth.saveAsNewSubBank (bank);
+    else if (preset >= synth.getPresetCount (bank, subBank) || ! selected)
+        synth.saveAsNewPreset (bank, subBank);
+    else
+        synth.savePreset();
+    notifyReloaded();
+}
+
+void VornakInterface::exportBank()    { bankFiles.exportSelection (bankFile::wholeBank); }
+void VornakInterface::exportSubBank() { bankFiles.exportSelection (bankFile::oneSubBank); }
+void VornakInterface::exportPreset()  { bankFiles.exportSelection (bankFile::onePreset); }
+void VornakInterface::importBank()    { bankFiles.importBank(); }
 
 } // namespace vornix

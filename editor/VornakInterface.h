@@ -1,7 +1,9 @@
 #pragma once
 
+#include "BankFileCommands.h"
 #include "InstrumentInterface.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace vornix {
@@ -9,6 +11,7 @@ namespace vornix {
 class AWindow;
 class ControlManager;
 class CVornix;
+class PresetTreeListener;
 
 /**
     Opens the MIDI Control Setup window beside a widget, shown as the tree's popup, for
@@ -73,10 +76,82 @@ public:
     bool isTrackingActive (int n);
     float getTrackingValue (int n);
 
+    //==============================================================================
+    // The preset library, for the toolbar. Every command that changes what is selected or
+    // stored tells the GUI interface afterwards (notifyPresetReloaded), so the toolbar
+    // drops its modified mark and shows the names again. Run on the user-interface thread.
+
+    void addPresetTreeListener (PresetTreeListener* listener);
+    void removePresetTreeListener (PresetTreeListener* listener);
+
+    int getBankCount();
+    int getSubBankCount (int bank);
+    int getPresetCount (int bank, int subBank);
+    int getCachedPresetCount();
+    int getCurrentBank();
+    int getCurrentSubBank();
+    int getCurrentPreset();
+
+    /** Names, cut to fit size bytes (always terminated when size > 0); a negative bank or
+        sub-bank means the selected one, "Error" names what does not exist. */
+    void getBankName (char* text, std::size_t size, int bank);
+    void getSubBankName (char* text, std::size_t size, int subBank, int bank);
+    void getPresetName (char* text, std::size_t size, int preset, int bank, int subBank);
+    /** The selected names, each cut to fit size bytes. */
+    void getCurrentNames (char* bank, char* subBank, char* preset, std::size_t size);
+    /** New names for the selection, given to its entries by the next save. */
+    void setCurrentNames (const char* bank, const char* subBank, const char* preset);
+
+    bool isUserBank (int bank);
+    bool bankNameExists (const char* name);
+    bool subBankNameExists (const char* name, int bank);
+    bool presetNameExists (const char* name, int bank, int subBank);
+
+    /** Selects and loads a preset. */
+    void selectPresetAt (int bank, int subBank, int preset);
+    /** The neighbours in the selected sub-bank; nothing at either end. */
+    void previousPreset();
+    void nextPreset();
+
+    /** Saves the current program into the selected preset; notifies only when it was saved.
+        0, or 1 when it could not be written. */
+    int savePresetNotify();
+    /** Saves as savePresetNotify does, then notifies whatever the outcome. */
+    int saveAndNotify();
+
+    /** Save the current program as a new bank, sub-bank of bank, or preset of (bank, sub-bank). */
+    void newBank();
+    void newSubBank (int bank);
+    void newPreset (int bank, int subBank);
+
+    /** Delete from user banks only, never the last user bank, the last sub-bank of a bank or
+        the last preset of a sub-bank. */
+    void deleteUserBank (int bank);
+    void deleteUserSubBank (int bank, int subBank);
+    void deleteUserPreset (int bank, int subBank, int preset);
+
+    /**
+        Saves the current program at (bank, sub-bank, preset): an index at or past its count
+        makes a new bank, sub-bank or preset there. A target that is an existing preset is
+        overwritten only when it is the selected one; another existing preset is left alone
+        and the program goes into a new preset of its sub-bank, so nothing stored is lost.
+    */
+    void saveAs (int bank, int subBank, int preset);
+
+    /** Ask for a bank file and write the selected bank, sub-bank or preset into it. */
+    void exportBank();
+    void exportSubBank();
+    void exportPreset();
+    /** Ask for a bank file and import it as a new user bank. */
+    void importBank();
+
 private:
+    void notifyReloaded();
+
     CVornix& synth;
     std::unique_ptr<AWindow> learnWindow;
     LearnWindowOpener learnWindowOpener = nullptr;
+    BankFileCommands bankFiles;
 };
 
 } // namespace vornix
