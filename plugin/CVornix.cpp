@@ -1,5 +1,6 @@
 #include "CVornix.h"
 
+#include "CCPFileIO.h"
 #include "ParameterIndex.h"
 #include "ParameterNames.h"
 #include "PresetId.h"
@@ -8,6 +9,7 @@
 #include "SoundMapParameters.h"
 #include "TestRequests.h"
 #include "ValueTexts.h"
+#include "VornixParts.h"
 #include "WordConversion.h"
 
 #include <algorithm>
@@ -154,7 +156,7 @@ CVornix::~CVornix()
 {
     SynthEngine::freeBuffers (engine);
     if (shared)
-        SharedObjects::release();
+        SharedObjects::release (parts);
     SynthEngine::destroyModules (engine);
 }
 
@@ -843,7 +845,8 @@ juce::String CVornix::getMapBackgroundPath (bool absolute)
 {
     if (! absolute)
         return paths->getRootFolder() + paths->getSeparator() + "mapBackground.png";
-    return getDataFolder (productFolderName, paths->getRegistryKey())
+    // A path on disk, for the image reader: joined with the system's separator.
+    return createFileIO (*paths)->getDataRoot()
         .getChildFile (paths->getRootFolder())
         .getChildFile ("mapBackground.png")
         .getFullPathName();
@@ -872,7 +875,7 @@ AudioEffect* createEffectInstance (audioMasterCallback audioMaster, ProductParts
 
 AudioEffect* createEffectInstance (audioMasterCallback audioMaster)
 {
-    static StandInParts parts;
+    static VornixParts parts;
     return createEffectInstance (audioMaster, parts);
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "EditorOperations.h"
+#include "Preferences.h"
 #include "ProgramBlock.h"
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
+
+namespace juce {
+class LookAndFeel;
+} // namespace juce
 
 namespace vornix {
 
@@ -47,16 +52,6 @@ public:
     virtual PresetManager* getPresetManager() { return nullptr; }
 };
 
-/** The process's preferences, read when an instance starts. */
-class Preferences
-{
-public:
-    virtual ~Preferences() = default;
-
-    /** Reads the preferences file. */
-    virtual void load (const juce::File& file) = 0;
-};
-
 /**
     Makes the parts of an instance that belong to the rest of the product: the preset store,
     the preferences, the editor, the automatic loading of banks and the import of an old
@@ -77,6 +72,9 @@ public:
     virtual void autoloadBanks (CVornix& instrument) = 0;
     /** Turns an old MIDI template file, once per machine, into a control map. */
     virtual void importOldMidiTemplate (ControlManager& controls) = 0;
+    /** The default look and feel of the plug-in's JUCE windows, made when the first
+        instance sets up JUCE's user-interface layer; null keeps JUCE's own. */
+    virtual std::unique_ptr<juce::LookAndFeel> createDefaultLookAndFeel();
 };
 
 /** A store with no presets: the "All" bank alone, empty. */
@@ -93,18 +91,11 @@ public:
     void repairIfOnlyInstance() override {}
 };
 
-/** Preferences that are neither read nor stored. */
-class UnstoredPreferences final : public Preferences
-{
-public:
-    void load (const juce::File&) override {}
-};
-
 /**
-    The parts an instance gets until the product's own exist: the user's preset store
-    (UserPresetStore), unstored preferences, the editor that shows nothing (NullEditor), no
-    automatic bank loading and no template import. An instance built on them sees the
-    user's banks, starts on the default program and plays.
+    Parts for tests and tools: the user's preset store (UserPresetStore), preferences kept in
+    memory only, the editor that shows nothing (NullEditor), no automatic bank loading and no
+    template import. An instance built on them sees the user's banks and plays, and leaves
+    the user's settings alone. Hosts get the product's own parts (VornixParts).
 */
 class StandInParts final : public ProductParts
 {
