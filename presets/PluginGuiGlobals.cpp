@@ -12,6 +12,15 @@ constexpr int kTooltipDelayMs = 300;
 
 struct GuiGlobals
 {
+    // Released by the last instance. Should a host end without deleting its instances, the
+    // objects are left alone: JUCE may already be gone by then.
+    ~GuiGlobals()
+    {
+        lookAndFeel.release();
+        tooltips.release();
+        juce.release();
+    }
+
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
     std::unique_ptr<juce::TooltipWindow> tooltips;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
@@ -19,9 +28,8 @@ struct GuiGlobals
 
 GuiGlobals& globals()
 {
-    // Never destroyed: at exit JUCE's own statics may already be gone.
-    static auto* g = new GuiGlobals();
-    return *g;
+    static GuiGlobals g;
+    return g;
 }
 
 } // namespace

@@ -28,10 +28,9 @@ jucePreferencesManagerImplementation::~jucePreferencesManagerImplementation()
 
 jucePreferencesManagerImplementation& jucePreferencesManagerImplementation::getInstance()
 {
-    // Never deleted: settings changed after the last instance closed are written by the next
-    // one's close, and nothing here must run while the process's statics are torn down.
-    static auto* instance = new jucePreferencesManagerImplementation();
-    return *instance;
+    // Kept until the library is unloaded or the process ends, when it writes what is pending.
+    static jucePreferencesManagerImplementation instance;
+    return instance;
 }
 
 void jucePreferencesManagerImplementation::load (const juce::File& newFile)

@@ -33,7 +33,8 @@ public:
     /** Writes what is still pending. */
     ~jucePreferencesManagerImplementation() override;
 
-    /** The process's preferences, made on first use and never deleted. */
+    /** The process's preferences, made on first use and kept until the process ends (or a
+        host unloads the plug-in's library). */
     static jucePreferencesManagerImplementation& getInstance();
 
     /** Reads the file over the set (creating it empty, with its folders, when it is missing)
