@@ -35,7 +35,7 @@ struct BenchEngine
             return;
         EngineMessage msg;
         msg.rate = rate;
-        SynthEngine::command (*engine, msg, 20);
+        SynthEngine::command (*engine, msg, EngineCommand::SampleRate);
         connectDefaults (*engine);
         ok = true;
     }

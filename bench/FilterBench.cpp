@@ -30,7 +30,7 @@ void renderVoices (benchmark::State& state, int type, float resonance)
     settings.config = { kMaxVoices, kBlock, kHistory };
     settings.exp512 = tables.exp512.ref();
     settings.tangent = tables.tangent.ref();
-    if (Filter::allocate (*filter, settings, 3, 44100) != 0)
+    if (Filter::allocate (*filter, settings, 44100) != 0)
     {
         state.SkipWithError ("allocation");
         tables.free();
@@ -51,9 +51,9 @@ void renderVoices (benchmark::State& state, int type, float resonance)
     }
 
     settings.audioAmount[0] = 1.0f;
-    Filter::update (*filter, settings, 1);
+    Filter::update (*filter, settings, Filter::audioAmountsCode);
     settings.modulationAmount[0] = 0.5f;
-    Filter::update (*filter, settings, 2);
+    Filter::update (*filter, settings, Filter::modulationAmountsCode);
     for (int v = 0; v < kMaxVoices; ++v)
     {
         Filter::setInput (*filter, 3, &audioSignal, v);
@@ -67,12 +67,12 @@ void renderVoices (benchmark::State& state, int type, float resonance)
         {
             settings.voice = v;
             settings.state = kVoiceActive;
-            Filter::update (*filter, settings, 4);
+            Filter::update (*filter, settings, Filter::voiceStateCode);
             settings.frequency = 500.0f + 40.0f * (float) v;
             settings.mode = type;
             settings.resonance = resonance;
             settings.notchRatio = 1.0f;
-            Filter::update (*filter, settings, 0);
+            Filter::update (*filter, settings, Filter::voiceSettingsCode);
         }
         Filter::render (*filter);
         benchmark::DoNotOptimize (filter->output.voice[kMaxVoices - 1].data[kBlock - 1]);
@@ -84,12 +84,12 @@ void renderVoices (benchmark::State& state, int type, float resonance)
 
 void BM_FilterTwoPoleLowPass32Voices (benchmark::State& state)
 {
-    renderVoices (state, 6, 2.0f);
+    renderVoices (state, kFilterLowPass, 2.0f);
 }
 
 void BM_FilterFourPole32Voices (benchmark::State& state)
 {
-    renderVoices (state, 12, 15.0f);
+    renderVoices (state, kFilterFourPoleLowPass, 15.0f);
 }
 
 } // namespace

@@ -29,11 +29,11 @@ struct Rig
         settings.sine = tables.sine.ref();
         settings.exp10 = tables.exp10.ref();
         settings.exp16 = tables.exp16.ref();
-        if (Oscillator::allocate (*osc, settings, 2, 44100, 1) != 0)
+        if (Oscillator::allocate (*osc, settings, 44100, 1) != 0)
             return;
         Oscillator::setSampleRate (*osc, rate);
         settings.pitchMode = pitchMode;
-        Oscillator::update (*osc, settings, 8);
+        Oscillator::update (*osc, settings, Oscillator::pitchModeCode);
         const int length = osc->history + osc->block;
         keyStorage.assign ((size_t) (length * kMaxVoices), 0.0f);
         for (int v = 0; v < kMaxVoices; ++v)
@@ -59,12 +59,12 @@ struct Rig
         {
             settings.voice = v;
             settings.state = kVoiceActive;
-            Oscillator::update (*osc, settings, 4);
+            Oscillator::update (*osc, settings, Oscillator::voiceStateCode);
             settings.frequency = 261.62f;
             settings.pulseWidth = 0.3f;
             settings.syncSwitch = 0;
             settings.fixedMode = settings.pitchMode;
-            Oscillator::update (*osc, settings, 3);
+            Oscillator::update (*osc, settings, Oscillator::voiceSettingsCode);
         }
         Oscillator::render (*osc);
     }

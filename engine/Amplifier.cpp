@@ -6,7 +6,6 @@ namespace vornix {
 
 namespace {
 
-constexpr ModuleConfig kDefaultConfig { 1, 44, 9 };
 constexpr float kLn10 = 2.302585093f;
 // 10^(8x - 8) spans 160 dB over x = 0..1; beyond x = 1.125 it would pass the rails of a
 // product's factor (10^(8 x 1.125 - 8) = kProductInputLimit).
@@ -120,10 +119,10 @@ void setRate (Amplifier& m, float rate)
 
 } // namespace
 
-int Amplifier::allocate (Amplifier& m, const AmplifierSettings& s, int tag, int sampleRate)
+int Amplifier::allocate (Amplifier& m, const AmplifierSettings& s, int sampleRate)
 {
     free (m);
-    const ModuleConfig config = tag == kTag ? s.config : kDefaultConfig;
+    const ModuleConfig& config = s.config;
     if (config.block < 1 || config.history < 0 || config.history > config.block)
         return 1;
     m.voices = std::clamp (config.voices, 1, kMaxVoices);
@@ -164,17 +163,17 @@ int Amplifier::update (Amplifier& m, AmplifierSettings& s, int code)
 {
     switch (code)
     {
-        case 100:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.rendered[v] = 0;
                 m.output.clear (v);
             });
             break;
-        case 101:
+        case voiceStateCode:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;
-        case 102:
+        case settingsCode:
             // A NaN or huge amount would carry a broken or overflowing gain into every voice.
             m.audio1Amount = clampAmount (s.audio1Amount);
             m.audio2Amount = clampAmount (s.audio2Amount);

@@ -8,10 +8,10 @@ namespace vornix {
 struct AmplifierSettings
 {
     ModuleConfig config;
-    int voices = 0;     ///< voice count (code 100)
+    int voices = 0;     ///< voice count (voiceCountCode)
     int voice = 0;      ///< voice index of a per-voice code
-    int state = 0;      ///< voice state (code 101)
-    float audio1Amount = 0.0f;       ///< code 102
+    int state = 0;      ///< voice state (voiceStateCode)
+    float audio1Amount = 0.0f;       ///< settingsCode
     float audio2Amount = 0.0f;
     float modulation1Amount = 0.0f;
     float modulation2Amount = 0.0f;
@@ -30,7 +30,11 @@ struct AmplifierSettings
 */
 struct Amplifier
 {
-    static constexpr int kTag = 100;
+    // Update codes
+    static constexpr int voiceCountCode = 100;  ///< the voice count
+    static constexpr int voiceStateCode = 101;  ///< one voice's state
+    static constexpr int settingsCode = 102;    ///< amounts and response modes
+
 
     int voices = 0;
     int block = 0;
@@ -64,9 +68,9 @@ struct Amplifier
     float exponentialGain1[kMaxVoices] {};   ///< smoothed exponential gain per voice
     float exponentialGain2[kMaxVoices] {};
 
-    static int allocate (Amplifier& m, const AmplifierSettings& s, int tag, int sampleRate);
+    static int allocate (Amplifier& m, const AmplifierSettings& s, int sampleRate);
     static void setSampleRate (Amplifier& m, float rate);
-    /** Codes: 100 voice count, 101 one voice's state, 102 amounts and response modes. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (Amplifier& m, AmplifierSettings& s, int code);
     static SignalBuffer* getOutput (Amplifier& m, int code, int voice);
     static void releaseOutput (Amplifier& m, int code, int voice);

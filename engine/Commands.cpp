@@ -4,7 +4,6 @@ namespace vornix {
 
 namespace {
 
-constexpr int kNoteOnFlag = 3;
 constexpr int kLowestKey = 21;
 constexpr int kHighestKey = 127;
 constexpr float kMiddleC = 261.62f;
@@ -18,7 +17,7 @@ float finiteOr (float x, float fallback)
 /** Stores one note event in the ring; keys are clamped to the keyboard for both kinds. */
 void queueNote (SynthEngine& e, const EngineMessage& msg)
 {
-    if (msg.flag == kNoteOnFlag)
+    if (msg.flag == kNoteOnEvent)
         NoteRing::push (e.ring, std::clamp (msg.note, kLowestKey, kHighestKey), std::clamp (msg.velocity, 0, 126));
     else if (msg.note == kAllNotesOff)
         NoteRing::push (e.ring, kAllNotesOff, msg.velocity);
@@ -36,7 +35,7 @@ void sendEnvelope (SynthEngine& e, EnvelopeGenerator& envelope, float attack, fl
     s.peak = 1.0f;
     s.sustainLevel = sustain;
     s.mode = 1;
-    EnvelopeGenerator::update (envelope, s, 54);
+    EnvelopeGenerator::update (envelope, s, EnvelopeGenerator::settingsCode);
 }
 
 void setOscillatorPitch (SynthEngine& e, EngineMessage& msg)
@@ -61,7 +60,7 @@ void setOscillatorPitch (SynthEngine& e, EngineMessage& msg)
     }
     e.syncFlag[k] = msg.sync;
     e.oscillatorSettings.pitchMode = e.fixedFrequency[k];
-    Oscillator::update (e.oscillators[k], e.oscillatorSettings, 8);
+    Oscillator::update (e.oscillators[k], e.oscillatorSettings, Oscillator::pitchModeCode);
 }
 
 void setWaveformAmounts (SynthEngine& e, const EngineMessage& msg)
@@ -72,17 +71,17 @@ void setWaveformAmounts (SynthEngine& e, const EngineMessage& msg)
     s.modulationAmount[1] = msg.value2;
     s.modulationAmount[2] = msg.value3;
     s.modulationAmount[3] = msg.value4;
-    Oscillator::update (oscillator, s, 5);
+    Oscillator::update (oscillator, s, Oscillator::modulationAmountsCode);
     s.pulseWidthAmount = msg.value5;
-    Oscillator::update (oscillator, s, 6);
+    Oscillator::update (oscillator, s, Oscillator::pulseWidthAmountCode);
 }
 
-/** Sequencer, then every voice, then the sequencer again (commands 19 and 48). */
+/** Sequencer, then every voice, then the sequencer again (voice mode and voice count changes). */
 void allNotesOffAtOnce (SynthEngine& e)
 {
-    Sequencer::update (e.sequencer, e.sequencerSettings, 20);
+    Sequencer::update (e.sequencer, e.sequencerSettings, Sequencer::allNotesOffCode);
     voicestage::requestAllNotesOff (e);
-    Sequencer::update (e.sequencer, e.sequencerSettings, 20);
+    Sequencer::update (e.sequencer, e.sequencerSettings, Sequencer::allNotesOffCode);
 }
 
 void setVoiceMode (SynthEngine& e, int mode)
@@ -90,22 +89,22 @@ void setVoiceMode (SynthEngine& e, int mode)
     allNotesOffAtOnce (e);
     switch (mode)
     {
-        case 0:
+        case kMonoMode:
             SynthEngine::setVoiceCount (e, 1);
             e.polyFlag = e.unisonFlag = 0;
-            e.ring.assignmentMode = 4;
+            e.ring.assignmentMode = kAllVoicesAssignment;
             break;
-        case 1:
+        case kUnisonMode:
             SynthEngine::setVoiceCount (e, e.voices.requestedCount);
             e.unisonFlag = 1;
             e.polyFlag = 0;
-            e.ring.assignmentMode = 4;
+            e.ring.assignmentMode = kAllVoicesAssignment;
             break;
-        case 2:
+        case kPolyMode:
             SynthEngine::setVoiceCount (e, e.voices.requestedCount);
             e.polyFlag = 1;
             e.unisonFlag = 0;
-            e.ring.assignmentMode = 1;
+            e.ring.assignmentMode = kRotatingAssignment;
             break;
         default:
             break;
@@ -118,7 +117,7 @@ void setVoicesAndGateMode (SynthEngine& e, const EngineMessage& msg)
     e.voices.requestedCount = std::clamp (msg.voices, 1, kMaxVoices);
     if (e.polyFlag != 0 || e.unisonFlag != 0)
         SynthEngine::setVoiceCount (e, e.voices.requestedCount);
-    e.gateMode = std::clamp (msg.flag, 0, 2);
+    e.gateMode = std::clamp (msg.flag, kGateModeOff, kGateModeKeyboardGate);
 }
 
 void setPressure (SynthEngine& e, const EngineMessage& msg)
@@ -150,10 +149,10 @@ void setDrift (SynthEngine& e, float amount)
     e.oscillatorSettings.driftRate = 0.000002f;
     e.oscillatorSettings.driftAmount = driftAmount;
     for (auto& o : e.oscillators)
-        Oscillator::update (o, e.oscillatorSettings, 9);
+        Oscillator::update (o, e.oscillatorSettings, Oscillator::driftCode);
     e.filterSettings.driftRate = 0.000002f;
     e.filterSettings.driftAmount = driftAmount;
-    Filter::update (e.filter, e.filterSettings, 11);
+    Filter::update (e.filter, e.filterSettings, Filter::driftCode);
 }
 
 /** A broken tune or volume keeps the previous value; minus infinity dB is silence. */
@@ -226,59 +225,59 @@ void sendReverbSettings (SynthEngine& e, const EngineMessage& msg)
 
 } // namespace
 
-int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
+int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code)
 {
     switch (code)
     {
-        case 0:
+        case EngineCommand::Note:
             queueNote (e, msg);
             break;
-        case 1:
+        case EngineCommand::Adsr:
             sendEnvelope (e, e.adsr, msg.attack, msg.decay, msg.release, msg.sustain);
             break;
-        case 2:
+        case EngineCommand::Ar:
             sendEnvelope (e, e.ar, msg.attack, 0.0f, msg.release, 1.0f);
             break;
-        case 3:
+        case EngineCommand::Oscillator:
             setOscillatorPitch (e, msg);
             break;
-        case 4:
+        case EngineCommand::OscillatorModulation:
             setWaveformAmounts (e, msg);
             break;
-        case 5:
+        case EngineCommand::FilterNote:
             e.filterMode = msg.filterMode;
             e.filterResonance = msg.filterResonance;
             e.filterNotchRatio = msg.filterNotchRatio;
             e.filterFrequency = msg.filterFrequency;
             break;
-        case 6:
+        case EngineCommand::FilterAudioAmounts:
             e.filterSettings.audioAmount[0] = msg.value1;
             e.filterSettings.audioAmount[1] = msg.value2;
             e.filterSettings.audioAmount[2] = msg.value3;
             e.filterSettings.audioAmount[3] = msg.value4;
             e.filterSettings.audioAmount[4] = msg.value5;
-            Filter::update (e.filter, e.filterSettings, 1);
+            Filter::update (e.filter, e.filterSettings, Filter::audioAmountsCode);
             break;
-        case 7:
+        case EngineCommand::FilterModulationAmounts:
             e.filterSettings.modulationAmount[0] = msg.value1;
             e.filterSettings.modulationAmount[1] = msg.value2;
             e.filterSettings.modulationAmount[2] = msg.value3;
-            Filter::update (e.filter, e.filterSettings, 2);
+            Filter::update (e.filter, e.filterSettings, Filter::modulationAmountsCode);
             break;
-        case 9:
+        case EngineCommand::VoltageProcessorLevel:
             e.voltageProcessorSettings.level = msg.amount;
             e.voltageProcessorSettings.invert = msg.flag;
-            updateVoltageProcessor (e, msg, 119);
+            updateVoltageProcessor (e, msg, VoltageProcessor::levelCode);
             break;
-        case 16:
+        case EngineCommand::VoltageProcessorAm:
             e.voltageProcessorSettings.amAmount = msg.amount;
-            updateVoltageProcessor (e, msg, 120);
+            updateVoltageProcessor (e, msg, VoltageProcessor::amAmountCode);
             break;
-        case 17:
+        case EngineCommand::VoltageProcessorLink:
             e.voltageProcessorSettings.link = msg.switch2;
-            updateVoltageProcessor (e, msg, 121);
+            updateVoltageProcessor (e, msg, VoltageProcessor::linkCode);
             break;
-        case 18:
+        case EngineCommand::Amplifier:
         {
             AmplifierSettings& s = e.amplifierSettings;
             s.audio1Amount = msg.value1;
@@ -287,46 +286,46 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             s.modulation2Amount = msg.value4;
             s.modulation1Exponential = msg.flag;
             s.modulation2Exponential = msg.switch2;
-            Amplifier::update (e.amplifier, s, 102);
+            Amplifier::update (e.amplifier, s, Amplifier::settingsCode);
             break;
         }
-        case 19:
+        case EngineCommand::VoiceMode:
             setVoiceMode (e, msg.mode);
             break;
-        case 20:
+        case EngineCommand::SampleRate:
             setSampleRate (e, msg.rate);
             break;
-        case 21:
+        case EngineCommand::Portamento:
             e.legato = msg.legato;
             e.portamentoAlways = msg.portamentoAlways;
             // A time that is not positive means no glide (a negative one would run away).
             e.glideStep = std::isfinite (msg.portamentoTime) && msg.portamentoTime > 0.0f
                         ? 127.0f / (msg.portamentoTime * 10.0f) : 1.0f;
             break;
-        case 22:
+        case EngineCommand::BendRange:
             e.bendRange = (float) (int) (clampSetting (msg.bendRange, 0.0f, 1.0f) * 47.0f + 1.0f);
             break;
-        case 23:
+        case EngineCommand::PitchBend:
             e.bendTarget = clampSetting (msg.bend, -1.0f, 1.0f);
             break;
-        case 24:
+        case EngineCommand::Wheel:
             e.wheelTarget = clampSetting (msg.wheel, 0.0f, 1.0f);
             break;
-        case 25:
+        case EngineCommand::Pressure:
             setPressure (e, msg);
             break;
-        case 32:
+        case EngineCommand::Noise:
             e.noiseSettings.pole = msg.value1;
             e.noiseSettings.level = msg.value2;
-            NoiseGenerator::update (e.noise, e.noiseSettings, 39);
+            NoiseGenerator::update (e.noise, e.noiseSettings, NoiseGenerator::settingsCode);
             break;
-        case 33:
+        case EngineCommand::Delay:
             sendDelaySettings (e, msg);
             break;
-        case 34:
+        case EngineCommand::Chorus:
             sendChorusSettings (e, msg);
             break;
-        case 35:
+        case EngineCommand::Lfo:
         {
             LfoSettings& s = e.lfoSettings;
             s.rate = msg.rateValue1;
@@ -337,16 +336,16 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             s.tempoSync = msg.tempoSync;
             s.tempo = msg.tempo;
             s.tempoCode = msg.tempoCode;
-            Lfo::update (e.lfo, s, 1);
+            Lfo::update (e.lfo, s, Lfo::settingsCode);
             break;
         }
-        case 36:
+        case EngineCommand::SequencerStepValue:
             e.sequencerSettings.step = msg.step;
             e.sequencerSettings.stepValue = msg.stepValue;
             e.sequencerSettings.loading = msg.flag;
-            updateSequencer (e, 21);
+            updateSequencer (e, Sequencer::stepValueCode);
             break;
-        case 37:
+        case EngineCommand::Sequencer:
         {
             SequencerSettings& s = e.sequencerSettings;
             s.rate = msg.rateValue1;
@@ -360,38 +359,38 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             s.width = msg.width;
             s.bus3Mode = msg.sequencerValue2;
             s.triggerMode = msg.switch2;
-            updateSequencer (e, 23);
+            updateSequencer (e, Sequencer::settingsCode);
             break;
         }
-        case 38:
+        case EngineCommand::SequencerNextStep:
             e.sequencerSettings.nextStep = msg.flag;
-            updateSequencer (e, 16);
+            updateSequencer (e, Sequencer::nextStepCode);
             break;
-        case 39:
-            updateSequencer (e, 17);
+        case EngineCommand::SequencerReset:
+            updateSequencer (e, Sequencer::resetCode);
             break;
-        case 40:
-            updateSequencer (e, 18);
+        case EngineCommand::SequencerStartStop:
+            updateSequencer (e, Sequencer::startStopCode);
             break;
-        case 41:
+        case EngineCommand::SequencerStepBus:
             e.sequencerSettings.step = msg.step;
             e.sequencerSettings.bus = msg.sequencerValue2;
-            updateSequencer (e, 22);
+            updateSequencer (e, Sequencer::stepBusCode);
             break;
-        case 48:
+        case EngineCommand::Voices:
             setVoicesAndGateMode (e, msg);
             break;
-        case 49:
+        case EngineCommand::TestTone:
             e.testTone = msg.flag == 1 ? 1 : 0;
             break;
-        case 50:
+        case EngineCommand::Sustain:
             e.sustain = msg.flag != 0 ? 1 : 0;
             break;
-        case 51:
+        case EngineCommand::EnvelopeFollower:
             e.followerSettings.time = msg.attack;
-            EnvelopeFollower::update (e.follower, e.followerSettings, 39);
+            EnvelopeFollower::update (e.follower, e.followerSettings, EnvelopeFollower::settingsCode);
             break;
-        case 52:
+        case EngineCommand::SampleAndHold:
         {
             SampleAndHoldSettings& s = e.sampleAndHoldSettings;
             s.rate = msg.rateValue1;
@@ -400,40 +399,40 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             s.tempo = msg.tempo;
             s.tempoCode = msg.tempoCode;
             s.glide = 0.002f;
-            SampleAndHold::update (e.sampleAndHold, s, 55);
+            SampleAndHold::update (e.sampleAndHold, s, SampleAndHold::settingsCode);
             break;
         }
-        case 53:
+        case EngineCommand::RingModulator:
         {
             RingModulatorSettings& s = e.ringModulatorSettings;
             s.amount1 = msg.value1;
             s.amount2 = msg.value2;
             s.highQuality = msg.flag;
-            RingModulator::update (e.ringModulator, s, 34);
+            RingModulator::update (e.ringModulator, s, RingModulator::settingsCode);
             break;
         }
-        case 54:
+        case EngineCommand::UnisonSpread:
             setUnisonSpread (e, msg.tune);
             break;
-        case 55:
+        case EngineCommand::Drift:
             setDrift (e, msg.tune);
             break;
-        case 56:
+        case EngineCommand::Master:
             setMasterTuneAndVolume (e, msg.tune, msg.amount);
             break;
-        case 57:
+        case EngineCommand::Mixer:
             // A huge level would overflow the voice sum.
             e.mixerLevelA = clampAmount (msg.value1);
             e.mixerLevelB = clampAmount (msg.value2);
             e.pan = clampSetting (msg.value3, 0.0f, 1.0f);
             break;
-        case 64:
-            setGateRequests (e, 1);
+        case EngineCommand::EnvelopeStartOn:
+            setGateRequests (e, kGateRequestOn);
             break;
-        case 65:
-            setGateRequests (e, 0);
+        case EngineCommand::EnvelopeStartOff:
+            setGateRequests (e, kGateRequestOff);
             break;
-        case 66:
+        case EngineCommand::TrackingProcessor:
         {
             TrackingProcessorSettings& s = e.trackingSettings;
             s.amount = msg.value1;
@@ -442,23 +441,23 @@ int SynthEngine::command (SynthEngine& e, EngineMessage& msg, int code)
             s.sync = msg.tempoSync;
             s.tempo = msg.tempo;
             s.tempoCode = msg.tempoCode;
-            TrackingProcessor::update (e.tracking[std::clamp (msg.section, 0, 3)], s, 39);
+            TrackingProcessor::update (e.tracking[std::clamp (msg.section, 0, 3)], s, TrackingProcessor::settingsCode);
             break;
         }
-        case 67:
+        case EngineCommand::VoltageProcessorLag:
             e.voltageProcessorSettings.lagTime = msg.attack;
-            updateVoltageProcessor (e, msg, 128);
+            updateVoltageProcessor (e, msg, VoltageProcessor::lagCode);
             break;
-        case 68:
+        case EngineCommand::ExternalVibrato:
             e.externalVibratoAmount = clampAmount (msg.value1);
             break;
-        case 69:
+        case EngineCommand::ExternalGain:
             e.externalGain = clampAmount (msg.value1) * 2.0f;
             break;
-        case 70:
+        case EngineCommand::Reverb:
             sendReverbSettings (e, msg);
             break;
-        case 71:
+        case EngineCommand::PortamentoSwitch:
             e.portamentoSwitch = msg.flag != 0 ? 1 : 0;
             break;
         default:

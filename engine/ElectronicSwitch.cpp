@@ -77,12 +77,11 @@ void switchVoice (ElectronicSwitch& m, int v, const SignalBuffer& clock, const S
 
 } // namespace
 
-int ElectronicSwitch::allocate (ElectronicSwitch& m, const ElectronicSwitchSettings& s, int tag, int sampleRate)
+int ElectronicSwitch::allocate (ElectronicSwitch& m, const ElectronicSwitchSettings& s, int sampleRate)
 {
-    const bool own = tag == 52;
-    m.voices = own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1;
-    m.block = own ? s.config.block : 44;
-    m.history = own ? s.config.history : 12;
+    m.voices = std::clamp (s.config.voices, 1, kMaxVoices);
+    m.block = s.config.block;
+    m.history = s.config.history;
     if (! m.outputs[0].allocate (m.history, m.block, 0))
     {
         free (m);
@@ -119,13 +118,13 @@ int ElectronicSwitch::update (ElectronicSwitch& m, ElectronicSwitchSettings& s, 
 {
     switch (code)
     {
-        case 52:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.voiceState[v] = kVoiceIdle;
                 silenceVoice (m, v);
             });
             break;
-        case 54:
+        case voiceStateCode:
             m.voiceState[clampVoice (s.voice, m.voices)] = s.state;
             break;
         default:

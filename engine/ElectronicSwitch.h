@@ -8,9 +8,9 @@ namespace vornix {
 struct ElectronicSwitchSettings
 {
     ModuleConfig config;
-    int voices = 0;     ///< voice count (code 52)
+    int voices = 0;     ///< voice count (voiceCountCode)
     int voice = 0;      ///< voice index of a per-voice code
-    int state = 0;      ///< voice state (code 54)
+    int state = 0;      ///< voice state (voiceStateCode)
 };
 
 /**
@@ -22,6 +22,10 @@ struct ElectronicSwitchSettings
 */
 struct ElectronicSwitch
 {
+    // Update codes
+    static constexpr int voiceCountCode = 52;  ///< the voice count
+    static constexpr int voiceStateCode = 54;  ///< one voice's state
+
     static constexpr int kOutputSwitch = 4;
 
     /** Input slots; the input index is slot - kInputA. */
@@ -54,11 +58,11 @@ struct ElectronicSwitch
     float lagTime = 0.01f;
     float lagCoefficient = 1.0f;
 
-    /** Takes voices, block and history from the config when the tag is 52 (else 1, 44 and 12). */
-    static int allocate (ElectronicSwitch& m, const ElectronicSwitchSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the config. 0 on success, 1 when memory is short. */
+    static int allocate (ElectronicSwitch& m, const ElectronicSwitchSettings& s, int sampleRate);
     /** Sets the time unit to a hundredth of the rate and re-derives the lag with it. */
     static void setSampleRate (ElectronicSwitch& m, float rate);
-    /** 52 voice count, 54 voice state. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (ElectronicSwitch& m, ElectronicSwitchSettings& s, int code);
     static SignalBuffer* getOutput (ElectronicSwitch& m, int code, int voice);
     static void releaseOutput (ElectronicSwitch& m, int code, int voice);

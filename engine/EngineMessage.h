@@ -3,15 +3,85 @@
 namespace vornix {
 
 /**
+    The codes of SynthEngine::command, each named after the setting it carries. Codes outside
+    this list do nothing. The numbers are the engine's interface: they never change.
+*/
+enum class EngineCommand : int
+{
+    Note = 0,                      ///< queue a note-on or note-off
+    Adsr = 1,                      ///< ADSR times and sustain
+    Ar = 2,                        ///< AR times
+    Oscillator = 3,                ///< one oscillator's range, tuning, pulse width and sync
+    OscillatorModulation = 4,      ///< one oscillator's four FM amounts and PWM amount
+    FilterNote = 5,                ///< filter type, resonance, notch ratio and note frequency
+    FilterAudioAmounts = 6,
+    FilterModulationAmounts = 7,
+    VoltageProcessorLevel = 9,     ///< one section's level and sign
+    VoltageProcessorAm = 16,       ///< one section's AM depth
+    VoltageProcessorLink = 17,     ///< one section linked into the one below
+    Amplifier = 18,
+    VoiceMode = 19,                ///< mono, unison or poly (the modes below); releases every note
+    SampleRate = 20,
+    Portamento = 21,               ///< legato, portamento always on, portamento time
+    BendRange = 22,
+    PitchBend = 23,
+    Wheel = 24,
+    Pressure = 25,
+    Noise = 32,
+    Delay = 33,
+    Chorus = 34,
+    Lfo = 35,
+    SequencerStepValue = 36,
+    Sequencer = 37,                ///< sequencer timing and modes
+    SequencerNextStep = 38,
+    SequencerReset = 39,
+    SequencerStartStop = 40,
+    SequencerStepBus = 41,
+    Voices = 48,                   ///< requested voice count and gate mode; releases every note
+    TestTone = 49,
+    Sustain = 50,
+    EnvelopeFollower = 51,
+    SampleAndHold = 52,
+    RingModulator = 53,
+    UnisonSpread = 54,
+    Drift = 55,
+    Master = 56,                   ///< master tune and volume
+    Mixer = 57,                    ///< mixer levels and pan
+    EnvelopeStartOn = 64,          ///< every voice's gate held open
+    EnvelopeStartOff = 65,
+    TrackingProcessor = 66,
+    VoltageProcessorLag = 67,
+    ExternalVibrato = 68,
+    ExternalGain = 69,
+    Reverb = 70,
+    PortamentoSwitch = 71
+};
+
+/** The flag of EngineCommand::Note for a note-on; any other flag is a note-off. */
+constexpr int kNoteOnEvent = 3;
+/** The flag the plug-in sends with a note-off. */
+constexpr int kNoteOffEvent = 4;
+
+/** The modes of EngineCommand::VoiceMode. */
+constexpr int kMonoMode = 0;
+constexpr int kUnisonMode = 1;
+constexpr int kPolyMode = 2;
+
+/** The gate modes of EngineCommand::Voices, after the auto-repeat selector's texts. */
+constexpr int kGateModeOff = 0;            ///< the keys drive the gates
+constexpr int kGateModeOn = 1;             ///< the auto-repeat clock drives them
+constexpr int kGateModeKeyboardGate = 2;   ///< held keys let the clock through
+
+/**
     The one argument record of SynthEngine::command. The plug-in fills the fields that a
     command code reads and calls the entry with the code; the engine only reads it, except
-    command 3, which writes the clamped pulse width back.
+    EngineCommand::Oscillator, which writes the clamped pulse width back.
 */
 struct EngineMessage
 {
-    float rate = 0.0f;            ///< sample rate in Hz (20)
+    float rate = 0.0f;            ///< sample rate in Hz
     int channels = 0;             ///< host output count (read by allocate only)
-    int flag = 0;                 ///< small integer argument: note event type (3 = note-on), switches, modes
+    int flag = 0;                 ///< small integer argument: note event type (kNoteOnEvent), switches, modes
     int note = 0;                 ///< key 0..127; for pressure -1 means all keys
     int velocity = 0;
     float attack = 0.0f;          ///< ms; also the time value of follower, processor and tracking
@@ -25,7 +95,7 @@ struct EngineMessage
     float coarse = 0.0f;          ///< 0..1 transpose; the fixed frequency in range 0
     int sync = 0;
     int voices = 0;               ///< requested voice count
-    int mode = 0;                 ///< voice mode 0..2
+    int mode = 0;                 ///< voice mode: kMonoMode, kUnisonMode or kPolyMode
     int legato = 0;
     int sequencerChoice = 0;
     int portamentoAlways = 0;
@@ -39,7 +109,7 @@ struct EngineMessage
     float wheel = 0.0f;           ///< 0..1
     float pressure = 0.0f;        ///< 0..1
     int section = 0;              ///< voltage processor section; tracking processor 0..3
-    float amount = 0.0f;          ///< also the master volume in dB (56)
+    float amount = 0.0f;          ///< also the master volume in dB
     int switch2 = 0;
     float value1 = 0.0f;
     float value2 = 0.0f;

@@ -41,12 +41,11 @@ void followVoice (EnvelopeFollower& m, int v)
 
 } // namespace
 
-int EnvelopeFollower::allocate (EnvelopeFollower& m, const EnvelopeFollowerSettings& s, int tag, int sampleRate)
+int EnvelopeFollower::allocate (EnvelopeFollower& m, const EnvelopeFollowerSettings& s, int sampleRate)
 {
-    const bool own = tag == 36;
-    m.voices = own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1;
-    m.block = own ? s.config.block : 44;
-    m.history = own ? s.config.history : 12;
+    m.voices = std::clamp (s.config.voices, 1, kMaxVoices);
+    m.block = s.config.block;
+    m.history = s.config.history;
     if (! m.outputs[0].allocate (m.history, m.block, 1))
     {
         free (m);
@@ -82,16 +81,16 @@ int EnvelopeFollower::update (EnvelopeFollower& m, EnvelopeFollowerSettings& s, 
 {
     switch (code)
     {
-        case 36:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.voiceState[v] = kVoiceIdle;
                 silenceVoice (m, v);
             });
             break;
-        case 38:
+        case voiceStateCode:
             m.voiceState[clampVoice (s.voice, m.voices)] = s.state;
             break;
-        case 39:
+        case settingsCode:
             setResponse (m, s.time);
             break;
         default:

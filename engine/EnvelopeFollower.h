@@ -8,10 +8,10 @@ namespace vornix {
 struct EnvelopeFollowerSettings
 {
     ModuleConfig config;
-    int voices = 0;     ///< voice count (code 36)
+    int voices = 0;     ///< voice count (voiceCountCode)
     int voice = 0;      ///< voice index of a per-voice code
-    int state = 0;      ///< voice state (code 38)
-    float time = 0.0f;  ///< response time (code 39), in hundredths of a second
+    int state = 0;      ///< voice state (voiceStateCode)
+    float time = 0.0f;  ///< response time (settingsCode), in hundredths of a second
 };
 
 /**
@@ -22,6 +22,11 @@ struct EnvelopeFollowerSettings
 */
 struct EnvelopeFollower
 {
+    // Update codes
+    static constexpr int voiceCountCode = 36;  ///< the voice count
+    static constexpr int voiceStateCode = 38;  ///< one voice's state
+    static constexpr int settingsCode = 39;    ///< the response time
+
     static constexpr int kOutputEnvelope = 3;
     static constexpr int kInputAudio = 1;
 
@@ -45,11 +50,11 @@ struct EnvelopeFollower
     float responseCoefficient = 1.0f;
     int fastMode = 0;                   ///< response time below 10
 
-    /** Takes voices, block and history from the config when the tag is 36 (else 1, 44 and 12). */
-    static int allocate (EnvelopeFollower& m, const EnvelopeFollowerSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the config. 0 on success, 1 when memory is short. */
+    static int allocate (EnvelopeFollower& m, const EnvelopeFollowerSettings& s, int sampleRate);
     /** Re-derives the time unit and the response coefficient for the current response time. */
     static void setSampleRate (EnvelopeFollower& m, float rate);
-    /** 36 voice count, 38 voice state, 39 response time. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (EnvelopeFollower& m, EnvelopeFollowerSettings& s, int code);
     static SignalBuffer* getOutput (EnvelopeFollower& m, int code, int voice);
     static void releaseOutput (EnvelopeFollower& m, int code, int voice);

@@ -4,7 +4,6 @@ namespace vornix {
 
 namespace {
 
-constexpr int kOwnTag = 52;
 constexpr float kAttackFloorMs = 0.3f;
 constexpr float kHoldFloorMs = 1.0f;
 constexpr float kDecayFloorMs = 1.0f;
@@ -21,11 +20,11 @@ void computeCoefficients (EnvelopeGenerator& m)
 {
     const double spm = m.samplesPerMs;
     m.effectiveAttack = segmentTime (m.attackOvershoot * m.attackTime, kAttackFloorMs);
-    m.kAttack = onePoleCoefficient (spm, m.effectiveAttack);
-    m.kHold = onePoleCoefficient (spm, segmentTime (m.holdTime, kHoldFloorMs));
-    m.kDecay = onePoleCoefficient (spm, segmentTime ((m.decayOffset + 1.0f) * m.decayTime, kDecayFloorMs));
-    m.kRelease = onePoleCoefficient (spm, segmentTime (m.releaseTime, kReleaseFloorMs));
-    m.kSustain = onePoleCoefficient (spm, kSustainGlideMs);
+    m.attackCoefficient = onePoleCoefficient (spm, m.effectiveAttack);
+    m.holdCoefficient = onePoleCoefficient (spm, segmentTime (m.holdTime, kHoldFloorMs));
+    m.decayCoefficient = onePoleCoefficient (spm, segmentTime ((m.decayOffset + 1.0f) * m.decayTime, kDecayFloorMs));
+    m.releaseCoefficient = onePoleCoefficient (spm, segmentTime (m.releaseTime, kReleaseFloorMs));
+    m.sustainCoefficient = onePoleCoefficient (spm, kSustainGlideMs);
 }
 
 void setRateFields (EnvelopeGenerator& m, float rate)
@@ -109,7 +108,7 @@ void renderVoice (EnvelopeGenerator& m, int v)
     // A sustain that has settled starts every block where the last one started, and so
     // repeats that block, which is still in place behind the history: nothing to compute.
     const bool sustaining = st == kEnvelopeSustain;
-    if (sustaining && y == m.repeatFrom[v] && m.sustainLevel == m.repeatLevel[v] && m.kSustain == m.repeatCoefficient[v])
+    if (sustaining && y == m.repeatFrom[v] && m.sustainLevel == m.repeatLevel[v] && m.sustainCoefficient == m.repeatCoefficient[v])
         return;
     m.repeatFrom[v] = std::numeric_limits<double>::quiet_NaN();
     const double start = y;
@@ -119,7 +118,7 @@ void renderVoice (EnvelopeGenerator& m, int v)
         switch (st)
         {
             case kEnvelopeAttack:
-                y += ((double) m.attackOvershoot * L - y) * m.kAttack;
+                y += ((double) m.attackOvershoot * L - y) * m.attackCoefficient;
                 if (y > L - handOver)
                 {
                     y = L;
@@ -127,20 +126,20 @@ void renderVoice (EnvelopeGenerator& m, int v)
                 }
                 break;
             case kEnvelopePeakDecay:
-                y += (peak - (double) m.decayOffset * L - y) * m.kHold;
+                y += (peak - (double) m.decayOffset * L - y) * m.holdCoefficient;
                 if (y < peak + handOver)
                     st = kEnvelopeDecay;
                 break;
             case kEnvelopeDecay:
-                y += (decayTarget - y) * m.kDecay;
+                y += (decayTarget - y) * m.decayCoefficient;
                 if (y < sustain + handOver)
                     st = kEnvelopeSustain;
                 break;
             case kEnvelopeSustain:
-                y += (sustain - y) * m.kSustain;
+                y += (sustain - y) * m.sustainCoefficient;
                 break;
             case kEnvelopeRelease:
-                y += (floor - (double) m.decayOffset * L - y) * m.kRelease;
+                y += (floor - (double) m.decayOffset * L - y) * m.releaseCoefficient;
                 if (y < floor + m.floorThreshold)
                 {
                     y = floor;
@@ -162,18 +161,17 @@ void renderVoice (EnvelopeGenerator& m, int v)
     {
         m.repeatFrom[v] = start;
         m.repeatLevel[v] = m.sustainLevel;
-        m.repeatCoefficient[v] = m.kSustain;
+        m.repeatCoefficient[v] = m.sustainCoefficient;
     }
 }
 
 } // namespace
 
-int EnvelopeGenerator::allocate (EnvelopeGenerator& m, const EnvelopeSettings& s, int tag, int sampleRate)
+int EnvelopeGenerator::allocate (EnvelopeGenerator& m, const EnvelopeSettings& s, int sampleRate)
 {
-    const bool own = tag == kOwnTag;
-    m.voices.store (own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1, std::memory_order_relaxed);
-    m.block = own ? s.config.block : 44;
-    m.history = own ? s.config.history : 12;
+    m.voices.store (std::clamp (s.config.voices, 1, kMaxVoices), std::memory_order_relaxed);
+    m.block = s.config.block;
+    m.history = s.config.history;
     m.bufferLength = m.history + m.block;
     m.blockReciprocal = 1.0f / (float) m.block;
     setRateFields (m, (float) sampleRate);
@@ -200,8 +198,8 @@ int EnvelopeGenerator::allocate (EnvelopeGenerator& m, const EnvelopeSettings& s
     m.sustainLevel = 1.0f;
     m.peak = 1.0f;
     m.floor = 0.0f;
-    m.kAttack = m.kDecay = m.kHold = m.kRelease = 1.0f;
-    m.kSustain = onePoleCoefficient (m.samplesPerMs, kSustainGlideMs);
+    m.attackCoefficient = m.decayCoefficient = m.holdCoefficient = m.releaseCoefficient = 1.0f;
+    m.sustainCoefficient = onePoleCoefficient (m.samplesPerMs, kSustainGlideMs);
     m.timesSet = false;
     m.clearRequests.store (0, std::memory_order_relaxed);
     m.needsClear.set (0);
@@ -220,14 +218,14 @@ void EnvelopeGenerator::setSampleRate (EnvelopeGenerator& m, float rate)
     if (m.timesSet)
         computeCoefficients (m);
     else
-        m.kSustain = onePoleCoefficient (m.samplesPerMs, kSustainGlideMs);
+        m.sustainCoefficient = onePoleCoefficient (m.samplesPerMs, kSustainGlideMs);
 }
 
 int EnvelopeGenerator::update (EnvelopeGenerator& m, EnvelopeSettings& s, int code)
 {
     switch (code)
     {
-        case 54:
+        case settingsCode:
             // Levels far beyond full scale would carry an overflowing envelope into its readers.
             m.sustainLevel = clampAmount (s.sustainLevel);
             m.peak = std::isnan (s.peak) ? 1.0f : clampAmount (s.peak);
@@ -238,11 +236,11 @@ int EnvelopeGenerator::update (EnvelopeGenerator& m, EnvelopeSettings& s, int co
             m.timesSet = true;
             computeCoefficients (m);
             break;
-        case 53:
+        case idleVoiceCode:
             m.voiceState[clampVoice (s.voice, m.voices.load (std::memory_order_relaxed))]
                 .store (kEnvelopeIdle, std::memory_order_relaxed);
             break;
-        case 52:
+        case voiceCountCode:
         {
             const int count = std::clamp (s.voices, 1, kMaxVoices);
             const int old = m.voices.exchange (count, std::memory_order_relaxed);

@@ -21,7 +21,7 @@ enum EnvelopeState
 struct EnvelopeSettings
 {
     ModuleConfig config;
-    int voices = 0;           ///< code 52
+    int voices = 0;           ///< voiceCountCode
     float attack = 0.0f;      ///< ms
     float hold = 0.0f;        ///< ms
     float decay = 0.0f;       ///< ms
@@ -29,7 +29,7 @@ struct EnvelopeSettings
     float peak = 1.0f;
     float sustainLevel = 0.0f;
     int mode = 0;
-    int voice = 0;            ///< code 53
+    int voice = 0;            ///< idleVoiceCode
 };
 
 /**
@@ -42,12 +42,17 @@ struct EnvelopeSettings
     and hands over just above it, the release aims 0.1 below the floor and stops at the floor.
     The state may change several times inside one block.
 
-    Threads: the audio thread renders; commands may idle a voice (code 53) or change the voice
-    count (code 52) meanwhile, so states and the voice count are atomics, and the buffer clears
-    that a voice-count change asks for are left to the next render.
+    Threads: the audio thread renders; commands may idle a voice (idleVoiceCode) or change
+    the voice count (voiceCountCode) meanwhile, so states and the voice count are atomics,
+    and the buffer clears that a voice-count change asks for are left to the next render.
 */
 struct EnvelopeGenerator
 {
+    // Update codes
+    static constexpr int voiceCountCode = 52;  ///< the voice count
+    static constexpr int idleVoiceCode = 53;   ///< one voice set idle
+    static constexpr int settingsCode = 54;    ///< segment times and levels
+
     float samplesPerMs = 0.0f;
     float sampleRate = 0.0f;
     float samplePeriod = 0.0f;
@@ -63,11 +68,11 @@ struct EnvelopeGenerator
     int gateHigh[kMaxVoices] {};
 
     // One-pole factors 1 - exp(-1 / (samples per ms x time))
-    float kAttack = 1.0f;
-    float kDecay = 1.0f;
-    float kSustain = 1.0f;
-    float kHold = 1.0f;
-    float kRelease = 1.0f;
+    float attackCoefficient = 1.0f;
+    float decayCoefficient = 1.0f;
+    float sustainCoefficient = 1.0f;
+    float holdCoefficient = 1.0f;
+    float releaseCoefficient = 1.0f;
 
     float level[kMaxVoices] {};
     float lastOutput[kMaxVoices] {};
@@ -103,10 +108,10 @@ struct EnvelopeGenerator
     VoiceOutputs outputs;
     InputSlot gate;
 
-    static int allocate (EnvelopeGenerator& m, const EnvelopeSettings& s, int tag, int sampleRate);
+    static int allocate (EnvelopeGenerator& m, const EnvelopeSettings& s, int sampleRate);
     /** Re-derives the rate values and the segment coefficients for the new rate. */
     static void setSampleRate (EnvelopeGenerator& m, float rate);
-    /** 54: segment times and levels; 53: idles one voice; 52: the voice count. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (EnvelopeGenerator& m, EnvelopeSettings& s, int code);
     /** Codes 80 and 81 both hand out voice v's envelope, counting one more reader. */
     static SignalBuffer* getOutput (EnvelopeGenerator& m, int code, int voice);

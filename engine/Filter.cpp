@@ -67,23 +67,23 @@ BiquadCoefficients designTwoPole (const Filter& m, int type, float fc, double q,
     double n2 = 0.0, n1 = 0.0, n0 = 0.0, d2 = 0.0, d1 = 0.0, d0 = 0.0;
     switch (type)
     {
-        case 5: // high-pass
+        case kFilterHighPass:
             n2 = d2 = 1.0 / (g * g);
             d1 = 1.0 / (q * g);
             d0 = 1.0;
             break;
-        case 7: // band-pass
+        case kFilterBandPass:
             n1 = d1 = g / q;
             d2 = 1.0;
             d0 = g * g;
             break;
-        case 10: // notch, its zeros at ratio x cutoff
+        case kFilterNotch: // its zeros at ratio x cutoff
             n2 = d2 = 1.0;
             n0 = (g * ratio) * (g * ratio);
             d1 = g * ratio / q;
             d0 = g * g;
             break;
-        default: // low-pass
+        default: // kFilterLowPass
             n0 = d0 = 1.0;
             d2 = 1.0 / (g * g);
             d1 = 1.0 / (q * g);
@@ -495,7 +495,7 @@ bool usable (const TableRef& t)
 
 } // namespace
 
-int Filter::allocate (Filter& m, const FilterSettings& s, int, int sampleRate)
+int Filter::allocate (Filter& m, const FilterSettings& s, int sampleRate)
 {
     free (m);
     const ModuleConfig& config = s.config;
@@ -560,7 +560,7 @@ int Filter::update (Filter& m, FilterSettings& s, int code)
 {
     switch (code)
     {
-        case 0:
+        case voiceSettingsCode:
         {
             FilterVoice& fv = m.voice[clampVoice (s.voice, m.voices)];
             fv.notchRatio = std::isfinite (s.notchRatio) ? std::clamp (s.notchRatio, kMinNotchRatio, kMaxNotchRatio) : 1.0f;
@@ -570,9 +570,9 @@ int Filter::update (Filter& m, FilterSettings& s, int code)
             const float resonance = std::isnan (s.resonance) ? 0.0f : std::clamp (s.resonance, 0.0f, kMaxResonance);
             switch (s.mode)
             {
-                case 12:
+                case kFilterFourPoleLowPass:
                 {
-                    fv.type = 12;
+                    fv.type = kFilterFourPoleLowPass;
                     fv.mode = kFourPole;
                     const float k = std::min (resonance * 0.2f, kMaxFourPoleResonance);
                     if ((double) k > kExcitationThreshold && k != fv.resonanceTarget)
@@ -584,14 +584,14 @@ int Filter::update (Filter& m, FilterSettings& s, int code)
                     fv.resonanceTarget = k;
                     break;
                 }
-                case 7:
-                case 10:
+                case kFilterBandPass:
+                case kFilterNotch:
                     fv.type = s.mode;
                     fv.mode = kTwoPole;
                     fv.resonanceTarget = resonance + 0.01f;
                     break;
-                case 5:
-                case 6:
+                case kFilterHighPass:
+                case kFilterLowPass:
                     fv.type = s.mode;
                     fv.mode = kTwoPole;
                     fv.resonanceTarget = resonance * 4.0f + 0.707f;
@@ -601,22 +601,22 @@ int Filter::update (Filter& m, FilterSettings& s, int code)
             }
             break;
         }
-        case 1:
+        case audioAmountsCode:
             std::copy (std::begin (s.audioAmount), std::end (s.audioAmount), m.audioAmount);
             break;
-        case 2:
+        case modulationAmountsCode:
             std::copy (std::begin (s.modulationAmount), std::end (s.modulationAmount), m.modulationAmount);
             break;
-        case 4:
+        case voiceStateCode:
             m.voice[clampVoice (s.voice, m.voices)].state = s.state;
             break;
-        case 6:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.voice[v].state = m.voice[v].lastRenderedState = kVoiceIdle;
                 m.output.clear (v);
             });
             break;
-        case 11:
+        case driftCode:
             m.driftAmount = std::isfinite (s.driftAmount) ? s.driftAmount : 0.0f;
             m.driftRate = std::isnan (s.driftRate) ? 0.0f : std::clamp (s.driftRate, 0.0f, 1.0f);
             break;

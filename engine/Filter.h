@@ -5,6 +5,16 @@
 
 namespace vornix {
 
+/** The filter's characters, numbered as the engine's commands carry them. */
+enum FilterType
+{
+    kFilterHighPass = 5,
+    kFilterLowPass = 6,
+    kFilterBandPass = 7,
+    kFilterNotch = 10,
+    kFilterFourPoleLowPass = 12   ///< resonant up to self-oscillation
+};
+
 /** What the engine fills before each update of the filter. */
 struct FilterSettings
 {
@@ -14,16 +24,16 @@ struct FilterSettings
     TableRef exp10;
     TableRef tangent;
     TableRef sine;
-    int voices = 0;     ///< voice count (code 6)
+    int voices = 0;     ///< voice count (voiceCountCode)
     int voice = 0;      ///< voice index of a per-voice code
-    int state = 0;      ///< voice state (code 4)
-    float frequency = 0.0f;  ///< note cutoff in Hz, one voice (code 0)
-    int mode = 0;            ///< filter type: 5 high-pass, 6 low-pass, 7 band-pass, 10 notch, 12 four-pole
+    int state = 0;      ///< voice state (voiceStateCode)
+    float frequency = 0.0f;  ///< note cutoff in Hz, one voice (voiceSettingsCode)
+    int mode = 0;            ///< a FilterType
     float resonance = 0.0f;
     float notchRatio = 0.0f;
-    float audioAmount[5] {};        ///< code 1
-    float modulationAmount[3] {};   ///< code 2
-    float driftRate = 0.0f;         ///< code 11
+    float audioAmount[5] {};        ///< audioAmountsCode
+    float modulationAmount[3] {};   ///< modulationAmountsCode
+    float driftRate = 0.0f;         ///< driftCode
     float driftAmount = 0.0f;
 };
 
@@ -38,8 +48,8 @@ struct FilterVoice
 {
     int state = kVoiceIdle;
     int lastRenderedState = kVoiceIdle;
-    int type = 6;
-    int lastType = 6;
+    int type = kFilterLowPass;
+    int lastType = kFilterLowPass;
     int mode = 2;                  ///< 1 four-pole, 2 two-pole
     int lastMode = 2;
     float resonanceTarget = 1.0f;  ///< k of the four-pole, Q of the two-pole types
@@ -81,6 +91,14 @@ struct FilterVoice
 */
 struct Filter
 {
+    // Update codes
+    static constexpr int voiceSettingsCode = 0;      ///< one voice's note cutoff, type, resonance and notch ratio
+    static constexpr int audioAmountsCode = 1;       ///< the five audio amounts
+    static constexpr int modulationAmountsCode = 2;  ///< the three modulation amounts
+    static constexpr int voiceStateCode = 4;         ///< one voice's state
+    static constexpr int voiceCountCode = 6;         ///< the voice count
+    static constexpr int driftCode = 11;             ///< drift rate and amount
+
     static constexpr int kInputDelay = 10;
 
     float sampleRate = 0.0f;
@@ -119,10 +137,9 @@ struct Filter
     TableRef tangent;
     LookupTables ownTables;   ///< built only when the configuration brings no tables
 
-    static int allocate (Filter& m, const FilterSettings& s, int tag, int sampleRate);
+    static int allocate (Filter& m, const FilterSettings& s, int sampleRate);
     static void setSampleRate (Filter& m, float rate);
-    /** Codes: 0 one voice's note cutoff and type, 1 audio amounts, 2 modulation amounts,
-        4 one voice's state, 6 voice count, 11 drift. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (Filter& m, FilterSettings& s, int code);
     static SignalBuffer* getOutput (Filter& m, int code, int voice);
     static void releaseOutput (Filter& m, int code, int voice);

@@ -204,18 +204,12 @@ void advanceLevels (Lfo& m)
 
 } // namespace
 
-int Lfo::allocate (Lfo& m, const LfoSettings& s, int tag, int sampleRate)
+int Lfo::allocate (Lfo& m, const LfoSettings& s, int sampleRate)
 {
     free (m);
-    m.voices = kMaxVoices;
-    m.block = 44;
-    m.history = 12;
-    if (tag == 5)
-    {
-        m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
-        m.block = std::max (s.config.block, 1);
-        m.history = std::min (std::max (s.config.history, 0), m.block);
-    }
+    m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
+    m.block = std::max (s.config.block, 1);
+    m.history = std::min (std::max (s.config.history, 0), m.block);
     setSampleRate (m, (float) (sampleRate > 0 ? sampleRate : kDefaultRate));
 
     if (s.sine.table != nullptr && s.sine.count > 1)
@@ -283,10 +277,10 @@ int Lfo::update (Lfo& m, LfoSettings& s, int code)
 {
     switch (code)
     {
-        case 1:
+        case settingsCode:
             applySettings (m, s);
             break;
-        case 3:
+        case voiceStateCode:
         {
             const int v = clampVoice (s.voice, m.voices);
             m.state[v] = s.state;
@@ -297,7 +291,7 @@ int Lfo::update (Lfo& m, LfoSettings& s, int code)
             }
             break;
         }
-        case 5:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.sineOut.clear (v);
@@ -306,7 +300,7 @@ int Lfo::update (Lfo& m, LfoSettings& s, int code)
                 m.triangleOut.clear (v);
             });
             break;
-        case 6:
+        case noteStartCode:
         {
             // Each new note restarts the voice's delay and fade-in.
             const int v = clampVoice (s.voice, m.voices);

@@ -9,10 +9,10 @@ struct LfoSettings
 {
     ModuleConfig config;
     TableRef sine;          ///< the engine's sine table (size + 1 entries); none: the lfo builds its own
-    int voices = 0;         ///< voice count (code 5)
+    int voices = 0;         ///< voice count (voiceCountCode)
     int voice = 0;          ///< voice index of a per-voice code (3, 6)
-    int state = 0;          ///< voice state (code 3)
-    float rate = 0.0f;      ///< free-running rate, Hz (code 1)
+    int state = 0;          ///< voice state (voiceStateCode)
+    float rate = 0.0f;      ///< free-running rate, Hz (settingsCode)
     float width = 0.5f;     ///< rising fraction of the triangle's cycle
     float delay = 0.0f;     ///< ms from a note's start until its fade-in begins
     float fade = 0.0f;      ///< fade-in time constant, ms
@@ -32,6 +32,12 @@ struct LfoSettings
 */
 struct Lfo
 {
+    // Update codes
+    static constexpr int settingsCode = 1;    ///< rate, shape, delay, fade, amount and tempo
+    static constexpr int voiceStateCode = 3;  ///< one voice's state
+    static constexpr int voiceCountCode = 5;  ///< the voice count
+    static constexpr int noteStartCode = 6;   ///< a note starts on one voice
+
     float sampleRate = 0.0f;
     float inverseSampleRate = 0.0f;
     int voices = 0;
@@ -74,11 +80,11 @@ struct Lfo
     InputSlot amplitudeInput;
     float amount = 0.0f;
 
-    /** 0 on success, 1 (with nothing left allocated) when memory is short. Tag 5 takes voices,
-        block, history and the sine table from the settings. */
-    static int allocate (Lfo& m, const LfoSettings& s, int tag, int sampleRate);
+    /** Takes voices, block, history and the sine table from the settings. 0 on success, 1 (with
+        nothing left allocated) when memory is short. */
+    static int allocate (Lfo& m, const LfoSettings& s, int sampleRate);
     static void setSampleRate (Lfo& m, float rate);
-    /** Codes: 1 settings, 3 voice state, 5 voice count, 6 note start on a voice. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (Lfo& m, LfoSettings& s, int code);
     static SignalBuffer* getOutput (Lfo& m, int code, int voice);
     static void releaseOutput (Lfo& m, int code, int voice);

@@ -50,19 +50,13 @@ void renderVoice (NoiseGenerator& m, int v)
 
 } // namespace
 
-int NoiseGenerator::allocate (NoiseGenerator& m, const NoiseGeneratorSettings& s, int tag, int sampleRate)
+int NoiseGenerator::allocate (NoiseGenerator& m, const NoiseGeneratorSettings& s, int sampleRate)
 {
     free (m);
     setSampleRate (m, (float) sampleRate);
-    m.voices = 1;
-    m.block = 44;
-    m.history = 12;
-    if (tag == 36)
-    {
-        m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
-        m.block = std::max (s.config.block, 1);
-        m.history = std::min (std::max (s.config.history, 0), m.block);
-    }
+    m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
+    m.block = std::max (s.config.block, 1);
+    m.history = std::min (std::max (s.config.history, 0), m.block);
     if (! m.outputs.allocate (m.history, m.block, 0))
     {
         free (m);
@@ -95,16 +89,16 @@ int NoiseGenerator::update (NoiseGenerator& m, NoiseGeneratorSettings& s, int co
 {
     switch (code)
     {
-        case 36:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.outputs.clear (v);
             });
             break;
-        case 38:
+        case voiceStateCode:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;
-        case 39:
+        case settingsCode:
             // A value that is not a number would stick in the filter memory for good.
             if (std::isfinite (s.pole) && std::isfinite (s.level))
                 applySettings (m, s);

@@ -8,11 +8,11 @@ namespace vornix {
 struct NoiseGeneratorSettings
 {
     ModuleConfig config;
-    int voices = 0;       ///< voice count (code 36)
+    int voices = 0;       ///< voice count (voiceCountCode)
     int voice = 0;        ///< voice index of a per-voice code
-    int state = 0;        ///< voice state (code 38)
-    float pole = 0.0f;    ///< colour: 0 white, towards 1 darker (code 39)
-    float level = 0.0f;   ///< output level 0..1 (code 39)
+    int state = 0;        ///< voice state (voiceStateCode)
+    float pole = 0.0f;    ///< colour: 0 white, towards 1 darker (settingsCode)
+    float level = 0.0f;   ///< output level 0..1 (settingsCode)
 };
 
 /**
@@ -25,6 +25,11 @@ struct NoiseGeneratorSettings
 */
 struct NoiseGenerator
 {
+    // Update codes
+    static constexpr int voiceCountCode = 36;  ///< the voice count
+    static constexpr int voiceStateCode = 38;  ///< one voice's state
+    static constexpr int settingsCode = 39;    ///< colour and level
+
     int voices = 0;
     int block = 0;
     int history = 0;
@@ -43,11 +48,11 @@ struct NoiseGenerator
     double y2[kMaxVoices] {};
     double g0 = 0.0, g1 = 0.0, g2 = 0.0;
 
-    /** 0 on success, 1 (with nothing left allocated) when memory is short. Tag 36 takes voices,
-        block and history from the settings. */
-    static int allocate (NoiseGenerator& m, const NoiseGeneratorSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the settings. 0 on success, 1 (with nothing left
+        allocated) when memory is short. */
+    static int allocate (NoiseGenerator& m, const NoiseGeneratorSettings& s, int sampleRate);
     static void setSampleRate (NoiseGenerator& m, float rate);
-    /** Codes: 36 voice count, 38 voice state, 39 colour and level. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (NoiseGenerator& m, NoiseGeneratorSettings& s, int code);
     static SignalBuffer* getOutput (NoiseGenerator& m, int code, int voice);
     static void releaseOutput (NoiseGenerator& m, int code, int voice);

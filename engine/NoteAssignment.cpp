@@ -8,7 +8,6 @@ namespace {
 
 constexpr int kLowestKey = 21;
 constexpr int kHighestKey = 127;
-constexpr int kRotatingAssignment = 1;
 
 void setGateRequest (SynthEngine& e, int v, int request)
 {
@@ -18,12 +17,12 @@ void setGateRequest (SynthEngine& e, int v, int request)
 void restartLfo (SynthEngine& e, int v)
 {
     e.lfoSettings.voice = v;
-    Lfo::update (e.lfo, e.lfoSettings, 6);
+    Lfo::update (e.lfo, e.lfoSettings, Lfo::noteStartCode);
 }
 
 void tellSequencerAllNotesOff (SynthEngine& e)
 {
-    Sequencer::update (e.sequencer, e.sequencerSettings, 20);
+    Sequencer::update (e.sequencer, e.sequencerSettings, Sequencer::allNotesOffCode);
 }
 
 //==============================================================================
@@ -111,7 +110,7 @@ void assignRotating (SynthEngine& e, int key, float velocity, int glideKey, int 
     else
         ++ring.soundingCount;
 
-    startVoice (e, chosen, key, velocity, stolen ? 2 : 1);
+    startVoice (e, chosen, key, velocity, stolen ? kGateRequestRetrigger : kGateRequestOn);
     if (glideKey > 0)
         e.voices.pitch[chosen] = (float) glideKey;
     ring.rotationPosition = chosen;
@@ -140,7 +139,7 @@ void assignAllVoices (SynthEngine& e, int key, float velocity, int voiceCount)
         {
             if (first || e.legato == 0)
             {
-                startVoice (e, v, key, velocity, first ? 1 : 2);
+                startVoice (e, v, key, velocity, first ? kGateRequestOn : kGateRequestRetrigger);
             }
             else
             {
@@ -166,7 +165,7 @@ void assignNote (SynthEngine& e, int key, int velocityIndex, int mode, int glide
             if (e.voices.key[v] == key)
             {
                 SynthEngine::setVoicePitch (e, (float) key, v);
-                setGateRequest (e, v, 2);
+                setGateRequest (e, v, kGateRequestRetrigger);
                 restartLfo (e, v);
             }
         return;
@@ -185,7 +184,7 @@ void assignNote (SynthEngine& e, int key, int velocityIndex, int mode, int glide
 void releaseVoice (SynthEngine& e, int v, int key)
 {
     e.voices.key[v] = -key;
-    setGateRequest (e, v, 0);
+    setGateRequest (e, v, kGateRequestOff);
     e.ring.soundingCount = std::max (e.ring.soundingCount - 1, 0);
 }
 
@@ -198,7 +197,7 @@ void releaseEverything (SynthEngine& e)
         if (e.voices.key[v] > 0)
         {
             e.voices.key[v] = -e.voices.key[v];
-            setGateRequest (e, v, 0);
+            setGateRequest (e, v, kGateRequestOff);
         }
     for (int& slot : ring.heldKeys)
         slot = -1;
@@ -278,42 +277,6 @@ void SynthEngine::noteOff (SynthEngine& e, int key)
         releaseEverything (e);
     else
         releaseKey (e, std::clamp (key, kLowestKey, kHighestKey), voicestage::blockVoiceCount (e));
-}
-
-void SynthEngine::setVoiceCount (SynthEngine& e, int count)
-{
-    const int n = std::clamp (count, 1, kMaxVoices);
-    e.voices.activeCount.store (n, std::memory_order_relaxed);
-
-    e.filterSettings.voices = n;
-    Filter::update (e.filter, e.filterSettings, 6);
-    e.oscillatorSettings.voices = n;
-    for (auto& o : e.oscillators)
-        Oscillator::update (o, e.oscillatorSettings, 2);
-    e.envelopeSettings.voices = n;
-    EnvelopeGenerator::update (e.adsr, e.envelopeSettings, 52);
-    EnvelopeGenerator::update (e.ar, e.envelopeSettings, 52);
-    e.amplifierSettings.voices = n;
-    Amplifier::update (e.amplifier, e.amplifierSettings, 100);
-    e.voltageProcessorSettings.voices = n;
-    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, 116);
-    e.noiseSettings.voices = n;
-    NoiseGenerator::update (e.noise, e.noiseSettings, 36);
-    e.followerSettings.voices = n;
-    EnvelopeFollower::update (e.follower, e.followerSettings, 36);
-    e.sampleAndHoldSettings.voices = n;
-    SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, 52);
-    e.electronicSwitchSettings.voices = n;
-    ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, 52);
-    e.trackingSettings.voices = n;
-    for (auto& t : e.tracking)
-        TrackingProcessor::update (t, e.trackingSettings, 36);
-    e.ringModulatorSettings.voices = n;
-    RingModulator::update (e.ringModulator, e.ringModulatorSettings, 35);
-    e.lfoSettings.voices = n;
-    Lfo::update (e.lfo, e.lfoSettings, 5);
-    e.sequencerSettings.voices = n;
-    Sequencer::update (e.sequencer, e.sequencerSettings, 19);
 }
 
 namespace voicestage {

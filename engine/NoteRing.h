@@ -11,6 +11,11 @@ constexpr int kHeldKeySlots = 128;
 /** The ring's value for "all notes off"; other negative values -k release key k. */
 constexpr int kAllNotesOff = -1;
 
+/** Note assignment modes: a poly key takes the next voice in turn; a mono or unison key
+    takes every voice. */
+constexpr int kRotatingAssignment = 1;
+constexpr int kAllVoicesAssignment = 4;
+
 /**
     Notes on their way into the engine, and the note assignment state.
 
@@ -41,7 +46,7 @@ struct NoteRing
     int threshold = 0;          ///< blocks in 200 ms
     int blockCounter = 0;
     int glideStartKey = 0;
-    int assignmentMode = 0;     ///< 1 rotating (poly), 4 all voices (mono, unison)
+    int assignmentMode = 0;     ///< kRotatingAssignment or kAllVoicesAssignment
     int rotationPosition = 0;
     int heldCount = 0;
     int heldKeys[kHeldKeySlots] {};

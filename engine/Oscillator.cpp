@@ -195,7 +195,7 @@ void clearVoiceOutputs (Oscillator& m, int v)
 
 } // namespace
 
-int Oscillator::allocate (Oscillator& m, const OscillatorSettings& s, int, int sampleRate, int number)
+int Oscillator::allocate (Oscillator& m, const OscillatorSettings& s, int sampleRate, int number)
 {
     free (m);
 
@@ -338,11 +338,11 @@ int Oscillator::update (Oscillator& m, OscillatorSettings& s, int code)
     const int voices = m.voices.load (std::memory_order_relaxed);
     switch (code)
     {
-        case 2:
+        case voiceCountCode:
             // Dropped slots are cleared by the next render, on the audio thread.
             m.voices.store (std::min (std::max (s.voices, 1), kMaxVoices), std::memory_order_relaxed);
             break;
-        case 3:
+        case voiceSettingsCode:
         {
             const int v = clampVoice (s.voice, voices);
             OscillatorVoice& voice = m.voice[v];
@@ -353,22 +353,22 @@ int Oscillator::update (Oscillator& m, OscillatorSettings& s, int code)
                 o.voice[v].control = s.fixedMode == 1 ? 1 : 0;
             break;
         }
-        case 4:
+        case voiceStateCode:
             m.voice[clampVoice (s.voice, voices)].state = s.state;
             break;
-        case 5:
+        case modulationAmountsCode:
             // A huge amount would overflow the modulation sum that the history keeps.
             for (int k = 0; k < 4; ++k)
                 m.amounts[k].store (clampAmount (s.modulationAmount[k]), std::memory_order_relaxed);
             break;
-        case 6:
+        case pulseWidthAmountCode:
             m.amounts[4].store (clampAmount (s.pulseWidthAmount), std::memory_order_relaxed);
             break;
-        case 8:
+        case pitchModeCode:
             // The triangle fades in again from 0 at the next render.
             m.pitchMode.store (s.pitchMode == 1 ? 1 : 0, std::memory_order_relaxed);
             break;
-        case 9:
+        case driftCode:
             m.driftAmount.store (finiteOrZero (s.driftAmount), std::memory_order_relaxed);
             m.driftRate.store (finiteOrZero (s.driftRate), std::memory_order_relaxed);
             break;

@@ -15,17 +15,17 @@ struct OscillatorSettings
     TableRef sine;
     TableRef exp10;
     TableRef exp16;
-    int voices = 0;     ///< voice count (code 2)
+    int voices = 0;     ///< voice count (voiceCountCode)
     int voice = 0;      ///< voice index of a per-voice code
-    int state = 0;      ///< voice state (code 4)
-    float frequency = 0.0f;  ///< Hz, one voice (code 3)
+    int state = 0;      ///< voice state (voiceStateCode)
+    float frequency = 0.0f;  ///< Hz, one voice (voiceSettingsCode)
     float pulseWidth = 0.0f;
     int syncSwitch = 0;
     int fixedMode = 0;
-    float modulationAmount[4] {};   ///< code 5
-    float pulseWidthAmount = 0.0f;  ///< code 6
-    int pitchMode = 0;              ///< code 8: 1 fixed, 0 keyboard
-    float driftRate = 0.0f;         ///< code 9
+    float modulationAmount[4] {};   ///< modulationAmountsCode
+    float pulseWidthAmount = 0.0f;  ///< pulseWidthAmountCode
+    int pitchMode = 0;              ///< pitchModeCode: 1 fixed, 0 keyboard
+    float driftRate = 0.0f;         ///< driftCode
     float driftAmount = 0.0f;
 };
 
@@ -130,6 +130,15 @@ struct OscillatorVoice
 */
 struct Oscillator
 {
+    // Update codes
+    static constexpr int voiceCountCode = 2;         ///< the voice count
+    static constexpr int voiceSettingsCode = 3;      ///< one voice's frequency, width, sync and mode
+    static constexpr int voiceStateCode = 4;         ///< one voice's state
+    static constexpr int modulationAmountsCode = 5;  ///< the four modulation amounts
+    static constexpr int pulseWidthAmountCode = 6;   ///< the pulse-width amount
+    static constexpr int pitchModeCode = 8;          ///< keyboard or fixed pitch
+    static constexpr int driftCode = 9;              ///< drift rate and amount
+
     // Rate
     float sampleRate = 0.0f;
     float samplesPerMs = 0.0f;
@@ -204,13 +213,12 @@ struct Oscillator
     TableRef exp16Table;
     LookupTables ownTables;
 
-    /** Allocates every buffer and ring for the configuration's voices (at most 32). The tag is
-        not checked. 0 on success; 1 after freeing everything when memory is short. */
-    static int allocate (Oscillator& m, const OscillatorSettings& s, int tag, int sampleRate, int number);
+    /** Allocates every buffer and ring for the configuration's voices (at most 32). 0 on
+        success; 1 after freeing everything when memory is short. */
+    static int allocate (Oscillator& m, const OscillatorSettings& s, int sampleRate, int number);
     /** Re-derives the rate-dependent values and picks the step table; sizes stay as allocated. */
     static void setSampleRate (Oscillator& m, float rate);
-    /** Codes 2 voice count, 3 voice settings, 4 voice state, 5 modulation amounts,
-        6 pulse-width amount, 8 pitch mode, 9 drift. Returns 0. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (Oscillator& m, OscillatorSettings& s, int code);
     /** Codes 1 saw, 2 square, 3 triangle, 4 sine, 16 sync; counts one more reader and restarts
         the voice at its next render. */

@@ -1,4 +1,4 @@
-#include "SynthEngine.h"
+#include "EngineModules.h"
 
 #include <type_traits>
 
@@ -16,12 +16,6 @@ bool validInput (int i)
     return i >= 0 && i < kEngineInputCount;
 }
 
-bool isTracking (Module m, int& n)
-{
-    n = (int) m - (int) Module::Tracking1;
-    return n >= 0 && n < 4;
-}
-
 SignalBuffer* engineSource (SynthEngine& e, int source, int v)
 {
     if (source < kPerVoiceSourceCount)
@@ -37,35 +31,18 @@ SignalBuffer* SynthEngine::getOutput (SynthEngine& e, int a, int v)
         return nullptr;
     const EngineOutputInfo& out = kEngineOutputs[a];
     const int code = out.code;
-    int n = 0;
-    switch (out.producer)
+    if (out.producer == Module::Engine)
     {
-        case Module::Oscillator1:
-        case Module::Oscillator2:
-        case Module::Oscillator3:
-            return Oscillator::getOutput (e.oscillators[(int) out.producer - (int) Module::Oscillator1], code, v);
-        case Module::Filter: return Filter::getOutput (e.filter, code, v);
-        case Module::Adsr: return EnvelopeGenerator::getOutput (e.adsr, code, v);
-        case Module::Ar: return EnvelopeGenerator::getOutput (e.ar, code, v);
-        case Module::Amplifier: return Amplifier::getOutput (e.amplifier, code, v);
-        case Module::VoltageProcessor: return VoltageProcessor::getOutput (e.voltageProcessor, code, v);
-        case Module::Noise: return NoiseGenerator::getOutput (e.noise, code, v);
-        case Module::Lfo: return Lfo::getOutput (e.lfo, code, v);
-        case Module::EnvelopeFollower: return EnvelopeFollower::getOutput (e.follower, code, v);
-        case Module::RingModulator: return RingModulator::getOutput (e.ringModulator, code, v);
-        case Module::SampleAndHold: return SampleAndHold::getOutput (e.sampleAndHold, code, v);
-        case Module::ElectronicSwitch: return ElectronicSwitch::getOutput (e.electronicSwitch, code, v);
-        case Module::Reverb: return Reverb::getOutput (e.reverb, code);
-        case Module::Sequencer: return Sequencer::getOutput (e.sequencer, code, v);
-        case Module::Engine:
-            e.sourceUses[code].add (1);
-            e.totalUses.add (1);
-            return engineSource (e, code, v);
-        default:
-            if (isTracking (out.producer, n))
-                return TrackingProcessor::getOutput (e.tracking[n], code, v);
-            return nullptr;
+        e.sourceUses[code].add (1);
+        e.totalUses.add (1);
+        return engineSource (e, code, v);
     }
+    if (out.producer == Module::Reverb)
+        return Reverb::getOutput (e.reverb, code);
+
+    SignalBuffer* buffer = nullptr;
+    withModule (e, out.producer, [&] (auto& m, auto&) { buffer = std::decay_t<decltype (m)>::getOutput (m, code, v); });
+    return buffer;
 }
 
 void SynthEngine::releaseOutput (SynthEngine& e, int a, int v)
@@ -74,39 +51,28 @@ void SynthEngine::releaseOutput (SynthEngine& e, int a, int v)
         return;
     const EngineOutputInfo& out = kEngineOutputs[a];
     const int code = out.code;
-    int n = 0;
-    switch (out.producer)
+    if (out.producer == Module::Engine)
     {
-        case Module::Oscillator1:
-        case Module::Oscillator2:
-        case Module::Oscillator3:
-            Oscillator::releaseOutput (e.oscillators[(int) out.producer - (int) Module::Oscillator1], code, v);
-            break;
-        case Module::Filter: Filter::releaseOutput (e.filter, code, v); break;
-        case Module::Adsr: EnvelopeGenerator::releaseOutput (e.adsr, code, v); break;
-        case Module::Ar: EnvelopeGenerator::releaseOutput (e.ar, code, v); break;
-        case Module::Amplifier: Amplifier::releaseOutput (e.amplifier, code, v); break;
-        case Module::VoltageProcessor: VoltageProcessor::releaseOutput (e.voltageProcessor, code, v); break;
-        case Module::Noise: NoiseGenerator::releaseOutput (e.noise, code, v); break;
-        case Module::Lfo: Lfo::releaseOutput (e.lfo, code, v); break;
-        case Module::EnvelopeFollower: EnvelopeFollower::releaseOutput (e.follower, code, v); break;
-        case Module::RingModulator: RingModulator::releaseOutput (e.ringModulator, code, v); break;
-        case Module::SampleAndHold: SampleAndHold::releaseOutput (e.sampleAndHold, code, v); break;
-        case Module::ElectronicSwitch: ElectronicSwitch::releaseOutput (e.electronicSwitch, code, v); break;
-        case Module::Reverb: Reverb::releaseOutput (e.reverb, code); break;
-        case Module::Sequencer: Sequencer::releaseOutput (e.sequencer, code, v); break;
-        case Module::Engine:
-            e.sourceUses[code].release();
-            e.totalUses.release();
-            break;
-        default:
-            if (isTracking (out.producer, n))
-                TrackingProcessor::releaseOutput (e.tracking[n], code, v);
-            break;
+        e.sourceUses[code].release();
+        e.totalUses.release();
+        return;
     }
+    if (out.producer == Module::Reverb)
+    {
+        Reverb::releaseOutput (e.reverb, code);
+        return;
+    }
+    withModule (e, out.producer, [&] (auto& m, auto&) { std::decay_t<decltype (m)>::releaseOutput (m, code, v); });
 }
 
 namespace {
+
+/** True for the modules with input slots (the noise generator has none). */
+template <typename M, typename = void>
+struct HasInputs : std::false_type {};
+
+template <typename M>
+struct HasInputs<M, std::void_t<decltype (&M::setInput)>> : std::true_type {};
 
 template <typename Operation>
 void forEachSlot (int input, Operation&& op)
@@ -114,37 +80,6 @@ void forEachSlot (int input, Operation&& op)
     const EngineInputInfo& in = kEngineInputs[input];
     for (int slot = in.slot; slot < in.slot + in.slotCount; ++slot)
         op (in.module, slot);
-}
-
-/** Calls op with the record of the module that owns a module input (the engine's own
-    inputs excepted). */
-template <typename Operation>
-void withInputModule (SynthEngine& e, Module module, Operation&& op)
-{
-    int n = 0;
-    switch (module)
-    {
-        case Module::Oscillator1:
-        case Module::Oscillator2:
-        case Module::Oscillator3:
-            op (e.oscillators[(int) module - (int) Module::Oscillator1]);
-            break;
-        case Module::Filter: op (e.filter); break;
-        case Module::Adsr: op (e.adsr); break;
-        case Module::Ar: op (e.ar); break;
-        case Module::Amplifier: op (e.amplifier); break;
-        case Module::VoltageProcessor: op (e.voltageProcessor); break;
-        case Module::Lfo: op (e.lfo); break;
-        case Module::EnvelopeFollower: op (e.follower); break;
-        case Module::RingModulator: op (e.ringModulator); break;
-        case Module::SampleAndHold: op (e.sampleAndHold); break;
-        case Module::ElectronicSwitch: op (e.electronicSwitch); break;
-        case Module::Sequencer: op (e.sequencer); break;
-        default:
-            if (isTracking (module, n))
-                op (e.tracking[n]);
-            break;
-    }
 }
 
 } // namespace
@@ -157,7 +92,11 @@ void SynthEngine::setModuleInput (SynthEngine& e, int input, SignalBuffer* b, in
         if (module == Module::Engine)
             e.engineInputs[slot].set (v, b);
         else
-            withInputModule (e, module, [&] (auto& m) { std::decay_t<decltype (m)>::setInput (m, slot, b, v); });
+            withModule (e, module, [&] (auto& m, auto&) {
+                using M = std::decay_t<decltype (m)>;
+                if constexpr (HasInputs<M>::value)
+                    M::setInput (m, slot, b, v);
+            });
     });
 }
 
@@ -169,7 +108,11 @@ void SynthEngine::clearModuleInput (SynthEngine& e, int input, int v)
         if (module == Module::Engine)
             e.engineInputs[slot].clear (v);
         else
-            withInputModule (e, module, [&] (auto& m) { std::decay_t<decltype (m)>::clearInput (m, slot, v); });
+            withModule (e, module, [&] (auto& m, auto&) {
+                using M = std::decay_t<decltype (m)>;
+                if constexpr (HasInputs<M>::value)
+                    M::clearInput (m, slot, v);
+            });
     });
 }
 

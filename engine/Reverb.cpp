@@ -198,14 +198,15 @@ bool isUsableRate (float rate)
 
 } // namespace
 
-int Reverb::allocate (Reverb& m, const ReverbSettings& s, int tag, int sampleRate)
+int Reverb::allocate (Reverb& m, const ReverbSettings& s, int sampleRate)
 {
     free (m);
     setRate (m, sampleRate > 0 ? (float) sampleRate : 44100.0f);
-    const bool own = tag == 1 && s.config.block > 0 && s.config.history >= 0;
-    m.voices = own ? s.config.voices : kDefaultVoices;
-    m.block = own ? s.config.block : kDefaultBlock;
-    m.history = own ? s.config.history : kDefaultHistory;
+    // A configuration without a block falls back to the module's own shape.
+    const bool usable = s.config.block > 0 && s.config.history >= 0;
+    m.voices = usable ? s.config.voices : kDefaultVoices;
+    m.block = usable ? s.config.block : kDefaultBlock;
+    m.history = usable ? s.config.history : kDefaultHistory;
     m.bufferLength = m.block + m.history;
 
     m.leftStorage = allocateFloats (m.bufferLength);

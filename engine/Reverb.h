@@ -88,7 +88,7 @@ struct Reverb
     float s1 = 0.0f, s2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
 
     /** 0 on success; 1 (with nothing left allocated) when memory is short. */
-    static int allocate (Reverb& m, const ReverbSettings& s, int tag, int sampleRate);
+    static int allocate (Reverb& m, const ReverbSettings& s, int sampleRate);
     /** Not called on the rendering thread; a configured reverb is rebuilt for the new rate. */
     static void setSampleRate (Reverb& m, float rate);
     /** Code 2 takes the configuration number; only configuration 6 exists. Returns 0. */

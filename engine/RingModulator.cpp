@@ -83,19 +83,13 @@ InputSlot* inputSlot (RingModulator& m, int slot)
 
 } // namespace
 
-int RingModulator::allocate (RingModulator& m, const RingModulatorSettings& s, int tag, int sampleRate)
+int RingModulator::allocate (RingModulator& m, const RingModulatorSettings& s, int sampleRate)
 {
     free (m);
     setSampleRate (m, (float) sampleRate);
-    m.voices = 1;
-    m.block = 44;
-    m.history = 12;
-    if (tag == 35)
-    {
-        m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
-        m.block = std::max (s.config.block, 1);
-        m.history = std::min (std::max (s.config.history, 0), m.block);
-    }
+    m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
+    m.block = std::max (s.config.block, 1);
+    m.history = std::min (std::max (s.config.history, 0), m.block);
     m.ringStorage = allocateFloats (kMaxVoices * kRingsPerVoice * MirrorRing::kSize);
     if (m.ringStorage == nullptr || ! m.outputs.allocate (m.history, m.block, 0))
     {
@@ -133,19 +127,19 @@ int RingModulator::update (RingModulator& m, RingModulatorSettings& s, int code)
 {
     switch (code)
     {
-        case 34:
+        case settingsCode:
             // A huge amount would overflow the product.
             m.amount1 = clampAmount (s.amount1);
             m.amount2 = clampAmount (s.amount2);
             m.highQuality = s.highQuality;
             break;
-        case 35:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.outputs.clear (v);
             });
             break;
-        case 36:
+        case voiceStateCode:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;
         default:

@@ -9,10 +9,10 @@ namespace vornix {
 struct RingModulatorSettings
 {
     ModuleConfig config;
-    int voices = 0;         ///< voice count (code 35)
+    int voices = 0;         ///< voice count (voiceCountCode)
     int voice = 0;          ///< voice index of a per-voice code
-    int state = 0;          ///< voice state (code 36)
-    float amount1 = 0.0f;   ///< input 1 level (code 34)
+    int state = 0;          ///< voice state (voiceStateCode)
+    float amount1 = 0.0f;   ///< input 1 level (settingsCode)
     float amount2 = 0.0f;   ///< modulation depth of input 2
     int highQuality = 0;    ///< 1: multiply at twice the sample rate
 };
@@ -30,6 +30,11 @@ struct RingModulatorSettings
 */
 struct RingModulator
 {
+    // Update codes
+    static constexpr int settingsCode = 34;    ///< amounts and quality
+    static constexpr int voiceCountCode = 35;  ///< the voice count
+    static constexpr int voiceStateCode = 36;  ///< one voice's state
+
     /** The delay lines of one voice's high-quality path. */
     struct VoiceRings
     {
@@ -56,11 +61,11 @@ struct RingModulator
     VoiceRings rings[kMaxVoices];
     float* ringStorage = nullptr;
 
-    /** 0 on success, 1 (with nothing left allocated) when memory is short. Tag 35 takes voices,
-        block and history from the settings. */
-    static int allocate (RingModulator& m, const RingModulatorSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the settings. 0 on success, 1 (with nothing left
+        allocated) when memory is short. */
+    static int allocate (RingModulator& m, const RingModulatorSettings& s, int sampleRate);
     static void setSampleRate (RingModulator& m, float rate);
-    /** Codes: 34 amounts and quality, 35 voice count, 36 voice state. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (RingModulator& m, RingModulatorSettings& s, int code);
     static SignalBuffer* getOutput (RingModulator& m, int code, int voice);
     static void releaseOutput (RingModulator& m, int code, int voice);

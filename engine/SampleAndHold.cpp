@@ -146,18 +146,12 @@ UseCounter* outputUses (SampleAndHold& m, int code)
 
 } // namespace
 
-int SampleAndHold::allocate (SampleAndHold& m, const SampleAndHoldSettings& s, int tag, int sampleRate)
+int SampleAndHold::allocate (SampleAndHold& m, const SampleAndHoldSettings& s, int sampleRate)
 {
     free (m);
-    m.voices = 1;
-    m.block = 44;
-    m.history = 12;
-    if (tag == 52)
-    {
-        m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
-        m.block = std::max (s.config.block, 1);
-        m.history = std::min (std::max (s.config.history, 0), m.block);
-    }
+    m.voices = std::min (std::max (s.config.voices, 1), kMaxVoices);
+    m.block = std::max (s.config.block, 1);
+    m.history = std::min (std::max (s.config.history, 0), m.block);
     if (! m.heldOut.allocate (m.history, m.block, 1) || ! m.clockOut.allocate (m.history, m.block, 1))
     {
         free (m);
@@ -206,17 +200,17 @@ int SampleAndHold::update (SampleAndHold& m, SampleAndHoldSettings& s, int code)
 {
     switch (code)
     {
-        case 52:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.heldOut.clear (v);
                 m.clockOut.clear (v);
             });
             break;
-        case 54:
+        case voiceStateCode:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;
-        case 55:
+        case settingsCode:
             // A negative glide time would make the smoothing diverge.
             m.glide = s.glide > 0.0f && std::isfinite (s.glide) ? s.glide : 0.0f;
             m.level = clampAmount (s.level);

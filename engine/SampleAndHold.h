@@ -8,10 +8,10 @@ namespace vornix {
 struct SampleAndHoldSettings
 {
     ModuleConfig config;
-    int voices = 0;         ///< voice count (code 52)
+    int voices = 0;         ///< voice count (voiceCountCode)
     int voice = 0;          ///< voice index of a per-voice code
-    int state = 0;          ///< voice state (code 54)
-    float rate = 0.0f;      ///< Hz of the internal clock's square wave (code 55)
+    int state = 0;          ///< voice state (voiceStateCode)
+    float rate = 0.0f;      ///< Hz of the internal clock's square wave (settingsCode)
     float level = 0.0f;     ///< output level
     int tempoSync = 0;      ///< 1: the clock follows the tempo
     float tempo = 120.0f;   ///< beats per minute
@@ -29,6 +29,11 @@ struct SampleAndHoldSettings
 */
 struct SampleAndHold
 {
+    // Update codes
+    static constexpr int voiceCountCode = 52;  ///< the voice count
+    static constexpr int voiceStateCode = 54;  ///< one voice's state
+    static constexpr int settingsCode = 55;    ///< clock, level and glide
+
     int voices = 0;
     int block = 0;
     int history = 0;
@@ -60,11 +65,11 @@ struct SampleAndHold
     float glideCoefficient = 1.0f;
     float level = 0.0f;
 
-    /** 0 on success, 1 (with nothing left allocated) when memory is short. Tag 52 takes voices,
-        block and history from the settings. */
-    static int allocate (SampleAndHold& m, const SampleAndHoldSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the settings. 0 on success, 1 (with nothing left
+        allocated) when memory is short. */
+    static int allocate (SampleAndHold& m, const SampleAndHoldSettings& s, int sampleRate);
     static void setSampleRate (SampleAndHold& m, float rate);
-    /** Codes: 52 voice count, 54 voice state, 55 settings. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (SampleAndHold& m, SampleAndHoldSettings& s, int code);
     static SignalBuffer* getOutput (SampleAndHold& m, int code, int voice);
     static void releaseOutput (SampleAndHold& m, int code, int voice);

@@ -390,12 +390,11 @@ void setTiming (Sequencer& m, const SequencerSettings& s)
 
 } // namespace
 
-int Sequencer::allocate (Sequencer& m, const SequencerSettings& s, int tag, int sampleRate)
+int Sequencer::allocate (Sequencer& m, const SequencerSettings& s, int sampleRate)
 {
-    const bool own = tag == 19;
-    m.voices = own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1;
-    m.block = own ? s.config.block : 44;
-    m.history = own ? s.config.history : 12;
+    m.voices = std::clamp (s.config.voices, 1, kMaxVoices);
+    m.block = s.config.block;
+    m.history = s.config.history;
 
     for (int i = 0; i < kOutputCount; ++i)
     {
@@ -465,23 +464,23 @@ int Sequencer::update (Sequencer& m, SequencerSettings& s, int code)
     const bool stepInRange = s.step >= 0 && s.step < kSteps;
     switch (code)
     {
-        case 16:
+        case nextStepCode:
             m.nextStepButton = s.nextStep;
             break;
-        case 17:
+        case resetCode:
             m.resetRequest.set (1);
             break;
-        case 18:
+        case startStopCode:
             m.toggleRequest.set (1);
             break;
-        case 19:
+        case voiceCountCode:
             m.voices = std::clamp (s.voices, 1, kMaxVoices);
             break;
-        case 20:
+        case allNotesOffCode:
             m.running.set (0);
             m.haltRequest.set (1);
             break;
-        case 21:
+        case stepValueCode:
             if (! stepInRange)
                 break;
             // Step values beyond full scale would carry an overflow into every reader.
@@ -489,11 +488,11 @@ int Sequencer::update (Sequencer& m, SequencerSettings& s, int code)
             if (! m.running && ! s.loading)
                 m.position.store (! m.sixteenSteps && s.step >= 8 ? s.step - 8 : s.step, std::memory_order_relaxed);
             break;
-        case 22:
+        case stepBusCode:
             if (stepInRange)
                 m.stepBuses[s.step] = std::clamp (s.bus, 0, 2);
             break;
-        case 23:
+        case settingsCode:
             setTiming (m, s);
             break;
         default:

@@ -8,17 +8,17 @@ namespace vornix {
 struct SequencerSettings
 {
     ModuleConfig config;
-    int voices = 0;               ///< voice count (code 19)
+    int voices = 0;               ///< voice count (voiceCountCode)
     int voice = 0;                ///< voice index of a per-voice code (the sequencer has none)
     int state = 0;                ///< voice state (the sequencer has none)
 
-    int step = 0;                 ///< step index 0..15 (codes 21, 22)
-    float stepValue = 0.0f;       ///< -1..1 (code 21)
-    int loading = 0;              ///< 1 while a preset re-sends its values: the position stays (code 21)
-    int bus = 0;                  ///< 0 bus 1, 1 bus 2, 2 bus 3 (code 22)
-    int nextStep = 0;             ///< the next-step button (code 16)
+    int step = 0;                 ///< step index 0..15 (stepValueCode, stepBusCode)
+    float stepValue = 0.0f;       ///< -1..1 (stepValueCode)
+    int loading = 0;              ///< 1 while a preset re-sends its values: the position stays (stepValueCode)
+    int bus = 0;                  ///< 0 bus 1, 1 bus 2, 2 bus 3 (stepBusCode)
+    int nextStep = 0;             ///< the next-step button (nextStepCode)
 
-    // Timing and modes (code 23)
+    // Timing and modes (settingsCode)
     float rate = 0.0f;            ///< Hz, when not synced
     int tempoSync = 0;
     float tempo = 0.0f;           ///< beats per minute
@@ -42,6 +42,16 @@ struct SequencerSettings
 */
 struct Sequencer
 {
+    // Update codes
+    static constexpr int nextStepCode = 16;     ///< the next-step button
+    static constexpr int resetCode = 17;        ///< the reset button
+    static constexpr int startStopCode = 18;    ///< the start/stop button
+    static constexpr int voiceCountCode = 19;   ///< the voice count
+    static constexpr int allNotesOffCode = 20;  ///< all notes off
+    static constexpr int stepValueCode = 21;    ///< one step's value
+    static constexpr int stepBusCode = 22;      ///< one step's bus
+    static constexpr int settingsCode = 23;     ///< timing and modes
+
     static constexpr int kSteps = 16;
     static constexpr int kOutputCount = 10;
     static constexpr int kInputCount = 10;
@@ -136,13 +146,12 @@ struct Sequencer
     int triggerMode = 1;
     int stopTimer = 0;                  ///< blocks since the last stop, 0 while running
 
-    /** Takes voices, block and history from the config when the tag is 19 (else 1, 44 and 12).
-        0 on success; 1 after releasing everything when a buffer cannot be obtained. */
-    static int allocate (Sequencer& m, const SequencerSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the config. 0 on success; 1 after releasing
+        everything when a buffer cannot be obtained. */
+    static int allocate (Sequencer& m, const SequencerSettings& s, int sampleRate);
     /** Re-derives the block duration and the glide; period and frequency keep their values. */
     static void setSampleRate (Sequencer& m, float rate);
-    /** 16 next step, 17 reset, 18 start/stop, 19 voice count, 20 all notes off,
-        21 step value, 22 step bus, 23 timing and modes. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (Sequencer& m, SequencerSettings& s, int code);
     static SignalBuffer* getOutput (Sequencer& m, int code, int voice);
     static void releaseOutput (Sequencer& m, int code, int voice);

@@ -1,14 +1,17 @@
 #include "SynthEngine.h"
+#include "EngineModules.h"
 #include "VoiceStage.h"
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace vornix {
 
 namespace {
 
 constexpr float kAllocationRate = 44100.0f;
+constexpr int kAllocationRateHz = 44100;
 /** The rates every module is built for; the delay lines are sized up to the highest. */
 constexpr float kLowestRate = 8000.0f;
 constexpr float kHighestRate = 384000.0f;
@@ -20,7 +23,6 @@ void setSmoothingCoefficients (SynthEngine& e)
     e.smoothing10ms = onePoleCoefficient (ms, 10.0);
     e.smoothing3ms = onePoleCoefficient (ms, 3.0);
     e.smoothing1ms = onePoleCoefficient (ms, 1.0);
-    e.smoothing10msB = onePoleCoefficient (ms, 10.0);
     e.ring.threshold = (int) (e.samplesPerMs * 200.0f / (float) e.blockLength);
 }
 
@@ -36,17 +38,8 @@ void setRateFields (SynthEngine& e, float rate)
 void idleEnvelopes (SynthEngine& e, int v)
 {
     e.envelopeSettings.voice = v;
-    EnvelopeGenerator::update (e.adsr, e.envelopeSettings, 53);
-    EnvelopeGenerator::update (e.ar, e.envelopeSettings, 53);
-}
-
-bool allocateSingleSource (SynthEngine& e, int source, int control)
-{
-    const int i = source - kPerVoiceSourceCount;
-    e.singleSourceStorage[i] = allocateFloats (e.bufferLength);
-    bindSignal (e.singleSources[i], e.singleSourceStorage[i], e.historyLength, e.blockLength, control, 1);
-    e.singleSourceWritten[i] = 0;
-    return e.singleSourceStorage[i] != nullptr;
+    EnvelopeGenerator::update (e.adsr, e.envelopeSettings, EnvelopeGenerator::idleVoiceCode);
+    EnvelopeGenerator::update (e.ar, e.envelopeSettings, EnvelopeGenerator::idleVoiceCode);
 }
 
 /** A host's input sample: NaN, infinities and denormals are silence, and other samples stay
@@ -56,96 +49,103 @@ float cleanExternalSample (float x)
     return limitSignal (cleanSample (x));
 }
 
-int fail (SynthEngine& e)
+//==============================================================================
+// Allocation, step by step; each step that allocates says whether it got its memory.
+
+void setAllocationHeader (SynthEngine& e, int outputChannels)
 {
-    SynthEngine::freeBuffers (e);
-    return 1;
-}
-
-} // namespace
-
-int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
-{
-    e.ready.store (0, std::memory_order_relaxed);
-
-    // 1. Header values for the allocation rate
     setRateFields (e, kAllocationRate);
-    e.outputChannels = request.channels;
+    e.outputChannels = outputChannels;
     e.masterTune = e.masterGainTarget = e.masterGain = 1.0f;
     e.dcState = 0.0f;
     e.pan = 0.5f;
     e.voices.requestedCount = 3;
     e.voices.activeCount.store (3, std::memory_order_relaxed);
     e.semitoneRatio = std::pow (2.0, 1.0 / 12.0);
+}
 
-    // 2. Tables
-    if (! e.tables.build())
-        return fail (e);
-
-    // 3. Oscillators; the first one decides the block and history lengths
-    const int rate = (int) kAllocationRate;
+/** The first oscillator decides the engine's block and history lengths. */
+bool allocateOscillators (SynthEngine& e)
+{
     e.oscillatorSettings.config = { 3, 0, 0 };
     e.oscillatorSettings.sine = e.tables.sine.ref();
     e.oscillatorSettings.exp10 = e.tables.exp10.ref();
     e.oscillatorSettings.exp16 = e.tables.exp16.ref();
     for (int k = 0; k < 3; ++k)
-        if (Oscillator::allocate (e.oscillators[k], e.oscillatorSettings, 2, rate, k + 1) != 0)
-            return fail (e);
+        if (Oscillator::allocate (e.oscillators[k], e.oscillatorSettings, kAllocationRateHz, k + 1) != 0)
+            return false;
     e.blockLength = e.oscillators[0].block;
     e.historyLength = e.oscillators[0].history;
     e.outputBufferLength = 2 * e.blockLength;
-    const ModuleConfig config { 3, e.blockLength, e.historyLength };
+    return true;
+}
 
-    // 4. Filter
-    e.filterSettings.config = config;
+/** What the other voice modules are allocated with. */
+ModuleConfig voiceModuleConfig (const SynthEngine& e)
+{
+    return { 3, e.blockLength, e.historyLength };
+}
+
+bool allocateFilter (SynthEngine& e)
+{
+    e.filterSettings.config = voiceModuleConfig (e);
     e.filterSettings.exp512 = e.tables.exp512.ref();
     e.filterSettings.exp8 = e.tables.exp8.ref();
     e.filterSettings.exp10 = e.tables.exp10.ref();
     e.filterSettings.tangent = e.tables.tangent.ref();
     e.filterSettings.sine = e.tables.sine.ref();
-    if (Filter::allocate (e.filter, e.filterSettings, 3, rate) != 0)
-        return fail (e);
+    return Filter::allocate (e.filter, e.filterSettings, kAllocationRateHz) == 0;
+}
 
-    // 5. Envelopes
-    e.envelopeSettings.config = config;
-    if (EnvelopeGenerator::allocate (e.adsr, e.envelopeSettings, 52, rate) != 0
-        || EnvelopeGenerator::allocate (e.ar, e.envelopeSettings, 52, rate) != 0)
-        return fail (e);
+bool allocateEnvelopes (SynthEngine& e)
+{
+    e.envelopeSettings.config = voiceModuleConfig (e);
+    return EnvelopeGenerator::allocate (e.adsr, e.envelopeSettings, kAllocationRateHz) == 0
+        && EnvelopeGenerator::allocate (e.ar, e.envelopeSettings, kAllocationRateHz) == 0;
+}
 
-    // 6. Voice sum and reverb input
+bool allocateVoiceSum (SynthEngine& e)
+{
     e.voiceSum = allocateFloats (e.blockLength);
     e.reverbInput = allocateFloats (e.blockLength);
-    if (e.voiceSum == nullptr || e.reverbInput == nullptr)
-        return fail (e);
+    return e.voiceSum != nullptr && e.reverbInput != nullptr;
+}
 
-    // 7. Amplifier
-    e.amplifierSettings.config = config;
-    if (Amplifier::allocate (e.amplifier, e.amplifierSettings, 100, rate) != 0)
-        return fail (e);
+bool allocateAmplifier (SynthEngine& e)
+{
+    e.amplifierSettings.config = voiceModuleConfig (e);
+    return Amplifier::allocate (e.amplifier, e.amplifierSettings, kAllocationRateHz) == 0;
+}
 
-    // 8. External FIFO, starting with two blocks of silence
+/** The FIFO starts with two blocks of silence. */
+bool allocateExternalFifo (SynthEngine& e)
+{
     e.fifoRead = 0;
     e.fifoCapacity = kExternalFifoCapacity;
     e.fifoWrite = 2 * e.blockLength;
     e.fifo = allocateFloats (kExternalFifoCapacity);
-    if (e.fifo == nullptr)
-        return fail (e);
+    return e.fifo != nullptr;
+}
 
-    // 9. Output buffers
+bool allocateOutputBuffers (SynthEngine& e)
+{
     e.framesBuffered = 0;
     e.left = allocateFloats (e.outputBufferLength);
     e.right = allocateFloats (e.outputBufferLength);
-    if (e.left == nullptr || e.right == nullptr)
-        return fail (e);
+    return e.left != nullptr && e.right != nullptr;
+}
 
-    // 10. Effects
-    if (StereoDelay::allocate (e.delay, rate) != 0)
-        return fail (e);
+bool allocateEffects (SynthEngine& e)
+{
+    if (StereoDelay::allocate (e.delay, kAllocationRateHz) != 0)
+        return false;
     e.chorusSettings.sampleRate = kAllocationRate;
-    if (Chorus::allocate (e.chorus, e.chorusSettings) != 0)
-        return fail (e);
+    return Chorus::allocate (e.chorus, e.chorusSettings) == 0;
+}
 
-    // 11. The remaining modules
+bool allocateRemainingModules (SynthEngine& e)
+{
+    const ModuleConfig config = voiceModuleConfig (e);
     e.voltageProcessorSettings.config = config;
     e.noiseSettings.config = config;
     e.ringModulatorSettings.config = config;
@@ -157,22 +157,23 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
     e.lfoSettings.config = config;
     e.lfoSettings.sine = e.tables.sine.ref();
     e.sequencerSettings.config = { 16, e.blockLength, e.historyLength };
-    if (VoltageProcessor::allocate (e.voltageProcessor, e.voltageProcessorSettings, 116, rate) != 0
-        || NoiseGenerator::allocate (e.noise, e.noiseSettings, 36, rate) != 0
-        || RingModulator::allocate (e.ringModulator, e.ringModulatorSettings, 35, rate) != 0
-        || SampleAndHold::allocate (e.sampleAndHold, e.sampleAndHoldSettings, 52, rate) != 0
-        || ElectronicSwitch::allocate (e.electronicSwitch, e.electronicSwitchSettings, 52, rate) != 0)
-        return fail (e);
+    if (VoltageProcessor::allocate (e.voltageProcessor, e.voltageProcessorSettings, kAllocationRateHz) != 0
+        || NoiseGenerator::allocate (e.noise, e.noiseSettings, kAllocationRateHz) != 0
+        || RingModulator::allocate (e.ringModulator, e.ringModulatorSettings, kAllocationRateHz) != 0
+        || SampleAndHold::allocate (e.sampleAndHold, e.sampleAndHoldSettings, kAllocationRateHz) != 0
+        || ElectronicSwitch::allocate (e.electronicSwitch, e.electronicSwitchSettings, kAllocationRateHz) != 0)
+        return false;
     for (auto& t : e.tracking)
-        if (TrackingProcessor::allocate (t, e.trackingSettings, 36, rate) != 0)
-            return fail (e);
-    if (EnvelopeFollower::allocate (e.follower, e.followerSettings, 36, rate) != 0
-        || Reverb::allocate (e.reverb, e.reverbSettings, 1, rate) != 0
-        || Lfo::allocate (e.lfo, e.lfoSettings, 5, rate) != 0
-        || Sequencer::allocate (e.sequencer, e.sequencerSettings, 19, rate) != 0)
-        return fail (e);
+        if (TrackingProcessor::allocate (t, e.trackingSettings, kAllocationRateHz) != 0)
+            return false;
+    return EnvelopeFollower::allocate (e.follower, e.followerSettings, kAllocationRateHz) == 0
+        && Reverb::allocate (e.reverb, e.reverbSettings, kAllocationRateHz) == 0
+        && Lfo::allocate (e.lfo, e.lfoSettings, kAllocationRateHz) == 0
+        && Sequencer::allocate (e.sequencer, e.sequencerSettings, kAllocationRateHz) == 0;
+}
 
-    // 12. Voice table
+void resetVoiceTable (SynthEngine& e)
+{
     for (int v = 0; v < kMaxVoices; ++v)
     {
         e.voices.state[v] = kVoiceIdle;
@@ -180,8 +181,10 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
         e.voices.pitch[v] = 64.0f;
         e.voices.levelA[v] = e.voices.levelB[v] = 0.0f;
     }
+}
 
-    // 13. Oscillator globals
+void resetOscillatorGlobals (SynthEngine& e)
+{
     for (int k = 0; k < 3; ++k)
     {
         e.pulseWidth[k] = 0.2f;
@@ -192,8 +195,12 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
     e.externalVibratoAmount = 0.0f;
     e.mixerLevelA = e.mixerLevelB = 0.0f;
     e.portamentoAlways = e.portamentoSwitch = 0;
+}
 
-    // 14. Per-voice engine sources
+/** Every voice's keyboard, velocity, pressure and mixer sources, and its engine input slots
+    cleared. A failed allocation is reported once every voice has been set up. */
+bool allocatePerVoiceSources (SynthEngine& e)
+{
     e.bufferLength = e.historyLength + e.blockLength;
     bool sourcesOk = true;
     for (int s = 0; s < kPerVoiceSourceCount; ++s)
@@ -206,27 +213,42 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
         e.voices.pressureWritten[v] = 0;
         e.voices.tap1Written[v] = e.voices.tap2Written[v] = 0;
         e.voices.smoothedPressure[v] = 0.0f;
-        e.voices.gateRequest[v] = 0;
+        e.voices.gateRequest[v] = kGateRequestOff;
         for (auto& slot : e.engineInputs)
             slot.clear (v);
     }
-    if (! sourcesOk)
-        return fail (e);
+    return sourcesOk;
+}
 
-    // 15. Gate mode and the single sources
-    e.gateMode = 0;
+bool allocateSingleSource (SynthEngine& e, int source, int control)
+{
+    const int i = source - kPerVoiceSourceCount;
+    e.singleSourceStorage[i] = allocateFloats (e.bufferLength);
+    bindSignal (e.singleSources[i], e.singleSourceStorage[i], e.historyLength, e.blockLength, control, 1);
+    e.singleSourceWritten[i] = 0;
+    return e.singleSourceStorage[i] != nullptr;
+}
+
+/** The gate mode, and the sources that all voices share. */
+bool allocateSingleSources (SynthEngine& e)
+{
+    e.gateMode = kGateModeOff;
     if (! allocateSingleSource (e, kSourceExternalAudio, 0)
         || ! allocateSingleSource (e, kSourceLeftOutput, 0)
         || ! allocateSingleSource (e, kSourceRightOutput, 0)
         || ! allocateSingleSource (e, kSourceWheel, 1)
         || ! allocateSingleSource (e, kSourcePitchBend, 1)
         || ! allocateSingleSource (e, kSourceFootSwitch, 1))
-        return fail (e);
+        return false;
     for (auto& u : e.sourceUses)
         u.reset();
+    return true;
+}
 
-    // 16. Filter note values, keyboard constants, voice modes and controllers
-    e.filterMode = 6;
+/** Filter note values, keyboard constants, voice modes and controllers. */
+void setVoiceStageDefaults (SynthEngine& e)
+{
+    e.filterMode = kFilterLowPass;
     e.filterResonance = 1.0f;
     e.filterNotchRatio = 1.0f;
     e.filterFrequency = 10000.0f;
@@ -245,21 +267,29 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
     e.delayOn = e.chorusOn = 0;
     for (auto& velocity : e.voices.velocity)
         velocity = 0.0f;
+}
 
-    // 17. Patch table
+void clearPatchTable (SynthEngine& e)
+{
     e.totalUses.reset();
     for (auto& source : e.inputSources)
         source.store (-1, std::memory_order_relaxed);
+}
 
-    // 18. Test tone, external input, reverb returns, sustain
+/** Test tone, external input, reverb returns and sustain. */
+void resetOutputStageSwitches (SynthEngine& e)
+{
     e.testTone = 0;
     e.testTonePhase = 0.0f;
     e.externalGain = 1.0f;
     e.reverbReturnLeft = e.reverbReturnRight = 0.0f;
     e.reverbHeldLeft = e.reverbHeldRight = nullptr;
     e.sustain = 0;
+}
 
-    // 19. Unison spread defaults
+/** The unison pitch factors before any spread: the engine's chaotic sequence alone. */
+void seedUnisonSpread (SynthEngine& e)
+{
     e.logisticValue = 0.1;
     e.logisticFactor = 0.9999999;
     double x = 0.1;
@@ -268,17 +298,55 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
         x = 4.0 * e.logisticFactor * x * (1.0 - x);
         e.voices.unisonFactor[k] = 1.0f + (float) (x * 0.0001);
     }
+}
 
-    // 20. Note ring
+void resetNoteRing (SynthEngine& e)
+{
     NoteRing::clearEvents (e.ring);
-    e.ring.assignmentMode = 1;
+    e.ring.assignmentMode = kRotatingAssignment;
     e.ring.rotationPosition = 0;
     for (auto& k : e.ring.heldKeys)
         k = -1;
     e.ring.heldCount = e.ring.soundingCount = 0;
     e.ring.blockCounter = e.ring.threshold + 1;
     e.ring.glideStartKey = 72;
+}
 
+/** Every module, table and buffer; the voice table and the engine's own sources. */
+bool allocateEverything (SynthEngine& e)
+{
+    if (! e.tables.build()
+        || ! allocateOscillators (e)
+        || ! allocateFilter (e)
+        || ! allocateEnvelopes (e)
+        || ! allocateVoiceSum (e)
+        || ! allocateAmplifier (e)
+        || ! allocateExternalFifo (e)
+        || ! allocateOutputBuffers (e)
+        || ! allocateEffects (e)
+        || ! allocateRemainingModules (e))
+        return false;
+    resetVoiceTable (e);
+    resetOscillatorGlobals (e);
+    return allocatePerVoiceSources (e) && allocateSingleSources (e);
+}
+
+} // namespace
+
+int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
+{
+    e.ready.store (0, std::memory_order_relaxed);
+    setAllocationHeader (e, request.channels);
+    if (! allocateEverything (e))
+    {
+        freeBuffers (e);
+        return 1;
+    }
+    setVoiceStageDefaults (e);
+    clearPatchTable (e);
+    resetOutputStageSwitches (e);
+    seedUnisonSpread (e);
+    resetNoteRing (e);
     e.ready.store (1, std::memory_order_release);
     return 0;
 }
@@ -286,25 +354,10 @@ int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
 void SynthEngine::freeBuffers (SynthEngine& e)
 {
     e.ready.store (0, std::memory_order_relaxed);
-    for (auto& o : e.oscillators)
-        Oscillator::free (o);
-    Filter::free (e.filter);
-    EnvelopeGenerator::free (e.adsr);
-    EnvelopeGenerator::free (e.ar);
-    Amplifier::free (e.amplifier);
-    VoltageProcessor::free (e.voltageProcessor);
-    NoiseGenerator::free (e.noise);
-    Lfo::free (e.lfo);
-    EnvelopeFollower::free (e.follower);
-    RingModulator::free (e.ringModulator);
-    SampleAndHold::free (e.sampleAndHold);
-    ElectronicSwitch::free (e.electronicSwitch);
-    for (auto& t : e.tracking)
-        TrackingProcessor::free (t);
+    forEachModule (e, [] (Module, auto& m, auto&) { std::decay_t<decltype (m)>::free (m); });
     StereoDelay::free (e.delay);
     Chorus::free (e.chorus);
     Reverb::free (e.reverb);
-    Sequencer::free (e.sequencer);
 
     freeFloats (e.left);
     freeFloats (e.right);
@@ -329,9 +382,9 @@ void SynthEngine::destroyModules (SynthEngine&)
 void SynthEngine::reset (SynthEngine& e)
 {
     EngineMessage allNotesOff;
-    allNotesOff.flag = 4;
-    allNotesOff.note = -1;
-    command (e, allNotesOff, 0);
+    allNotesOff.flag = kNoteOffEvent;
+    allNotesOff.note = kAllNotesOff;
+    command (e, allNotesOff, EngineCommand::Note);
 
     if (e.ready.load (std::memory_order_acquire) == 0)
         return;
@@ -380,27 +433,23 @@ void SynthEngine::setSampleRate (SynthEngine& e, float rate)
     Lfo::render (e.lfo);
     Amplifier::render (e.amplifier);
 
-    Filter::setSampleRate (e.filter, rate);
-    for (auto& o : e.oscillators)
-        Oscillator::setSampleRate (o, rate);
-    EnvelopeGenerator::setSampleRate (e.adsr, rate);
-    EnvelopeGenerator::setSampleRate (e.ar, rate);
-    Amplifier::setSampleRate (e.amplifier, rate);
-    VoltageProcessor::setSampleRate (e.voltageProcessor, rate);
-    NoiseGenerator::setSampleRate (e.noise, rate);
-    EnvelopeFollower::setSampleRate (e.follower, rate);
-    RingModulator::setSampleRate (e.ringModulator, rate);
-    SampleAndHold::setSampleRate (e.sampleAndHold, rate);
-    ElectronicSwitch::setSampleRate (e.electronicSwitch, rate);
-    for (auto& t : e.tracking)
-        TrackingProcessor::setSampleRate (t, rate);
-    Lfo::setSampleRate (e.lfo, rate);
+    forEachModule (e, [rate] (Module, auto& m, auto&) { std::decay_t<decltype (m)>::setSampleRate (m, rate); });
     StereoDelay::setSampleRate (e.delay, rate);
     Chorus::setSampleRate (e.chorus, rate);
     Reverb::setSampleRate (e.reverb, rate);
-    Sequencer::setSampleRate (e.sequencer, rate);
 
     setSmoothingCoefficients (e);
+}
+
+void SynthEngine::setVoiceCount (SynthEngine& e, int count)
+{
+    const int n = std::clamp (count, 1, kMaxVoices);
+    e.voices.activeCount.store (n, std::memory_order_relaxed);
+    forEachModule (e, [n] (Module, auto& m, auto& settings) {
+        using M = std::decay_t<decltype (m)>;
+        settings.voices = n;
+        M::update (m, settings, M::voiceCountCode);
+    });
 }
 
 int SynthEngine::setExternalInput (SynthEngine& e, const float* samples, int count)

@@ -27,6 +27,11 @@ namespace vornix {
 constexpr int kExternalFifoCapacity = 8192;
 constexpr int kSingleSourceCount = kEngineSourceCount - kPerVoiceSourceCount;
 
+/** What notes and the envelope start commands ask of a voice's keyboard gate. */
+constexpr int kGateRequestOff = 0;
+constexpr int kGateRequestOn = 1;
+constexpr int kGateRequestRetrigger = 2;   ///< on, with a new attack
+
 /** The per-voice table of the voice stage (index: voice slot). */
 struct VoiceTable
 {
@@ -35,7 +40,7 @@ struct VoiceTable
     int state[kMaxVoices] {};
     int key[kMaxVoices] {};              ///< negative after release, -1 when never used
     float velocity[kMaxVoices] {};
-    /** 0 off, 1 on, 2 on with a new attack; written by notes and by commands 64 and 65. */
+    /** A kGateRequest value; written by notes and by the envelope start commands. */
     std::atomic<int> gateRequest[kMaxVoices] {};
     float pitch[kMaxVoices] {};          ///< sounding key in semitones
     float pressure[kMaxVoices] {};
@@ -155,7 +160,6 @@ struct SynthEngine
     float smoothing10ms = 0.0f;
     float smoothing3ms = 0.0f;
     float smoothing1ms = 0.0f;
-    float smoothing10msB = 0.0f;
     double semitoneRatio = 0.0;
     float glideStep = 0.0f;        ///< semitones per block; 1.0 = no glide
     int portamentoAlways = 0;
@@ -201,80 +205,113 @@ struct SynthEngine
     SynthEngine& operator= (const SynthEngine&) = delete;
 
     //==========================================================================
+    // Threads. The engine takes no lock. The audio thread renders. A parameter thread is any
+    // thread that applies a parameter: the host's user-interface thread (editor, automation,
+    // state), the audio thread itself (MIDI controllers, program changes) and the preset map's
+    // worker; it sends commands and patches cables while the audio thread renders, and the
+    // engine reads what it wrote at the next block. The editor's thread reads the display
+    // getters. Each call below names the threads it may run on.
+
+    //==========================================================================
     // Life cycle and block processing
 
     /** Allocates every table, buffer and module for 44,100 Hz (the host rate follows by
-        command 20). Reads only the output channel count of the request. 0 on success; on
-        failure everything is released and the engine stays not ready. */
+        EngineCommand::SampleRate). Reads only the output channel count of the request. 0 on
+        success; on failure everything is released and the engine stays not ready.
+        Thread: the plug-in's constructor, before any other call. */
     static int allocate (SynthEngine& e, const EngineMessage& request);
-    /** Releases every buffer and table; calling it again does nothing. */
+    /** Releases every buffer and table; calling it again does nothing.
+        Thread: the plug-in's destructor, after every other call has returned. */
     static void freeBuffers (SynthEngine& e);
-    /** Runs each module's destroy step. */
+    /** Runs each module's destroy step. Thread: the plug-in's destructor, after freeBuffers. */
     static void destroyModules (SynthEngine& e);
-    /** Queues an all-notes-off, idles the envelopes and clears the effect lines and buffers. */
+    /** Queues an all-notes-off, idles the envelopes and clears the effect lines and buffers.
+        Thread: a parameter thread loading a state or a preset while the plug-in holds its
+        output silent, or the audio thread before the block that follows such a load. */
     static void reset (SynthEngine& e);
     /** Re-derives every rate-dependent value without re-allocating; a rate that is not finite
         or is negative is refused, 0 means 44,100, and other rates are kept within the
-        supported 8 kHz to 384 kHz. */
+        supported 8 kHz to 384 kHz. Thread: the one that sends EngineCommand::SampleRate, while
+        the plug-in holds its output silent. */
     static void setSampleRate (SynthEngine& e, float rate);
-    /** Feeds one host block of the first input channel (null feeds silence). */
+    /** Feeds one host block of the first input channel (null feeds silence). Thread: audio. */
     static int setExternalInput (SynthEngine& e, const float* samples, int count);
     /** Hands out up to count frames, rendering at most one internal block; count becomes the
         frames handed out and more tells whether frames remain buffered. Every sample handed
-        out lies within +-kOutputLimit. */
+        out lies within +-kOutputLimit. Thread: audio. */
     static int process (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& more);
-    /** As process, but adds into the host's buffers. */
+    /** As process, but adds into the host's buffers. Thread: audio. */
     static int processAccumulate (SynthEngine& e, float* leftOut, float* rightOut, int& count, int& more);
     /** Renders one internal block into the output buffers at left and right, before the
-        output guard of process. */
+        output guard of process. Thread: audio. */
     static void renderBlock (SynthEngine& e, float* leftBlock, float* rightBlock);
 
     //==========================================================================
     // Voices and notes
 
-    /** Assigns key (21..127) at velocity index u (0..126): mode 1 takes the next free voice
-        after the last one assigned, or steals it (poly); mode 4 gives every voice the key when
-        it is the first or the lowest one (mono, unison). A poly voice glides from glideKey
-        when it is above 0. */
+    /** Assigns key (21..127) at velocity index u (0..126): kRotatingAssignment takes the next
+        free voice after the last one assigned, or steals it (poly); kAllVoicesAssignment gives
+        every voice the key when it is the first or the lowest one (mono, unison). A poly voice
+        glides from glideKey when it is above 0. Thread: audio (notes queued by
+        EngineCommand::Note arrive here at the start of a block). */
     static void noteOn (SynthEngine& e, int key, int velocityIndex, int mode, int glideKey);
-    /** Releases key, or every note for -1 (kAllNotesOff). */
+    /** Releases key, or every note for -1 (kAllNotesOff). Thread: audio, as noteOn. */
     static void noteOff (SynthEngine& e, int key);
-    /** Sets the active voice count (clamped to 1..32) and tells every module. */
+    /** Sets the active voice count (clamped to 1..32) and tells every module. Thread: a
+        parameter thread (voice mode and voice count commands). */
     static void setVoiceCount (SynthEngine& e, int count);
-    /** Writes voice v's keyboard voltages for pitch p (semitones, bend and vibrato added) and its velocity. */
+    /** Writes voice v's keyboard voltages for pitch p (semitones, bend and vibrato added) and
+        its velocity. Thread: audio. */
     static void setVoicePitch (SynthEngine& e, float pitch, int voice);
-    /** Writes voice v's keyboard gate and trigger for this block from its gate request. */
+    /** Writes voice v's keyboard gate and trigger for this block from its gate request.
+        Thread: audio. */
     static void renderGate (SynthEngine& e, int voice);
 
     //==========================================================================
     // Commands
 
-    /** The one entry for note events and module settings. */
-    static int command (SynthEngine& e, EngineMessage& msg, int code);
+    /** The one entry for note events and module settings. Thread: any parameter thread; notes
+        may come from several threads at once (the note ring takes them in turn). */
+    static int command (SynthEngine& e, EngineMessage& msg, EngineCommand code);
 
     //==========================================================================
-    // Patch routing
+    // Patch routing: a parameter thread patches while the audio thread renders
 
-    /** Connects output a to input i for every voice; ignored when the input has a source. */
+    /** Connects output a to input i for every voice; ignored when the input has a source.
+        Thread: a parameter thread. */
     static int connect (SynthEngine& e, int source, int input);
+    /** Thread: a parameter thread. */
     static void disconnect (SynthEngine& e, int input);
+    /** Thread: any. */
     static int getInputSource (const SynthEngine& e, int input);
-    /** Output a's buffer for voice v, counting one more reader; null outside 0..62. */
+    /** Output a's buffer for voice v, counting one more reader; null outside 0..62.
+        Thread: a parameter thread, as connect. */
     static SignalBuffer* getOutput (SynthEngine& e, int source, int voice);
+    /** Thread: a parameter thread, as disconnect. */
     static void releaseOutput (SynthEngine& e, int source, int voice);
+    /** Thread: a parameter thread, as connect. */
     static void setModuleInput (SynthEngine& e, int input, SignalBuffer* buffer, int voice);
+    /** Thread: a parameter thread, as disconnect. */
     static void clearModuleInput (SynthEngine& e, int input, int voice);
 
     //==========================================================================
-    // Display getters for the editor
+    // Display getters for the editor; they read values that the audio thread writes
 
+    /** Thread: the editor's. */
     static int getTrackingFlag (const SynthEngine& e, int n);
+    /** Thread: the editor's. */
     static float getTrackingValue (const SynthEngine& e, int n);
+    /** Hands tracking processor n its curve. Thread: a parameter thread. */
     static void setTrackingCurve (SynthEngine& e, int n, const float* curve, int count);
+    /** Thread: the editor's. */
     static bool isSequencerStepLit (const SynthEngine& e, int step);
+    /** Thread: the editor's. */
     static bool takeSequencerFlag (SynthEngine& e);
+    /** Thread: the editor's. */
     static bool takeInputLamp (SynthEngine& e);
+    /** Thread: the editor's. */
     static bool isSourceHigh (const SynthEngine& e, int voice);
+    /** Does nothing. Thread: the editor's. */
     static void idle (SynthEngine& e);
 };
 

@@ -6,7 +6,6 @@ namespace vornix {
 
 namespace {
 
-constexpr ModuleConfig kDefaultConfig { 1, 44, 9 };
 constexpr int kInputSlot = 1;
 constexpr int kOutputCode = 3;
 constexpr int kLastIndexWithoutCurve = 100;
@@ -102,10 +101,10 @@ void setRate (TrackingProcessor& m, float rate)
 
 } // namespace
 
-int TrackingProcessor::allocate (TrackingProcessor& m, const TrackingProcessorSettings& s, int tag, int sampleRate)
+int TrackingProcessor::allocate (TrackingProcessor& m, const TrackingProcessorSettings& s, int sampleRate)
 {
     free (m);
-    const ModuleConfig config = tag == kTag ? s.config : kDefaultConfig;
+    const ModuleConfig& config = s.config;
     if (config.block < 1 || config.history < 0 || config.history > config.block)
         return 1;
     m.voices = std::clamp (config.voices, 1, kMaxVoices);
@@ -149,17 +148,17 @@ int TrackingProcessor::update (TrackingProcessor& m, TrackingProcessorSettings& 
 {
     switch (code)
     {
-        case 36:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.state[v] = kVoiceIdle;
                 m.output.clear (v);
                 m.smoothed[v] = 0.0f;
             });
             break;
-        case 38:
+        case voiceStateCode:
             m.state[clampVoice (s.voice, m.voices)] = s.state;
             break;
-        case 39:
+        case settingsCode:
         {
             float rate = s.rate;
             if (s.sync != 0)

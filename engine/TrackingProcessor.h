@@ -8,10 +8,10 @@ namespace vornix {
 struct TrackingProcessorSettings
 {
     ModuleConfig config;
-    int voices = 0;     ///< voice count (code 36)
+    int voices = 0;     ///< voice count (voiceCountCode)
     int voice = 0;      ///< voice index of a per-voice code
-    int state = 0;      ///< voice state (code 38)
-    float amount = 0.0f;          ///< code 39: how far the input moves the position
+    int state = 0;      ///< voice state (voiceStateCode)
+    float amount = 0.0f;          ///< settingsCode: how far the input moves the position
     float smoothingTime = 0.0f;   ///< in units of 10 ms; 0 steps to each new value
     float rate = 0.0f;            ///< Hz, without sync
     int sync = 0;                 ///< 1: the rate follows the tempo
@@ -26,7 +26,11 @@ struct TrackingProcessorSettings
 */
 struct TrackingProcessor
 {
-    static constexpr int kTag = 36;
+    // Update codes
+    static constexpr int voiceCountCode = 36;  ///< the voice count
+    static constexpr int voiceStateCode = 38;  ///< one voice's state
+    static constexpr int settingsCode = 39;    ///< amount, smoothing and rate
+
     static constexpr int kCurvePoints = 255;
 
     int voices = 0;
@@ -59,9 +63,9 @@ struct TrackingProcessor
     float smoothingCoefficient = 0.0f;
     std::atomic<float> displayValue { 0.0f };   ///< position in -1..1, +-100 for its direction
 
-    static int allocate (TrackingProcessor& m, const TrackingProcessorSettings& s, int tag, int sampleRate);
+    static int allocate (TrackingProcessor& m, const TrackingProcessorSettings& s, int sampleRate);
     static void setSampleRate (TrackingProcessor& m, float rate);
-    /** Codes: 36 voice count, 38 one voice's state, 39 rate, smoothing and amount. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (TrackingProcessor& m, TrackingProcessorSettings& s, int code);
     static SignalBuffer* getOutput (TrackingProcessor& m, int code, int voice);
     static void releaseOutput (TrackingProcessor& m, int code, int voice);

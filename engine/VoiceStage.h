@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SynthEngine.h"
+#include "EngineModules.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,28 +11,18 @@
 */
 namespace vornix::voicestage {
 
-/** The modules asked once per block whether anybody reads them. */
+/** The modules asked once per block whether anybody reads them, by Module id. */
 struct ModulesInUse
 {
-    bool amplifier = false;
-    bool noise = false;
-    bool ringModulator = false;
-    bool sampleAndHold = false;
-    bool electronicSwitch = false;
-    bool follower = false;
-    bool lfo = false;
-    bool filter = false;
-    bool oscillator[3] {};
-    bool tracking[4] {};
+    bool listened[kModuleCount] {};
+
+    bool has (Module id) const { return listened[(int) id]; }
 
     /** Every module, listened to or not. */
     static ModulesInUse all()
     {
         ModulesInUse in;
-        in.amplifier = in.noise = in.ringModulator = in.sampleAndHold = true;
-        in.electronicSwitch = in.follower = in.lfo = in.filter = true;
-        std::fill (std::begin (in.oscillator), std::end (in.oscillator), true);
-        std::fill (std::begin (in.tracking), std::end (in.tracking), true);
+        std::fill (std::begin (in.listened), std::end (in.listened), true);
         return in;
     }
 };

@@ -1,6 +1,7 @@
 #include "VoiceStage.h"
 
 #include <climits>
+#include <type_traits>
 
 namespace vornix {
 
@@ -35,82 +36,68 @@ void writeGate (SignalBuffer& gate, SignalBuffer& trigger, int e)
     writeTrigger (trigger, e != 0 && ! triggerWasHigh);
 }
 
-ModulesInUse askModules (const SynthEngine& e)
+/** Asks the modules that follow voice states whether anybody reads them. The voltage
+    processor is not asked: it is told every voice's state. */
+ModulesInUse askModules (SynthEngine& e)
 {
     ModulesInUse in;
-    in.amplifier = Amplifier::isActive (e.amplifier);
-    in.noise = NoiseGenerator::isActive (e.noise);
-    in.ringModulator = RingModulator::isActive (e.ringModulator);
-    in.sampleAndHold = SampleAndHold::isActive (e.sampleAndHold);
-    in.electronicSwitch = ElectronicSwitch::isActive (e.electronicSwitch);
-    in.follower = EnvelopeFollower::isActive (e.follower);
-    in.lfo = Lfo::isActive (e.lfo);
-    in.filter = Filter::isActive (e.filter);
-    for (int k = 0; k < 3; ++k)
-        in.oscillator[k] = Oscillator::isActive (e.oscillators[k]);
-    for (int t = 0; t < 4; ++t)
-        in.tracking[t] = TrackingProcessor::isActive (e.tracking[t]);
+    forEachModule (e, [&] (Module id, auto& m, auto&) {
+        using M = std::decay_t<decltype (m)>;
+        if constexpr (HasVoiceStates<M>::value)
+            in.listened[(int) id] = std::is_same_v<M, VoltageProcessor> || M::isActive (m);
+    });
     return in;
 }
 
 //==============================================================================
 // Controller sources
 
-void renderPitchBend (SynthEngine& e)
+/** Whether anybody reads a shared source this block; if so its history has moved on, ready
+    for the new block. A source that has lost its last reader is cleared once. */
+bool startSharedSource (SynthEngine& e, int source)
 {
-    e.smoothedBend = smoothTowards (e.smoothedBend, e.bendTarget, e.smoothing1ms);
-    SignalBuffer& out = singleSource (e, kSourcePitchBend);
-    int& written = singleSourceWritten (e, kSourcePitchBend);
-    if (sourceUsed (e, kSourcePitchBend))
+    SignalBuffer& out = singleSource (e, source);
+    int& written = singleSourceWritten (e, source);
+    if (sourceUsed (e, source))
     {
         shiftHistory (out);
-        fillBlock (out, e.smoothedBend);
         written = 1;
+        return true;
     }
-    else if (written != 0)
+    if (written != 0)
     {
         clearSignal (out);
         written = 0;
     }
+    return false;
+}
+
+void renderPitchBend (SynthEngine& e)
+{
+    e.smoothedBend = smoothTowards (e.smoothedBend, e.bendTarget, e.smoothing1ms);
+    if (startSharedSource (e, kSourcePitchBend))
+        fillBlock (singleSource (e, kSourcePitchBend), e.smoothedBend);
 }
 
 void renderWheel (SynthEngine& e)
 {
-    SignalBuffer& out = singleSource (e, kSourceWheel);
-    int& written = singleSourceWritten (e, kSourceWheel);
-    if (sourceUsed (e, kSourceWheel))
+    if (! startSharedSource (e, kSourceWheel))
     {
-        shiftHistory (out);
-        for (int i = 0; i < out.block; ++i)
-        {
-            e.smoothedWheel = smoothTowards (e.smoothedWheel, e.wheelTarget, e.smoothing3ms);
-            out.data[i] = e.smoothedWheel;
-        }
-        written = 1;
+        e.smoothedWheel = 0.0f;   // a wheel patched again starts from rest
+        return;
     }
-    else if (written != 0)
+    SignalBuffer& out = singleSource (e, kSourceWheel);
+    for (int i = 0; i < out.block; ++i)
     {
-        e.smoothedWheel = 0.0f;
-        clearSignal (out);
-        written = 0;
+        e.smoothedWheel = smoothTowards (e.smoothedWheel, e.wheelTarget, e.smoothing3ms);
+        out.data[i] = e.smoothedWheel;
     }
 }
 
 void renderFootSwitch (SynthEngine& e)
 {
-    SignalBuffer& out = singleSource (e, kSourceFootSwitch);
-    int& written = singleSourceWritten (e, kSourceFootSwitch);
-    if (sourceUsed (e, kSourceFootSwitch))
-    {
-        shiftHistory (out);
-        fillBlock (out, e.sustain != 0 ? 1.0f : 0.0f);
-        written = 1;
-    }
-    else if (written != 0)
-    {
-        clearSignal (out);
-        written = 0;
-    }
+    if (startSharedSource (e, kSourceFootSwitch))
+        fillBlock (singleSource (e, kSourceFootSwitch), e.sustain != 0 ? 1.0f : 0.0f);
 }
 
 //==============================================================================
@@ -214,7 +201,7 @@ void glide (SynthEngine& e, int v)
 void sendVoiceFrequencies (SynthEngine& e, int v, const ModulesInUse& in)
 {
     const float unison = e.voices.unisonFactor[v];
-    if (in.filter)
+    if (in.has (Module::Filter))
     {
         FilterSettings& fs = e.filterSettings;
         fs.voice = v;
@@ -222,19 +209,19 @@ void sendVoiceFrequencies (SynthEngine& e, int v, const ModulesInUse& in)
         fs.mode = e.filterMode;
         fs.resonance = e.filterResonance;
         fs.notchRatio = e.filterNotchRatio;
-        Filter::update (e.filter, fs, 0);
+        Filter::update (e.filter, fs, Filter::voiceSettingsCode);
     }
     OscillatorSettings& os = e.oscillatorSettings;
     for (int k = 0; k < 3; ++k)
     {
-        if (! in.oscillator[k])
+        if (! in.has (oscillatorModule (k)))
             continue;
         os.voice = v;
         os.frequency = unison * e.baseFrequency[k] * e.masterTune;
         os.pulseWidth = e.pulseWidth[k];
         os.syncSwitch = e.syncFlag[k];
         os.fixedMode = e.fixedFrequency[k];
-        Oscillator::update (e.oscillators[k], os, 3);
+        Oscillator::update (e.oscillators[k], os, Oscillator::voiceSettingsCode);
     }
 }
 
@@ -293,67 +280,17 @@ void finishModules (SynthEngine& e)
 
 void voicestage::tellVoiceState (SynthEngine& e, int v, int state, const ModulesInUse& in)
 {
-    if (in.amplifier)
-    {
-        e.amplifierSettings.voice = v;
-        e.amplifierSettings.state = state;
-        Amplifier::update (e.amplifier, e.amplifierSettings, 101);
-    }
-    e.voltageProcessorSettings.voice = v;
-    e.voltageProcessorSettings.state = state;
-    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, 118);
-    if (in.noise)
-    {
-        e.noiseSettings.voice = v;
-        e.noiseSettings.state = state;
-        NoiseGenerator::update (e.noise, e.noiseSettings, 38);
-    }
-    if (in.ringModulator)
-    {
-        e.ringModulatorSettings.voice = v;
-        e.ringModulatorSettings.state = state;
-        RingModulator::update (e.ringModulator, e.ringModulatorSettings, 36);
-    }
-    if (in.sampleAndHold)
-    {
-        e.sampleAndHoldSettings.voice = v;
-        e.sampleAndHoldSettings.state = state;
-        SampleAndHold::update (e.sampleAndHold, e.sampleAndHoldSettings, 54);
-    }
-    if (in.electronicSwitch)
-    {
-        e.electronicSwitchSettings.voice = v;
-        e.electronicSwitchSettings.state = state;
-        ElectronicSwitch::update (e.electronicSwitch, e.electronicSwitchSettings, 54);
-    }
-    e.trackingSettings.voice = v;
-    e.trackingSettings.state = state;
-    for (int t = 0; t < 4; ++t)
-        if (in.tracking[t])
-            TrackingProcessor::update (e.tracking[t], e.trackingSettings, 38);
-    if (in.follower)
-    {
-        e.followerSettings.voice = v;
-        e.followerSettings.state = state;
-        EnvelopeFollower::update (e.follower, e.followerSettings, 38);
-    }
-    if (in.lfo)
-    {
-        e.lfoSettings.voice = v;
-        e.lfoSettings.state = state;
-        Lfo::update (e.lfo, e.lfoSettings, 3);
-    }
-    if (in.filter)
-    {
-        e.filterSettings.voice = v;
-        e.filterSettings.state = state;
-        Filter::update (e.filter, e.filterSettings, 4);
-    }
-    e.oscillatorSettings.voice = v;
-    e.oscillatorSettings.state = state;
-    for (int k = 0; k < 3; ++k)
-        if (in.oscillator[k])
-            Oscillator::update (e.oscillators[k], e.oscillatorSettings, 4);
+    forEachModule (e, [&] (Module id, auto& m, auto& settings) {
+        using M = std::decay_t<decltype (m)>;
+        if constexpr (HasVoiceStates<M>::value)
+        {
+            if (! in.has (id))
+                return;
+            settings.voice = v;
+            settings.state = state;
+            M::update (m, settings, M::voiceStateCode);
+        }
+    });
 }
 
 //==============================================================================
@@ -392,9 +329,9 @@ void SynthEngine::renderGate (SynthEngine& e, int v)
     const bool hold = latch != nullptr ? latch->data[0] > 0.4f : e.sustain != 0;
     const SignalBuffer* clock = e.engineInputs[kInputAutoRepeatClock].get (0);
 
-    if (e.gateMode == 1)
+    if (e.gateMode == kGateModeOn)
     {
-        // "On": the gate follows the auto-repeat clock.
+        // The gate follows the auto-repeat clock.
         if (clock == nullptr)
             return;
         const float x = clock->data[0];
@@ -412,19 +349,19 @@ void SynthEngine::renderGate (SynthEngine& e, int v)
 
     const bool gateWasHigh = gate.data[0] > 0.1f;
     int next = 0;
-    if (e.gateMode == 2)
+    if (e.gateMode == kGateModeKeyboardGate)
     {
-        // "Keyb Gate": held keys let the auto-repeat clock through.
+        // Held keys let the auto-repeat clock through.
         if (clock == nullptr)
             return;
         const int clockHigh = clock->data[0] > 0.1f ? 1 : 0;
         const int r = request.load (std::memory_order_relaxed);
-        if (r == 2)
+        if (r == kGateRequestRetrigger)
         {
-            request.store (1, std::memory_order_relaxed);
+            request.store (kGateRequestOn, std::memory_order_relaxed);
             next = 0;
         }
-        else if (hold && r == 0)
+        else if (hold && r == kGateRequestOff)
         {
             next = clockHigh;
         }
@@ -435,12 +372,12 @@ void SynthEngine::renderGate (SynthEngine& e, int v)
     }
     else
     {
-        // "Off": the gate follows the keys; a new attack drops it for one block first.
+        // The gate follows the keys; a new attack drops it for one block first.
         int r = request.load (std::memory_order_relaxed);
-        if (r == 2)
+        if (r == kGateRequestRetrigger)
         {
-            request.store (1, std::memory_order_relaxed);
-            r = 0;
+            request.store (kGateRequestOn, std::memory_order_relaxed);
+            r = kGateRequestOff;
         }
         next = hold && gateWasHigh ? 1 : r;
     }

@@ -170,12 +170,11 @@ void limitChannel (VoltageProcessor& m, int c)
 
 } // namespace
 
-int VoltageProcessor::allocate (VoltageProcessor& m, const VoltageProcessorSettings& s, int tag, int sampleRate)
+int VoltageProcessor::allocate (VoltageProcessor& m, const VoltageProcessorSettings& s, int sampleRate)
 {
-    const bool own = tag == 116;
-    m.voices = own ? std::clamp (s.config.voices, 1, kMaxVoices) : 1;
-    m.block = own ? s.config.block : 44;
-    m.history = own ? s.config.history : 12;
+    m.voices = std::clamp (s.config.voices, 1, kMaxVoices);
+    m.block = s.config.block;
+    m.history = s.config.history;
     for (auto& o : m.outputs)
         if (! o.allocate (m.history, m.block, 1))
         {
@@ -214,31 +213,31 @@ int VoltageProcessor::update (VoltageProcessor& m, VoltageProcessorSettings& s, 
     Channel& ch = m.channels[channelIndex (s.channel)];
     switch (code)
     {
-        case 116:
+        case voiceCountCode:
             setModuleVoices (m.voices, s.voices, [&] (int v) {
                 m.voiceState[v] = kVoiceIdle;
                 for (auto& o : m.outputs)
                     o.clear (v);
             });
             break;
-        case 118:
+        case voiceStateCode:
             m.voiceState[clampVoice (s.voice, m.voices)] = s.state;
             break;
-        case 119:
+        case levelCode:
             ch.sign = s.invert ? -1.0f : 1.0f;
             if (! std::isnan (s.level))
                 ch.level = clampAmount (s.level);
             break;
-        case 120:
+        case amAmountCode:
             if (! std::isnan (s.amAmount))
                 ch.amTarget = clampAmount (s.amAmount);
             break;
-        case 121:
+        case linkCode:
             // The first channel heads every chain: it has nothing below to link into.
             if (s.channel >= 1)
                 ch.link = s.link ? 1 : 0;
             break;
-        case 128:
+        case lagCode:
             // A negative lag would make the smoothing diverge: 0 (no lag) is the floor.
             ch.lagTime = std::isfinite (s.lagTime) ? std::max (s.lagTime, 0.0f) : 0.0f;
             ch.lagCoefficient = lagCoefficient (m, ch.lagTime);

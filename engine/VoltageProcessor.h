@@ -8,15 +8,15 @@ namespace vornix {
 struct VoltageProcessorSettings
 {
     ModuleConfig config;
-    int voices = 0;         ///< voice count (code 116)
+    int voices = 0;         ///< voice count (voiceCountCode)
     int voice = 0;          ///< voice index of a per-voice code
-    int state = 0;          ///< voice state (code 118)
-    int channel = 0;        ///< channel 0..7 of codes 119, 120, 121 and 128 (limited by the module)
-    float level = 0.0f;     ///< linear gain (code 119)
-    int invert = 0;         ///< 1 turns the channel's sign over (code 119)
-    float amAmount = 0.0f;  ///< depth of the amplitude modulation (code 120)
-    int link = 0;           ///< 1 adds the section into the one below (code 121)
-    float lagTime = 0.0f;   ///< ms, 0 for none (code 128)
+    int state = 0;          ///< voice state (voiceStateCode)
+    int channel = 0;        ///< channel 0..7 of the channel codes (limited by the module)
+    float level = 0.0f;     ///< linear gain (levelCode)
+    int invert = 0;         ///< 1 turns the channel's sign over (levelCode)
+    float amAmount = 0.0f;  ///< depth of the amplitude modulation (amAmountCode)
+    int link = 0;           ///< 1 adds the section into the one below (linkCode)
+    float lagTime = 0.0f;   ///< ms, 0 for none (lagCode)
 };
 
 /**
@@ -31,6 +31,14 @@ struct VoltageProcessorSettings
 */
 struct VoltageProcessor
 {
+    // Update codes
+    static constexpr int voiceCountCode = 116;  ///< the voice count
+    static constexpr int voiceStateCode = 118;  ///< one voice's state
+    static constexpr int levelCode = 119;       ///< a channel's level and sign
+    static constexpr int amAmountCode = 120;    ///< a channel's AM depth
+    static constexpr int linkCode = 121;        ///< a channel linked into the one below
+    static constexpr int lagCode = 128;         ///< a channel's lag time
+
     static constexpr int kChannels = 8;
 
     /** One gain channel with its per-voice state. */
@@ -62,11 +70,11 @@ struct VoltageProcessor
     Channel channels[kChannels];
     int voiceState[kMaxVoices] {};
 
-    /** Takes voices, block and history from the config when the tag is 116 (else 1, 44 and 12). */
-    static int allocate (VoltageProcessor& m, const VoltageProcessorSettings& s, int tag, int sampleRate);
+    /** Takes voices, block and history from the config. 0 on success, 1 when memory is short. */
+    static int allocate (VoltageProcessor& m, const VoltageProcessorSettings& s, int sampleRate);
     /** Re-derives the gain, block and lag coefficients for a new rate. */
     static void setSampleRate (VoltageProcessor& m, float rate);
-    /** 116 voice count, 118 voice state, 119 level and sign, 120 AM amount, 121 link, 128 lag. */
+    /** Takes the settings that an update code names; other codes change nothing. Returns 0. */
     static int update (VoltageProcessor& m, VoltageProcessorSettings& s, int code);
     /** Channel code (limited to 0..7) of voice v; the engine hands out channels 0, 2, 4 and 6. */
     static SignalBuffer* getOutput (VoltageProcessor& m, int code, int voice);

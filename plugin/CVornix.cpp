@@ -9,7 +9,6 @@
 #include "SoundMapParameters.h"
 #include "TestRequests.h"
 #include "ValueTexts.h"
-#include "VornixParts.h"
 #include "WordConversion.h"
 
 #include <algorithm>
@@ -33,25 +32,14 @@ constexpr double kHighestTempo = 350.0;
 /** The time information the tempo needs: tempo, musical position and transport. */
 constexpr VstInt32 kTimeInfoRequest = 0x602;
 
-/** Engine command codes used here. */
-enum EngineCommand
-{
-    kNoteCommand = 0,
-    kSampleRateCommand = 20,
-    kPressureCommand = 25,
-    kSustainCommand = 50
-};
-
-constexpr int kNoteOnFlag = 3;
-constexpr int kNoteOffFlag = 4;
 constexpr int kAllNotes = -1;
 
 /** Parameters whose settings follow the host tempo, in the order they are sent again. */
-constexpr int kTempoSyncedParameters[] = { 138, 141, 165, 142, 143, 144, 145, 146 };
+constexpr int kTempoSyncedParameters[] = {
+    param::kDelaySync, param::kLfoSync, param::kSequencerSync, param::kSampleHoldSync,
+    param::trackingSync (0), param::trackingSync (1), param::trackingSync (2), param::trackingSync (3)
+};
 
-constexpr int kPitchBendParameter = 114;
-constexpr int kWheelParameter = 115;
-constexpr int kBendRangeParameter = 177;
 constexpr int kHighestBendRange = 48;
 
 /** A 7-bit MIDI value as 0..1, in single precision. */
@@ -117,16 +105,19 @@ CVornix::CVornix (audioMasterCallback host, ProductParts& productParts)
             return;
         }
         model.setEditor (instrumentEditor.get());
+        // An editor with a window tells hosts that there is one to open.
+        if (AEffEditor* window = instrumentEditor->getWindow())
+            setEditor (window);
 
         {
             std::lock_guard<std::mutex> guard (autoloadLock());
             parts.autoloadBanks (*this);
         }
 
-        addParameterRange (0, 117, true);
-        addParameterRange (118, 177, false);
-        addParameterRange (178, 255, false);
-        addParameterRange (263, 264, false);
+        addParameterRange (0, param::kAutomatableCount - 1, true);
+        addParameterRange (param::kAutomatableCount, param::kFirstCable - 1, false);
+        addParameterRange (param::kFirstCable, param::kAutoRepeat, false);
+        addParameterRange (param::kEffectsHatch, param::kMidiChannel, false);
 
         if (host != nullptr)
         {
@@ -171,7 +162,7 @@ void CVornix::allocateEngine()
     {
         EngineMessage rate;
         rate.rate = kInitialSampleRate;
-        SynthEngine::command (engine, rate, kSampleRateCommand);
+        SynthEngine::command (engine, rate, EngineCommand::SampleRate);
         engineReady.store (1, std::memory_order_relaxed);
     }
     notes.clear();
@@ -459,7 +450,7 @@ void CVornix::setSampleRate (float rate)
     AudioEffect::setSampleRate (rate);
     EngineMessage message;
     message.rate = rate;
-    commands->command (message, kSampleRateCommand);
+    commands->command (message, EngineCommand::SampleRate);
     sampleRateChanging.store (0, std::memory_order_seq_cst);
 }
 
@@ -470,8 +461,8 @@ void CVornix::playNote (int note, int velocity)
     EngineMessage message;
     message.note = note;
     message.velocity = velocity;
-    message.flag = velocity != 0 ? kNoteOnFlag : kNoteOffFlag;
-    commands->command (message, kNoteCommand);
+    message.flag = velocity != 0 ? kNoteOnEvent : kNoteOffEvent;
+    commands->command (message, EngineCommand::Note);
 
     if (velocity != 0)
         instrumentEditor->showNoteOn (note);
@@ -484,7 +475,7 @@ void CVornix::sendPressure (int note, float pressure)
     EngineMessage message;
     message.note = note;
     message.pressure = pressure;
-    commands->command (message, kPressureCommand);
+    commands->command (message, EngineCommand::Pressure);
 }
 
 VstInt32 CVornix::processEvents (VstEvents* events)
@@ -521,12 +512,12 @@ VstInt32 CVornix::processEvents (VstEvents* events)
                     break;
                 }
                 if (data1 == 1)
-                    setParameter (kWheelParameter, midiUnit (data2));
+                    setParameter (param::kModulationWheel, midiUnit (data2));
                 handleController (data1, data2);
                 break;
             case 0xA0: sendPressure (data1, midiUnit (data2)); break;
             case 0xD0: sendPressure (kAllNotes, midiUnit (data1)); break;
-            case 0xE0: setParameter (kPitchBendParameter, (float) (data2 * 128 + data1) / 16384.0f); break;
+            case 0xE0: setParameter (param::kPitchBend, (float) (data2 * 128 + data1) / 16384.0f); break;
             case 0xC0:
                 model.setLoadPending (true);
                 selectFromMidi (param::kPreset, model.getSelection().presetCount, data1);
@@ -550,7 +541,7 @@ void CVornix::handleController (int number, int value)
     {
         EngineMessage message;
         message.flag = value >= 64 ? 1 : 0;
-        commands->command (message, kSustainCommand);
+        commands->command (message, EngineCommand::Sustain);
     }
     else
     {
@@ -584,7 +575,7 @@ void CVornix::onController (int number, int value)
 
 void CVornix::onPitchBendRange (int value)
 {
-    setParameter (kBendRangeParameter, (float) std::min (value, kHighestBendRange) / (float) kHighestBendRange);
+    setParameter (param::kBendRange, (float) std::min (value, kHighestBendRange) / (float) kHighestBendRange);
 }
 
 void CVornix::followHostTempo()
@@ -871,12 +862,6 @@ AudioEffect* createEffectInstance (audioMasterCallback audioMaster, ProductParts
     {
         return nullptr;
     }
-}
-
-AudioEffect* createEffectInstance (audioMasterCallback audioMaster)
-{
-    static VornixParts parts;
-    return createEffectInstance (audioMaster, parts);
 }
 
 } // namespace vornix

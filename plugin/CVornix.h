@@ -4,6 +4,7 @@
 #include "ControlManager.h"
 #include "MidiNoteQueue.h"
 #include "ParameterModel.h"
+#include "PluginMessageLoop.h"
 #include "ProductParts.h"
 #include "SoundMapSupport.h"
 
@@ -188,6 +189,8 @@ private:
     CommandEntry* commands = &engineEntry;
     ControlManager controls { this };
     MidiNoteQueue notes;
+    /** JUCE's message loop inside the plug-in; it outlives the editor. */
+    vst2::PluginMessageLoop juceMessages;
     std::unique_ptr<EditorOperations> instrumentEditor;
     PresetStore* store = nullptr;
     ProductPaths* paths = nullptr;

@@ -14,7 +14,7 @@ public:
     virtual ~CommandEntry() = default;
 
     /** Hands the message to the engine under a command code. */
-    virtual void command (EngineMessage& message, int code) = 0;
+    virtual void command (EngineMessage& message, EngineCommand code) = 0;
 };
 
 /** The real entry: SynthEngine::command on one engine. */
@@ -23,7 +23,7 @@ class EngineCommandEntry final : public CommandEntry
 public:
     explicit EngineCommandEntry (SynthEngine& e) noexcept : engine (e) {}
 
-    void command (EngineMessage& message, int code) override { SynthEngine::command (engine, message, code); }
+    void command (EngineMessage& message, EngineCommand code) override { SynthEngine::command (engine, message, code); }
 
 private:
     SynthEngine& engine;

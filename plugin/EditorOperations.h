@@ -1,5 +1,7 @@
 #pragma once
 
+class AEffEditor;
+
 namespace vornix {
 
 /**
@@ -30,6 +32,9 @@ public:
     virtual void closeSoundMapWindow() = 0;
     /** The host's idle call on its user-interface thread. */
     virtual void idle() = 0;
+    /** The editor's window, which the host opens through the editor requests, or null while
+        the editor has none. The window belongs to the editor. */
+    virtual AEffEditor* getWindow() { return nullptr; }
 };
 
 /** The editor of a plug-in that has none yet: every operation does nothing. */

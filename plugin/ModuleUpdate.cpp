@@ -92,61 +92,70 @@ struct GroupTable
 
 constexpr GroupTable makeGroups()
 {
+    using namespace param;
     GroupTable t;
     for (int n = 0; n < 3; ++n)
     {
-        t.add (Group::Oscillator, n, { 8 * n, 8 * n + 1, 8 * n + 2, 118 + 2 * n, 119 + 2 * n });
-        t.addRange (Group::OscillatorModulation, n, 8 * n + 3, 8 * n + 7);
-        t.addRange (Group::OscillatorModulation, n, 178 + 5 * n, 182 + 5 * n);
+        t.add (Group::Oscillator, n, { oscillatorWidth (n), oscillatorFineTune (n), oscillatorCoarseTune (n),
+                                       oscillatorRange (n), oscillatorSync (n) });
+        for (int k = 0; k < kOscillatorModulationCount; ++k)
+            t.add (Group::OscillatorModulation, n, { oscillatorModulationAmount (n, k), oscillatorModulationCable (n, k) });
     }
-    t.addRange (Group::Filter, 0, 24, 35);
-    t.addRange (Group::Filter, 0, 193, 200);
-    t.add (Group::Filter, 0, { 124 });
-    t.addRange (Group::Adsr, 0, 36, 39);
-    t.add (Group::Ar, 0, { 40, 41 });
-    t.add (Group::EnvelopeStart, 0, { 125 });
-    t.add (Group::EnvelopeTrigger, 0, { 126, 201, 202 });
-    t.addRange (Group::Amplifier, 0, 42, 45);
-    t.addRange (Group::Amplifier, 0, 203, 208);
-    t.add (Group::Mixer, 0, { 46, 47, 48 });
-    t.addRange (Group::Mixer, 0, 209, 213);
-    t.add (Group::Reverb, 0, { 49, 50 });
-    t.add (Group::Follower, 0, { 51, 215 });
-    t.add (Group::RingModulator, 0, { 52, 53, 127, 128, 216, 217 });
-    t.add (Group::Noise, 0, { 54, 55 });
-    t.add (Group::SampleAndHold, 0, { 56, 57, 142, 218 });
-    t.add (Group::VoltageProcessorPair, 0, { 58, 62, 66, 132 });
+    t.add (Group::Filter, 0, { kFilterFineTune, kFilterCoarseTune, kFilterResonance, kFilterNotchFrequency, kFilterType });
+    t.addRange (Group::Filter, 0, kFilterAudio1Amount, kFilterAudio1Amount + kFilterAudioCount - 1);
+    t.addRange (Group::Filter, 0, kFilterFm1Amount, kFilterFm1Amount + kFilterFmCount - 1);
+    t.addRange (Group::Filter, 0, kFilterAudio1Cable, kFilterAudio1Cable + kFilterAudioCount - 1);
+    t.addRange (Group::Filter, 0, kFilterFm1Cable, kFilterFm1Cable + kFilterFmCount - 1);
+    t.add (Group::Adsr, 0, { kAdsrAttack, kAdsrDecay, kAdsrSustain, kAdsrRelease });
+    t.add (Group::Ar, 0, { kArAttack, kArRelease });
+    t.add (Group::EnvelopeStart, 0, { kEnvelopeStart });
+    t.add (Group::EnvelopeTrigger, 0, { kEnvelopeTrigger, kAdsrTriggerCable, kEnvelopesTriggerCable });
+    t.addRange (Group::Amplifier, 0, kVcaAudio1Amount, kVcaAudio1Amount + kVcaAmountCount - 1);
+    t.addRange (Group::Amplifier, 0, kVcaAudio1Cable, kVcaAudio1Cable + kVcaAmountCount - 1);
+    t.add (Group::Amplifier, 0, { kVcaAm1Mode, kVcaAm2Mode });
+    t.add (Group::Mixer, 0, { kMixerAudio1Amount, kMixerAudio2Amount, kMixerPan });
+    t.addRange (Group::Mixer, 0, kMixerAudio1Cable, kMixerPanCable);
+    t.add (Group::Reverb, 0, { kReverbLeftAmount, kReverbRightAmount });
+    t.add (Group::Follower, 0, { kFollowerAmount, kFollowerCable });
+    t.add (Group::RingModulator, 0, { kRingAudio1Amount, kRingAudio2Amount, kRingDcSelect, kRingHqSelect,
+                                      kRingAudio1Cable, kRingAudio2Cable });
+    t.add (Group::Noise, 0, { kNoiseTimbre, kNoiseLevel });
+    t.add (Group::SampleAndHold, 0, { kSampleHoldLevel, kSampleHoldRate, kSampleHoldSync, kSampleHoldAudioCable });
+    t.add (Group::VoltageProcessorPair, 0, { processorMix (0), processorLag (0), processorAmAmount (0), processorInvert (0) });
     for (int p = 1; p < 4; ++p)
-        t.add (Group::VoltageProcessorPair, p, { 58 + p, 62 + p, 66 + p, 128 + p, 132 + p });
+        t.add (Group::VoltageProcessorPair, p, { processorMix (p), processorLag (p), processorAmAmount (p),
+                                                 processorLink (p), processorInvert (p) });
     for (int n = 0; n < 4; ++n)
-        t.add (Group::Tracking, n, { 70 + n, 74 + n, 78 + n, 143 + n });
-    t.add (Group::Lfo, 0, { 82, 83, 84, 85, 141, 239 });
-    t.addRange (Group::Effects, 0, 86, 91);
-    t.add (Group::Effects, 0, { 136, 137, 138, 140, param::kEffectsHatch });
-    t.addRange (Group::SequencerStep, 0, 92, 107);
-    t.addRange (Group::Sequencer, 0, 108, 111);
-    t.add (Group::Sequencer, 0, { 163, 164, 165, 169, 170 });
-    t.addRange (Group::SequencerBus, 0, 147, 162);
-    t.add (Group::SequencerTransport, 0, { 166, 167, 168 });
-    t.add (Group::Detune, 0, { 171 });
-    t.add (Group::VoiceMode, 0, { 253 });
-    t.add (Group::Voices, 0, { 254, 255 });
-    t.add (Group::Portamento, 0, { 112, 174, 175 });
-    t.add (Group::KeyboardHold, 0, { 172 });
-    t.add (Group::PortamentoSwitch, 0, { 173 });
-    t.add (Group::TestTone, 0, { 176 });
-    t.add (Group::BendRange, 0, { 177 });
-    t.add (Group::ExternalAudio, 0, { 113 });
-    t.add (Group::PitchBend, 0, { 114 });
-    t.add (Group::Wheel, 0, { 115 });
-    t.add (Group::Master, 0, { 116, 117 });
-    t.add (Group::Cable, 0, { 214, 219, 240 });
-    t.addRange (Group::Cable, 0, 223, 238);
-    t.addRange (Group::Cable, 0, 241, 252);
-    t.add (Group::SwitchCables, 0, { 220, 221, 222 });
-    t.addRange (Group::Selection, 0, param::kBank, param::kPreset);
-    t.addRange (Group::Curve, 0, param::kFirstCurve, param::kLastCurve);
-    t.add (Group::MidiChannel, 0, { param::kMidiChannel });
+        t.add (Group::Tracking, n, { trackingAmount (n), trackingSmoothing (n), trackingFrequency (n), trackingSync (n) });
+    t.add (Group::Lfo, 0, { kLfoSpeed, kVibratoDepth, kVibratoDelay, kLfoAmAmount, kLfoSync, kExternalVibratoCable });
+    t.add (Group::Effects, 0, { kChorusRate, kChorusDepth, kChorusMix, kChorusOn, kDelayFeedbackLeft, kDelayFeedbackRight,
+                                kDelayMix, kDelayTimeLeft, kDelayTimeRight, kDelaySync, kEffectsHatch });
+    t.addRange (Group::SequencerStep, 0, kSequencerFirstStepValue, kSequencerFirstStepValue + kSequencerSteps - 1);
+    t.add (Group::Sequencer, 0, { kSequencerRate, kSequencerFmAmount, kSequencerPwmAmount, kSequencerPulseWidth,
+                                  kSequencerSixteenSteps, kSequencerRandom, kSequencerSync, kSequencerBus3Mode,
+                                  kSequencerTriggerMode });
+    t.addRange (Group::SequencerBus, 0, kSequencerFirstStepBus, kSequencerFirstStepBus + kSequencerSteps - 1);
+    t.add (Group::SequencerTransport, 0, { kSequencerNextStep, kSequencerReset, kSequencerOnOff });
+    t.add (Group::Detune, 0, { kVoiceDetune });
+    t.add (Group::VoiceMode, 0, { kVoiceMode });
+    t.add (Group::Voices, 0, { kVoiceCount, kAutoRepeat });
+    t.add (Group::Portamento, 0, { kPortamentoTime, kPortamentoAlways, kLegato });
+    t.add (Group::KeyboardHold, 0, { kKeyboardHold });
+    t.add (Group::PortamentoSwitch, 0, { kPortamentoSwitch });
+    t.add (Group::TestTone, 0, { kTestTone });
+    t.add (Group::BendRange, 0, { kBendRange });
+    t.add (Group::ExternalAudio, 0, { kExternalAudioAmount });
+    t.add (Group::PitchBend, 0, { kPitchBend });
+    t.add (Group::Wheel, 0, { kModulationWheel });
+    t.add (Group::Master, 0, { kVolume, kMasterTune });
+    t.add (Group::SwitchCables, 0, { kSwitchACable, kSwitchBCable, kSwitchClockCable });
+    // Every cable that no module update re-applies is a group of its own.
+    for (int i = kFirstCable; i <= kLastCable; ++i)
+        if (isCable (i) && t.assignments[i] == 0)
+            t.add (Group::Cable, 0, { i });
+    t.addRange (Group::Selection, 0, kBank, kPreset);
+    t.addRange (Group::Curve, 0, kFirstCurve, kLastCurve);
+    t.add (Group::MidiChannel, 0, { kMidiChannel });
     return t;
 }
 
@@ -155,9 +164,8 @@ constexpr GroupTable kGroups = makeGroups();
 /** Every index belongs to exactly one group, except the delay's on switch, which drives nothing. */
 constexpr bool everyIndexHasOneGroup()
 {
-    constexpr int kDelayOn = 139;
     for (int i = 0; i < param::kCount; ++i)
-        if (kGroups.assignments[i] != (i == kDelayOn ? 0 : 1))
+        if (kGroups.assignments[i] != (i == param::kDelayOn ? 0 : 1))
             return false;
     return true;
 }
@@ -183,7 +191,7 @@ public:
             case Group::Filter: filter(); break;
             case Group::Adsr: adsr(); break;
             case Group::Ar: ar(); break;
-            case Group::EnvelopeStart: send (w (125) > 0.5f ? 64 : 65); break;
+            case Group::EnvelopeStart: send (w (param::kEnvelopeStart) > 0.5f ? EngineCommand::EnvelopeStartOn : EngineCommand::EnvelopeStartOff); break;
             case Group::EnvelopeTrigger: envelopeTrigger(); break;
             case Group::Amplifier: amplifier(); break;
             case Group::Mixer: mixer(); break;
@@ -204,16 +212,16 @@ public:
             case Group::VoiceMode: voiceMode(); break;
             case Group::Voices: voices(); break;
             case Group::Portamento: portamento(); break;
-            case Group::KeyboardHold: msg.flag = isOn (w (172)) ? 0 : 1; send (50); break;
-            case Group::PortamentoSwitch: msg.flag = isOn (w (173)) ? 1 : 0; send (71); break;
-            case Group::TestTone: msg.flag = isOn (w (176)) ? 1 : 0; send (49); break;
-            case Group::BendRange: msg.bendRange = unitWord (w (177)); send (22); break;
-            case Group::ExternalAudio: msg.value1 = amountCurve (w (113)); send (69); break;
-            case Group::PitchBend: msg.bend = 2.0f * unitWord (w (114)) - 1.0f; send (23); break;
-            case Group::Wheel: msg.wheel = unitWord (w (115)); send (24); break;
+            case Group::KeyboardHold: msg.flag = isOn (w (param::kKeyboardHold)) ? 0 : 1; send (EngineCommand::Sustain); break;
+            case Group::PortamentoSwitch: msg.flag = isOn (w (param::kPortamentoSwitch)) ? 1 : 0; send (EngineCommand::PortamentoSwitch); break;
+            case Group::TestTone: msg.flag = isOn (w (param::kTestTone)) ? 1 : 0; send (EngineCommand::TestTone); break;
+            case Group::BendRange: msg.bendRange = unitWord (w (param::kBendRange)); send (EngineCommand::BendRange); break;
+            case Group::ExternalAudio: msg.value1 = amountCurve (w (param::kExternalAudioAmount)); send (EngineCommand::ExternalGain); break;
+            case Group::PitchBend: msg.bend = 2.0f * unitWord (w (param::kPitchBend)) - 1.0f; send (EngineCommand::PitchBend); break;
+            case Group::Wheel: msg.wheel = unitWord (w (param::kModulationWheel)); send (EngineCommand::Wheel); break;
             case Group::Master: master(); break;
             case Group::Cable: cableOf (index); break;
-            case Group::SwitchCables: cableOf (220); cableOf (221); cableOf (222); break;
+            case Group::SwitchCables: switchCables(); break;
             case Group::Selection:
             case Group::Curve:
             case Group::MidiChannel:
@@ -223,7 +231,7 @@ public:
 
 private:
     float w (int i) const noexcept { return getParameterValue (program, i); }
-    void send (int code) noexcept { commands.command (msg, code); }
+    void send (EngineCommand code) noexcept { commands.command (msg, code); }
     void cable (float value, float amount, int input) noexcept { model.applyCable (value, amount, input); }
 
     /** Applies a cable parameter gated as its route says. */
@@ -234,7 +242,7 @@ private:
         if (route.gate >= 0)
             amount = w (route.gate);
         else if (route.gate == kGateSwitchClock)
-            amount = cableSource (w (220)) >= 0 || cableSource (w (221)) >= 0 ? 1.0f : 0.0f;
+            amount = cableSource (w (param::kSwitchACable)) >= 0 || cableSource (w (param::kSwitchBCable)) >= 0 ? 1.0f : 0.0f;
         cable (w (parameter), amount, route.input);
     }
 
@@ -261,79 +269,85 @@ private:
             *values[k] = curve (w (firstIndex + k));
     }
 
+    void switchCables() noexcept
+    {
+        cableOf (param::kSwitchACable);
+        cableOf (param::kSwitchBCable);
+        cableOf (param::kSwitchClockCable);
+    }
+
     void oscillator (int n) noexcept
     {
-        const int base = 8 * n;
         // Oscillator 1's width is stored but not sent; it always runs at 0.499.
-        msg.width = n == 0 ? 0.499f : widthCurve (w (base));
+        msg.width = n == 0 ? 0.499f : widthCurve (w (param::oscillatorWidth (n)));
         msg.module = n;
-        msg.tune = fineTuneCurve (w (base + 1));
-        msg.coarse = unitWord (w (base + 2));
-        msg.range = selectorPosition (w (118 + 2 * n), kFifths);
+        msg.tune = fineTuneCurve (w (param::oscillatorFineTune (n)));
+        msg.coarse = unitWord (w (param::oscillatorCoarseTune (n)));
+        msg.range = selectorPosition (w (param::oscillatorRange (n)), kFifths);
         if (msg.range == 0)
-            msg.coarse = lowFrequencyCurve (w (base + 2));
+            msg.coarse = lowFrequencyCurve (w (param::oscillatorCoarseTune (n)));
         msg.sync = 0;
         if (n == 0)
         {
             constexpr int kOscillator2Sync = 9, kSyncInput = 5;
-            const bool synced = isOn (w (119));
+            const bool synced = isOn (w (param::oscillatorSync (0)));
             msg.sync = synced ? 1 : 0;
             cable (synced ? (float) kOscillator2Sync : (float) kCableDefault, 1.0f, kSyncInput);
         }
-        send (3);
+        send (EngineCommand::Oscillator);
     }
 
     void oscillatorModulation (int n) noexcept
     {
         msg.module = n;
-        setValues (8 * n + 3, 5, amountCurve);
-        send (4);
-        for (int k = 0; k < 5; ++k)
-            cableOf (178 + 5 * n + k);
+        setValues (param::oscillatorModulationAmount (n, 0), param::kOscillatorModulationCount, amountCurve);
+        send (EngineCommand::OscillatorModulation);
+        for (int k = 0; k < param::kOscillatorModulationCount; ++k)
+            cableOf (param::oscillatorModulationCable (n, k));
     }
 
     void filter() noexcept
     {
-        constexpr int kModes[] = { 10, 7, 5, 6, 12 };   // notch, band, high, low 12 dB, low 24 dB
-        msg.filterFrequency = cutoffCurve (w (25)) * fineTuneCurve (w (24));
-        msg.filterNotchRatio = notchCurve (w (27));
-        msg.filterResonance = resonanceCurve (w (26));
-        msg.filterMode = kModes[selectorPosition (w (124), kFifths)];
-        if (msg.filterMode == 12)
-            msg.filterResonance = resonance24Curve (w (26));
-        send (5);
+        constexpr int kTypes[] = { kFilterNotch, kFilterBandPass, kFilterHighPass, kFilterLowPass, kFilterFourPoleLowPass };
+        msg.filterFrequency = cutoffCurve (w (param::kFilterCoarseTune)) * fineTuneCurve (w (param::kFilterFineTune));
+        msg.filterNotchRatio = notchCurve (w (param::kFilterNotchFrequency));
+        msg.filterResonance = resonanceCurve (w (param::kFilterResonance));
+        msg.filterMode = kTypes[selectorPosition (w (param::kFilterType), kFifths)];
+        if (msg.filterMode == kFilterFourPoleLowPass)
+            msg.filterResonance = resonance24Curve (w (param::kFilterResonance));
+        send (EngineCommand::FilterNote);
 
-        setValues (28, 5, amountCurve);
-        send (6);
+        setValues (param::kFilterAudio1Amount, param::kFilterAudioCount, amountCurve);
+        send (EngineCommand::FilterAudioAmounts);
 
-        setValues (param::kFilterFm1Amount, 3, amountCurve);
+        setValues (param::kFilterFm1Amount, param::kFilterFmCount, amountCurve);
         if (isFilterFmTuned (w (param::kFilterFm1Amount), w (param::kFilterFm1Cable)))
         {
             msg.value1 = kTunedAmount;
             *parameterWord (program, param::kFilterFm1Amount) = amountCurveInverse (kTunedAmountStored);
         }
-        send (7);
+        send (EngineCommand::FilterModulationAmounts);
 
-        for (int k = 0; k < 5; ++k)
-            cableOf (193 + k);
-        for (int k = 0; k < 3; ++k)
-            cableOf (198 + k);
+        for (int k = 0; k < param::kFilterAudioCount; ++k)
+            cableOf (param::kFilterAudio1Cable + k);
+        for (int k = 0; k < param::kFilterFmCount; ++k)
+            cableOf (param::kFilterFm1Cable + k);
     }
 
     void adsr() noexcept
     {
-        msg.attack = attackCurve (w (36));
-        msg.decay = decayCurve (w (37));
-        msg.release = releaseCurve (w (39));
-        msg.sustain = unitWord (w (38));
-        send (1);
+        msg.attack = attackCurve (w (param::kAdsrAttack));
+        msg.decay = decayCurve (w (param::kAdsrDecay));
+        msg.release = releaseCurve (w (param::kAdsrRelease));
+        msg.sustain = unitWord (w (param::kAdsrSustain));
+        send (EngineCommand::Adsr);
     }
 
     void ar() noexcept
     {
-        msg.attack = attackCurve (w (40));
-        msg.release = releaseCurve (w (41));
-        send (2);
+        msg.attack = attackCurve (w (param::kArAttack));
+        msg.release = releaseCurve (w (param::kArRelease));
+        send (EngineCommand::Ar);
     }
 
     /** The two envelope gates follow the keyboard or the sample and hold, unless patched. */
@@ -341,11 +355,11 @@ private:
     {
         constexpr int kAdsrGate = 26, kArGate = 27;
         constexpr float kKeyboardGate = 57.0f, kSampleHoldClock = 28.0f;
-        const int adsrSource = cableSource (w (201));
-        const int arSource = cableSource (w (202));
+        const int adsrSource = cableSource (w (param::kAdsrTriggerCable));
+        const int arSource = cableSource (w (param::kEnvelopesTriggerCable));
         const bool adsrUnconnected = adsrSource == kCableUnconnected;
 
-        if (isOn (w (126)))
+        if (isOn (w (param::kEnvelopeTrigger)))
         {
             cable (kKeyboardGate, 1.0f, kArGate);
             if (adsrSource >= 0)
@@ -374,109 +388,109 @@ private:
 
     void amplifier() noexcept
     {
-        setValues (42, 4, amountCurve);
+        setValues (param::kVcaAudio1Amount, param::kVcaAmountCount, amountCurve);
         msg.flag = isOn (w (param::kVcaAm1Mode)) ? 1 : 0;
         msg.switch2 = isOn (w (param::kVcaAm2Mode)) ? 1 : 0;
-        send (18);
-        for (int k = 0; k < 4; ++k)
-            cableOf (203 + k);
+        send (EngineCommand::Amplifier);
+        for (int k = 0; k < param::kVcaAmountCount; ++k)
+            cableOf (param::kVcaAudio1Cable + k);
     }
 
     void mixer() noexcept
     {
-        msg.value1 = amountCurve (w (46));
-        msg.value2 = amountCurve (w (47));
-        msg.value3 = panCurve (w (48));
-        send (57);
-        for (int parameter = 209; parameter <= 213; ++parameter)
+        msg.value1 = amountCurve (w (param::kMixerAudio1Amount));
+        msg.value2 = amountCurve (w (param::kMixerAudio2Amount));
+        msg.value3 = panCurve (w (param::kMixerPan));
+        send (EngineCommand::Mixer);
+        for (int parameter = param::kMixerAudio1Cable; parameter <= param::kMixerPanCable; ++parameter)
             cableOf (parameter);
     }
 
     void reverb() noexcept
     {
-        msg.value1 = amountCurve (w (49));
-        msg.flag = 6;
-        msg.value2 = amountCurve (w (50));
-        send (70);
+        msg.value1 = amountCurve (w (param::kReverbLeftAmount));
+        msg.flag = Reverb::hallConfiguration;
+        msg.value2 = amountCurve (w (param::kReverbRightAmount));
+        send (EngineCommand::Reverb);
     }
 
     void follower() noexcept
     {
         msg.sustain = 0.5f;
-        msg.attack = timeCurve (w (51));
-        send (51);
-        cableOf (215);
+        msg.attack = timeCurve (w (param::kFollowerAmount));
+        send (EngineCommand::EnvelopeFollower);
+        cableOf (param::kFollowerCable);
     }
 
     void ringModulator() noexcept
     {
-        msg.value1 = amountCurve (w (52));
-        msg.value2 = amountCurve (w (53));
-        msg.switch2 = isOn (w (127)) ? 1 : 0;
-        msg.flag = isOn (w (128)) ? 1 : 0;
-        send (53);
-        cableOf (216);
-        cableOf (217);
+        msg.value1 = amountCurve (w (param::kRingAudio1Amount));
+        msg.value2 = amountCurve (w (param::kRingAudio2Amount));
+        msg.switch2 = isOn (w (param::kRingDcSelect)) ? 1 : 0;
+        msg.flag = isOn (w (param::kRingHqSelect)) ? 1 : 0;
+        send (EngineCommand::RingModulator);
+        cableOf (param::kRingAudio1Cable);
+        cableOf (param::kRingAudio2Cable);
     }
 
     void noise() noexcept
     {
-        msg.value1 = noiseTimbreCurve (w (54));
-        msg.value2 = amountCurve (w (55));
-        send (32);
+        msg.value1 = noiseTimbreCurve (w (param::kNoiseTimbre));
+        msg.value2 = amountCurve (w (param::kNoiseLevel));
+        send (EngineCommand::Noise);
     }
 
     void sampleAndHold() noexcept
     {
-        msg.value1 = amountCurve (w (56));
-        setTempo (! isOn (w (142)), w (57));   // its switch reads "free" when on
-        msg.rateValue1 = rateCurve (w (57));
-        send (52);
-        cableOf (218);
+        msg.value1 = amountCurve (w (param::kSampleHoldLevel));
+        setTempo (! isOn (w (param::kSampleHoldSync)), w (param::kSampleHoldRate));   // "free" when on
+        msg.rateValue1 = rateCurve (w (param::kSampleHoldRate));
+        send (EngineCommand::SampleAndHold);
+        cableOf (param::kSampleHoldAudioCable);
     }
 
     /** Sections 2p and 2p + 1 of the voltage processor, mixed by one knob. */
     void voltageProcessorPair (int p) noexcept
     {
-        const float mix = w (58 + p);
-        const float lag = w (62 + p);
-        const float am = w (66 + p);
-        const bool linked = p > 0 && isOn (w (128 + p));
+        const float mix = w (param::processorMix (p));
+        const float lag = w (param::processorLag (p));
+        const float am = w (param::processorAmAmount (p));
+        const bool linked = p > 0 && isOn (w (param::processorLink (p)));
 
         msg.switch2 = 0;
         msg.section = 2 * p;
-        msg.flag = isOn (w (132 + p)) ? 1 : 0;
+        msg.flag = isOn (w (param::processorInvert (p))) ? 1 : 0;
         msg.amount = amountCurve (1.0f - mix);
         msg.range = 0;
-        send (9);
+        send (EngineCommand::VoltageProcessorLevel);
         msg.attack = timeCurve (lag);
-        send (67);
+        send (EngineCommand::VoltageProcessorLag);
         msg.switch2 = linked ? 1 : 0;
-        send (17);
+        send (EngineCommand::VoltageProcessorLink);
         msg.amount = bipolarAmountCurve (am);
-        send (16);
+        send (EngineCommand::VoltageProcessorAm);
 
         msg.section = 2 * p + 1;
         msg.range = 0;
         msg.amount = amountCurve (mix);
-        send (9);
+        send (EngineCommand::VoltageProcessorLevel);
         msg.attack = 0.0f;
-        send (67);
+        send (EngineCommand::VoltageProcessorLag);
         msg.switch2 = 1;
-        send (17);
+        send (EngineCommand::VoltageProcessorLink);
         msg.amount = bipolarAmountCurve (1.0f - am);
-        send (16);
+        send (EngineCommand::VoltageProcessorAm);
     }
 
     void tracking (int n) noexcept
     {
-        const float rate = w (78 + n);
+        const float rate = w (param::trackingFrequency (n));
         msg.section = n;
-        msg.value1 = bipolarAmountCurve (w (70 + n));
-        msg.attack = timeCurve (w (74 + n));
-        setTempo (isOn (w (143 + n)), rate);
+        msg.value1 = bipolarAmountCurve (w (param::trackingAmount (n)));
+        msg.attack = timeCurve (w (param::trackingSmoothing (n)));
+        setTempo (isOn (w (param::trackingSync (n))), rate);
         msg.rateValue1 = rate == 0.0f ? 0.0f : rateCurve (rate);
-        send (66);
+        send (EngineCommand::TrackingProcessor);
     }
 
     void lfo() noexcept
@@ -484,14 +498,14 @@ private:
         msg.rateValue2 = 0.5f;
         msg.rateValue4 = 0.1f;
         msg.value1 = 0.0f;
-        msg.rateValue3 = delayTimeCurve (w (84));
-        msg.value3 = amountCurve (w (85));
-        setTempo (isOn (w (141)), w (82));
-        msg.rateValue1 = rateCurve (w (82));
-        send (35);
-        msg.value1 = amountCurve (w (83));
-        send (68);
-        cableOf (239);
+        msg.rateValue3 = delayTimeCurve (w (param::kVibratoDelay));
+        msg.value3 = amountCurve (w (param::kLfoAmAmount));
+        setTempo (isOn (w (param::kLfoSync)), w (param::kLfoSpeed));
+        msg.rateValue1 = rateCurve (w (param::kLfoSpeed));
+        send (EngineCommand::Lfo);
+        msg.value1 = amountCurve (w (param::kVibratoDepth));
+        send (EngineCommand::ExternalVibrato);
+        cableOf (param::kExternalVibratoCable);
     }
 
     /** Chorus and delay: the effects hatch and the dry/wet amounts switch them both. */
@@ -499,113 +513,112 @@ private:
     {
         const bool hatch = isOn (w (param::kEffectsHatch));
 
-        msg.chorusRate = lowFrequencyCurve (w (86));
-        msg.chorusDepth = unitWord (w (87)) * 0.15f;
-        msg.mix = mixCurve (w (88));
+        msg.chorusRate = lowFrequencyCurve (w (param::kChorusRate));
+        msg.chorusDepth = unitWord (w (param::kChorusDepth)) * 0.15f;
+        msg.mix = mixCurve (w (param::kChorusMix));
         msg.chorusOffset = 0.0f;
-        msg.flag = hatch && w (88) != 0.0f ? 1 : 0;
-        send (34);
+        msg.flag = hatch && w (param::kChorusMix) != 0.0f ? 1 : 0;
+        send (EngineCommand::Chorus);
 
-        const bool synced = isOn (w (138));
-        setTempo (synced, w (136));
+        const bool synced = isOn (w (param::kDelaySync));
+        setTempo (synced, w (param::kDelayTimeLeft));
         if (synced)
-            msg.delayTempoCodeRight = syncDivision (w (137));
+            msg.delayTempoCodeRight = syncDivision (w (param::kDelayTimeRight));
         else
             msg.tempoCode = 1;
-        msg.delayTimeLeft = delayTimeCurve (w (136));
-        msg.delayTimeRight = delayTimeCurve (w (137));
-        msg.delayFeedbackLeft = unitWord (w (89));
-        msg.delayFeedbackRight = unitWord (w (90));
-        msg.flag = hatch && w (91) != 0.0f ? 1 : 0;
-        msg.mix = mixCurve (w (91));
-        send (33);
+        msg.delayTimeLeft = delayTimeCurve (w (param::kDelayTimeLeft));
+        msg.delayTimeRight = delayTimeCurve (w (param::kDelayTimeRight));
+        msg.delayFeedbackLeft = unitWord (w (param::kDelayFeedbackLeft));
+        msg.delayFeedbackRight = unitWord (w (param::kDelayFeedbackRight));
+        msg.flag = hatch && w (param::kDelayMix) != 0.0f ? 1 : 0;
+        msg.mix = mixCurve (w (param::kDelayMix));
+        send (EngineCommand::Delay);
     }
 
     void sequencerStep (int index) noexcept
     {
-        msg.step = index - 92;
+        msg.step = index - param::kSequencerFirstStepValue;
         msg.flag = bulkReload ? 1 : 0;
         msg.stepValue = 2.0f * unitWord (w (index)) - 1.0f;
-        send (36);
+        send (EngineCommand::SequencerStepValue);
     }
 
     void sequencer() noexcept
     {
         const bool synced = isOn (w (param::kSequencerSync));
-        setTempo (synced, w (108));
+        setTempo (synced, w (param::kSequencerRate));
         if (! synced)
             msg.tempoCode = 1;
-        msg.rateValue1 = rateCurve (w (108));
-        msg.flag = isOn (w (163)) ? 0 : 1;   // 16 steps
-        msg.sequencerChoice = isOn (w (164)) ? 1 : 0;
-        msg.sequencerValue2 = selectorPosition (w (169), kThirds);
-        msg.switch2 = isOn (w (170)) ? 1 : 0;
+        msg.rateValue1 = rateCurve (w (param::kSequencerRate));
+        msg.flag = isOn (w (param::kSequencerSixteenSteps)) ? 0 : 1;
+        msg.sequencerChoice = isOn (w (param::kSequencerRandom)) ? 1 : 0;
+        msg.sequencerValue2 = selectorPosition (w (param::kSequencerBus3Mode), kThirds);
+        msg.switch2 = isOn (w (param::kSequencerTriggerMode)) ? 1 : 0;
         msg.value1 = amountCurve (w (param::kSequencerFmAmount));
-        msg.value2 = bipolarAmountCurve (w (110));
-        msg.width = sequencerWidthCurve (w (111));
-        send (37);
+        msg.value2 = bipolarAmountCurve (w (param::kSequencerPwmAmount));
+        msg.width = sequencerWidthCurve (w (param::kSequencerPulseWidth));
+        send (EngineCommand::Sequencer);
     }
 
     void sequencerBus (int index) noexcept
     {
-        msg.step = index - 147;
+        msg.step = index - param::kSequencerFirstStepBus;
         msg.sequencerValue2 = 2 - selectorPosition (w (index), kThirds);
-        send (41);
+        send (EngineCommand::SequencerStepBus);
     }
 
     void sequencerTransport() noexcept
     {
-        msg.flag = isOn (w (166)) ? 1 : 0;
-        send (38);
-        if (isOn (w (167)))
-            send (39);
-        if (isOn (w (168)))
-            send (40);
+        msg.flag = isOn (w (param::kSequencerNextStep)) ? 1 : 0;
+        send (EngineCommand::SequencerNextStep);
+        if (isOn (w (param::kSequencerReset)))
+            send (EngineCommand::SequencerReset);
+        if (isOn (w (param::kSequencerOnOff)))
+            send (EngineCommand::SequencerStartStop);
     }
 
-    /** Spread (54) and drift (55): the voice detune word drives the one that suits the mode. */
+    /** Spread and drift: the voice detune word drives the one that suits the mode. */
     void detune() noexcept
     {
-        constexpr int kSpread = 54, kDrift = 55;
-        const bool monophonic = selectorPosition (w (253), kThirds) == 2;
-        msg.tune = unitWord (w (171));
-        send (monophonic ? kDrift : kSpread);
+        const bool monophonic = selectorPosition (w (param::kVoiceMode), kThirds) == 2;
+        msg.tune = unitWord (w (param::kVoiceDetune));
+        send (monophonic ? EngineCommand::Drift : EngineCommand::UnisonSpread);
         msg.tune = 0.1f;
-        send (monophonic ? kSpread : kDrift);
+        send (monophonic ? EngineCommand::UnisonSpread : EngineCommand::Drift);
     }
 
     void voiceMode() noexcept
     {
-        msg.mode = 2 - selectorPosition (w (253), kThirds);   // poly 2, unison 1, mono 0
+        msg.mode = kPolyMode - selectorPosition (w (param::kVoiceMode), kThirds);   // poly, unison, mono
         detune();
-        send (19);
+        send (EngineCommand::VoiceMode);
     }
 
     void voices() noexcept
     {
-        constexpr int kGateModes[] = { 1, 0, 2 };   // "On", "Off", "Keyb Gate"
+        constexpr int kGateModes[] = { kGateModeOn, kGateModeOff, kGateModeKeyboardGate };
         constexpr int kAutoRepeatClock = 69;
         constexpr float kSampleHoldAudio = 42.0f;
-        msg.flag = kGateModes[selectorPosition (w (255), kThirds)];
+        msg.flag = kGateModes[selectorPosition (w (param::kAutoRepeat), kThirds)];
         cable (msg.flag != 0 ? kSampleHoldAudio : (float) kCableDefault, 1.0f, kAutoRepeatClock);
-        msg.voices = wordToInt (w (254) + 1.0f, 1, kMaxVoices, 1);
-        send (48);
+        msg.voices = wordToInt (w (param::kVoiceCount) + 1.0f, 1, kMaxVoices, 1);
+        send (EngineCommand::Voices);
     }
 
     void portamento() noexcept
     {
-        msg.legato = isOn (w (175)) ? 1 : 0;
+        msg.legato = isOn (w (param::kLegato)) ? 1 : 0;
         msg.flag = 0;
-        msg.portamentoAlways = isOn (w (174)) ? 1 : 0;
-        msg.portamentoTime = timeCurve (w (112));
-        send (21);
+        msg.portamentoAlways = isOn (w (param::kPortamentoAlways)) ? 1 : 0;
+        msg.portamentoTime = timeCurve (w (param::kPortamentoTime));
+        send (EngineCommand::Portamento);
     }
 
     void master() noexcept
     {
-        msg.tune = fineTuneCurve (w (117));
-        msg.amount = volumeCurve (w (116));
-        send (56);
+        msg.tune = fineTuneCurve (w (param::kMasterTune));
+        msg.amount = volumeCurve (w (param::kVolume));
+        send (EngineCommand::Master);
     }
 
     ParameterModel& model;

@@ -12,7 +12,7 @@ packages=(
   libgl-dev libcurl4-openssl-dev
   xvfb xauth
   openbox
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   # Third-party VST 2 plug-ins that the tests load to exercise our own hosting code
   amsynth dpf-plugins-vst zynaddsubfx-vst lsp-plugins-vst
 )

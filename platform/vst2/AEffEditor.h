@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VstConstants.h"
+#include "VstKeyCode.h"
 
 class AudioEffect;
 
@@ -29,10 +30,13 @@ public:
     virtual void close() { systemWindow = nullptr; }
     virtual bool isOpen() const { return systemWindow != nullptr; }
     virtual void idle() {}
+    /** The host's idle call (effEditIdle): whatever the platform needs run on the host's
+        user-interface thread, then idle(). */
+    virtual void onHostIdle() { idle(); }
     virtual bool setKnobMode (VstInt32) { return false; }
     virtual bool onWheel (float) { return false; }
-    virtual bool onKeyDown (VstInt32 /*character*/, VstInt32 /*virtualKey*/, float /*modifiers*/) { return false; }
-    virtual bool onKeyUp (VstInt32 /*character*/, VstInt32 /*virtualKey*/, float /*modifiers*/) { return false; }
+    virtual bool onKeyDown (VstKeyCode&) { return false; }
+    virtual bool onKeyUp (VstKeyCode&) { return false; }
 
     AudioEffect* getEffect() const { return effect; }
 

@@ -65,10 +65,7 @@ AudioEffect::AudioEffect (audioMasterCallback host, VstInt32 programs, VstInt32 
     cEffect.version = 1;
 }
 
-AudioEffect::~AudioEffect()
-{
-    delete editor;
-}
+AudioEffect::~AudioEffect() = default;
 
 void AudioEffect::setFlag (VstInt32 flag, bool state)
 {
@@ -165,7 +162,7 @@ VstIntPtr AudioEffect::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr va
             return 0;
         case effEditIdle:
             if (editor != nullptr)
-                editor->idle();
+                editor->onHostIdle();
             return 0;
         case effIdentify: return vst2::kIdentify;
         case effGetChunk: return ptr != nullptr ? getChunk (static_cast<void**> (ptr), index != 0) : 0;
@@ -198,9 +195,13 @@ VstIntPtr AudioEffectX::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr v
         case vst2::kEffGetTailSize: return getGetTailSize();
         case vst2::kEffSetEditKnobMode: return editor != nullptr && editor->setKnobMode ((VstInt32) value) ? 1 : 0;
         case vst2::kEffEditKeyDown:
-            return editor != nullptr && editor->onKeyDown (index, (VstInt32) value, opt) ? 1 : 0;
         case vst2::kEffEditKeyUp:
-            return editor != nullptr && editor->onKeyUp (index, (VstInt32) value, opt) ? 1 : 0;
+        {
+            if (editor == nullptr)
+                return 0;
+            VstKeyCode key { index, (unsigned char) value, (unsigned char) (int) opt };
+            return (opcode == vst2::kEffEditKeyDown ? editor->onKeyDown (key) : editor->onKeyUp (key)) ? 1 : 0;
+        }
         default: return AudioEffect::dispatcher (opcode, index, value, ptr, opt);
     }
 }

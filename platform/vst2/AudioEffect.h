@@ -10,7 +10,6 @@ class AudioEffect
 {
 public:
     AudioEffect (audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams);
-    /** Deletes the editor. */
     virtual ~AudioEffect();
 
     AudioEffect (const AudioEffect&) = delete;
@@ -49,7 +48,8 @@ public:
 
     AEffect* getAeffect() { return &cEffect; }
     AEffEditor* getEditor() const { return editor; }
-    /** Takes ownership of the editor and tells the host that there is one. */
+    /** Gives the host an editor to open (null: none) and tells it whether there is one. The
+        caller keeps the editor and outlives its use here. */
     void setEditor (AEffEditor* newEditor);
 
     // Declarations to the host

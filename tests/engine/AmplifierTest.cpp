@@ -25,7 +25,7 @@ struct AmplifierRig
     explicit AmplifierRig (float rate, int voiceCount = 1) : voices (voiceCount)
     {
         settings.config = { voices, kBlock, kHistory };
-        EXPECT_EQ (0, Amplifier::allocate (amp, settings, Amplifier::kTag, (int) rate));
+        EXPECT_EQ (0, Amplifier::allocate (amp, settings, (int) rate));
         for (int v = 0; v < kMaxVoices; ++v)
         {
             Amplifier::setInput (amp, 0, audio1.get(), v);
@@ -49,14 +49,14 @@ struct AmplifierRig
         settings.modulation2Amount = m2;
         settings.modulation1Exponential = exponential1;
         settings.modulation2Exponential = exponential2;
-        Amplifier::update (amp, settings, 102);
+        Amplifier::update (amp, settings, Amplifier::settingsCode);
     }
 
     void setState (int v, int state)
     {
         settings.voice = v;
         settings.state = state;
-        Amplifier::update (amp, settings, 101);
+        Amplifier::update (amp, settings, Amplifier::voiceStateCode);
     }
 
     /** One block with constant inputs; returns voice 0's output. */
@@ -164,7 +164,7 @@ TEST (Amplifier, RendersOnlyWithAConnectedInputAndAReader)
     Amplifier amp;
     AmplifierSettings settings;
     settings.config = { 2, kBlock, kHistory };
-    ASSERT_EQ (0, Amplifier::allocate (amp, settings, Amplifier::kTag, 44100));
+    ASSERT_EQ (0, Amplifier::allocate (amp, settings, 44100));
     TestSignal source (kHistory, kBlock);
 
     SignalBuffer* out = Amplifier::getOutput (amp, 2, 0);
@@ -268,7 +268,7 @@ TEST (Amplifier, Command18SetsTheAmountsAndResponseModes)
     msg.value4 = 0.4f;
     msg.flag = 1;
     msg.switch2 = 0;
-    SynthEngine::command (*e, msg, 18);
+    SynthEngine::command (*e, msg, EngineCommand::Amplifier);
     const Amplifier& amp = e->amplifier;
     EXPECT_EQ (0.1f, amp.audio1Amount);
     EXPECT_EQ (0.2f, amp.audio2Amount);

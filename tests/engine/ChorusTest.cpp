@@ -1,4 +1,5 @@
 #include "Chorus.h"
+#include "StereoDelay.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +263,7 @@ TEST (Chorus, ForeignCodesChangeNothing)
     s.mix = 0.2f;
     s.depth = 0.9f;
     s.baseDelay = 30.0f;
-    EXPECT_EQ (0, Chorus::update (c.m, s, 22));
+    EXPECT_EQ (0, Chorus::update (c.m, s, StereoDelay::settingsCode));
     EXPECT_EQ (1.0f, c.m.wetTarget);
     EXPECT_EQ (0.0f, c.m.depthTarget);
     EXPECT_EQ (0.0f, c.m.baseDelayTarget);

@@ -15,7 +15,7 @@ TEST (EffectCommands, DelaySettingsReachTheDelay)
     msg.delayFeedbackRight = -2.0f;
     msg.mix = 0.3f;
     msg.flag = 1;
-    SynthEngine::command (*e, msg, 33);
+    SynthEngine::command (*e, msg, EngineCommand::Delay);
     EXPECT_EQ (1, e->delayOn);
     EXPECT_FLOAT_EQ (0.7f, e->delayDry);
     EXPECT_EQ (0.3f, e->delay.wetTarget);
@@ -31,7 +31,7 @@ TEST (EffectCommands, DelaySettingsReachTheDelay)
     msg.delayTempoCodeRight = -4;
     msg.mix = NAN;
     msg.flag = 0;
-    SynthEngine::command (*e, msg, 33);
+    SynthEngine::command (*e, msg, EngineCommand::Delay);
     EXPECT_EQ (0, e->delayOn);
     EXPECT_EQ (1000.0f, e->delay.timeLeftTarget);
     EXPECT_EQ (125.0f, e->delay.timeRightTarget);
@@ -48,7 +48,7 @@ TEST (EffectCommands, ChorusSettingsReachTheChorus)
     msg.chorusOffset = 3.0f;
     msg.mix = 0.8f;
     msg.flag = 1;
-    SynthEngine::command (*e, msg, 34);
+    SynthEngine::command (*e, msg, EngineCommand::Chorus);
     EXPECT_EQ (1, e->chorusOn);
     EXPECT_NEAR (0.2f, e->chorusDry, 1.0e-6f);
     EXPECT_EQ (0.8f, e->chorus.wetTarget);
@@ -60,7 +60,7 @@ TEST (EffectCommands, ChorusSettingsReachTheChorus)
 
     msg.chorusDepth = -4.0f;
     msg.flag = 0;
-    SynthEngine::command (*e, msg, 34);
+    SynthEngine::command (*e, msg, EngineCommand::Chorus);
     EXPECT_EQ (0, e->chorusOn);
     EXPECT_EQ (0.0f, e->chorus.depthTarget);
 }
@@ -72,7 +72,7 @@ TEST (EffectCommands, ReverbReturnsAndConfiguration)
     msg.value1 = 0.5f;
     msg.value2 = 0.25f;
     msg.flag = 6;
-    SynthEngine::command (*e, msg, 70);
+    SynthEngine::command (*e, msg, EngineCommand::Reverb);
     EXPECT_EQ (0.5f, e->reverbReturnLeft);
     EXPECT_EQ (0.25f, e->reverbReturnRight);
     EXPECT_EQ (970, e->reverb.networkOutputOffset);
@@ -80,12 +80,12 @@ TEST (EffectCommands, ReverbReturnsAndConfiguration)
     // A later rate change keeps the hall's times in ms.
     EngineMessage rate;
     rate.rate = 48000.0f;
-    SynthEngine::command (*e, rate, 20);
+    SynthEngine::command (*e, rate, EngineCommand::SampleRate);
     EXPECT_EQ (485, e->reverb.networkOutputOffset);
 
     msg.value1 = NAN;
     msg.value2 = INFINITY;
-    SynthEngine::command (*e, msg, 70);
+    SynthEngine::command (*e, msg, EngineCommand::Reverb);
     EXPECT_EQ (0.0f, e->reverbReturnLeft);
     EXPECT_EQ (1.0f, e->reverbReturnRight);
 }

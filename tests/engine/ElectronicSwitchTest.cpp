@@ -27,12 +27,12 @@ protected:
     {
         ElectronicSwitch::free (sw);
         s.config = { 3, 44, 9 };
-        ASSERT_EQ (0, ElectronicSwitch::allocate (sw, s, 52, 44100));
+        ASSERT_EQ (0, ElectronicSwitch::allocate (sw, s, 44100));
         if (hostRate)
             ElectronicSwitch::setSampleRate (sw, 44100.0f);
         s.voice = 0;
         s.state = kVoiceActive;
-        ElectronicSwitch::update (sw, s, 54);
+        ElectronicSwitch::update (sw, s, ElectronicSwitch::voiceStateCode);
         a.fill (1.0f);
         b.fill (-1.0f);
         patch (sw, ElectronicSwitch::kInputA, a.get());
@@ -214,14 +214,14 @@ TEST_F (ElectronicSwitchTest, VoicesThatCannotSwitchAreZeroedAndForgetTheirClock
     renderClock (1.0f, 1.0f);
     ASSERT_NE (0.0f, out->data[43]);
     s.state = kVoiceIdle;
-    ElectronicSwitch::update (sw, s, 54);
+    ElectronicSwitch::update (sw, s, ElectronicSwitch::voiceStateCode);
     renderClock (1.0f, 1.0f);
     EXPECT_EQ (0.0f, out->data[43]);
     EXPECT_EQ (-1.0f, sw.clockMaximum[0]);
 
     // And every voice once the last reader leaves.
     s.state = kVoiceActive;
-    ElectronicSwitch::update (sw, s, 54);
+    ElectronicSwitch::update (sw, s, ElectronicSwitch::voiceStateCode);
     renderClock (0.0f, 0.0f);
     renderClock (1.0f, 1.0f);
     ASSERT_NE (0.0f, out->data[43]);
@@ -246,7 +246,7 @@ TEST_F (ElectronicSwitchTest, IndexesFromOutsideAreCheckedBeforeUse)
 
     s.voice = 40;
     s.state = kVoiceActive;
-    ElectronicSwitch::update (sw, s, 54);
+    ElectronicSwitch::update (sw, s, ElectronicSwitch::voiceStateCode);
     EXPECT_EQ (kVoiceActive, sw.voiceState[2]);
 }
 

@@ -6,7 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
+
+namespace vornix {
+
+/** Test failures name a command by its number. */
+inline void PrintTo (EngineCommand code, std::ostream* os)
+{
+    *os << "command " << (int) code;
+}
+
+} // namespace vornix
 
 namespace vornix::test {
 
@@ -24,7 +35,7 @@ struct AllocatedEngine
         {
             EngineMessage msg;
             msg.rate = rate;
-            SynthEngine::command (*engine, msg, 20);
+            SynthEngine::command (*engine, msg, EngineCommand::SampleRate);
         }
     }
 

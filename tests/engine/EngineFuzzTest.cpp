@@ -219,6 +219,7 @@ TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputBounded)
 
     for (int code = -2; code <= 75; ++code)
     {
+        const auto command = (EngineCommand) code;
         for (size_t f = 0; f < std::size (kBrokenFloats); ++f)
         {
             EngineMessage m;
@@ -226,17 +227,18 @@ TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputBounded)
                 m.*field = kBrokenFloats[f];
             for (auto field : kIntFields)
                 m.*field = kBrokenInts[f % std::size (kBrokenInts)];
-            SynthEngine::command (*e, m, code);
+            SynthEngine::command (*e, m, command);
             ASSERT_TRUE (renderBounded (*e, 44)) << "command " << code << " with " << kBrokenFloats[f];
         }
         ASSERT_TRUE (stateIsClean (*e)) << "command " << code;
-        if (code == 0 || code == 19 || code == 48 || code == 20)
+        if (command == EngineCommand::Note || command == EngineCommand::VoiceMode
+            || command == EngineCommand::Voices || command == EngineCommand::SampleRate)
             startHeavyChord (*e);   // the chord was released or the voices were idled
     }
     for (int code : { 100, 1000, INT_MAX, INT_MIN })
     {
         EngineMessage m;
-        SynthEngine::command (*e, m, code);
+        SynthEngine::command (*e, m, (EngineCommand) code);
     }
     EXPECT_TRUE (renderBounded (*e, 4096));
     EXPECT_TRUE (stateIsClean (*e));
@@ -260,7 +262,7 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputBo
         {
             EngineMessage m;
             chaos.fill (m);
-            SynthEngine::command (*e, m, chaos.between (-2, 75));
+            SynthEngine::command (*e, m, (EngineCommand) chaos.between (-2, 75));
         }
         else if (action < 45)
         {
@@ -272,7 +274,7 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputBo
                 m.flag = chaos.chance (60) ? 3 : chaos.anyInt();
                 m.note = chaos.chance (80) ? chaos.between (0, 130) : chaos.anyInt();
                 m.velocity = chaos.chance (80) ? chaos.between (0, 127) : chaos.anyInt();
-                SynthEngine::command (*e, m, 0);
+                SynthEngine::command (*e, m, EngineCommand::Note);
             }
         }
         else if (action < 55)
@@ -287,7 +289,7 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputBo
         {
             EngineMessage m;
             m.rate = chaos.chance (70) ? kRates[chaos.below ((int) std::size (kRates))] : chaos.anyFloat();
-            SynthEngine::command (*e, m, 20);
+            SynthEngine::command (*e, m, EngineCommand::SampleRate);
         }
         else if (action < 68)
         {
@@ -339,8 +341,13 @@ TEST_P (EngineFuzz, DenseFeedbackPatchesAtFullLevelKeepTheOutputBounded)
     startHeavyChord (*e);
 
     // Amounts, levels and depths of every module at the largest value kept
-    const int amountCommands[] = { 4, 6, 7, 9, 16, 18, 32, 35, 52, 53, 57, 66, 68, 69 };
-    for (int code : amountCommands)
+    const EngineCommand amountCommands[] = {
+        EngineCommand::OscillatorModulation, EngineCommand::FilterAudioAmounts, EngineCommand::FilterModulationAmounts,
+        EngineCommand::VoltageProcessorLevel, EngineCommand::VoltageProcessorAm, EngineCommand::Amplifier,
+        EngineCommand::Noise, EngineCommand::Lfo, EngineCommand::SampleAndHold, EngineCommand::RingModulator,
+        EngineCommand::Mixer, EngineCommand::TrackingProcessor, EngineCommand::ExternalVibrato, EngineCommand::ExternalGain
+    };
+    for (EngineCommand code : amountCommands)
     {
         for (int index = 0; index < 8; ++index)
         {
@@ -388,7 +395,7 @@ TEST (EngineFuzzUnallocated, EveryEntryIsSafeWithoutBuffers)
         {
             EngineMessage m;
             chaos.fill (m);
-            SynthEngine::command (e, m, code);
+            SynthEngine::command (e, m, (EngineCommand) code);
         }
         for (int i = -2; i < kEngineInputCount + 2; ++i)
         {

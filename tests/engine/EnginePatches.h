@@ -31,10 +31,10 @@ inline void sendPolyVoices (SynthEngine& e, int voices)
 {
     EngineMessage m;
     m.mode = 2;
-    SynthEngine::command (e, m, 19);
+    SynthEngine::command (e, m, EngineCommand::VoiceMode);
     m = {};
     m.voices = voices;
-    SynthEngine::command (e, m, 48);
+    SynthEngine::command (e, m, EngineCommand::Voices);
 }
 
 /** Settings for a plain voice over the default patch: oscillator 1's square following the
@@ -53,40 +53,40 @@ inline void sendPlainVoice (SynthEngine& e, int voices = 4)
         m.range = 3;
         m.tune = 1.0f;
         m.coarse = 0.5f;                        // no transposition
-        SynthEngine::command (e, m, 3);
+        SynthEngine::command (e, m, EngineCommand::Oscillator);
         m.value1 = 1.0f;                        // keyboard voltage 1 at full depth: equal temperament
-        SynthEngine::command (e, m, 4);
+        SynthEngine::command (e, m, EngineCommand::OscillatorModulation);
     }
 
     m = {};
-    m.filterMode = 6;                           // two-pole low-pass
+    m.filterMode = kFilterLowPass;
     m.filterFrequency = 3000.0f;
     m.filterResonance = 0.0f;
     m.filterNotchRatio = 1.0f;
-    SynthEngine::command (e, m, 5);
+    SynthEngine::command (e, m, EngineCommand::FilterNote);
     m = {};
     m.value2 = 1.0f;                            // audio 2: oscillator 1's square
-    SynthEngine::command (e, m, 6);
+    SynthEngine::command (e, m, EngineCommand::FilterAudioAmounts);
     m = {};
-    SynthEngine::command (e, m, 7);             // no cutoff modulation
+    SynthEngine::command (e, m, EngineCommand::FilterModulationAmounts);             // no cutoff modulation
 
     m = {};
     m.attack = 5.0f;
     m.release = 150.0f;
-    SynthEngine::command (e, m, 2);             // AR
+    SynthEngine::command (e, m, EngineCommand::Ar);             // AR
     m = {};
     m.value1 = 1.0f;                            // audio 1: the filter
     m.value3 = 1.0f;                            // linear AM: the AR envelope
-    SynthEngine::command (e, m, 18);
+    SynthEngine::command (e, m, EngineCommand::Amplifier);
 
     m = {};
     m.value2 = 1.0f;                            // mixer audio 2: the amplifier
     m.value3 = 0.5f;                            // centre
-    SynthEngine::command (e, m, 57);
+    SynthEngine::command (e, m, EngineCommand::Mixer);
     m = {};
     m.tune = 1.0f;
     m.amount = 0.0f;                            // 0 dB
-    SynthEngine::command (e, m, 56);
+    SynthEngine::command (e, m, EngineCommand::Master);
 }
 
 /** A transfer curve for the tracking processors: one and a half turns of a sine. */
@@ -124,13 +124,13 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
         m.tune = k == 2 ? 1.01f : 1.0f;
         m.coarse = k == 1 ? 0.75f : 0.5f;
         m.sync = k == 0 ? 1 : 0;
-        SynthEngine::command (e, m, 3);
+        SynthEngine::command (e, m, EngineCommand::Oscillator);
         m.value1 = 1.0f;      // keyboard
         m.value2 = 0.01f;     // sample and hold
         m.value3 = 0.025f;    // ADSR
         m.value4 = 0.05f;     // oscillator 2's sine (1, 3), the processor module (2)
         m.value5 = 0.3f;      // pulse width modulation
-        SynthEngine::command (e, m, 4);
+        SynthEngine::command (e, m, EngineCommand::OscillatorModulation);
     }
     SynthEngine::connect (e, 9, 5);       // oscillator 1 follows oscillator 2
     repatch (e, 32, 4);                   // processor 3-4 into oscillator 1's width
@@ -139,23 +139,23 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
 
     // Filter: four-pole low-pass over all five audio inputs
     m = {};
-    m.filterMode = 12;
+    m.filterMode = kFilterFourPoleLowPass;
     m.filterFrequency = 2000.0f;
     m.filterResonance = 12.0f;
     m.filterNotchRatio = 1.0f;
-    SynthEngine::command (e, m, 5);
+    SynthEngine::command (e, m, EngineCommand::FilterNote);
     m = {};
     m.value1 = 0.3f;      // ring modulator
     m.value2 = 0.5f;      // oscillator 1 square
     m.value3 = 0.5f;      // oscillator 2 square
     m.value4 = 0.3f;      // oscillator 3 saw
     m.value5 = 0.05f;     // noise
-    SynthEngine::command (e, m, 6);
+    SynthEngine::command (e, m, EngineCommand::FilterAudioAmounts);
     m = {};
     m.value1 = 0.11111111f;   // keyboard tracking
     m.value2 = 0.3f;          // ADSR
     m.value3 = 0.1f;          // processor 1-2
-    SynthEngine::command (e, m, 7);
+    SynthEngine::command (e, m, EngineCommand::FilterModulationAmounts);
     repatch (e, 31, 25);
 
     // Envelopes and amplifier
@@ -164,11 +164,11 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
     m.decay = 300.0f;
     m.sustain = 0.6f;
     m.release = 400.0f;
-    SynthEngine::command (e, m, 1);
+    SynthEngine::command (e, m, EngineCommand::Adsr);
     m = {};
     m.attack = 5.0f;
     m.release = 500.0f;
-    SynthEngine::command (e, m, 2);
+    SynthEngine::command (e, m, EngineCommand::Ar);
     m = {};
     m.value1 = 1.0f;      // filter
     m.value2 = 0.2f;      // ring modulator
@@ -176,43 +176,43 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
     m.value4 = 0.5f;      // ADSR, exponential
     m.flag = 0;
     m.switch2 = 1;
-    SynthEngine::command (e, m, 18);
+    SynthEngine::command (e, m, EngineCommand::Amplifier);
 
     // Mixer, reverb, master
     m = {};
     m.value1 = 0.0f;      // filter: patched, but heard through the amplifier only
     m.value2 = 0.8f;      // amplifier
     m.value3 = 0.4f;
-    SynthEngine::command (e, m, 57);
+    SynthEngine::command (e, m, EngineCommand::Mixer);
     m = {};
     m.value1 = 0.3f;
     m.value2 = 0.35f;
     m.flag = 6;
-    SynthEngine::command (e, m, 70);
+    SynthEngine::command (e, m, EngineCommand::Reverb);
     m = {};
     m.tune = 1.0f;
     m.amount = 0.0f;
-    SynthEngine::command (e, m, 56);
+    SynthEngine::command (e, m, EngineCommand::Master);
 
     // Follower, ring modulator, noise, sample and hold
     m = {};
     m.attack = 20.0f;
     m.sustain = 0.5f;
-    SynthEngine::command (e, m, 51);
+    SynthEngine::command (e, m, EngineCommand::EnvelopeFollower);
     m = {};
     m.value1 = 1.0f;
     m.value2 = 1.0f;
     m.flag = 1;           // twice the rate
-    SynthEngine::command (e, m, 53);
+    SynthEngine::command (e, m, EngineCommand::RingModulator);
     m = {};
     m.value1 = 0.5f;
     m.value2 = 0.8f;
-    SynthEngine::command (e, m, 32);
+    SynthEngine::command (e, m, EngineCommand::Noise);
     m = {};
     m.rateValue1 = 8.0f;
     m.value1 = 0.5f;
     m.tempo = 120.0f;
-    SynthEngine::command (e, m, 52);
+    SynthEngine::command (e, m, EngineCommand::SampleAndHold);
 
     // Processor module: four sections, one lagged, one linked, with amplitude modulation
     for (int section = 0; section < 8; ++section)
@@ -221,13 +221,13 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
         m.section = section;
         m.amount = section % 2 == 0 ? 0.7f : 0.3f;
         m.flag = section == 3 ? 1 : 0;
-        SynthEngine::command (e, m, 9);
+        SynthEngine::command (e, m, EngineCommand::VoltageProcessorLevel);
         m.attack = section == 0 ? 20.0f : 0.0f;
-        SynthEngine::command (e, m, 67);
+        SynthEngine::command (e, m, EngineCommand::VoltageProcessorLag);
         m.switch2 = section % 2;
-        SynthEngine::command (e, m, 17);
+        SynthEngine::command (e, m, EngineCommand::VoltageProcessorLink);
         m.amount = section % 2 == 0 ? 0.5f : -0.5f;
-        SynthEngine::command (e, m, 16);
+        SynthEngine::command (e, m, EngineCommand::VoltageProcessorAm);
     }
     const int processorSources[8] = { 39, 25, 30, 35, 52, 36, 37, 38 };
     for (int c = 0; c < 8; ++c)
@@ -246,7 +246,7 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
         m.attack = 2.0f;
         m.rateValue1 = 0.5f + (float) n;
         m.tempo = 120.0f;
-        SynthEngine::command (e, m, 66);
+        SynthEngine::command (e, m, EngineCommand::TrackingProcessor);
         SynthEngine::connect (e, trackingSources[n], 55 + n);
     }
 
@@ -258,10 +258,10 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
     m.rateValue4 = 0.1f;
     m.value3 = 0.5f;
     m.tempo = 120.0f;
-    SynthEngine::command (e, m, 35);
+    SynthEngine::command (e, m, EngineCommand::Lfo);
     m = {};
     m.value1 = 0.05f;
-    SynthEngine::command (e, m, 68);
+    SynthEngine::command (e, m, EngineCommand::ExternalVibrato);
     SynthEngine::connect (e, 60, 70);
 
     // Electronic switch between oscillator 3's triangle and the noise
@@ -274,7 +274,7 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
         m = {};
         m.step = step;
         m.stepValue = (float) ((step * 5) % 16) / 8.0f - 1.0f;
-        SynthEngine::command (e, m, 36);
+        SynthEngine::command (e, m, EngineCommand::SequencerStepValue);
     }
     m = {};
     m.rateValue1 = 4.0f;
@@ -284,24 +284,24 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
     m.value1 = 0.0f;
     m.value2 = 0.1f;
     m.sequencerValue2 = 1;
-    SynthEngine::command (e, m, 37);
-    SynthEngine::command (e, m, 40);      // start
+    SynthEngine::command (e, m, EngineCommand::Sequencer);
+    SynthEngine::command (e, m, EngineCommand::SequencerStartStop);      // start
 
     // Portamento, controllers
     m = {};
     m.portamentoAlways = 1;
     m.portamentoTime = 20.0f;
-    SynthEngine::command (e, m, 21);
+    SynthEngine::command (e, m, EngineCommand::Portamento);
     m = {};
     m.bendRange = 0.05f;
-    SynthEngine::command (e, m, 22);
+    SynthEngine::command (e, m, EngineCommand::BendRange);
     m.bend = 0.1f;
-    SynthEngine::command (e, m, 23);
+    SynthEngine::command (e, m, EngineCommand::PitchBend);
     m.wheel = 0.6f;
-    SynthEngine::command (e, m, 24);
+    SynthEngine::command (e, m, EngineCommand::Wheel);
     m.note = -1;
     m.pressure = 0.3f;
-    SynthEngine::command (e, m, 25);
+    SynthEngine::command (e, m, EngineCommand::Pressure);
 
     // Chorus, then delay (they share the mix and on fields)
     m = {};
@@ -309,7 +309,7 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
     m.chorusDepth = 0.1f;
     m.mix = 0.3f;
     m.flag = 1;
-    SynthEngine::command (e, m, 34);
+    SynthEngine::command (e, m, EngineCommand::Chorus);
     m = {};
     m.delayTimeLeft = 300.0f;
     m.delayTimeRight = 450.0f;
@@ -319,7 +319,7 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
     m.tempoCode = 1;
     m.mix = 0.25f;
     m.flag = 1;
-    SynthEngine::command (e, m, 33);
+    SynthEngine::command (e, m, EngineCommand::Delay);
 }
 
 /** Takes the heavy patch's exponential input off the amplifier. That response never closes
@@ -333,7 +333,7 @@ inline void closeAmplifier (SynthEngine& e)
     m.value3 = 1.0f;
     m.value4 = 0.0f;
     m.switch2 = 1;
-    SynthEngine::command (e, m, 18);
+    SynthEngine::command (e, m, EngineCommand::Amplifier);
 }
 
 /** Queues a note-on (or note-off) of each key. */
@@ -345,7 +345,7 @@ inline void sendNotes (SynthEngine& e, std::initializer_list<int> keys, bool on,
     for (int key : keys)
     {
         m.note = key;
-        SynthEngine::command (e, m, 0);
+        SynthEngine::command (e, m, EngineCommand::Note);
     }
 }
 
@@ -358,7 +358,7 @@ inline void sendChord (SynthEngine& e, int n, bool on = true)
     for (int k = 0; k < n; ++k)
     {
         m.note = 36 + (k * 7) % 48;   // fifths, folded into four octaves
-        SynthEngine::command (e, m, 0);
+        SynthEngine::command (e, m, EngineCommand::Note);
     }
 }
 

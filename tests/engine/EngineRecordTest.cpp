@@ -45,12 +45,12 @@ TEST (EngineRecord, SampleRateChangeKeepsBlockAndHistory)
     // 0 means 44.1 kHz; rates that are not finite or not positive are refused
     EngineMessage msg;
     msg.rate = 0.0f;
-    SynthEngine::command (*e, msg, 20);
+    SynthEngine::command (*e, msg, EngineCommand::SampleRate);
     EXPECT_FLOAT_EQ (44100.0f, e->sampleRate);
     for (float bad : { NAN, INFINITY, -48000.0f })
     {
         msg.rate = bad;
-        SynthEngine::command (*e, msg, 20);
+        SynthEngine::command (*e, msg, EngineCommand::SampleRate);
         EXPECT_FLOAT_EQ (44100.0f, e->sampleRate) << bad;
     }
 
@@ -58,7 +58,7 @@ TEST (EngineRecord, SampleRateChangeKeepsBlockAndHistory)
     for (const auto& [rate, kept] : { std::pair { 1.0e-30f, 8000.0f }, { 100.0f, 8000.0f }, { 1.0e9f, 384000.0f }, { FLT_MAX, 384000.0f } })
     {
         msg.rate = rate;
-        SynthEngine::command (*e, msg, 20);
+        SynthEngine::command (*e, msg, EngineCommand::SampleRate);
         EXPECT_EQ (kept, e->sampleRate) << rate;
         EXPECT_EQ (kept, e->reverb.sampleRate) << rate;
     }
@@ -129,10 +129,10 @@ TEST (EngineRecord, OutputIsTheSameForEveryHostBlockSize)
         AllocatedEngine e;
         connectDefaults (*e);
         EngineMessage note;
-        note.flag = 3;
+        note.flag = kNoteOnEvent;
         note.note = 57;
         note.velocity = 100;
-        SynthEngine::command (*e, note, 0);
+        SynthEngine::command (*e, note, EngineCommand::Note);
         std::vector<float> left, right;
         renderFrames (*e, 20000, hostBlock, left, right);
         left.insert (left.end(), right.begin(), right.end());

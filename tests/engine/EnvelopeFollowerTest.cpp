@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         s.config = { 3, 44, 9 };
-        ASSERT_EQ (0, EnvelopeFollower::allocate (follower, s, 36, 44100));
+        ASSERT_EQ (0, EnvelopeFollower::allocate (follower, s, 44100));
         EnvelopeFollower::setSampleRate (follower, 44100.0f);
         setState (0, kVoiceActive);
         patch (follower, EnvelopeFollower::kInputAudio, audio.get());
@@ -32,14 +32,14 @@ protected:
     void setTime (float time)
     {
         s.time = time;
-        EnvelopeFollower::update (follower, s, 39);
+        EnvelopeFollower::update (follower, s, EnvelopeFollower::settingsCode);
     }
 
     void setState (int voice, int state)
     {
         s.voice = voice;
         s.state = state;
-        EnvelopeFollower::update (follower, s, 38);
+        EnvelopeFollower::update (follower, s, EnvelopeFollower::voiceStateCode);
     }
 
     /** Samples until a constant input of magnitude 1 lifts the envelope to 1 - 1/e. */
@@ -78,7 +78,7 @@ TEST_F (EnvelopeFollowerTest, TimeConstantIsTheResponseTimeInHundredthsOfASecond
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, time " << c.time);
         EnvelopeFollower::free (follower);
-        ASSERT_EQ (0, EnvelopeFollower::allocate (follower, s, 36, 44100));
+        ASSERT_EQ (0, EnvelopeFollower::allocate (follower, s, 44100));
         setState (0, kVoiceActive);
         patch (follower, EnvelopeFollower::kInputAudio, audio.get());
         out = EnvelopeFollower::getOutput (follower, EnvelopeFollower::kOutputEnvelope, 0);
@@ -168,7 +168,7 @@ TEST_F (EnvelopeFollowerTest, SilentVoicesAreZeroedAndStartAgainFromNothing)
 
     // Dropping voices zeroes the dropped ones.
     s.voices = 1;
-    EnvelopeFollower::update (follower, s, 36);
+    EnvelopeFollower::update (follower, s, EnvelopeFollower::voiceCountCode);
     EXPECT_EQ (0.0f, second->data[43]);
     EXPECT_EQ (kVoiceIdle, follower.voiceState[1]);
 }

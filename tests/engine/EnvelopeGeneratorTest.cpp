@@ -24,7 +24,7 @@ struct EnvelopeRig
     explicit EnvelopeRig (float rate = 44100.0f)
     {
         settings.config = { 2, kBlock, kHistory };
-        EXPECT_EQ (0, EnvelopeGenerator::allocate (envelope, settings, 52, 44100));
+        EXPECT_EQ (0, EnvelopeGenerator::allocate (envelope, settings, 44100));
         EnvelopeGenerator::setSampleRate (envelope, rate);
         bindSignal (gate, gateStorage.data(), kHistory, kBlock, 1, 1);
         for (int v = 0; v < 2; ++v)
@@ -44,7 +44,7 @@ struct EnvelopeRig
         settings.release = release;
         settings.peak = 1.0f;
         settings.sustainLevel = sustain;
-        EnvelopeGenerator::update (envelope, settings, 54);
+        EnvelopeGenerator::update (envelope, settings, EnvelopeGenerator::settingsCode);
     }
 
     /** Renders one block with the gate at x and returns voice 0's samples. */
@@ -224,10 +224,10 @@ TEST (EnvelopeGenerator, TimesBelowTheirFloorsUseTheFloor)
     {
         EnvelopeRig rig (48000.0f);
         rig.set (c.attack, c.decay, 0.5f, c.release);
-        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, c.attackMs), rig.envelope.kAttack) << c.attack;
-        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, c.decayMs), rig.envelope.kDecay) << c.decay;
-        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, c.releaseMs), rig.envelope.kRelease) << c.release;
-        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, 1.0f), rig.envelope.kHold);
+        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, c.attackMs), rig.envelope.attackCoefficient) << c.attack;
+        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, c.decayMs), rig.envelope.decayCoefficient) << c.decay;
+        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, c.releaseMs), rig.envelope.releaseCoefficient) << c.release;
+        EXPECT_FLOAT_EQ ((float) coefficient (48000.0f, 1.0f), rig.envelope.holdCoefficient);
     }
 }
 
@@ -238,7 +238,7 @@ TEST (EnvelopeGenerator, LevelsFarBeyondFullScaleAreKeptTo16)
         EnvelopeRig rig;
         rig.set (1.0f, 1.0f, sustain, 10.0f);
         rig.settings.peak = 3.0e38f;
-        EnvelopeGenerator::update (rig.envelope, rig.settings, 54);
+        EnvelopeGenerator::update (rig.envelope, rig.settings, EnvelopeGenerator::settingsCode);
         EXPECT_EQ (sustain > 0.0f ? kAmountLimit : -kAmountLimit, rig.envelope.sustainLevel) << sustain;
         EXPECT_EQ (kAmountLimit, rig.envelope.peak);
         for (int b = 0; b < 100; ++b)
@@ -267,7 +267,7 @@ TEST (EnvelopeGenerator, ASettledSustainStillFollowsEveryChange)
     EXPECT_NEAR (0.25f, moved[43], 1e-6f);
 
     EnvelopeGenerator::setSampleRate (rig.envelope, 96000.0f);
-    EXPECT_NE (rig.envelope.kSustain, rig.envelope.repeatCoefficient[0]);
+    EXPECT_NE (rig.envelope.sustainCoefficient, rig.envelope.repeatCoefficient[0]);
     EXPECT_NEAR (0.25f, rig.block (1.0f)[43], 1e-6f);
 
     const std::vector<float> released = rig.block (0.0f);
@@ -280,10 +280,10 @@ TEST (EnvelopeGenerator, RateChangeKeepsTheTimesInMilliseconds)
     EnvelopeRig rig;
     rig.set (10.0f, 20.0f, 0.5f, 30.0f);
     EnvelopeGenerator::setSampleRate (rig.envelope, 96000.0f);
-    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 15.0f), rig.envelope.kAttack);
-    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 22.0f), rig.envelope.kDecay);
-    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 30.0f), rig.envelope.kRelease);
-    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 2.0f), rig.envelope.kSustain);
+    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 15.0f), rig.envelope.attackCoefficient);
+    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 22.0f), rig.envelope.decayCoefficient);
+    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 30.0f), rig.envelope.releaseCoefficient);
+    EXPECT_FLOAT_EQ ((float) coefficient (96000.0f, 2.0f), rig.envelope.sustainCoefficient);
 }
 
 TEST (EnvelopeGenerator, GateHasHysteresisBetweenPointOneAndPointFour)
@@ -344,7 +344,7 @@ TEST (EnvelopeGenerator, VoiceCountChangeIdlesAndClearsTheDroppedVoices)
     ASSERT_NE (kEnvelopeIdle, rig.state (1));
 
     rig.settings.voices = 1;
-    EnvelopeGenerator::update (rig.envelope, rig.settings, 52);
+    EnvelopeGenerator::update (rig.envelope, rig.settings, EnvelopeGenerator::voiceCountCode);
     EXPECT_EQ (kEnvelopeIdle, rig.state (1));
     rig.block (1.0f);
     EXPECT_EQ (0.0f, rig.output[1]->data[kBlock - 1]);
@@ -352,6 +352,6 @@ TEST (EnvelopeGenerator, VoiceCountChangeIdlesAndClearsTheDroppedVoices)
 
     // code 53 idles one voice, its index clamped to the voices in use
     rig.settings.voice = 7;
-    EnvelopeGenerator::update (rig.envelope, rig.settings, 53);
+    EnvelopeGenerator::update (rig.envelope, rig.settings, EnvelopeGenerator::idleVoiceCode);
     EXPECT_EQ (kEnvelopeIdle, rig.state (0));
 }

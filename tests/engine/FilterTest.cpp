@@ -30,7 +30,7 @@ struct FilterRig
     TestSignal audio { kHistory, kBlock };
     float rate;
     int voices;
-    int type = 6;
+    int type = kFilterLowPass;
     float cutoff = 1000.0f;
     float resonance = 0.0f;
     float notchRatio = 1.0f;
@@ -43,12 +43,12 @@ struct FilterRig
         settings.exp10 = tables.tables.exp10.ref();
         settings.tangent = tables.tables.tangent.ref();
         settings.sine = tables.tables.sine.ref();
-        EXPECT_EQ (0, Filter::allocate (filter, settings, 3, (int) rate));
+        EXPECT_EQ (0, Filter::allocate (filter, settings, (int) rate));
         settings.driftAmount = 0.0f;
         settings.driftRate = 0.000002f;
-        Filter::update (filter, settings, 11);
+        Filter::update (filter, settings, Filter::driftCode);
         settings.audioAmount[0] = 1.0f;
-        Filter::update (filter, settings, 1);
+        Filter::update (filter, settings, Filter::audioAmountsCode);
         for (int v = 0; v < kMaxVoices; ++v)
             Filter::setInput (filter, kAudioSlot, audio.get(), v);
         for (int v = 0; v < voices; ++v)
@@ -64,12 +64,12 @@ struct FilterRig
     {
         settings.voice = v;
         settings.state = kVoiceActive;
-        Filter::update (filter, settings, 4);
+        Filter::update (filter, settings, Filter::voiceStateCode);
         settings.frequency = cutoff;
         settings.mode = type;
         settings.resonance = resonance;
         settings.notchRatio = notchRatio;
-        Filter::update (filter, settings, 0);
+        Filter::update (filter, settings, Filter::voiceSettingsCode);
     }
 
     const float* output (int v = 0) const { return filter.output.voice[v].data; }
@@ -79,7 +79,7 @@ struct FilterRig
     {
         Filter::setInput (filter, kModulationSlot, source.get(), 0);
         settings.modulationAmount[0] = amount;
-        Filter::update (filter, settings, 2);
+        Filter::update (filter, settings, Filter::modulationAmountsCode);
     }
 
     /** One block of every voice from one input block. */
@@ -142,21 +142,21 @@ std::complex<double> designedResponse (int type, double cutoff, double resonance
     std::complex<double> h;
     switch (type)
     {
-        case 5:
-        case 6:
+        case kFilterHighPass:
+        case kFilterLowPass:
         {
             const double q = resonance * 4.0 + 0.707;
             const std::complex<double> den = s * s / (g * g) + s / (q * g) + 1.0;
-            h = (type == 5 ? s * s / (g * g) : 1.0) / den;
+            h = (type == kFilterHighPass ? s * s / (g * g) : 1.0) / den;
             break;
         }
-        case 7:
+        case kFilterBandPass:
         {
             const double q = resonance + 0.01;
             h = s * g / q / (s * s + s * g / q + g * g);
             break;
         }
-        case 10:
+        case kFilterNotch:
         {
             const double q = resonance + 0.01;
             h = (s * s + g * ratio * g * ratio) / (s * s + s * g * ratio / q + g * g);
@@ -205,7 +205,7 @@ TEST_P (FilterResponse, ImpulseResponseMatchesTheBilinearDesign)
     const Spectrum x = spectrumOf (rig.run (impulse (size, 0, amplitude)), size);
 
     std::vector<double> points { 0.1, 0.5, 0.9, 1.0, 1.1, 2.0, 5.0 };
-    if (c.type == 10)
+    if (c.type == kFilterNotch)
         points.push_back (c.notchRatio);
     for (double p : points)
     {
@@ -224,24 +224,24 @@ TEST_P (FilterResponse, ImpulseResponseMatchesTheBilinearDesign)
 
 INSTANTIATE_TEST_SUITE_P (
     Types, FilterResponse,
-    ::testing::Values (ResponseCase { 6, 1000.0f, 1.0f, 1.0f, 44100.0f, 1000.0 },
-                       ResponseCase { 6, 5000.0f, 0.0f, 1.0f, 48000.0f, 5000.0 },
-                       ResponseCase { 5, 1000.0f, 1.0f, 1.0f, 44100.0f, 1000.0 },
-                       ResponseCase { 5, 300.0f, 0.5f, 1.0f, 96000.0f, 300.0 },
-                       ResponseCase { 7, 2000.0f, 2.0f, 1.0f, 44100.0f, 2000.0 },
-                       ResponseCase { 10, 1000.0f, 1.0f, 1.0f, 44100.0f, 1000.0 },
-                       ResponseCase { 10, 1000.0f, 1.0f, 2.0f, 48000.0f, 1000.0 },
-                       ResponseCase { 12, 1000.0f, 0.0f, 1.0f, 44100.0f, 1000.0 },
-                       ResponseCase { 12, 2000.0f, 10.0f, 1.0f, 48000.0f, 2000.0 },
-                       ResponseCase { 12, 500.0f, 18.0f, 1.0f, 96000.0f, 500.0 },
+    ::testing::Values (ResponseCase { kFilterLowPass, 1000.0f, 1.0f, 1.0f, 44100.0f, 1000.0 },
+                       ResponseCase { kFilterLowPass, 5000.0f, 0.0f, 1.0f, 48000.0f, 5000.0 },
+                       ResponseCase { kFilterHighPass, 1000.0f, 1.0f, 1.0f, 44100.0f, 1000.0 },
+                       ResponseCase { kFilterHighPass, 300.0f, 0.5f, 1.0f, 96000.0f, 300.0 },
+                       ResponseCase { kFilterBandPass, 2000.0f, 2.0f, 1.0f, 44100.0f, 2000.0 },
+                       ResponseCase { kFilterNotch, 1000.0f, 1.0f, 1.0f, 44100.0f, 1000.0 },
+                       ResponseCase { kFilterNotch, 1000.0f, 1.0f, 2.0f, 48000.0f, 1000.0 },
+                       ResponseCase { kFilterFourPoleLowPass, 1000.0f, 0.0f, 1.0f, 44100.0f, 1000.0 },
+                       ResponseCase { kFilterFourPoleLowPass, 2000.0f, 10.0f, 1.0f, 48000.0f, 2000.0 },
+                       ResponseCase { kFilterFourPoleLowPass, 500.0f, 18.0f, 1.0f, 96000.0f, 500.0 },
                        // clamped to 30 Hz .. 0.45 fs, and lower for a resonant four-pole
-                       ResponseCase { 6, 30000.0f, 0.0f, 1.0f, 44100.0f, 0.45 * 44100.0 },
-                       ResponseCase { 6, 10.0f, 0.0f, 1.0f, 44100.0f, 30.0 },
-                       ResponseCase { 12, 30000.0f, 18.0f, 1.0f, 44100.0f, 0.45 * 44100.0 * (1.0 - 3.6 / 64.0) }));
+                       ResponseCase { kFilterLowPass, 30000.0f, 0.0f, 1.0f, 44100.0f, 0.45 * 44100.0 },
+                       ResponseCase { kFilterLowPass, 10.0f, 0.0f, 1.0f, 44100.0f, 30.0 },
+                       ResponseCase { kFilterFourPoleLowPass, 30000.0f, 18.0f, 1.0f, 44100.0f, 0.45 * 44100.0 * (1.0 - 3.6 / 64.0) }));
 
 TEST (Filter, AudioReachesTheOutputTenSamplesLate)
 {
-    for (int type : { 5, 6, 7, 10, 12 })
+    for (int type : { kFilterHighPass, kFilterLowPass, kFilterBandPass, kFilterNotch, kFilterFourPoleLowPass })
         for (size_t at : { 0, 40, 100 })
         {
             FilterRig rig (44100.0f);
@@ -260,14 +260,14 @@ TEST (Filter, FourPoleGainIsTwoOverOnePlusKAtDcAndTwoOverFourMinusKAtTheCutoff)
     for (float k : { 0.0f, 1.0f, 2.0f, 3.0f })
     {
         FilterRig dc (rate);
-        dc.type = 12;
+        dc.type = kFilterFourPoleLowPass;
         dc.cutoff = (float) cutoff;
         dc.resonance = k * 5.0f;
         const std::vector<float> step = dc.run (std::vector<float> (kBlock * 300, 0.1f));
         EXPECT_NEAR (step.back(), 0.1 * 2.0 / (1.0 + k), 1e-4) << "k = " << k;
 
         FilterRig tone (rate);
-        tone.type = 12;
+        tone.type = kFilterFourPoleLowPass;
         tone.cutoff = (float) cutoff;
         tone.resonance = k * 5.0f;
         const std::vector<float> out = tone.run (sine (14400, cutoff, rate, 0.1f));
@@ -282,7 +282,7 @@ TEST (Filter, FullResonanceOscillatesAtTheCutoffFromTheNoteOnWithoutInput)
     for (float rate : { 44100.0f, 96000.0f })
     {
         FilterRig rig (rate);
-        rig.type = 12;
+        rig.type = kFilterFourPoleLowPass;
         rig.resonance = 20.0f;   // k = 4: the burst at the note start is the only excitation
         rig.cutoff = 1000.0f;
         const size_t length = (size_t) (2.0f * rate);
@@ -307,7 +307,7 @@ TEST (Filter, FullResonanceOscillatesAtTheCutoffFromTheNoteOnWithoutInput)
 TEST (Filter, LoudInputAtFullResonanceStaysBelowTheLimiterReset)
 {
     FilterRig rig (44100.0f);
-    rig.type = 12;
+    rig.type = kFilterFourPoleLowPass;
     rig.resonance = 20.0f;
     rig.cutoff = 300.0f;
     std::mt19937 random (7);
@@ -338,7 +338,7 @@ TEST (Filter, NonFiniteInputIsReadAsZeroOrTheClamp)
         dirty[i + 2] = -inf;
         clean[i + 2] = -5.0f;
     }
-    for (int type : { 5, 6, 7, 10, 12 })
+    for (int type : { kFilterHighPass, kFilterLowPass, kFilterBandPass, kFilterNotch, kFilterFourPoleLowPass })
     {
         FilterRig a (44100.0f), b (44100.0f);
         a.type = b.type = type;
@@ -355,7 +355,7 @@ TEST (Filter, NonFiniteInputIsReadAsZeroOrTheClamp)
 
 TEST (Filter, MemoriesRestartWhenTheOutputIsNotFinite)
 {
-    for (int type : { 6, 12 })
+    for (int type : { kFilterLowPass, kFilterFourPoleLowPass })
     {
         FilterRig rig (44100.0f);
         rig.type = type;
@@ -452,13 +452,13 @@ TEST_P (FilterModulation, OneNinthOfModulationDoublesTheCutoff)
 }
 
 INSTANTIATE_TEST_SUITE_P (Sources, FilterModulation,
-                          ::testing::Values (ModulationCase { 6, 1 }, ModulationCase { 6, 0 }, ModulationCase { 5, 0 },
-                                             ModulationCase { 12, 1 }, ModulationCase { 12, 0 }));
+                          ::testing::Values (ModulationCase { kFilterLowPass, 1 }, ModulationCase { kFilterLowPass, 0 }, ModulationCase { kFilterHighPass, 0 },
+                                             ModulationCase { kFilterFourPoleLowPass, 1 }, ModulationCase { kFilterFourPoleLowPass, 0 }));
 
 TEST (Filter, FourPoleTakesSmallCutoffStepsAtOnceAndGlidesThroughLargeOnes)
 {
     FilterRig rig (44100.0f);
-    rig.type = 12;
+    rig.type = kFilterFourPoleLowPass;
     rig.cutoff = 1000.0f;
     TestSignal modulation (kHistory, kBlock, 1);
     rig.modulateWith (modulation, 1.0f);
@@ -489,14 +489,14 @@ TEST (Filter, FourPoleTakesSmallCutoffStepsAtOnceAndGlidesThroughLargeOnes)
 TEST (Filter, ChangingTheTypeClearsTheVoiceAtTheNextBlock)
 {
     FilterRig rig (44100.0f);
-    rig.type = 12;
+    rig.type = kFilterFourPoleLowPass;
     rig.resonance = 20.0f;
     const std::vector<float> silence (kBlock, 0.0f);
     for (int b = 0; b < 200; ++b)
         rig.block (silence.data());
     EXPECT_GT (peakOf (std::vector<float> (rig.output(), rig.output() + kBlock), 0, kBlock), 0.1f);
 
-    rig.type = 6;
+    rig.type = kFilterLowPass;
     rig.block (silence.data());
     for (int i = 0; i < kBlock; ++i)
         EXPECT_EQ (0.0f, rig.output()[i]);
@@ -518,7 +518,7 @@ TEST (Filter, AudioInputsAreSummedWithTheirAmountsAndClamped)
         Filter::setInput (rig.filter, kAudioSlot + 1, second.get(), 0);
         rig.settings.audioAmount[0] = c.amount1;
         rig.settings.audioAmount[1] = c.amount2;
-        Filter::update (rig.filter, rig.settings, 1);
+        Filter::update (rig.filter, rig.settings, Filter::audioAmountsCode);
         const std::vector<float> first (kBlock, c.value1);
         for (int b = 0; b < 200; ++b)
         {
@@ -543,14 +543,14 @@ TEST (Filter, OutputsFollowTheVoicesAndTheReaders)
     // An idle voice is not rendered: its output keeps its last block
     rig.settings.voice = 1;
     rig.settings.state = kVoiceIdle;
-    Filter::update (rig.filter, rig.settings, 4);
+    Filter::update (rig.filter, rig.settings, Filter::voiceStateCode);
     rig.audio.fill (0.0f);
     Filter::render (rig.filter);
     EXPECT_NEAR (rig.output (1)[0], 1.0f, 1e-3);
 
     // Dropped voices are zeroed
     rig.settings.voices = 2;
-    Filter::update (rig.filter, rig.settings, 6);
+    Filter::update (rig.filter, rig.settings, Filter::voiceCountCode);
     for (int i = -kHistory; i < kBlock; ++i)
         EXPECT_EQ (0.0f, rig.output (2)[i]);
 
@@ -567,18 +567,18 @@ TEST (Filter, OutputsFollowTheVoicesAndTheReaders)
 TEST (Filter, BuildsItsOwnTablesWhenTheConfigurationHasNone)
 {
     FilterRig withTables (44100.0f);
-    withTables.type = 7;
+    withTables.type = kFilterBandPass;
     withTables.resonance = 3.0f;
     const std::vector<float> expected = withTables.run (impulse (2000, 0, 1.0f));
 
     auto filter = std::make_unique<Filter>();
     FilterSettings settings;
     settings.config = { 1, kBlock, kHistory };
-    ASSERT_EQ (0, Filter::allocate (*filter, settings, 3, 44100));
+    ASSERT_EQ (0, Filter::allocate (*filter, settings, 44100));
     settings.driftAmount = 0.0f;
-    Filter::update (*filter, settings, 11);
+    Filter::update (*filter, settings, Filter::driftCode);
     settings.audioAmount[0] = 1.0f;
-    Filter::update (*filter, settings, 1);
+    Filter::update (*filter, settings, Filter::audioAmountsCode);
     TestSignal audio (kHistory, kBlock);
     Filter::setInput (*filter, kAudioSlot, audio.get(), 0);
     SignalBuffer* out = Filter::getOutput (*filter, 0, 0);
@@ -588,12 +588,12 @@ TEST (Filter, BuildsItsOwnTablesWhenTheConfigurationHasNone)
     {
         audio.write (input.data() + i);
         settings.state = kVoiceActive;
-        Filter::update (*filter, settings, 4);
+        Filter::update (*filter, settings, Filter::voiceStateCode);
         settings.frequency = 1000.0f;
-        settings.mode = 7;
+        settings.mode = kFilterBandPass;
         settings.resonance = 3.0f;
         settings.notchRatio = 1.0f;
-        Filter::update (*filter, settings, 0);
+        Filter::update (*filter, settings, Filter::voiceSettingsCode);
         Filter::render (*filter);
         for (int j = 0; j < kBlock; ++j)
             ASSERT_EQ (expected[i + (size_t) j], out->data[j]) << "sample " << i + (size_t) j;

@@ -52,15 +52,15 @@ TEST_P (FirstNote, SoundsAtItsPitchAndFallsSilentAfterRelease)
     sendPlainVoice (*e);
 
     EngineMessage note;
-    note.flag = 3;
+    note.flag = kNoteOnEvent;
     note.note = 57;   // A3
     note.velocity = 110;
-    SynthEngine::command (*e, note, 0);
+    SynthEngine::command (*e, note, EngineCommand::Note);
     std::vector<float> held, right;
     renderFrames (*e, (int) rate, 256, held, right);
 
-    note.flag = 4;
-    SynthEngine::command (*e, note, 0);
+    note.flag = kNoteOffEvent;
+    SynthEngine::command (*e, note, EngineCommand::Note);
     std::vector<float> after;
     renderFrames (*e, (int) rate, 256, after, right);
 

@@ -34,7 +34,7 @@ protected:
     {
         settings.config = { voices, kBlock, kHistory };
         settings.sine = tables.sine.ref();
-        ASSERT_EQ (0, Lfo::allocate (lfo, settings, 5, 44100));
+        ASSERT_EQ (0, Lfo::allocate (lfo, settings, 44100));
         rate = sampleRate;
         Lfo::setSampleRate (lfo, sampleRate);
     }
@@ -46,7 +46,7 @@ protected:
         settings.delay = delayMs;
         settings.fade = fadeMs;
         settings.tempoSync = 0;
-        Lfo::update (lfo, settings, 1);
+        Lfo::update (lfo, settings, Lfo::settingsCode);
     }
 
     void configureTempo (float bpm, int code)
@@ -57,7 +57,7 @@ protected:
         settings.tempoSync = 1;
         settings.tempo = bpm;
         settings.tempoCode = code;
-        Lfo::update (lfo, settings, 1);
+        Lfo::update (lfo, settings, Lfo::settingsCode);
     }
 
     /** A note starts on voice v: the engine marks it sounding and restarts its delay. */
@@ -65,8 +65,8 @@ protected:
     {
         settings.voice = v;
         settings.state = kVoiceActive;
-        Lfo::update (lfo, settings, 3);
-        Lfo::update (lfo, settings, 6);
+        Lfo::update (lfo, settings, Lfo::voiceStateCode);
+        Lfo::update (lfo, settings, Lfo::noteStartCode);
     }
 
     /** Takes an output for every voice slot, as a cable connection does. */
@@ -286,7 +286,7 @@ TEST_F (LfoTest, ANewNoteRestartsOnlyItsOwnVoice)
     // An idle voice drops to 0 at once.
     settings.voice = 0;
     settings.state = kVoiceIdle;
-    Lfo::update (lfo, settings, 3);
+    Lfo::update (lfo, settings, Lfo::voiceStateCode);
     Lfo::render (lfo);
     EXPECT_EQ (0.0f, blockValue (voice0));
 }
@@ -302,7 +302,7 @@ TEST_F (LfoTest, SharedAmplitudeSourceAtZeroSilencesAllButTheVoiceIndependentSqu
     for (int v = 0; v < kMaxVoices; ++v)
         Lfo::setInput (lfo, 70, &wheel.buffer, v);
     settings.amount = 1.0f;
-    Lfo::update (lfo, settings, 1);
+    Lfo::update (lfo, settings, Lfo::settingsCode);
 
     const std::vector<SignalBuffer*> outputs[] = { connect (kSine), connect (kSquare), connect (kSaw), connect (kTriangle) };
     SignalBuffer* mono = connect (kMonoSquare)[0];
@@ -334,7 +334,7 @@ TEST_F (LfoTest, PerVoiceAmplitudeSourceSumsTheActiveVoices)
     for (int v = 2; v < kMaxVoices; ++v)
         Lfo::setInput (lfo, 70, &pressure2.buffer, v);
     settings.amount = 2.0f;
-    Lfo::update (lfo, settings, 1);
+    Lfo::update (lfo, settings, Lfo::settingsCode);
 
     const std::vector<SignalBuffer*> square = connect (kSquare);
     SignalBuffer* mono = connect (kMonoSquare)[0];
@@ -373,7 +373,7 @@ TEST_F (LfoTest, HugeAmountsAndAmplitudesStayWithinTheRails)
                           Case { std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f } })
     {
         settings.amount = c.amount;
-        Lfo::update (lfo, settings, 1);
+        Lfo::update (lfo, settings, Lfo::settingsCode);
         level.fill (c.input);
         int compared = 0;
         for (int b = 0; b < blocksFor (0.5); ++b)
@@ -429,7 +429,7 @@ TEST_F (LfoTest, DroppedVoicesAreIdledAndZeroed)
     ASSERT_NE (0.0f, blockValue (saw[5]));
 
     settings.voices = 2;
-    Lfo::update (lfo, settings, 5);
+    Lfo::update (lfo, settings, Lfo::voiceCountCode);
     for (int v = 2; v < 8; ++v)
         for (int n = -kHistory; n < kBlock; ++n)
             ASSERT_EQ (0.0f, saw[(size_t) v]->data[n]);
@@ -445,7 +445,7 @@ TEST_F (LfoTest, ACablePatchedWithFewVoicesFollowsEachVoiceOnceMorePlay)
     configure (5.0f, 100.0f);
     const std::vector<SignalBuffer*> sine = connect (kSine);
     settings.voices = 4;
-    Lfo::update (lfo, settings, 5);
+    Lfo::update (lfo, settings, Lfo::voiceCountCode);
     for (int v = 0; v < 4; ++v)
         startNote (v);
     for (int b = 0; b < blocksFor (0.3); ++b)
@@ -506,11 +506,11 @@ TEST_F (LfoTest, ItsOwnSineTableMatchesTheEngineTable)
     Lfo own;
     LfoSettings ownSettings = settings;
     ownSettings.sine = {};
-    ASSERT_EQ (0, Lfo::allocate (own, ownSettings, 5, 44100));
+    ASSERT_EQ (0, Lfo::allocate (own, ownSettings, 44100));
     ASSERT_EQ (kSineTableSize, Lfo::sineTableSize (own));
-    Lfo::update (own, ownSettings, 1);
-    Lfo::update (own, ownSettings, 3);
-    Lfo::update (own, ownSettings, 6);
+    Lfo::update (own, ownSettings, Lfo::settingsCode);
+    Lfo::update (own, ownSettings, Lfo::voiceStateCode);
+    Lfo::update (own, ownSettings, Lfo::noteStartCode);
     SignalBuffer* mine = Lfo::getOutput (own, kSine, 0);
     for (int b = 0; b < 500; ++b)
     {
@@ -532,8 +532,8 @@ TEST_F (LfoTest, IndexesFromOutsideAreKeptInRange)
     {
         settings.voice = v;
         settings.state = kVoiceActive;
-        Lfo::update (lfo, settings, 3);
-        Lfo::update (lfo, settings, 6);
+        Lfo::update (lfo, settings, Lfo::voiceStateCode);
+        Lfo::update (lfo, settings, Lfo::noteStartCode);
         Lfo::setInput (lfo, 70, &source.buffer, v);
         Lfo::clearInput (lfo, 70, v);
         EXPECT_NE (nullptr, Lfo::getOutput (lfo, kSine, v));

@@ -16,14 +16,14 @@ TEST (ModulationCommands, LfoSettingsReachTheOscillator)
     msg.tempoSync = 1;
     msg.tempo = 120.0f;
     msg.tempoCode = 4;
-    SynthEngine::command (*e, msg, 35);
+    SynthEngine::command (*e, msg, EngineCommand::Lfo);
     EXPECT_NEAR (8.0f, e->lfo.frequency, 1.0e-5f);
     EXPECT_EQ (0.5f, e->lfo.width);
     EXPECT_EQ (100, e->lfo.delayBlocks);
     EXPECT_EQ (0.75f, e->lfo.amount);
 
     msg.tempoSync = 0;
-    SynthEngine::command (*e, msg, 35);
+    SynthEngine::command (*e, msg, EngineCommand::Lfo);
     EXPECT_EQ (3.0f, e->lfo.frequency);
 }
 
@@ -34,7 +34,7 @@ TEST (ModulationCommands, SampleAndHoldSettingsAlwaysGlideBriefly)
     msg.rateValue1 = 2.0f;
     msg.value1 = 0.6f;
     msg.tempoSync = 0;
-    SynthEngine::command (*e, msg, 52);
+    SynthEngine::command (*e, msg, EngineCommand::SampleAndHold);
     EXPECT_EQ (4.0f, e->sampleAndHold.frequency);
     EXPECT_EQ (0.6f, e->sampleAndHold.level);
     EXPECT_EQ (0.002f, e->sampleAndHold.glide);
@@ -44,7 +44,7 @@ TEST (ModulationCommands, SampleAndHoldSettingsAlwaysGlideBriefly)
     msg.tempoSync = 1;
     msg.tempo = 120.0f;
     msg.tempoCode = -2;
-    SynthEngine::command (*e, msg, 52);
+    SynthEngine::command (*e, msg, EngineCommand::SampleAndHold);
     EXPECT_NEAR (1.0f, e->sampleAndHold.frequency, 1.0e-6f);
 }
 
@@ -56,14 +56,14 @@ TEST (ModulationCommands, RingModulatorAndNoiseSettings)
     msg.value2 = 0.3f;
     msg.flag = 1;
     msg.switch2 = 1;   // the DC selector does not reach the engine
-    SynthEngine::command (*e, msg, 53);
+    SynthEngine::command (*e, msg, EngineCommand::RingModulator);
     EXPECT_EQ (0.8f, e->ringModulator.amount1);
     EXPECT_EQ (0.3f, e->ringModulator.amount2);
     EXPECT_EQ (1, e->ringModulator.highQuality);
 
     msg.value1 = 0.5f;    // pole
     msg.value2 = 0.25f;   // level
-    SynthEngine::command (*e, msg, 32);
+    SynthEngine::command (*e, msg, EngineCommand::Noise);
     EXPECT_EQ (0.5f, e->noise.pole);
     EXPECT_EQ (0.75f, e->noise.level);
 }

@@ -27,7 +27,7 @@ protected:
     void allocate (int voices)
     {
         settings.config = { voices, kBlock, kHistory };
-        ASSERT_EQ (0, NoiseGenerator::allocate (*noise, settings, 36, 44100));
+        ASSERT_EQ (0, NoiseGenerator::allocate (*noise, settings, 44100));
         for (int v = 0; v < kMaxVoices; ++v)
             outputs.push_back (NoiseGenerator::getOutput (*noise, 0, v));
         for (int v = 0; v < voices; ++v)
@@ -47,14 +47,14 @@ protected:
     {
         settings.voice = v;
         settings.state = state;
-        NoiseGenerator::update (*noise, settings, 38);
+        NoiseGenerator::update (*noise, settings, NoiseGenerator::voiceStateCode);
     }
 
     void colour (float pole, float level)
     {
         settings.pole = pole;
         settings.level = level;
-        NoiseGenerator::update (*noise, settings, 39);
+        NoiseGenerator::update (*noise, settings, NoiseGenerator::settingsCode);
     }
 
     /** Renders whole blocks and records the given voices. */
@@ -158,16 +158,16 @@ TEST_F (NoiseGeneratorTest, OutputIsTheSameFromEveryAllocation)
 
     NoiseGenerator other;
     NoiseGeneratorSettings otherSettings = settings;
-    ASSERT_EQ (0, NoiseGenerator::allocate (other, otherSettings, 36, 48000));
+    ASSERT_EQ (0, NoiseGenerator::allocate (other, otherSettings, 48000));
     for (int v = 0; v < kMaxVoices; ++v)
         NoiseGenerator::getOutput (other, 0, v);
     for (int v = 0; v < 3; ++v)
     {
         otherSettings.voice = v;
         otherSettings.state = kVoiceActive;
-        NoiseGenerator::update (other, otherSettings, 38);
+        NoiseGenerator::update (other, otherSettings, NoiseGenerator::voiceStateCode);
     }
-    NoiseGenerator::update (other, otherSettings, 39);
+    NoiseGenerator::update (other, otherSettings, NoiseGenerator::settingsCode);
     for (size_t n = 0; n < first[0].size(); n += kBlock)
     {
         NoiseGenerator::render (other);
@@ -229,7 +229,7 @@ TEST_F (NoiseGeneratorTest, IdleVoicesKeepTheirSamplesUntilTheCountDrops)
     EXPECT_EQ (kept, std::vector<float> (outputs[1]->data, outputs[1]->data + kBlock));
 
     settings.voices = 2;
-    NoiseGenerator::update (*noise, settings, 36);
+    NoiseGenerator::update (*noise, settings, NoiseGenerator::voiceCountCode);
     for (int v = 2; v < 8; ++v)
         for (int n = -kHistory; n < kBlock; ++n)
             ASSERT_EQ (0.0f, outputs[(size_t) v]->data[n]);
@@ -267,7 +267,7 @@ TEST_F (NoiseGeneratorTest, IndexesFromOutsideAreKeptInRange)
     }
     EXPECT_EQ (nullptr, NoiseGenerator::getOutput (*noise, 1, 0));
     settings.voices = 1000;
-    NoiseGenerator::update (*noise, settings, 36);
+    NoiseGenerator::update (*noise, settings, NoiseGenerator::voiceCountCode);
     EXPECT_EQ (kMaxVoices, noise->voices);
     record (440, 1);
 }

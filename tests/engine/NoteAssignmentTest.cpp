@@ -102,14 +102,14 @@ void sendSustain (SynthEngine& e, int on)
 {
     EngineMessage msg;
     msg.flag = on;
-    SynthEngine::command (e, msg, 50);
+    SynthEngine::command (e, msg, EngineCommand::Sustain);
 }
 
 void sendLegato (SynthEngine& e, int legato)
 {
     EngineMessage msg;
     msg.legato = legato;
-    SynthEngine::command (e, msg, 21);
+    SynthEngine::command (e, msg, EngineCommand::Portamento);
 }
 
 } // namespace
@@ -166,7 +166,7 @@ TEST (NoteAssignment, VoiceModeChangeReleasesEveryNoteBeforeTheNextNotes)
     sendNote (*e, 67, true);
     setVoiceMode (*e, 0, 4);
     EXPECT_EQ (1, e->voices.activeCount.load());
-    EXPECT_EQ (4, e->ring.assignmentMode);
+    EXPECT_EQ (kAllVoicesAssignment, e->ring.assignmentMode);
     renderBlocks (*e, 2);
     EXPECT_EQ (67, e->voices.key[0]);
     EXPECT_TRUE (gateHigh (*e, 0));
@@ -222,7 +222,7 @@ TEST (NoteAssignment, GlideStartsFromTheGlideKeyAndNegativeTimesDoNotGlide)
         EngineMessage msg;
         msg.portamentoAlways = 1;
         msg.portamentoTime = c.time;
-        SynthEngine::command (*e, msg, 21);
+        SynthEngine::command (*e, msg, EngineCommand::Portamento);
         sendNote (*e, 60, true);
         for (size_t b = 0; b < c.pitches.size(); ++b)
         {
@@ -239,7 +239,7 @@ TEST (NoteAssignment, NotesWithin200MsGlideFromTheFirstKey)
     EngineMessage msg;
     msg.portamentoAlways = 1;
     msg.portamentoTime = 127.0f / 10.0f / 4.0f;   // 4 semitones per block
-    SynthEngine::command (*e, msg, 21);
+    SynthEngine::command (*e, msg, EngineCommand::Portamento);
 
     sendNote (*e, 60, true);      // first note: the previous glide key (72), and 60 becomes it
     renderBlocks (*e, 10);

@@ -49,7 +49,7 @@ struct OscillatorRig
         settings.sine = tables.sine.ref();
         settings.exp10 = tables.exp10.ref();
         settings.exp16 = tables.exp16.ref();
-        EXPECT_EQ (0, Oscillator::allocate (*osc, settings, 2, 44100, number));
+        EXPECT_EQ (0, Oscillator::allocate (*osc, settings, 44100, number));
         Oscillator::setSampleRate (*osc, sampleRate);
         setDrift (0.0f);
         setAmounts (1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -68,7 +68,7 @@ struct OscillatorRig
     {
         settings.driftRate = 0.000002f;
         settings.driftAmount = amount;
-        Oscillator::update (*osc, settings, 9);
+        Oscillator::update (*osc, settings, Oscillator::driftCode);
     }
 
     void setAmounts (float a1, float a2, float a3, float a4, float pwm)
@@ -78,14 +78,14 @@ struct OscillatorRig
         settings.modulationAmount[2] = a3;
         settings.modulationAmount[3] = a4;
         settings.pulseWidthAmount = pwm;
-        Oscillator::update (*osc, settings, 5);
-        Oscillator::update (*osc, settings, 6);
+        Oscillator::update (*osc, settings, Oscillator::modulationAmountsCode);
+        Oscillator::update (*osc, settings, Oscillator::pulseWidthAmountCode);
     }
 
     void setPitchMode (int mode)
     {
         settings.pitchMode = mode;
-        Oscillator::update (*osc, settings, 8);
+        Oscillator::update (*osc, settings, Oscillator::pitchModeCode);
         for (auto& v : voices)
             v.fixed = mode;
     }
@@ -94,7 +94,7 @@ struct OscillatorRig
     {
         settings.voices = n;
         voiceCount = n;
-        Oscillator::update (*osc, settings, 2);
+        Oscillator::update (*osc, settings, Oscillator::voiceCountCode);
     }
 
     /** Connects an output of voice v (code 1 saw, 2 square, 3 triangle, 4 sine, 16 sync). */
@@ -117,14 +117,14 @@ struct OscillatorRig
             const Voice& voice = voices[v];
             settings.voice = v;
             settings.state = voice.playing ? kVoiceActive : kVoiceIdle;
-            Oscillator::update (*osc, settings, 4);
+            Oscillator::update (*osc, settings, Oscillator::voiceStateCode);
             if (! voice.playing)
                 continue;
             settings.frequency = voice.frequency;
             settings.pulseWidth = voice.width;
             settings.syncSwitch = voice.sync;
             settings.fixedMode = voice.fixed;
-            Oscillator::update (*osc, settings, 3);
+            Oscillator::update (*osc, settings, Oscillator::voiceSettingsCode);
         }
         Oscillator::render (*osc);
     }

@@ -57,7 +57,7 @@ void configure (SynthEngine& e, Product module, float amount)
         case Product::ringHighQuality:
             m.value1 = m.value2 = amount;
             m.flag = module == Product::ringHighQuality ? 1 : 0;
-            SynthEngine::command (e, m, 53);
+            SynthEngine::command (e, m, EngineCommand::RingModulator);
             break;
         case Product::amplifierLinear:
         case Product::amplifierExponential:
@@ -66,14 +66,14 @@ void configure (SynthEngine& e, Product module, float amount)
             m.value4 = module == Product::amplifierExponential ? amount : 0.0f;
             m.flag = 0;                                          // modulation 1 linear
             m.switch2 = 1;                                       // modulation 2 exponential
-            SynthEngine::command (e, m, 18);
+            SynthEngine::command (e, m, EngineCommand::Amplifier);
             break;
         case Product::processor:
             m.section = 0;
             m.amount = 0.0f;                                     // level: all gain from the AM
-            SynthEngine::command (e, m, 9);
+            SynthEngine::command (e, m, EngineCommand::VoltageProcessorLevel);
             m.amount = amount;                                   // AM depth
-            SynthEngine::command (e, m, 16);
+            SynthEngine::command (e, m, EngineCommand::VoltageProcessorAm);
             break;
     }
 }

@@ -84,7 +84,7 @@ TEST (RealtimeAllocation, ProcessAndEveryCommandAllocateNothing)
 
     EngineMessage msg;
     msg.rate = 48000.0f;
-    msg.flag = 3;
+    msg.flag = kNoteOnEvent;
     msg.note = 64;
     msg.velocity = 90;
     msg.attack = 5.0f;
@@ -107,9 +107,9 @@ TEST (RealtimeAllocation, ProcessAndEveryCommandAllocateNothing)
     {
         AllocationCounter counter;
         for (int code = 0; code < 128; ++code)
-            SynthEngine::command (*e, msg, code);
-        msg.flag = 0;   // gate mode "Off": the keys drive the gates
-        SynthEngine::command (*e, msg, 48);
+            SynthEngine::command (*e, msg, (EngineCommand) code);
+        msg.flag = kGateModeOff;
+        SynthEngine::command (*e, msg, EngineCommand::Voices);
         for (int k = 40; k < 70; ++k)
             sendNote (*e, k, k % 3 != 0);
         for (int hostBlock = 0; hostBlock < 40; ++hostBlock)

@@ -24,7 +24,7 @@ struct ReverbFixture
     explicit ReverbFixture (float rate = 44100.0f, bool configured = true)
     {
         settings.config = { 1, kBlock, kHistory };
-        EXPECT_EQ (0, Reverb::allocate (m, settings, 1, 44100));
+        EXPECT_EQ (0, Reverb::allocate (m, settings, 44100));
         if (rate != 44100.0f)
             Reverb::setSampleRate (m, rate);
         if (configured)

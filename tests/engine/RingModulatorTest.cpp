@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         settings.config = { 1, kBlock, kHistory };
-        ASSERT_EQ (0, RingModulator::allocate (*ring, settings, 35, 44100));
+        ASSERT_EQ (0, RingModulator::allocate (*ring, settings, 44100));
         connectOutput();
         setState (0, kVoiceActive);
     }
@@ -66,7 +66,7 @@ protected:
     {
         settings.voice = v;
         settings.state = state;
-        RingModulator::update (*ring, settings, 36);
+        RingModulator::update (*ring, settings, RingModulator::voiceStateCode);
     }
 
     void connectInputs (bool second)
@@ -84,7 +84,7 @@ protected:
         settings.amount1 = amount1;
         settings.amount2 = amount2;
         settings.highQuality = highQuality;
-        RingModulator::update (*ring, settings, 34);
+        RingModulator::update (*ring, settings, RingModulator::settingsCode);
     }
 
     /** Feeds both inputs and records the output of voice 0 for the given number of samples. */
@@ -220,7 +220,7 @@ TEST_F (RingModulatorTest, IdleAndDroppedVoicesAreZeroed)
 {
     settings.config = { 4, kBlock, kHistory };
     RingModulator::free (*ring);
-    ASSERT_EQ (0, RingModulator::allocate (*ring, settings, 35, 44100));
+    ASSERT_EQ (0, RingModulator::allocate (*ring, settings, 44100));
     connectOutput();
     connectInputs (true);
     configure (1.0f, 1.0f, 1);
@@ -236,7 +236,7 @@ TEST_F (RingModulatorTest, IdleAndDroppedVoicesAreZeroed)
     EXPECT_NE (0.0f, ring->outputs.voice[0].data[0]);
 
     settings.voices = 2;
-    RingModulator::update (*ring, settings, 35);
+    RingModulator::update (*ring, settings, RingModulator::voiceCountCode);
     for (int v = 2; v < 4; ++v)
         for (int n = -kHistory; n < kBlock; ++n)
             ASSERT_EQ (0.0f, ring->outputs.voice[v].data[n]);

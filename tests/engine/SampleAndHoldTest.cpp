@@ -28,7 +28,7 @@ protected:
     void allocate (int voices)
     {
         settings.config = { voices, kBlock, kHistory };
-        ASSERT_EQ (0, SampleAndHold::allocate (*sh, settings, 52, 44100));
+        ASSERT_EQ (0, SampleAndHold::allocate (*sh, settings, 44100));
     }
 
     void connect (int code)
@@ -47,7 +47,7 @@ protected:
     {
         settings.voice = v;
         settings.state = state;
-        SampleAndHold::update (*sh, settings, 54);
+        SampleAndHold::update (*sh, settings, SampleAndHold::voiceStateCode);
     }
 
     void configure (float rate, float level = 1.0f, float glide = 0.0f)
@@ -56,7 +56,7 @@ protected:
         settings.level = level;
         settings.glide = glide;
         settings.tempoSync = 0;
-        SampleAndHold::update (*sh, settings, 55);
+        SampleAndHold::update (*sh, settings, SampleAndHold::settingsCode);
     }
 
     void configureTempo (float bpm, int code)
@@ -66,7 +66,7 @@ protected:
         settings.tempoSync = 1;
         settings.tempo = bpm;
         settings.tempoCode = code;
-        SampleAndHold::update (*sh, settings, 55);
+        SampleAndHold::update (*sh, settings, SampleAndHold::settingsCode);
     }
 
     /** Renders blocks with the audio and clock inputs taken from functions of the sample index,
@@ -352,7 +352,7 @@ TEST_F (SampleAndHoldTest, IdleDroppedAndUnreadVoicesAreZeroed)
     EXPECT_EQ (0.0f, sh->heldOut.voice[3].data[0]);
 
     settings.voices = 2;
-    SampleAndHold::update (*sh, settings, 52);
+    SampleAndHold::update (*sh, settings, SampleAndHold::voiceCountCode);
     for (int n = -kHistory; n < kBlock; ++n)
     {
         ASSERT_EQ (0.0f, sh->heldOut.voice[2].data[n]);

@@ -24,9 +24,9 @@ protected:
     void SetUp() override
     {
         s.config = { 16, 44, 9 };
-        ASSERT_EQ (0, Sequencer::allocate (seq, s, 19, 44100));
+        ASSERT_EQ (0, Sequencer::allocate (seq, s, 44100));
         s.voices = 4;
-        send (19);
+        send (Sequencer::voiceCountCode);
         // The parameter side's default timing: free running, 16 steps, bus 3 plays.
         s.rate = 1.0f;
         s.tempo = 120.0f;
@@ -35,7 +35,7 @@ protected:
         s.sixteenSteps = 1;
         s.bus3Mode = 1;
         s.triggerMode = 1;
-        send (23);
+        send (Sequencer::settingsCode);
     }
 
     void TearDown() override { Sequencer::free (seq); }
@@ -47,14 +47,14 @@ protected:
         s.step = step;
         s.stepValue = value;
         s.loading = 0;
-        send (21);
+        send (Sequencer::stepValueCode);
     }
 
     void setBus (int step, int bus)
     {
         s.step = step;
         s.bus = bus;
-        send (22);
+        send (Sequencer::stepBusCode);
     }
 
     const SignalBuffer* listen (int code, int voice = 0) { return Sequencer::getOutput (seq, code, voice); }
@@ -108,11 +108,11 @@ TEST_F (SequencerTest, TimelineAt120BpmStepsGatesAndBuses)
     s.tempoSync = 1;
     s.tempo = 120.0f;
     s.tempoCode = 2;   // twice the tempo: 4 Hz
-    send (23);
+    send (Sequencer::settingsCode);
     const int buses[16] = { 0, 1, 2, 1, 0, 0, 1, 2, 1, 1, 1, 1, 1, 1, 1, 0 };
     for (int i = 0; i < 16; ++i)
         setBus (i, buses[i]);
-    send (18);
+    send (Sequencer::startStopCode);
 
     const auto frames = run (17 * 251);
     const auto steps = advances (frames);
@@ -168,14 +168,14 @@ TEST_F (SequencerTest, StepLengthFollowsRateTempoCodeAndSampleRate)
     {
         SCOPED_TRACE (c.periodMs);
         Sequencer::free (seq);
-        ASSERT_EQ (0, Sequencer::allocate (seq, s, 19, 44100));
+        ASSERT_EQ (0, Sequencer::allocate (seq, s, 44100));
         Sequencer::setSampleRate (seq, c.sampleRate);
         s.tempoSync = c.sync;
         s.tempo = c.tempo;
         s.tempoCode = c.code;
         s.rate = c.rate;
-        send (23);
-        send (18);
+        send (Sequencer::settingsCode);
+        send (Sequencer::startStopCode);
         const auto steps = advances (run ((int) (2.2 * c.periodMs / blockMs())));
         ASSERT_EQ (2u, steps.size());
         EXPECT_NEAR (steps[0], c.periodMs / blockMs(), 1.0);
@@ -186,14 +186,14 @@ TEST_F (SequencerTest, StepLengthFollowsRateTempoCodeAndSampleRate)
 TEST_F (SequencerTest, RatesThatWouldStopTheClockAreRaisedToTheFloor)
 {
     s.rate = 0.0f;
-    send (23);
+    send (Sequencer::settingsCode);
     EXPECT_DOUBLE_EQ (1000.0 / 0.000001, seq.period);
     s.rate = std::nanf ("");
-    send (23);
+    send (Sequencer::settingsCode);
     EXPECT_DOUBLE_EQ (1000.0 / 0.000001, seq.period);
     s.tempoSync = 1;
     s.tempoCode = 0;
-    send (23);
+    send (Sequencer::settingsCode);
     EXPECT_DOUBLE_EQ (1000.0 / 0.00001, seq.period);
 }
 
@@ -234,8 +234,8 @@ TEST_F (SequencerTest, TriggerInputsActOnceOnEachChange)
 
     // Trigger mode 0: every change toggles, so a rise stops a running sequencer.
     s.triggerMode = 0;
-    send (23);
-    send (18);
+    send (Sequencer::settingsCode);
+    send (Sequencer::startStopCode);
     Sequencer::render (seq);
     ASSERT_TRUE (seq.running);
     startStop.fill (1.0f);
@@ -288,13 +288,13 @@ TEST_F (SequencerTest, BusThreeRestartsPlaysOrSkipsInEightStepMode)
     {
         SCOPED_TRACE (testing::Message() << "mode " << c.mode << " bus step " << c.busStep);
         Sequencer::free (seq);
-        ASSERT_EQ (0, Sequencer::allocate (seq, s, 19, 44100));
+        ASSERT_EQ (0, Sequencer::allocate (seq, s, 44100));
         s.rate = 50.0f;
         s.sixteenSteps = 0;
         s.bus3Mode = c.mode;
-        send (23);
+        send (Sequencer::settingsCode);
         setBus (c.busStep, 2);
-        send (18);
+        send (Sequencer::startStopCode);
         const auto frames = run (9 * 21);
         auto steps = advances (frames);
         ASSERT_GE (steps.size(), c.positions.size());
@@ -310,8 +310,8 @@ TEST_F (SequencerTest, RandomOrderFollowsTheLogisticMap)
 {
     s.rate = 100.0f;
     s.random = 1;
-    send (23);
-    send (18);
+    send (Sequencer::settingsCode);
+    send (Sequencer::startStopCode);
     const auto frames = run (40 * 11);
     const auto steps = advances (frames);
     ASSERT_GE (steps.size(), 30u);
@@ -329,12 +329,12 @@ TEST_F (SequencerTest, RandomOrderFollowsTheLogisticMap)
 TEST_F (SequencerTest, ReturnsToTheFirstStep2000BlocksAfterAStop)
 {
     s.rate = 50.0f;
-    send (23);
-    send (18);
+    send (Sequencer::settingsCode);
+    send (Sequencer::startStopCode);
     run (70);
     const int stoppedAt = position();
     ASSERT_GE (stoppedAt, 3);
-    send (18);
+    send (Sequencer::startStopCode);
     Sequencer::render (seq);   // the block of the stop
     ASSERT_FALSE (seq.running);
     for (int b = 1; b < 2000; ++b)
@@ -348,11 +348,11 @@ TEST_F (SequencerTest, AllNotesOffStopsAndDropsTheGateInTheNextBlock)
 {
     const SignalBuffer* clock = listen (Sequencer::kOutputClock);
     s.rate = 50.0f;
-    send (23);
-    send (18);
+    send (Sequencer::settingsCode);
+    send (Sequencer::startStopCode);
     run (30);
     const int at = position();
-    send (20);
+    send (Sequencer::allNotesOffCode);
     EXPECT_FALSE (seq.running);
     Sequencer::render (seq);
     EXPECT_EQ (0.0f, clock->data[0]);
@@ -384,12 +384,12 @@ TEST_F (SequencerTest, RateModulationBendsOrDividesThePeriod)
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.periodMs);
-        send (20);
+        send (Sequencer::allNotesOffCode);
         s.rateModulation = c.amount;
-        send (23);
+        send (Sequencer::settingsCode);
         fm.fill (c.modulation);
-        send (17);
-        send (18);
+        send (Sequencer::resetCode);
+        send (Sequencer::startStopCode);
         const auto steps = advances (run ((int) (1.5 * c.periodMs / blockMs())));
         ASSERT_EQ (1u, steps.size());
         EXPECT_NEAR (steps[0], c.periodMs / blockMs(), 1.0);
@@ -417,12 +417,12 @@ TEST_F (SequencerTest, GateModulationSetsTheGateLengthWithinTheStep)
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.gateMs);
-        send (20);
+        send (Sequencer::allNotesOffCode);
         s.gateModulation = c.amount;
-        send (23);
+        send (Sequencer::settingsCode);
         pwm.fill (c.modulation);
-        send (17);
-        send (18);
+        send (Sequencer::resetCode);
+        send (Sequencer::startStopCode);
         const auto frames = run ((int) (500.0 / blockMs()));
         int on = 0;
         for (const Frame& f : frames)
@@ -464,7 +464,7 @@ TEST_F (SequencerTest, QuantizersRoundToKeysAndAddTheTransposition)
         a.fill (c.input);
         b.fill (-c.input);
         keyboard.fill (c.transposition);
-        send (17);   // the transposition is taken at a reset or a step
+        send (Sequencer::resetCode);   // the transposition is taken at a reset or a step
         Sequencer::render (seq);
         for (int v = 0; v < 4; ++v)
             for (int n = 0; n < 44; ++n)
@@ -488,7 +488,7 @@ TEST_F (SequencerTest, QuantizersWithoutInputHoldTheGlidedStepPerVoice)
     for (int v = 0; v < 5; ++v)
         out[v] = listen (Sequencer::kOutputQuantizedA, v);
     setStep (0, 0.52f);
-    send (17);
+    send (Sequencer::resetCode);
     for (int b = 0; b < 3; ++b)
         Sequencer::render (seq);
     for (int v = 0; v < 4; ++v)
@@ -511,7 +511,7 @@ TEST_F (SequencerTest, StepValuesGlideWithATenthOfAMillisecond)
 
     // Two rows of 8: B reads the step beside A's on the second row.
     s.sixteenSteps = 0;
-    send (23);
+    send (Sequencer::settingsCode);
     setStep (8, -0.4f);
     for (int blocks = 0; blocks < 2; ++blocks)
         Sequencer::render (seq);
@@ -569,7 +569,7 @@ TEST_F (SequencerTest, AnOutputLosingItsLastReaderIsZeroed)
 {
     const SignalBuffer* clock = listen (Sequencer::kOutputClock);
     const SignalBuffer* first = listen (Sequencer::kOutputPosition1);
-    send (18);
+    send (Sequencer::startStopCode);
     Sequencer::render (seq);
     ASSERT_EQ (1.0f, clock->data[0]);
     Sequencer::releaseOutput (seq, Sequencer::kOutputClock, 0);
@@ -591,44 +591,44 @@ TEST (SequencerCommands, StepLampsAndTheLampFlagReachTheEditor)
     msg.flag = 0;   // two rows of 8
     msg.sequencerValue2 = 1;
     msg.switch2 = 1;
-    SynthEngine::command (*e, msg, 37);
+    SynthEngine::command (*e, msg, EngineCommand::Sequencer);
 
     msg.step = 11;
     msg.stepValue = 0.3f;
     msg.flag = 0;
-    SynthEngine::command (*e, msg, 36);
+    SynthEngine::command (*e, msg, EngineCommand::SequencerStepValue);
     for (int n = 1; n <= 16; ++n)
         EXPECT_EQ (n == 4 || n == 12, SynthEngine::isSequencerStepLit (*e, n)) << n;
 
     // While a preset re-sends its steps the position stays.
     msg.step = 6;
     msg.flag = 1;
-    SynthEngine::command (*e, msg, 36);
+    SynthEngine::command (*e, msg, EngineCommand::SequencerStepValue);
     EXPECT_TRUE (SynthEngine::isSequencerStepLit (*e, 4));
     EXPECT_FLOAT_EQ (0.3f, e->sequencer.stepValues[11]);
 
     msg.flag = 1;   // one row of 16
-    SynthEngine::command (*e, msg, 37);
+    SynthEngine::command (*e, msg, EngineCommand::Sequencer);
     EXPECT_TRUE (SynthEngine::isSequencerStepLit (*e, 4));
     EXPECT_FALSE (SynthEngine::isSequencerStepLit (*e, 12));
 
     msg.step = 2;
     msg.sequencerValue2 = 2;
-    SynthEngine::command (*e, msg, 41);
+    SynthEngine::command (*e, msg, EngineCommand::SequencerStepBus);
     EXPECT_EQ (2, e->sequencer.stepBuses[2]);
 
     // The lamp flag is set by a block with the gate on, and reading it clears it.
     SynthEngine::connect (*e, 48, 62);
-    SynthEngine::command (*e, msg, 40);
+    SynthEngine::command (*e, msg, EngineCommand::SequencerStartStop);
     Sequencer::render (e->sequencer);
     EXPECT_TRUE (e->sequencer.running);
     EXPECT_TRUE (SynthEngine::takeSequencerFlag (*e));
     EXPECT_FALSE (SynthEngine::takeSequencerFlag (*e));
 
     msg.flag = 1;
-    SynthEngine::command (*e, msg, 38);
+    SynthEngine::command (*e, msg, EngineCommand::SequencerNextStep);
     EXPECT_EQ (1, e->sequencer.nextStepButton);
-    SynthEngine::command (*e, msg, 39);
+    SynthEngine::command (*e, msg, EngineCommand::SequencerReset);
     EXPECT_TRUE (e->sequencer.resetRequest);
 }
 

@@ -1,3 +1,4 @@
+#include "Chorus.h"
 #include "StereoDelay.h"
 #include "TestSignal.h"
 
@@ -294,7 +295,7 @@ TEST (StereoDelay, ForeignCodesChangeNothing)
 {
     Delay d;
     DelaySettings s = freeTimes (10.0f, 20.0f, 0.3f, 0.4f);
-    EXPECT_EQ (0, StereoDelay::update (d.m, s, 25));
+    EXPECT_EQ (0, StereoDelay::update (d.m, s, Chorus::settingsCode));
     EXPECT_EQ (1000.0f, d.m.timeLeftTarget);
     EXPECT_EQ (1.0f, d.m.feedbackLeftTarget);
     EXPECT_EQ (1.0f, d.m.wetTarget);

@@ -33,7 +33,7 @@ struct TrackingRig
     explicit TrackingRig (float rate = 44100.0f, bool withCurve = true)
     {
         settings.config = { 1, kBlock, kHistory };
-        EXPECT_EQ (0, TrackingProcessor::allocate (tp, settings, TrackingProcessor::kTag, (int) rate));
+        EXPECT_EQ (0, TrackingProcessor::allocate (tp, settings, (int) rate));
         TrackingProcessor::setInput (tp, 1, input.get(), 0);
         EXPECT_NE (nullptr, TrackingProcessor::getOutput (tp, 3, 0));
         if (withCurve)
@@ -53,7 +53,7 @@ struct TrackingRig
         settings.sync = sync;
         settings.tempo = tempo;
         settings.tempoCode = code;
-        TrackingProcessor::update (tp, settings, 39);
+        TrackingProcessor::update (tp, settings, TrackingProcessor::settingsCode);
     }
 
     void disconnectInput() { TrackingProcessor::clearInput (tp, 1, 0); }
@@ -64,7 +64,7 @@ struct TrackingRig
         input.fill (in);
         settings.voice = 0;
         settings.state = kVoiceActive;
-        TrackingProcessor::update (tp, settings, 38);
+        TrackingProcessor::update (tp, settings, TrackingProcessor::voiceStateCode);
         TrackingProcessor::render (tp);
         return tp.output.voice[0].data;
     }
@@ -307,7 +307,7 @@ TEST (TrackingProcessor, IdleVoicesAndLostReadersClearTheOutput)
     EXPECT_EQ (1, out.control);
 
     rig.settings.state = kVoiceIdle;
-    TrackingProcessor::update (rig.tp, rig.settings, 38);
+    TrackingProcessor::update (rig.tp, rig.settings, TrackingProcessor::voiceStateCode);
     TrackingProcessor::render (rig.tp);
     for (int i = -kHistory; i < kBlock; ++i)
         ASSERT_EQ (0.0f, out.data[i]);
@@ -331,7 +331,7 @@ TEST (TrackingProcessor, Command66SetsTheClampedSection)
     msg.attack = 0.0f;
     msg.rateValue1 = 3.0f;
     msg.tempoSync = 0;
-    SynthEngine::command (*e, msg, 66);
+    SynthEngine::command (*e, msg, EngineCommand::TrackingProcessor);
     EXPECT_EQ (-0.5f, e->tracking[3].amount);
     EXPECT_EQ (3.0f, e->tracking[3].rate);
     EXPECT_EQ (1.0f, e->tracking[3].smoothingCoefficient);
@@ -341,7 +341,7 @@ TEST (TrackingProcessor, Command66SetsTheClampedSection)
     msg.tempoSync = 1;
     msg.tempo = 120.0f;
     msg.tempoCode = -4;
-    SynthEngine::command (*e, msg, 66);
+    SynthEngine::command (*e, msg, EngineCommand::TrackingProcessor);
     EXPECT_EQ (0.5f, e->tracking[0].rate);
     EXPECT_FLOAT_EQ (1.0f - std::exp (-1.0f / 882.0f), e->tracking[0].smoothingCoefficient);
     for (int n : { 1, 2 })

@@ -10,7 +10,7 @@ inline void sendNote (SynthEngine& e, int key, bool on, int velocity = 100)
     msg.flag = on ? 3 : 4;
     msg.note = key;
     msg.velocity = velocity;
-    SynthEngine::command (e, msg, 0);
+    SynthEngine::command (e, msg, EngineCommand::Note);
 }
 
 inline void renderBlocks (SynthEngine& e, int blocks)
@@ -36,9 +36,9 @@ inline void setVoiceMode (SynthEngine& e, int mode, int voices, int gateMode = 0
     EngineMessage msg;
     msg.voices = voices;
     msg.flag = gateMode;
-    SynthEngine::command (e, msg, 48);
+    SynthEngine::command (e, msg, EngineCommand::Voices);
     msg.mode = mode;
-    SynthEngine::command (e, msg, 19);
+    SynthEngine::command (e, msg, EngineCommand::VoiceMode);
 }
 
 /** Plays a host stream through the engine: each host block feeds the external input first. */

@@ -42,7 +42,7 @@ void sendMixer (SynthEngine& e, float levelA, float levelB, float pan)
     msg.value1 = levelA;
     msg.value2 = levelB;
     msg.value3 = pan;
-    SynthEngine::command (e, msg, 57);
+    SynthEngine::command (e, msg, EngineCommand::Mixer);
 }
 
 } // namespace
@@ -54,7 +54,7 @@ TEST (VoiceStage, TestToneIs440HzAtAnEighthPerChannel)
         AllocatedEngine e (rate);
         EngineMessage msg;
         msg.flag = 1;
-        SynthEngine::command (*e, msg, 49);
+        SynthEngine::command (*e, msg, EngineCommand::TestTone);
 
         std::vector<float> left, right;
         renderFrames (*e, (int) (rate * 0.6f), 256, left, right);
@@ -87,10 +87,10 @@ TEST (VoiceStage, ExternalInputReachesTheOutputThroughMixerDcBlockerPanAndMaster
         sendMixer (*e, 0.5f, 0.0f, 0.25f);
         EngineMessage msg;
         msg.value1 = 0.75f;        // external gain 1.5
-        SynthEngine::command (*e, msg, 69);
+        SynthEngine::command (*e, msg, EngineCommand::ExternalGain);
         msg.tune = 1.0f;
         msg.amount = -20.0f;       // master gain 0.1
-        SynthEngine::command (*e, msg, 56);
+        SynthEngine::command (*e, msg, EngineCommand::Master);
 
         const size_t frames = (size_t) c.rate;
         const size_t impulseAt = frames / 2 + 17;
@@ -153,7 +153,7 @@ TEST (VoiceStage, VoiceZeroAlwaysRendersAndOthersWhileAnEnvelopeRuns)
     msg.decay = 1.0f;
     msg.sustain = 0.5f;
     msg.release = 20.0f;
-    SynthEngine::command (*e, msg, 1);
+    SynthEngine::command (*e, msg, EngineCommand::Adsr);
     sendNote (*e, 62, true);
     renderBlocks (*e, 4);
     EXPECT_EQ (62, e->voices.key[2]);
@@ -180,11 +180,11 @@ TEST (VoiceStage, GateRiseSendsATenSampleTrigger)
 
     // commands 64 and 65 hold and drop every active voice's gate
     EngineMessage msg;
-    SynthEngine::command (*e, msg, 64);
+    SynthEngine::command (*e, msg, EngineCommand::EnvelopeStartOn);
     renderBlocks (*e, 1);
     for (int v = 0; v < 3; ++v)
         EXPECT_TRUE (gateHigh (*e, v)) << v;
-    SynthEngine::command (*e, msg, 65);
+    SynthEngine::command (*e, msg, EngineCommand::EnvelopeStartOff);
     renderBlocks (*e, 1);
     for (int v = 0; v < 3; ++v)
         EXPECT_FALSE (gateHigh (*e, v)) << v;
@@ -248,7 +248,7 @@ TEST (Commands, NoteEventsAreClampedToTheKeyboard)
         msg.flag = cases[i].flag;
         msg.note = cases[i].note;
         msg.velocity = cases[i].velocity;
-        SynthEngine::command (*e, msg, 0);
+        SynthEngine::command (*e, msg, EngineCommand::Note);
         EXPECT_EQ (cases[i].storedNote, e->ring.note[i]) << i;
         EXPECT_EQ (cases[i].storedVelocity, e->ring.velocity[i]) << i;
     }
@@ -282,7 +282,7 @@ TEST (Commands, OscillatorPitchAndWidthStayInTheirTables)
         msg.tune = c.tune;
         msg.coarse = c.coarse;
         msg.width = c.width;
-        SynthEngine::command (*e, msg, 3);
+        SynthEngine::command (*e, msg, EngineCommand::Oscillator);
         EXPECT_EQ (c.fixed, e->fixedFrequency[2]) << c.range << " " << c.coarse;
         EXPECT_NEAR (c.frequency, e->baseFrequency[2], c.frequency * 1e-5f) << c.range << " " << c.coarse;
         EXPECT_FLOAT_EQ (c.storedWidth, e->pulseWidth[2]);
@@ -298,23 +298,23 @@ TEST (Commands, ControllerAndVoiceValues)
     for (const auto& [time, step] : { std::pair { 0.0f, 1.0f }, { -3.0f, 1.0f }, { NAN, 1.0f }, { 6.35f, 2.0f } })
     {
         msg.portamentoTime = time;
-        SynthEngine::command (*e, msg, 21);
+        SynthEngine::command (*e, msg, EngineCommand::Portamento);
         EXPECT_FLOAT_EQ (step, e->glideStep) << time;
     }
     for (const auto& [range, semitones] : { std::pair { 0.0f, 1.0f }, { 1.0f, 48.0f }, { 0.5f, 24.0f }, { NAN, 1.0f }, { 9.0f, 48.0f } })
     {
         msg.bendRange = range;
-        SynthEngine::command (*e, msg, 22);
+        SynthEngine::command (*e, msg, EngineCommand::BendRange);
         EXPECT_EQ (semitones, e->bendRange) << range;
     }
 
     msg.tune = 1.01f;
     msg.amount = -6.0f;
-    SynthEngine::command (*e, msg, 56);
+    SynthEngine::command (*e, msg, EngineCommand::Master);
     EXPECT_FLOAT_EQ (1.01f, e->masterTune);
     EXPECT_FLOAT_EQ ((float) std::pow (10.0, -0.3), e->masterGainTarget);
     msg.amount = NAN;
-    SynthEngine::command (*e, msg, 56);
+    SynthEngine::command (*e, msg, EngineCommand::Master);
     EXPECT_FLOAT_EQ ((float) std::pow (10.0, -0.3), e->masterGainTarget);
 
     // Unison spread: 1 + k/32 x amount x 0.22 + y x 0.0001, y the engine's logistic sequence
@@ -332,7 +332,7 @@ TEST (Commands, ControllerAndVoiceValues)
     for (const Spread& spread : spreads)
     {
         msg.tune = spread.amount;
-        SynthEngine::command (*e, msg, 54);
+        SynthEngine::command (*e, msg, EngineCommand::UnisonSpread);
         const int voices[] = { 0, 1, 16, 31 };
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR (spread.factor[i], e->voices.unisonFactor[voices[i]], 3e-7f) << spread.amount << ", voice " << voices[i];
@@ -352,13 +352,13 @@ TEST (Commands, PressureReachesTheSoundingVoicesOfItsKey)
     EngineMessage msg;
     msg.note = 62;
     msg.pressure = 0.8f;
-    SynthEngine::command (*e, msg, 25);
+    SynthEngine::command (*e, msg, EngineCommand::Pressure);
     EXPECT_EQ (0.0f, e->voices.pressure[1]);
     EXPECT_EQ (0.8f, e->voices.pressure[2]);
 
     msg.note = -1;
     msg.pressure = 0.3f;
-    SynthEngine::command (*e, msg, 25);
+    SynthEngine::command (*e, msg, EngineCommand::Pressure);
     for (int v = 0; v < 3; ++v)
         EXPECT_EQ (0.3f, e->voices.pressure[v]) << v;
 
@@ -379,7 +379,7 @@ TEST (VoiceStage, OverridesTapsAndMasterGain)
     EngineMessage msg;
     msg.tune = 1.0f;
     msg.amount = -6.0f;
-    SynthEngine::command (*e, msg, 56);
+    SynthEngine::command (*e, msg, EngineCommand::Master);
 
     const std::vector<float> input (8192, 0.2f);
     std::vector<float> left, right;
@@ -393,7 +393,7 @@ TEST (VoiceStage, OverridesTapsAndMasterGain)
 
     // a volume of minus infinity dB is silence, not full volume
     msg.amount = -INFINITY;
-    SynthEngine::command (*e, msg, 56);
+    SynthEngine::command (*e, msg, EngineCommand::Master);
     playWithInput (*e, input, 128, left, right);
     EXPECT_EQ (0.0f, left.back());
     EXPECT_EQ (0.0f, right.back());
@@ -411,19 +411,19 @@ TEST (VoiceStage, BrokenExternalSamplesAndSettingsAreKeptInRange)
 
     EngineMessage msg;
     msg.value1 = msg.value2 = 1.0e30f;
-    SynthEngine::command (*e, msg, 57);
+    SynthEngine::command (*e, msg, EngineCommand::Mixer);
     EXPECT_EQ (kAmountLimit, e->mixerLevelA);
     EXPECT_EQ (kAmountLimit, e->mixerLevelB);
-    SynthEngine::command (*e, msg, 68);
+    SynthEngine::command (*e, msg, EngineCommand::ExternalVibrato);
     EXPECT_EQ (kAmountLimit, e->externalVibratoAmount);
-    SynthEngine::command (*e, msg, 69);
+    SynthEngine::command (*e, msg, EngineCommand::ExternalGain);
     EXPECT_EQ (2.0f * kAmountLimit, e->externalGain);
     msg.value1 = msg.value2 = NAN;
-    SynthEngine::command (*e, msg, 57);
+    SynthEngine::command (*e, msg, EngineCommand::Mixer);
     EXPECT_EQ (0.0f, e->mixerLevelA);
     msg.tune = 1.0f;
     msg.amount = 300.0f;   // dB
-    SynthEngine::command (*e, msg, 56);
+    SynthEngine::command (*e, msg, EngineCommand::Master);
     EXPECT_EQ (kAmountLimit, e->masterGainTarget);
 }
 
@@ -441,8 +441,8 @@ TEST (VoiceStage, FeedbackThroughTheEngineSourcesSaturatesInsteadOfOverflowing)
     EngineMessage msg;
     msg.value1 = kAmountLimit;
     msg.flag = Reverb::hallConfiguration;
-    SynthEngine::command (*e, msg, 68);
-    SynthEngine::command (*e, msg, 70);   // reverb return left
+    SynthEngine::command (*e, msg, EngineCommand::ExternalVibrato);
+    SynthEngine::command (*e, msg, EngineCommand::Reverb);   // reverb return left
 
     std::vector<float> left, right;
     playWithInput (*e, std::vector<float> (8192, 0.5f), 256, left, right);

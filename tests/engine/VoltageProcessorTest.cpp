@@ -49,7 +49,7 @@ protected:
     {
         e->voltageProcessorSettings.voice = voice;
         e->voltageProcessorSettings.state = state;
-        VoltageProcessor::update (vp, e->voltageProcessorSettings, 118);
+        VoltageProcessor::update (vp, e->voltageProcessorSettings, VoltageProcessor::voiceStateCode);
     }
 
     void sendSection (int pair, const Section& sec)
@@ -58,23 +58,23 @@ protected:
         msg.section = 2 * pair;
         msg.flag = sec.invert;
         msg.amount = sec.levelA;
-        SynthEngine::command (*e, msg, 9);
+        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLevel);
         msg.attack = sec.lag;
-        SynthEngine::command (*e, msg, 67);
+        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLag);
         msg.switch2 = sec.link;
-        SynthEngine::command (*e, msg, 17);
+        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLink);
         msg.amount = sec.am;
-        SynthEngine::command (*e, msg, 16);
+        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorAm);
 
         msg.section = 2 * pair + 1;
         msg.amount = sec.levelB;
-        SynthEngine::command (*e, msg, 9);
+        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLevel);
         msg.attack = 0.0f;
-        SynthEngine::command (*e, msg, 67);
+        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLag);
         msg.switch2 = 1;
-        SynthEngine::command (*e, msg, 17);
+        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLink);
         msg.amount = 1.0f - sec.am;
-        SynthEngine::command (*e, msg, 16);
+        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorAm);
     }
 
     void renderBlocks (int blocks)
@@ -237,14 +237,14 @@ TEST_F (VoltageProcessorTest, ChannelIndexesAreLimitedToTheEightChannels)
     msg.section = 12;
     msg.amount = 0.25f;
     msg.flag = 1;
-    SynthEngine::command (*e, msg, 9);
+    SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLevel);
     EXPECT_EQ (0.25f, vp.channels[7].level);
     EXPECT_EQ (-1.0f, vp.channels[7].sign);
 
     msg.section = -3;
     msg.amount = 0.75f;
     msg.flag = 0;
-    SynthEngine::command (*e, msg, 9);
+    SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLevel);
     EXPECT_EQ (0.75f, vp.channels[0].level);
 
     // The first channel heads every chain and cannot be linked, from below either.
@@ -252,11 +252,11 @@ TEST_F (VoltageProcessorTest, ChannelIndexesAreLimitedToTheEightChannels)
     for (int section : { 0, -1, -100 })
     {
         msg.section = section;
-        SynthEngine::command (*e, msg, 17);
+        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLink);
     }
     EXPECT_EQ (0, vp.channels[0].link);
     msg.section = 8;
-    SynthEngine::command (*e, msg, 17);
+    SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLink);
     EXPECT_EQ (1, vp.channels[7].link);
 
     EXPECT_EQ (nullptr, VoltageProcessor::getOutput (vp, 0, kMaxVoices));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,13 +105,14 @@ TEST (Vst2Base, TheHostReachesTheEffectThroughItsRecord)
     EXPECT_STREQ ("Test Host", vendor);
     EXPECT_EQ (2400, probe->getMasterVersion());
 
-    // closing deletes the effect and its editor
+    // closing deletes the effect; its editor stays with the one who made it
     Probe::destroyed = 0;
-    probe->setEditor (new Counted());
+    auto editor = std::make_unique<Counted>();
+    probe->setEditor (editor.get());
     EXPECT_NE (0, e->flags & effFlagsHasEditor);
     EXPECT_EQ (1, e->dispatcher (e, effClose, 0, 0, nullptr, 0.0f));
     EXPECT_EQ (1, Probe::destroyed);
-    EXPECT_EQ (0, Counted::alive);
+    EXPECT_EQ (1, Counted::alive);
 }
 
 TEST (Vst2Base, WithoutAHostCallbackEveryHostQueryAnswersNothing)

@@ -24,7 +24,6 @@ namespace {
 /** Far above anything the rails let a patch reach (a module output within 10^4, a few of them
     summed over 32 voices and raised by +20 dB), far below a runaway. */
 constexpr float kThreshold = 1.0e8f;
-constexpr int kVoiceCountIndex = 254;   // trunc (word + 1) voices
 constexpr int kBlockLength = 44;
 
 class LegalSettingsFuzz : public ModelTest
@@ -45,7 +44,7 @@ protected:
         float word;
         if (param::isCable (index))
             word = below (4) != 0 ? -1.0f : (float) (below (kEngineOutputCount + 2) - 2);   // mostly the default source
-        else if (index == kVoiceCountIndex)
+        else if (index == param::kVoiceCount)   // trunc (word + 1) voices
             word = (float) below (kMaxVoices);
         else
             word = pickWord();
@@ -85,12 +84,12 @@ protected:
             if (below (4) == 0)
             {
                 m.pressure = std::uniform_real_distribution<float> (0.0f, 1.0f) (random);
-                SynthEngine::command (*engine, m, 25);
+                SynthEngine::command (*engine, m, EngineCommand::Pressure);
                 continue;
             }
             m.velocity = below (3) == 0 ? 0 : 1 + below (127);
-            m.flag = m.velocity != 0 ? 3 : 0;
-            SynthEngine::command (*engine, m, 0);
+            m.flag = m.velocity != 0 ? kNoteOnEvent : 0;
+            SynthEngine::command (*engine, m, EngineCommand::Note);
         }
     }
 
@@ -118,7 +117,7 @@ TEST_F (LegalSettingsFuzz, NoChainOfLegalSettingsRunsAwayBeforeTheOutputGuard)
     random.seed (30);
     EngineMessage m;
     m.rate = rate;
-    SynthEngine::command (*engine, m, 20);
+    SynthEngine::command (*engine, m, EngineCommand::SampleRate);
 
     float left[kBlockLength], right[kBlockLength];
     float peak = 0.0f;

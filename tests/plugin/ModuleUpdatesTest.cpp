@@ -9,7 +9,7 @@ using ModuleUpdates = ModelTest;
 TEST_F (ModuleUpdates, OscillatorTwoWidthResendsTheWholeOscillator)
 {
     model.setParameter (8, 0.3f);
-    ASSERT_EQ (std::vector<int> { 3 }, recorder.codes());
+    ASSERT_EQ (Commands { EngineCommand::Oscillator }, recorder.codes());
     const EngineMessage& m = recorder.sent[0].second;
     EXPECT_EQ (1, m.module);
     EXPECT_FLOAT_EQ (widthCurve (0.3f), m.width);
@@ -22,7 +22,7 @@ TEST_F (ModuleUpdates, OscillatorTwoWidthResendsTheWholeOscillator)
 TEST_F (ModuleUpdates, OscillatorOneLowRangeSendsItsFrequencyAndSyncPatchesInputFive)
 {
     model.setParameter (118, 0.1f);
-    ASSERT_EQ (std::vector<int> { 3 }, recorder.codes());
+    ASSERT_EQ (Commands { EngineCommand::Oscillator }, recorder.codes());
     const EngineMessage& m = recorder.sent[0].second;
     EXPECT_EQ (0, m.module);
     EXPECT_EQ (0, m.range);
@@ -40,8 +40,10 @@ TEST_F (ModuleUpdates, OscillatorOneLowRangeSendsItsFrequencyAndSyncPatchesInput
 TEST_F (ModuleUpdates, FilterTypeChoosesModeAndResonanceCurve)
 {
     model.setParameter (124, 0.9f);
-    ASSERT_EQ ((std::vector<int> { 5, 6, 7 }), recorder.codes());
-    EXPECT_EQ (12, recorder.sent[0].second.filterMode);
+    ASSERT_EQ ((Commands { EngineCommand::FilterNote, EngineCommand::FilterAudioAmounts,
+                           EngineCommand::FilterModulationAmounts }),
+               recorder.codes());
+    EXPECT_EQ (kFilterFourPoleLowPass, recorder.sent[0].second.filterMode);
     EXPECT_FLOAT_EQ (resonance24Curve (0.5f), recorder.sent[0].second.filterResonance);
     EXPECT_FLOAT_EQ (300.0f, recorder.sent[0].second.filterFrequency);
     EXPECT_FLOAT_EQ (1.0f, recorder.sent[0].second.filterNotchRatio);
@@ -53,9 +55,9 @@ TEST_F (ModuleUpdates, FilterTypeChoosesModeAndResonanceCurve)
 
     recorder.sent.clear();
     model.setParameter (124, 0.7f);
-    EXPECT_EQ (6, recorder.sent[0].second.filterMode);
+    EXPECT_EQ (kFilterLowPass, recorder.sent[0].second.filterMode);
     EXPECT_FLOAT_EQ (resonanceCurve (0.5f), recorder.sent[0].second.filterResonance);
-    const int modes[][2] = { { 0, 10 }, { 2, 7 }, { 4, 5 } };
+    const int modes[][2] = { { 0, kFilterNotch }, { 2, kFilterBandPass }, { 4, kFilterHighPass } };
     for (const auto& [tenths, mode] : modes)
     {
         recorder.sent.clear();
@@ -73,7 +75,11 @@ TEST_F (ModuleUpdates, VoltageProcessorPairSendsBothSectionsInOrder)
     recorder.sent.clear();
 
     model.setParameter (59, 0.25f);
-    ASSERT_EQ ((std::vector<int> { 9, 67, 17, 16, 9, 67, 17, 16 }), recorder.codes());
+    const Commands oneSection { EngineCommand::VoltageProcessorLevel, EngineCommand::VoltageProcessorLag,
+                                EngineCommand::VoltageProcessorLink, EngineCommand::VoltageProcessorAm };
+    Commands bothSections = oneSection;
+    bothSections.insert (bothSections.end(), oneSection.begin(), oneSection.end());
+    ASSERT_EQ (bothSections, recorder.codes());
     const auto& s = recorder.sent;
     EXPECT_EQ (2, s[0].second.section);
     EXPECT_EQ (1, s[0].second.flag);
@@ -98,11 +104,11 @@ TEST_F (ModuleUpdates, VoltageProcessorPairSendsBothSectionsInOrder)
 TEST_F (ModuleUpdates, VoiceModeSendsDetuneInTheModesOrderThenTheMode)
 {
     model.setParameter (171, 0.3f);
-    struct Case { float word; int mode; std::vector<int> codes; };
+    struct Case { float word; int mode; Commands codes; };
     const Case cases[] = {
-        { 0.2f, 2, { 54, 55, 19 } },
-        { 0.5f, 1, { 54, 55, 19 } },
-        { 0.9f, 0, { 55, 54, 19 } },
+        { 0.2f, kPolyMode, { EngineCommand::UnisonSpread, EngineCommand::Drift, EngineCommand::VoiceMode } },
+        { 0.5f, kUnisonMode, { EngineCommand::UnisonSpread, EngineCommand::Drift, EngineCommand::VoiceMode } },
+        { 0.9f, kMonoMode, { EngineCommand::Drift, EngineCommand::UnisonSpread, EngineCommand::VoiceMode } },
     };
     for (const Case& c : cases)
     {
@@ -123,7 +129,7 @@ TEST_F (ModuleUpdates, EffectsHatchSwitchesChorusAndDelay)
     recorder.sent.clear();
 
     model.setParameter (param::kEffectsHatch, 0.0f);
-    ASSERT_EQ ((std::vector<int> { 34, 33 }), recorder.codes());
+    ASSERT_EQ ((Commands { EngineCommand::Chorus, EngineCommand::Delay }), recorder.codes());
     EXPECT_EQ (0, recorder.sent[0].second.flag);
     EXPECT_EQ (0, recorder.sent[1].second.flag);
 
@@ -145,7 +151,7 @@ TEST_F (ModuleUpdates, SyncedRatesFollowTheHostTempo)
     model.setTempo (90.0);
     model.setParameter (138, 1.0f);
     const EngineMessage& delay = recorder.sent.back().second;
-    EXPECT_EQ (33, recorder.sent.back().first);
+    EXPECT_EQ (EngineCommand::Delay, recorder.sent.back().first);
     EXPECT_EQ (1, delay.tempoSync);
     EXPECT_FLOAT_EQ (90.0f, delay.tempo);
     EXPECT_EQ (syncDivision (0.5f), delay.tempoCode);
@@ -160,14 +166,14 @@ TEST_F (ModuleUpdates, SyncedRatesFollowTheHostTempo)
     // The sample and hold runs free while its switch is on.
     recorder.sent.clear();
     model.setParameter (142, 0.0f);
-    EXPECT_EQ (52, recorder.sent[0].first);
+    EXPECT_EQ (EngineCommand::SampleAndHold, recorder.sent[0].first);
     EXPECT_EQ (1, recorder.sent[0].second.tempoSync);
     EXPECT_FLOAT_EQ (90.0f, recorder.sent[0].second.tempo);
 
     // A tracking processor's rate word of exactly 0 stops it.
     recorder.sent.clear();
     model.setParameter (80, 0.0f);
-    ASSERT_EQ (std::vector<int> { 66 }, recorder.codes());
+    ASSERT_EQ (Commands { EngineCommand::TrackingProcessor }, recorder.codes());
     EXPECT_EQ (2, recorder.sent[0].second.section);
     EXPECT_EQ (0.0f, recorder.sent[0].second.rateValue1);
     EXPECT_EQ (0, recorder.sent[0].second.tempoSync);
@@ -178,7 +184,7 @@ TEST_F (ModuleUpdates, SequencerCarriesTheBulkReloadAndItsModes)
     model.setBulkReload (true);
     model.setParameter (95, 0.75f);
     model.setBulkReload (false);
-    ASSERT_EQ (std::vector<int> { 36 }, recorder.codes());
+    ASSERT_EQ (Commands { EngineCommand::SequencerStepValue }, recorder.codes());
     EXPECT_EQ (3, recorder.sent[0].second.step);
     EXPECT_EQ (1, recorder.sent[0].second.flag);
     EXPECT_FLOAT_EQ (0.5f, recorder.sent[0].second.stepValue);
@@ -186,7 +192,7 @@ TEST_F (ModuleUpdates, SequencerCarriesTheBulkReloadAndItsModes)
     recorder.sent.clear();
     model.setTempo (100.0);
     model.setParameter (param::kSequencerSync, 1.0f);
-    ASSERT_EQ (std::vector<int> { 37 }, recorder.codes());
+    ASSERT_EQ (Commands { EngineCommand::Sequencer }, recorder.codes());
     const EngineMessage& m = recorder.sent[0].second;
     EXPECT_EQ (1, m.tempoSync);
     EXPECT_FLOAT_EQ (100.0f, m.tempo);
@@ -197,23 +203,40 @@ TEST_F (ModuleUpdates, SequencerCarriesTheBulkReloadAndItsModes)
 
     recorder.sent.clear();
     model.setParameter (150, 0.5f);
-    ASSERT_EQ (std::vector<int> { 41 }, recorder.codes());
+    ASSERT_EQ (Commands { EngineCommand::SequencerStepBus }, recorder.codes());
     EXPECT_EQ (3, recorder.sent[0].second.step);
     EXPECT_EQ (1, recorder.sent[0].second.sequencerValue2);
 
     recorder.sent.clear();
     model.setParameter (167, 1.0f);
-    EXPECT_EQ ((std::vector<int> { 38, 39 }), recorder.codes());
+    EXPECT_EQ ((Commands { EngineCommand::SequencerNextStep, EngineCommand::SequencerReset }),
+               recorder.codes());
 }
 
 TEST_F (ModuleUpdates, SmallGroupsSendTheirOneCommand)
 {
-    struct Case { int index; float word; int code; };
+    struct Case { int index; float word; EngineCommand code; };
     const Case cases[] = {
-        { 125, 0.5f, 65 }, { 125, 0.51f, 64 }, { 37, 0.2f, 1 }, { 41, 0.2f, 2 }, { 42, 0.2f, 18 },
-        { 48, 0.2f, 57 }, { 50, 0.2f, 70 }, { 51, 0.2f, 51 }, { 127, 1.0f, 53 }, { 54, 0.2f, 32 },
-        { 83, 0.2f, 35 }, { 112, 0.2f, 21 }, { 172, 1.0f, 50 }, { 173, 1.0f, 71 }, { 176, 1.0f, 49 },
-        { 177, 0.2f, 22 }, { 113, 0.2f, 69 }, { 114, 0.2f, 23 }, { 115, 0.2f, 24 }, { 116, 0.2f, 56 },
+        { 125, 0.5f, EngineCommand::EnvelopeStartOff },
+        { 125, 0.51f, EngineCommand::EnvelopeStartOn },
+        { 37, 0.2f, EngineCommand::Adsr },
+        { 41, 0.2f, EngineCommand::Ar },
+        { 42, 0.2f, EngineCommand::Amplifier },
+        { 48, 0.2f, EngineCommand::Mixer },
+        { 50, 0.2f, EngineCommand::Reverb },
+        { 51, 0.2f, EngineCommand::EnvelopeFollower },
+        { 127, 1.0f, EngineCommand::RingModulator },
+        { 54, 0.2f, EngineCommand::Noise },
+        { 83, 0.2f, EngineCommand::Lfo },
+        { 112, 0.2f, EngineCommand::Portamento },
+        { 172, 1.0f, EngineCommand::Sustain },
+        { 173, 1.0f, EngineCommand::PortamentoSwitch },
+        { 176, 1.0f, EngineCommand::TestTone },
+        { 177, 0.2f, EngineCommand::BendRange },
+        { 113, 0.2f, EngineCommand::ExternalGain },
+        { 114, 0.2f, EngineCommand::PitchBend },
+        { 115, 0.2f, EngineCommand::Wheel },
+        { 116, 0.2f, EngineCommand::Master },
     };
     for (const Case& c : cases)
     {
@@ -225,7 +248,7 @@ TEST_F (ModuleUpdates, SmallGroupsSendTheirOneCommand)
     // The LFO sends its rates, then the vibrato depth.
     recorder.sent.clear();
     model.setParameter (83, 0.5f);
-    EXPECT_EQ ((std::vector<int> { 35, 68 }), recorder.codes());
+    EXPECT_EQ ((Commands { EngineCommand::Lfo, EngineCommand::ExternalVibrato }), recorder.codes());
     EXPECT_FLOAT_EQ (amountCurve (0.5f), recorder.sent[1].second.value1);
 
     // Nothing drives the delay's on switch, nor a cable of its own.
@@ -244,7 +267,7 @@ TEST_F (ModuleUpdates, VoiceCountAndAutoRepeat)
     {
         recorder.sent.clear();
         model.setParameter (254, word);
-        ASSERT_EQ (std::vector<int> { 48 }, recorder.codes());
+        ASSERT_EQ (Commands { EngineCommand::Voices }, recorder.codes());
         EXPECT_EQ (voices, recorder.sent[0].second.voices) << "word " << word;
     }
 

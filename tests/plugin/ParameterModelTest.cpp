@@ -81,7 +81,7 @@ TEST_F (ParameterModelTest, FilterFmSnapsToKeyboardTrackingOnItsDefaultCable)
     model.setParameter (33, near);
     EXPECT_FLOAT_EQ (amountCurveInverse (0.11111f), model.getParameterValue (33));
     EXPECT_EQ (near, editor.changes.back().second);   // the editor sees the knob where it was turned
-    EXPECT_EQ (7, recorder.sent[2].first);
+    EXPECT_EQ (EngineCommand::FilterModulationAmounts, recorder.sent[2].first);
     EXPECT_FLOAT_EQ (0.11111111f, recorder.sent[2].second.value1);
 
     model.setParameter (198, 5.0f);   // patched: no tracking position
@@ -214,13 +214,13 @@ TEST_F (ParameterModelTest, ResendingTheProgramReportsOnlyAutomatableIndexes)
 TEST_F (ParameterModelTest, FuzzedAutomationNeverBreaksTheEngine)
 {
     EngineMessage note;
-    note.flag = 3;
+    note.flag = kNoteOnEvent;
     note.velocity = 100;
     auto playChord = [&] {
         for (int key : { 48, 55, 60, 64 })
         {
             note.note = key;
-            SynthEngine::command (*engine, note, 0);
+            SynthEngine::command (*engine, note, EngineCommand::Note);
         }
     };
     playChord();
@@ -252,7 +252,7 @@ TEST_F (ParameterModelTest, FuzzedAutomationNeverBreaksTheEngine)
         EXPECT_LE (model.getMidiChannel(), 16);
         for (const auto& [code, message] : recorder.sent)
         {
-            if (code == 48)
+            if (code == EngineCommand::Voices)
             {
                 ASSERT_TRUE (message.voices >= 1 && message.voices <= kMaxVoices);
             }

@@ -14,23 +14,26 @@ struct RecordingCommandEntry final : CommandEntry
 {
     explicit RecordingCommandEntry (SynthEngine& e) : engine (e) {}
 
-    void command (EngineMessage& message, int code) override
+    void command (EngineMessage& message, EngineCommand code) override
     {
         sent.emplace_back (code, message);
         SynthEngine::command (engine, message, code);
     }
 
-    std::vector<int> codes() const
+    std::vector<EngineCommand> codes() const
     {
-        std::vector<int> c;
+        std::vector<EngineCommand> c;
         for (const auto& s : sent)
             c.push_back (s.first);
         return c;
     }
 
     SynthEngine& engine;
-    std::vector<std::pair<int, EngineMessage>> sent;
+    std::vector<std::pair<EngineCommand, EngineMessage>> sent;
 };
+
+/** The commands a test expects, in order. */
+using Commands = std::vector<EngineCommand>;
 
 /** Records what the editor is told. */
 struct RecordingEditor final : NullEditor

@@ -15,7 +15,7 @@ using Midi = InstanceTest;
 std::vector<std::tuple<int, int, int>> notesSent (const CommandRecorder& recorder)
 {
     std::vector<std::tuple<int, int, int>> found;
-    for (const EngineMessage& m : recorder.withCode (0))
+    for (const EngineMessage& m : recorder.withCode (EngineCommand::Note))
         found.emplace_back (m.note, m.velocity, m.flag);
     return found;
 }
@@ -42,16 +42,16 @@ TEST_F (Midi, EveryCommandCarriesAMessageOfItsOwn)
     // keyboard's notes never share one record: what one fills cannot leak into another.
     effect->getParameterModel().setCommandEntry (recorder.get());
     effect->setParameter (0, 0.8f);                 // oscillator 1's width fills a message
-    const std::vector<EngineMessage> oscillator = recorder->withCode (3);
+    const std::vector<EngineMessage> oscillator = recorder->withCode (EngineCommand::Oscillator);
     ASSERT_FALSE (oscillator.empty());
     EXPECT_NE (0.0f, oscillator.back().width);
     effect->playNote (64, 90);
-    const std::vector<EngineMessage> notes = recorder->withCode (0);
+    const std::vector<EngineMessage> notes = recorder->withCode (EngineCommand::Note);
     ASSERT_EQ (1u, notes.size());
     EXPECT_EQ (0.0f, notes[0].width);
     EXPECT_EQ (0, notes[0].module);
     effect->setParameter (82, 0.3f);                // the LFO's speed: free, not synced
-    const std::vector<EngineMessage> lfo = recorder->withCode (35);
+    const std::vector<EngineMessage> lfo = recorder->withCode (EngineCommand::Lfo);
     ASSERT_FALSE (lfo.empty());
     EXPECT_EQ (0, lfo.back().note);
     EXPECT_EQ (0.0f, lfo.back().width);
@@ -129,13 +129,13 @@ TEST_F (Midi, PressureAndSustainReachTheEngine)
     MidiList midi;
     midi.add (0, 0xA0, 60, 127).add (0, 0xD0, 64).add (0, 0xB0, 64, 64).add (0, 0xB0, 64, 63);
     sendMidi (midi);
-    const auto pressure = recorder->withCode (25);
+    const auto pressure = recorder->withCode (EngineCommand::Pressure);
     ASSERT_EQ (2u, pressure.size());
     EXPECT_EQ (60, pressure[0].note);
     EXPECT_EQ (1.0f, pressure[0].pressure);
     EXPECT_EQ (-1, pressure[1].note);
     EXPECT_FLOAT_EQ (64.0f / 127.0f, pressure[1].pressure);
-    const auto sustain = recorder->withCode (50);
+    const auto sustain = recorder->withCode (EngineCommand::Sustain);
     ASSERT_EQ (2u, sustain.size());
     EXPECT_EQ (1, sustain[0].flag);
     EXPECT_EQ (0, sustain[1].flag);

@@ -175,13 +175,13 @@ struct CommandRecorder final : CommandEntry
 {
     explicit CommandRecorder (SynthEngine& e) : engine (e) {}
 
-    void command (EngineMessage& message, int code) override
+    void command (EngineMessage& message, EngineCommand code) override
     {
         sent.emplace_back (code, message);
         SynthEngine::command (engine, message, code);
     }
 
-    std::vector<EngineMessage> withCode (int code) const
+    std::vector<EngineMessage> withCode (EngineCommand code) const
     {
         std::vector<EngineMessage> found;
         for (const auto& s : sent)
@@ -191,7 +191,7 @@ struct CommandRecorder final : CommandEntry
     }
 
     SynthEngine& engine;
-    std::vector<std::pair<int, EngineMessage>> sent;
+    std::vector<std::pair<EngineCommand, EngineMessage>> sent;
 };
 
 /** A list of MIDI events for processEvents. */

@@ -1,6 +1,7 @@
-// Instances made and deleted many times through JUCE's VST 2 hosting: every cycle starts
-// and stops the plug-in's own JUCE, and leaves neither memory (AddressSanitizer's leak check
-// runs at exit) nor a thread behind.
+// The plug-in's own JUCE under JUCE's VST 2 hosting: its message loop runs the preferences'
+// timer while no editor is open, and instances made and deleted many times, each cycle
+// starting and stopping the plug-in's JUCE, leave neither memory (AddressSanitizer's leak
+// check runs at exit) nor a thread behind.
 
 #include "presets/TestFolders.h"
 
@@ -20,7 +21,7 @@ std::size_t countThreads()
     return (std::size_t) std::distance (begin (tasks), end (tasks));
 }
 
-class HostingCycles : public FreshXdgFolders
+class JuceHostedLifetime : public FreshXdgFolders
 {
 protected:
     std::unique_ptr<juce::AudioPluginInstance> load()
@@ -31,7 +32,7 @@ protected:
         return instance;
     }
 
-    ~HostingCycles() override
+    ~JuceHostedLifetime() override
     {
         if (library != nullptr)
             ::dlclose (library);
@@ -40,20 +41,42 @@ protected:
     // Held open here, the library stays in memory while JUCE loads and unloads it with each
     // instance; the instances still come and go, and with them everything they share.
     void* library = ::dlopen (VORNIX_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
+    void describe()
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, VORNIX_PLUGIN_FILE);
+        ASSERT_EQ (1, types.size());
+        description = *types[0];
+    }
+
+    juce::File prefsFile() const { return dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs"); }
+
     juce::ScopedJuceInitialiser_GUI juce;
     juce::VSTPluginFormat format;
     juce::PluginDescription description;
 };
 
+TEST_F (JuceHostedLifetime, APendingPreferencesSaveIsWrittenWhileNoEditorIsOpen)
+{
+    describe();
+    auto instance = load();
+    ASSERT_NE (nullptr, instance);
+
+    // The first instance on this machine records that the old MIDI template was looked for;
+    // the save follows 300 ms later, on the plug-in's own message thread.
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (! prefsFile().loadFileAsString().contains ("configimported:1") && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (20);
+    EXPECT_TRUE (prefsFile().loadFileAsString().contains ("configimported:1"));
+    EXPECT_EQ (nullptr, instance->getActiveEditor());
+}
+
 constexpr int kCycles = 200;
 
-TEST_F (HostingCycles, TwoHundredInstancesComeAndGoWithoutLeavingAThread)
+TEST_F (JuceHostedLifetime, TwoHundredInstancesComeAndGoWithoutLeavingAThread)
 {
     ASSERT_NE (nullptr, library) << ::dlerror();
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, VORNIX_PLUGIN_FILE);
-    ASSERT_EQ (1, types.size());
-    description = *types[0];
+    describe();
 
     // The first cycle starts what the host's own JUCE keeps for the process.
     load().reset();

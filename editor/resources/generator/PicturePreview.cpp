@@ -1,0 +1,156 @@
+#include "PicturePreview.h"
+
+#include "SkinParts.h"
+
+#include <set>
+
+namespace vornix::resources {
+
+namespace {
+
+/** A picture as a widget draws it transparently: pure green left out. */
+juce::Image keyed (const juce::Image& picture)
+{
+    juce::Image out = picture.convertedToFormat (juce::Image::ARGB);
+    out.duplicateIfShared();
+    juce::Image::BitmapData data (out, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            if (data.getPixelColour (x, y) == palette::key)
+                data.setPixelColour (x, y, juce::Colours::transparentBlack);
+    return out;
+}
+
+void drawFrame (juce::Graphics& g, const juce::Image& picture, int frameHeight, int frame, int x, int y, int width, float alpha = 1.0f)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (x, y, width, frameHeight);
+    g.setOpacity (alpha);
+    g.drawImageAt (keyed (picture), x, y - frame * frameHeight);
+}
+
+} // namespace
+
+juce::Image contactSheet (const std::vector<PictureSpec>& table, const std::map<std::string, juce::Image>& pictures, const Fonts& fonts)
+{
+    constexpr int sheetWidth = 1400;
+    constexpr int gap = 8;
+    struct Placement
+    {
+        const PictureSpec* spec;
+        int x, y, columns;
+    };
+    std::vector<Placement> placements;
+    int x = gap, y = gap + 12, rowHeight = 0;
+    for (const PictureSpec& spec : table)
+    {
+        if (spec.picture == "skin")
+            continue;
+        const int columns = std::max (1, std::min (spec.frames, (sheetWidth - 2 * gap) / (spec.width + 2)));
+        const int rows = (spec.frames + columns - 1) / columns;
+        const int blockWidth = columns * (spec.width + 2);
+        const int blockHeight = rows * (spec.height + 2) + 12;
+        if (x + blockWidth > sheetWidth - gap)
+        {
+            x = gap;
+            y += rowHeight + gap;
+            rowHeight = 0;
+        }
+        placements.push_back ({ &spec, x, y, columns });
+        x += std::max (blockWidth, 30) + gap;
+        rowHeight = std::max (rowHeight, blockHeight);
+    }
+    juce::Image sheet (juce::Image::RGB, sheetWidth, y + rowHeight + gap, true);
+    juce::Graphics g (sheet);
+    g.fillAll (skinColours (0).ground);
+    const juce::Font label = fonts.label (9.0f);
+    for (const Placement& p : placements)
+    {
+        const PictureSpec& spec = *p.spec;
+        g.setColour (palette::secondary);
+        drawTextAt (g, spec.id, label, (float) p.x, (float) p.y + 8.0f);
+        for (int frame = 0; frame < spec.frames; ++frame)
+        {
+            const int fx = p.x + (frame % p.columns) * (spec.width + 2);
+            const int fy = p.y + 12 + (frame / p.columns) * (spec.height + 2);
+            drawFrame (g, pictures.at (spec.id), spec.height, frame, fx, fy, spec.width);
+        }
+    }
+    return sheet;
+}
+
+juce::Image panelPreview (const std::map<std::string, juce::Image>& pictures, const PictureContext& context)
+{
+    const juce::Image& skin = pictures.at ("1000");
+    juce::Image preview (juce::Image::RGB, skin.getWidth(), skin.getHeight(), true);
+    juce::Graphics g (preview);
+    g.drawImageAt (skin, 0, 0);
+    const DescriptorTables& d = context.descriptors;
+    const auto frameOf = [] (float value, int frames) { return juce::jlimit (0, frames - 1, (int) (value * (float) frames)); };
+    const std::set<int> chord { 60, 64, 67 };
+    int count = 0;
+    for (const LayoutItem& item : context.layout)
+    {
+        const int x = item.x;
+        const int y = item.y + toolbarHeight + panelTop (item.panel);
+        ++count;
+        if (item.kind == "knob")
+        {
+            const KnobGeometry& k = d.knobs.at (item.descriptor);
+            const float value = k.springBack ? 0.5f : 0.25f + 0.5f * (float) (count % 3) / 2.0f;
+            int frame = frameOf (value, k.frames);
+            if (k.invertedStrip)
+                frame = k.frames - 1 - frame;
+            if (k.overlay != "-")
+                drawFrame (g, pictures.at (k.overlay), k.height, frame, x, y, k.width, 0.5f);
+            drawFrame (g, pictures.at (k.strip), k.height, frame, x, y, k.width);
+        }
+        else if (item.kind == "slider")
+        {
+            const SliderGeometry& s = d.sliders.at (item.descriptor);
+            const float value = s.steps >= 2 ? 0.0f : 0.3f + 0.4f * (float) (count % 4) / 3.0f;
+            const int pos = (int) ((1.0 - value) * s.travel);
+            const int hx = s.horizontal ? x + s.travel - pos : x + s.handleX;
+            const int hy = s.horizontal ? y : y + pos + s.handleY;
+            const int hw = s.handleWidth - (s.horizontal ? 0 : s.handleX);
+            const int hh = s.handleHeight - (s.horizontal ? 0 : s.handleY);
+            if (s.shadow != "-")
+                drawFrame (g, pictures.at (s.shadow), hh, 0, hx, hy, hw, 0.5f);
+            drawFrame (g, pictures.at (s.handle), hh, 0, hx, hy, hw);
+        }
+        else if (item.kind == "switch" || item.kind == "kick" || item.kind == "lamp")
+        {
+            const SwitchGeometry& s = d.switches.at (item.descriptor);
+            const int frame = item.kind == "lamp" ? count % 2 : (s.inverted ? s.frames - 1 : 0);
+            if (s.overlay != "-")
+                drawFrame (g, pictures.at (s.overlay), s.height, frame, x, y, s.width, 0.5f);
+            drawFrame (g, pictures.at (s.strip), s.height, frame, x, y, s.width);
+        }
+        else if (item.kind == "button")
+            drawFrame (g, pictures.at ("4500"), 16, 0, x, y, 18);
+        else if (item.kind == "modin")
+            drawFrame (g, pictures.at ("9002"), 20, 31 + 12 * (count % 3), x, y, 20);
+        else if (item.kind == "in" && item.id == 196)
+            drawFrame (g, pictures.at ("9000"), 19, 0, x, y, 19);
+    }
+    for (const PictureSpec& strip : context.pictures)
+    {
+        if (strip.picture != "keys")
+            continue;
+        int frame = 0;
+        if (chord.count (toInt (argument (strip, "a"))) > 0)
+            frame |= 4;
+        if (chord.count (toInt (argument (strip, "b"))) > 0)
+            frame |= 2;
+        if (chord.count (toInt (argument (strip, "c"))) > 0)
+            frame |= 1;
+        drawFrame (g, pictures.at (strip.id), 126, frame, 200 + toInt (argument (strip, "x")), 57 + toolbarHeight + panelTop ("keyboard"),
+                   strip.width);
+    }
+    // The tracking flap closed, the effects flap half open.
+    drawFrame (g, pictures.at ("1011"), 127, 0, 632, 370 + toolbarHeight, 247);
+    drawFrame (g, pictures.at ("1004"), 125, 0, 42, 371 + toolbarHeight, 175);
+    return preview;
+}
+
+} // namespace vornix::resources

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "AEffEditor.h"
+#include "PluginMessageLoop.h"
+#include "VSTGUIEditorInterface.h"
+
+#include <memory>
+
+/**
+    An editor drawn with the toolkit (CFrame and its views). A subclass makes its frame in
+    open() and lets it go in close().
+
+    From open() to close() the host's user-interface thread is JUCE's message thread: each
+    idle call from the host first runs JUCE's waiting messages (the frame's mouse, keys and
+    repaints among them), then the editor's idle().
+
+    The knob mode that a host sets (effSetEditKnobMode) holds for every editor of the
+    process.
+*/
+class AEffGUIEditor : public AEffEditor, public VSTGUIEditorInterface
+{
+public:
+    explicit AEffGUIEditor (AudioEffect* effect);
+    ~AEffGUIEditor() override;
+
+    /** The editor's rectangle (a subclass sets rect). */
+    bool getRect (ERect** rect) override;
+    /** Takes JUCE's messages onto this thread and remembers the host's window; a subclass
+        then makes its frame. */
+    bool open (void* ptr) override;
+    /** Lets the frame go and gives JUCE's messages back to the plug-in's own thread. */
+    void close() override;
+    /** The frame's idle: it redraws what changed. */
+    void idle() override;
+    void onHostIdle() override;
+
+    /** Stores the process-wide knob mode (kCircularMode, kRelativCircularMode, kLinearMode). */
+    bool setKnobMode (VstInt32 mode) override;
+    long getKnobMode() const override;
+
+    /** Keys go to the frame. */
+    bool onKeyDown (VstKeyCode& key) override;
+    bool onKeyUp (VstKeyCode& key) override;
+
+    /** A gesture on a parameter, for the host's automation. */
+    void beginEdit (long index) override;
+    void endEdit (long index) override;
+
+protected:
+    ERect rect {};
+
+private:
+    std::unique_ptr<vst2::HostDrivenMessages> hostMessages;
+};

@@ -1,0 +1,301 @@
+// JUCE's X11 declarations, for embedding the frame's window in the host's.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "CFrame.h"
+
+#include "CDrawContext.h"
+#include "PinnedLookAndFeel.h"
+
+namespace {
+
+long toButtons (const juce::ModifierKeys& mods, int clicks)
+{
+    long buttons = 0;
+    if (mods.isLeftButtonDown())
+        buttons |= kLButton;
+    if (mods.isMiddleButtonDown())
+        buttons |= kMButton;
+    if (mods.isRightButtonDown())
+        buttons |= kRButton;
+    if (mods.isShiftDown())
+        buttons |= kShift;
+    if (mods.isCtrlDown())
+        buttons |= kControl;
+    if (mods.isAltDown())
+        buttons |= kAlt;
+    if (clicks >= 2)
+        buttons |= kDoubleClick;
+    return buttons;
+}
+
+/** A JUCE key as the VST key record has it: a character, or a virtual key, and modifiers. */
+VstKeyCode toKeyCode (const juce::KeyPress& key)
+{
+    struct VirtualKey
+    {
+        int juceCode;
+        unsigned char virt;
+    };
+    static const VirtualKey virtualKeys[] = {
+        { juce::KeyPress::backspaceKey, VKEY_BACK },   { juce::KeyPress::tabKey, VKEY_TAB },
+        { juce::KeyPress::returnKey, VKEY_RETURN },    { juce::KeyPress::escapeKey, VKEY_ESCAPE },
+        { juce::KeyPress::spaceKey, VKEY_SPACE },      { juce::KeyPress::pageDownKey, VKEY_NEXT },
+        { juce::KeyPress::endKey, VKEY_END },          { juce::KeyPress::homeKey, VKEY_HOME },
+        { juce::KeyPress::leftKey, VKEY_LEFT },        { juce::KeyPress::upKey, VKEY_UP },
+        { juce::KeyPress::rightKey, VKEY_RIGHT },      { juce::KeyPress::downKey, VKEY_DOWN },
+        { juce::KeyPress::pageUpKey, VKEY_PAGEUP },    { juce::KeyPress::insertKey, VKEY_INSERT },
+        { juce::KeyPress::deleteKey, VKEY_DELETE },    { juce::KeyPress::F1Key, VKEY_F1 },
+        { juce::KeyPress::F2Key, VKEY_F2 },            { juce::KeyPress::F3Key, VKEY_F3 },
+        { juce::KeyPress::F4Key, VKEY_F4 },            { juce::KeyPress::F5Key, VKEY_F5 },
+        { juce::KeyPress::F6Key, VKEY_F6 },            { juce::KeyPress::F7Key, VKEY_F7 },
+        { juce::KeyPress::F8Key, VKEY_F8 },            { juce::KeyPress::F9Key, VKEY_F9 },
+        { juce::KeyPress::F10Key, VKEY_F10 },          { juce::KeyPress::F11Key, VKEY_F11 },
+        { juce::KeyPress::F12Key, VKEY_F12 },
+    };
+
+    VstKeyCode code;
+    const int juceCode = key.getKeyCode();
+    for (const VirtualKey& v : virtualKeys)
+        if (v.juceCode == juceCode)
+            code.virt = v.virt;
+    if (code.virt == 0 || code.virt == VKEY_SPACE)
+    {
+        // Letters come as capitals whatever the modifiers; the record has the typed case.
+        int character = juceCode;
+        if (character >= 'A' && character <= 'Z' && ! key.getModifiers().isShiftDown())
+            character += 'a' - 'A';
+        if (character >= 32 && character < 127)
+            code.character = character;
+    }
+    const juce::ModifierKeys mods = key.getModifiers();
+    if (mods.isShiftDown())
+        code.modifier |= MODIFIER_SHIFT;
+    if (mods.isAltDown())
+        code.modifier |= MODIFIER_ALTERNATE;
+    if (mods.isCtrlDown())
+        code.modifier |= MODIFIER_CONTROL;
+    return code;
+}
+
+} // namespace
+
+//==============================================================================
+class CFrame::Window final : public juce::Component, public juce::TooltipClient
+{
+public:
+    explicit Window (CFrame& owner) : frame (owner)
+    {
+        setOpaque (true);
+        setWantsKeyboardFocus (true);
+        setLookAndFeel (&look.get());
+    }
+
+    ~Window() override { setLookAndFeel (nullptr); }
+
+    void paint (juce::Graphics& g) override
+    {
+        CDrawContext context (&frame, g, CRect (0, 0, getWidth(), getHeight()));
+        const auto clip = g.getClipBounds();
+        CRect update (clip.getX(), clip.getY(), clip.getRight(), clip.getBottom());
+        update.offset (frame.size.left, frame.size.top);
+        frame.drawFrame (&context, update);
+    }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        CPoint where = toFrame (e);
+        frame.onMouseDown (where, toButtons (e.mods, e.getNumberOfClicks()));
+    }
+
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        CPoint where = toFrame (e);
+        frame.onMouseMoved (where, toButtons (e.mods, 1));
+    }
+
+    void mouseMove (const juce::MouseEvent& e) override
+    {
+        lastMouse = toFrame (e);
+        CPoint where = lastMouse;
+        frame.onMouseMoved (where, toButtons (e.mods, 1));
+    }
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        CPoint where = toFrame (e);
+        frame.onMouseUp (where, toButtons (e.mods, 1));
+    }
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        // JUCE reports one notch of an X11 wheel as 50 / 256.
+        const float notches = wheel.deltaY * (256.0f / 50.0f);
+        frame.onWheel (toFrame (e), notches, toButtons (e.mods, 1));
+    }
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        VstKeyCode code = toKeyCode (key);
+        return frame.onKeyDown (code) == 1;
+    }
+
+    juce::String getTooltip() override
+    {
+        CView* view = frame.getViewAt (lastMouse, true);
+        long length = 0;
+        if (view == nullptr || ! view->getAttributeSize (kCViewTooltipAttribute, length) || length <= 0)
+            return {};
+        std::vector<char> text ((std::size_t) length + 1, 0);
+        long read = 0;
+        view->getAttribute (kCViewTooltipAttribute, length, text.data(), read);
+        return juce::String::fromUTF8 (text.data());
+    }
+
+    void attachTo (void* hostWindow)
+    {
+        setVisible (false);
+        addToDesktop (0, hostWindow);
+        // As JUCE's own plug-in wrapper does: make sure the X server knows the window's
+        // parent before the host moves or resizes it.
+        auto* x11 = juce::XWindowSystem::getInstance();
+        if (auto* peer = getPeer(); peer != nullptr && x11->getDisplay() != nullptr)
+        {
+            juce::X11Symbols::getInstance()->xReparentWindow (x11->getDisplay(), (::Window) peer->getNativeHandle(),
+                                                             (::Window) (juce::pointer_sized_uint) hostWindow,
+                                                             frame.size.left, frame.size.top);
+            juce::X11Symbols::getInstance()->xFlush (x11->getDisplay());
+        }
+        setVisible (true);
+    }
+
+private:
+    CPoint toFrame (const juce::MouseEvent& e) const
+    {
+        return CPoint (e.x + frame.size.left, e.y + frame.size.top);
+    }
+
+    CFrame& frame;
+    CPoint lastMouse;
+    juce::SharedResourcePointer<vstgui_detail::PinnedLookAndFeel> look;
+};
+
+//==============================================================================
+CFrame::CFrame (const CRect& rect, void* hostWindow, VSTGUIEditorInterface* frameEditor)
+    : CViewContainer (rect, nullptr), editor (frameEditor), window (std::make_unique<Window> (*this))
+{
+    parentFrame = this;
+    window->setBounds (rect.left, rect.top, rect.width(), rect.height());
+    if (hostWindow != nullptr)
+        window->attachTo (hostWindow);
+}
+
+CFrame::~CFrame()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    setFocusView (nullptr);
+    removeAll (true);
+    window = nullptr;
+}
+
+juce::Component& CFrame::getComponent() const
+{
+    return *window;
+}
+
+void CFrame::idle()
+{
+    std::vector<CView*> dirtyViews;
+    collectDirtyViews (dirtyViews);
+    for (CView* view : dirtyViews)
+        invalidRect (view->getFrameRect());
+    if (auto* peer = window->getPeer())
+        peer->performAnyPendingRepaintsNow();
+}
+
+bool CFrame::setSize (CCoord width, CCoord height)
+{
+    size.setWidth (width);
+    size.setHeight (height);
+    window->setSize (width, height);
+    return true;
+}
+
+bool CFrame::getSize (CRect* rect) const
+{
+    if (rect == nullptr)
+        return false;
+    *rect = size;
+    return true;
+}
+
+bool CFrame::getPosition (CCoord& x, CCoord& y) const
+{
+    const auto position = window->getScreenPosition();
+    x = position.x;
+    y = position.y;
+    return true;
+}
+
+void CFrame::getCurrentMouseLocation (CPoint& where) const
+{
+    const auto local = window->getLocalPoint (nullptr, juce::Desktop::getMousePosition());
+    where = CPoint (local.x + size.left, local.y + size.top);
+}
+
+long CFrame::getCurrentMouseButtons() const
+{
+    return toButtons (juce::ModifierKeys::getCurrentModifiersRealtime(), 1);
+}
+
+bool CFrame::setFocusView (CView* view)
+{
+    if (view == focusView)
+        return true;
+    CView* old = focusView;
+    focusView = view;
+    if (old != nullptr)
+        old->looseFocus();
+    if (view != nullptr)
+        view->takeFocus();
+    return true;
+}
+
+long CFrame::onKeyDown (VstKeyCode& key)
+{
+    if (focusView != nullptr && focusView->onKeyDown (key) == 1)
+        return 1;
+    return CViewContainer::onKeyDown (key);
+}
+
+long CFrame::onKeyUp (VstKeyCode& key)
+{
+    if (focusView != nullptr && focusView->onKeyUp (key) == 1)
+        return 1;
+    return CViewContainer::onKeyUp (key);
+}
+
+void CFrame::invalidRect (const CRect& rect)
+{
+    if (window != nullptr)
+        window->repaint (rect.left - size.left, rect.top - size.top, rect.width(), rect.height());
+}
+
+void CFrame::drawFrame (CDrawContext* context, const CRect& updateRect)
+{
+    context->setOffset (CPoint (-size.left, -size.top));
+    drawRect (context, updateRect);
+}
+
+void CFrame::onViewRemoved (CView* view)
+{
+    for (CView* v = focusView; v != nullptr; v = v->getParentView())
+    {
+        if (v == view)
+        {
+            // A view that leaves hands nothing back: it closes what it opened itself.
+            focusView = nullptr;
+            return;
+        }
+    }
+}

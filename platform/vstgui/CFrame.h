@@ -1,0 +1,70 @@
+#pragma once
+
+#include "CViewContainer.h"
+
+#include <memory>
+
+namespace juce { class Component; }
+class VSTGUIEditorInterface;
+
+/**
+    The editor's window: a view container that lives in a window of its own, embedded in
+    the host's window (on Linux an X11 window, whose id the host hands to effEditOpen).
+    Its views use the same coordinates as the rectangle it was made with, whose top-left
+    corner is where the frame sits in the host's window.
+
+    Everything here runs on JUCE's message thread, which is the host's user-interface
+    thread while an editor is open (see HostDrivenMessages).
+*/
+class CFrame : public CViewContainer
+{
+public:
+    /** A frame inside the host's window (null: a frame without a window, which draws only
+        when asked, as tests do). */
+    CFrame (const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor);
+    ~CFrame() override;
+
+    /** Redraws the views marked dirty; the editor calls it at the host's idle calls. */
+    void idle();
+
+    /** Resizes the frame and its window. */
+    bool setSize (CCoord width, CCoord height);
+    bool getSize (CRect* rect) const;
+    /** The frame window's top-left corner on the screen: what moves when the user moves
+        the host's window (an embedded window never moves within its parent). */
+    bool getPosition (CCoord& x, CCoord& y) const;
+    /** Where the mouse is, in the frame's coordinates. */
+    void getCurrentMouseLocation (CPoint& where) const;
+    /** The mouse buttons and modifier keys held now, as CButton bits. */
+    long getCurrentMouseButtons() const;
+
+    /** Gives a view the keyboard focus (null: none); the old one loses it. */
+    bool setFocusView (CView* view);
+    CView* getFocusView() const { return focusView; }
+    /** Keys go to the focus view first, then to the views in order until one takes them. */
+    long onKeyDown (VstKeyCode& key) override;
+    long onKeyUp (VstKeyCode& key) override;
+
+    /** Has the window repaint rect (frame coordinates) at its next paint. */
+    void invalidRect (const CRect& rect);
+    /** Draws the frame's views into context, which covers the frame's whole rectangle
+        (the window's painting does this, and so can a test). */
+    void drawFrame (CDrawContext* context, const CRect& updateRect);
+
+    VSTGUIEditorInterface* getEditor() const { return editor; }
+    /** The frame's window as JUCE sees it: menus, text fields and tooltips open over it. */
+    juce::Component& getComponent() const;
+
+    /** A view leaves the frame: it can no longer hold the focus or the mouse. */
+    void onViewRemoved (CView* view);
+
+protected:
+    CPoint getChildOrigin() const override { return CPoint(); }
+
+private:
+    class Window;
+
+    VSTGUIEditorInterface* editor;
+    CView* focusView = nullptr;
+    std::unique_ptr<Window> window;
+};

@@ -1,0 +1,77 @@
+// The demo editor opened the way a host that knows nothing of JUCE opens the plug-in's
+// editor: the raw entry point, the editor requests and a window of the host's own. A
+// screenshot of the display (saved as a test artefact) must show exactly the frame the
+// editor draws.
+
+#include "DemoEditor.h"
+#include "ExpectedFrame.h"
+#include "PrivateDisplay.h"
+#include "Screenshot.h"
+#include "X11HostWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <dlfcn.h>
+#include <thread>
+
+namespace vornix::test {
+namespace {
+
+VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+TEST (RawHostEditor, OpensTheFrameInTheHostsWindowAndClosesIt)
+{
+    PrivateDisplay display;
+    if (! display.isRunning())
+        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    const juce::Image expected = expectedDemoFrame();
+
+    X11HostWindow host (display.getName(), DemoEditor::width, DemoEditor::height);
+    ASSERT_TRUE (host.isMapped());
+    void* library = dlopen (VORNIX_DEMO_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (nullptr, library) << dlerror();
+    auto* entry = reinterpret_cast<AEffect* (*) (audioMasterCallback)> (dlsym (library, "VSTPluginMain"));
+    ASSERT_NE (nullptr, entry);
+    AEffect* effect = entry (hostCallback);
+    ASSERT_NE (nullptr, effect);
+    const auto dispatch = [effect] (int opcode, VstIntPtr value = 0, void* ptr = nullptr) {
+        return effect->dispatcher (effect, opcode, 0, value, ptr, 0.0f);
+    };
+    dispatch (effOpen);
+    EXPECT_NE (0, effect->flags & effFlagsHasEditor);
+    EXPECT_EQ (1, dispatch (vst2::kEffSetEditKnobMode, kLinearMode));
+
+    ERect* rect = nullptr;
+    EXPECT_NE (0, dispatch (effEditGetRect, 0, &rect));
+    ASSERT_NE (nullptr, rect);
+    EXPECT_EQ (DemoEditor::width, rect->right - rect->left);
+    EXPECT_EQ (DemoEditor::height, rect->bottom - rect->top);
+
+    // Opened twice, as hosts do when the user shows the editor again.
+    for (const char* artefact : { "editor-raw-host.png", "editor-raw-host-reopened.png" })
+    {
+        EXPECT_EQ (1, dispatch (effEditOpen, 0, host.getHandle()));
+        for (int i = 0; i < 50; ++i)
+        {
+            dispatch (effEditIdle);
+            host.drain();
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+        const juce::Image screen = takeScreenshot (display.getName());
+        ASSERT_TRUE (screen.isValid());
+        saveArtefact (screen, artefact);
+        EXPECT_EQ (0, countDifferences (screen, host.getScreenPosition(), expected)) << artefact;
+        dispatch (effEditClose);
+        host.drain();
+    }
+
+    dispatch (effClose);
+    dlclose (library);
+}
+
+} // namespace
+} // namespace vornix::test
