@@ -63,7 +63,7 @@ void ensureWindowManager()
         posix_spawn_file_actions_destroy (&actions);
         posix_spawnattr_destroy (&attributes);
 
-        for (int tries = 0; tries < 100 && ! hasWindowManager (display); ++tries)
+        for (int tries = 0; tries < 1200 && ! hasWindowManager (display); ++tries)
             std::this_thread::sleep_for (std::chrono::milliseconds (50));
     }
 

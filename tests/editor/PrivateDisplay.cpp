@@ -135,9 +135,19 @@ PrivateDisplay::PrivateDisplay()
     name = ":" + number;
     ::setenv ("DISPLAY", name.c_str(), 1);
 
+    // JUCE takes the window manager's atoms as they exist when it connects: before openbox
+    // has made them, JUCE's windows set properties with atom 0 and Xlib ends the process.
+    // On a loaded machine openbox can take seconds, so it is waited for patiently, and a
+    // display whose manager never came is given up rather than used.
     windowManager = spawn ({ "openbox", "--sm-disable" });
-    for (int i = 0; windowManager > 0 && i < 500 && ! windowManagerRunning (name); ++i)
+    bool managed = false;
+    for (int i = 0; windowManager > 0 && i < 6000 && ! (managed = windowManagerRunning (name)); ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    if (! managed)
+    {
+        stop (windowManager);
+        stop (server);
+    }
 }
 
 PrivateDisplay::~PrivateDisplay()

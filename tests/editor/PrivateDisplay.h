@@ -20,9 +20,8 @@ public:
     PrivateDisplay (const PrivateDisplay&) = delete;
     PrivateDisplay& operator= (const PrivateDisplay&) = delete;
 
-    /** False when Xvfb could not be started (the test is then skipped). */
+    /** False when Xvfb or its window manager could not be started (the test is then skipped). */
     bool isRunning() const { return server > 0; }
-    bool hasWindowManager() const { return windowManager > 0; }
     const std::string& getName() const { return name; }
 
 private:

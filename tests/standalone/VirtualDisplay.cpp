@@ -303,7 +303,8 @@ VirtualDisplay::VirtualDisplay()
 
     windowManager = std::make_unique<ChildProcess> (std::vector<std::string> { "openbox" });
 
-    for (int tries = 0; tries < 200 && ! hasWindowManager (asDisplay (display)); ++tries)
+    // openbox can take seconds on a loaded machine; JUCE needs its atoms before it connects.
+    for (int tries = 0; tries < 2400 && ! hasWindowManager (asDisplay (display)); ++tries)
         std::this_thread::sleep_for (std::chrono::milliseconds (25));
 
     ready = hasWindowManager (asDisplay (display));
