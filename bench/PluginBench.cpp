@@ -86,3 +86,39 @@ static void BM_PluginThirtyTwoVoices (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (BM_PluginThirtyTwoVoices)->Arg (64)->Arg (512)->Arg (4096);
+
+// A MIDI program change on the audio thread: the preset's parameter file opened, read and
+// parsed, and the whole program sent to the engine, the editor and the host. The store holds
+// the factory bank, imported from the automatic-loading folder as a new user's store does.
+static void BM_ProgramChange (benchmark::State& state)
+{
+    useScratchFolders();
+    const auto autoload = juce::File (std::getenv ("XDG_DATA_HOME")).getChildFile ("Quarvel/Vornix2/autoload");
+    autoload.createDirectory();
+    juce::File (VORNIX_FACTORY_BANK_FILE).copyFileTo (autoload.getChildFile ("Factory.vykbank2"));
+
+    StandInParts parts;
+    std::unique_ptr<AudioEffect> effect (createEffectInstance (benchHost, parts));
+    auto* synth = static_cast<CVornix*> (effect.get());
+    if (synth == nullptr || synth->selectBankSubBankPreset (0, 0, 0) != 0 || synth->getCachedPresetCount() < 2)
+    {
+        state.SkipWithError ("no factory presets");
+        return;
+    }
+
+    VstMidiEvent change {};
+    change.type = kVstMidiType;
+    change.byteSize = sizeof (VstMidiEvent);
+    change.midiData[0] = 0xC0;
+    std::vector<char> storage (sizeof (VstEvents) + sizeof (VstEvent*));
+    auto* list = reinterpret_cast<VstEvents*> (storage.data());
+    list->numEvents = 1;
+    list->events[0] = reinterpret_cast<VstEvent*> (&change);
+
+    for (auto _ : state)
+    {
+        change.midiData[1] = (unsigned char) (change.midiData[1] ^ 1);
+        synth->processEvents (list);
+    }
+}
+BENCHMARK (BM_ProgramChange)->Unit (benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include "ParameterIndex.h"
 #include "ParameterNames.h"
 #include "PresetId.h"
+#include "PresetManager.h"
 #include "SharedObjects.h"
 #include "SoundCategories.h"
 #include "SoundMapParameters.h"
@@ -12,12 +13,10 @@
 #include "WordConversion.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace vornix {
 
@@ -54,20 +53,6 @@ void copyText (char* buffer, std::size_t size, const char* text) noexcept
     std::snprintf (buffer, size, "%s", text);
 }
 
-/** The normalised selection word of index among count. */
-float selectionWord (int index, int count) noexcept
-{
-    return count > 0 ? (float) index / (float) count : 0.0f;
-}
-
-/** Brings a selection index into 0..count-1: past the end gives the first, below 0 the last. */
-int wrapSelection (int index, int count) noexcept
-{
-    if (count <= 0 || index >= count)
-        return 0;
-    return index < 0 ? count - 1 : index;
-}
-
 /** Automatic bank loading of all instances runs one at a time. */
 std::mutex& autoloadLock()
 {
@@ -90,6 +75,8 @@ CVornix::CVornix (audioMasterCallback host, ProductParts& productParts)
         shared = true;
         store = SharedObjects::getPresetStore();
         paths = SharedObjects::getProductPaths();
+        if (PresetManager* manager = getPresetManager())
+            manager->addListener (this);
 
         // Every instance starts on the user's default control map.
         if (ControlMap* map = controls.getDefaultMap())
@@ -145,6 +132,8 @@ CVornix::CVornix (audioMasterCallback host, ProductParts& productParts)
 
 CVornix::~CVornix()
 {
+    if (PresetManager* manager = getPresetManager())
+        manager->removeListener (this);
     SynthEngine::freeBuffers (engine);
     if (shared)
         SharedObjects::release (parts);
@@ -303,6 +292,8 @@ VstInt32 CVornix::setChunk (void* data, VstInt32 byteSize, bool)
 
     splitPresetPath (program, selectedNames[0], selectedNames[1], selectedNames[2], nameSize);
     std::memcpy (previousNames, selectedNames, sizeof (previousNames));
+    // A chunk carries no attributes: the next save writes none.
+    attributes.clear();
 
     // A channel outside 0..16 means all channels.
     int channel = wordToInt (program.midiChannel, -1, 17, 0);
@@ -310,6 +301,7 @@ VstInt32 CVornix::setChunk (void* data, VstInt32 byteSize, bool)
         channel = 0;
 
     selectProgram (0);
+    restoreSelectionByNames();
     model.setParameter (param::kMidiChannel, (float) channel);
     instrumentEditor->setMidiChannel (model.getMidiChannel());
 
@@ -658,57 +650,6 @@ void CVornix::process (float** inputs, float** outputs, VstInt32 frames)
 }
 
 //==============================================================================
-// The preset selection
-
-int CVornix::getSubBankCount (int bank)
-{
-    return store->getSubBankCount (bank);
-}
-
-int CVornix::getPresetCount (int bank, int subBank)
-{
-    return store->getPresetCount (bank, subBank);
-}
-
-int CVornix::loadSelectedPreset()
-{
-    PresetSelection& s = model.getSelection();
-    s.bankCount = store->getBankCount();
-    s.bank = wrapSelection (s.bank, s.bankCount);
-    s.subBankCount = store->getSubBankCount (s.bank);
-    s.subBank = wrapSelection (s.subBank, s.subBankCount);
-    s.presetCount = store->getPresetCount (s.bank, s.subBank);
-    s.preset = wrapSelection (s.preset, s.presetCount);
-
-    // The preset is read beside the live program, so one that cannot be read changes nothing.
-    ProgramBlock loaded = model.getProgram();
-    makeDefaultProgram (loaded);
-    loaded.controlMapId = 0;
-    if (! store->loadPreset (s.bank, s.subBank, s.preset, loaded))
-        return 1;
-
-    SynthEngine::reset (engine);
-    const juce::String bank = store->getBankName (s.bank);
-    const juce::String subBank = store->getSubBankName (s.bank, s.subBank);
-    const juce::String preset = store->getPresetName (s.bank, s.subBank, s.preset);
-    copyText (selectedNames[0], nameSize, bank.toRawUTF8());
-    copyText (selectedNames[1], nameSize, subBank.toRawUTF8());
-    copyText (selectedNames[2], nameSize, preset.toRawUTF8());
-    std::memcpy (previousNames, selectedNames, sizeof (previousNames));
-    composePresetPath (loaded, selectedNames[0], selectedNames[1], selectedNames[2]);
-    *parameterWord (loaded, param::kBank) = selectionWord (s.bank, s.bankCount);
-    *parameterWord (loaded, param::kSubBank) = selectionWord (s.subBank, s.subBankCount);
-    *parameterWord (loaded, param::kPreset) = selectionWord (s.preset, s.presetCount);
-    model.getProgram() = loaded;
-
-    model.setBulkReload (true);
-    selectProgram (0);
-    model.setBulkReload (false);
-    updateDisplay();
-    return 0;
-}
-
-//==============================================================================
 // Sound-map support
 
 float CVornix::getParameterWeight (int n)
@@ -766,65 +707,31 @@ void CVornix::setCurrentParameterValue (int index, float value)
     setParameterAutomated (index, value);
 }
 
-int CVornix::getNextPresetId (int id)
-{
-    if (id < 0)
-        return encodePresetId (0, 0, 0);
-    int bank = 0, subBank = 0, preset = 0;
-    decodePresetId (bank, subBank, preset, id);
-    // The walk stops before the last bank, the "All" bank, so each preset comes once.
-    if (preset + 1 < store->getPresetCount (bank, subBank))
-        return encodePresetId (bank, subBank, preset + 1);
-    if (subBank + 1 < store->getSubBankCount (bank))
-        return encodePresetId (bank, subBank + 1, 0);
-    if (bank + 1 < store->getBankCount() - 1)
-        return encodePresetId (bank + 1, 0, 0);
-    return -1;
-}
-
-void CVornix::selectPresetById (int id)
-{
-    int bank = 0, subBank = 0, preset = 0;
-    decodePresetId (bank, subBank, preset, id);
-
-    // The audio is silent while the preset loads; the first selection gives the audio
-    // thread time to finish the block it is in.
-    if (raiseProcessLock() == 0)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    try
-    {
-        PresetSelection& s = model.getSelection();
-        s.bank = bank;
-        s.subBank = subBank;
-        s.preset = preset;
-        if (loadSelectedPreset() == 0)
-            model.ensureDefaultPatch();
-    }
-    catch (...)
-    {
-    }
-    lowerProcessLock();
-}
-
 juce::String CVornix::getPresetNameById (int id)
 {
     int bank = 0, subBank = 0, preset = 0;
     decodePresetId (bank, subBank, preset, id);
-    return store->getPresetName (bank, subBank, preset);
+    char name[nameSize];
+    store->getPresetName (bank, subBank, preset, name, sizeof (name));
+    return juce::String::fromUTF8 (name);
 }
 
 juce::String CVornix::getBankNameById (int id)
 {
     int bank = 0, subBank = 0, preset = 0;
     decodePresetId (bank, subBank, preset, id);
-    return store->getBankName (bank);
+    char name[nameSize];
+    store->getBankName (bank, name, sizeof (name));
+    return juce::String::fromUTF8 (name);
 }
 
 int CVornix::getSoundCategoryById (int id)
 {
     int bank = 0, subBank = 0, preset = 0;
     decodePresetId (bank, subBank, preset, id);
-    return getSoundCategory (store->getSubBankName (bank, subBank).toStdString());
+    char name[nameSize];
+    store->getSubBankName (bank, subBank, name, sizeof (name));
+    return getSoundCategory (name);
 }
 
 juce::String CVornix::getPresetCachePath()

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "AudioEffectX.h"
+#include "AutoloaderSupport.h"
 #include "ControlManager.h"
 #include "MidiNoteQueue.h"
+#include "ParameterFields.h"
 #include "ParameterModel.h"
 #include "PluginMessageLoop.h"
+#include "PresetAttributes.h"
+#include "PresetTreeListener.h"
 #include "ProductParts.h"
 #include "SoundMapSupport.h"
 
@@ -24,6 +28,8 @@ namespace vornix {
     preset map's worker thread for the sound-map calls.
 */
 class CVornix : public AudioEffectX,
+                public PresetTreeListener,
+                public IAutoloaderSupport,
                 public SoundMapSupportImpl,
                 public MidiNRPNListener,
                 public ControlMapHandler,
@@ -151,27 +157,153 @@ public:
     juce::String getPresetNameById (int id) override;
     juce::String getBankNameById (int id) override;
     int getSoundCategoryById (int id) override;
+    /** The process's product paths (also what the automatic bank loading uses). */
     ProductPaths* getProductPaths() override { return paths; }
     juce::String getPresetCachePath() override;
     juce::String getMapBackgroundPath (bool absolute) override;
 
     //==============================================================================
-    // The preset selection
+    // The preset selection. The instance keeps its own selection in the store that all
+    // instances share: a bank (counting the "All" bank, the last), a sub-bank and a preset,
+    // their names, and the counts they were chosen from. Selecting wraps an index into its
+    // count (past the end gives the first, below 0 the last), writes the three selection
+    // words (256 to 258) and loads the preset. Loads run on the calling thread: the user-
+    // interface thread, the preset map's worker, or the audio thread for a MIDI program
+    // change; the store's edits (saving, deleting, importing) only on the user-interface one.
 
-    /** Loads the selected preset (indexes out of range select the first) and sends all of
-        it; 0 after a load, 1 when the preset cannot be read, which changes nothing. */
-    int loadSelectedPreset() override;
-
-private:
+    /** Names are copied whole into buffers of this size. */
     static constexpr int nameSize = 1024;
 
-    // AutomationHost
-    void automate (int index, float value) override;
-    // PresetSelector
+    int getCurrentBank() noexcept       { return model.getSelection().bank; }
+    int getCurrentSubBank() noexcept    { return model.getSelection().subBank; }
+    int getCurrentPreset() noexcept     { return model.getSelection().preset; }
+    int getCachedBankCount() noexcept     { return model.getSelection().bankCount; }
+    int getCachedSubBankCount() noexcept  { return model.getSelection().subBankCount; }
+    int getCachedPresetCount() noexcept   { return model.getSelection().presetCount; }
+
+    /** The banks, counting the "All" bank. */
+    int getBankCount();
     int getSubBankCount (int bank) override;
     int getPresetCount (int bank, int subBank) override;
 
+    /** Copy a name into text (nameSize bytes); a negative bank or sub-bank means the
+        selected one. "Error" for what does not exist. */
+    void getBankName (char* text, int bank);
+    void getSubBankName (char* text, int subBank, int bank);
+    void getPresetName (char* text, int preset, int bank, int subBank);
+    /** The selected names, each into a buffer of nameSize bytes. */
+    void getCurrentNames (char* bank, char* subBank, char* preset);
+    /** New names for the selection, given to the selected entries by the next savePreset. */
+    void setCurrentNames (const char* bank, const char* subBank, const char* preset);
+
+    bool isUserBank (int bank);
+    bool bankNameExists (const char* name);
+    bool subBankNameExists (const char* name, int bank);
+    bool presetNameExists (const char* name, int bank, int subBank);
+
+    /** Select and load; each returns the load's result (see loadSelectedPreset). */
+    int selectBank (int bank);
+    int selectSubBank (int subBank);
+    int selectPreset (int preset);
+    /** Selects all three at once and loads while the audio is held silent (the process
+        counter), then gives a preset without a wheel or LFO patch the wheel as vibrato. */
+    int selectBankSubBankPreset (int bank, int subBank, int preset);
+
+    /** Make the first bank (of the selected bank, sub-bank) with exactly this name the
+        selected one; false, changing nothing, when none has it. */
+    bool findBankByName (const char* name);
+    bool findSubBankByName (const char* name);
+    bool findPresetByName (const char* name);
+
+    /** After the store changed: the selection is found again by the names of the preset last
+        loaded, saved or restored, then the editor is told. Nothing is loaded. */
+    void onPresetTreeChanged();
+    void bankListChanged() override      { onPresetTreeChanged(); }
+    void subBankListChanged() override   { onPresetTreeChanged(); }
+    void presetListChanged() override    { onPresetTreeChanged(); }
+    /** The editor's toolbar follows the store's changes too. */
+    void addPresetTreeListener (PresetTreeListener* listener);
+    void removePresetTreeListener (PresetTreeListener* listener);
+
+    /**
+        Loads the selected preset (indexes out of range are wrapped first) and sends all of
+        it to the engine, the editor and the host. The file is read beside the live program:
+        0 after a load; 1 when the preset has no file that reads to its end, which changes
+        nothing but the selection. Allocates nothing.
+    */
+    int loadSelectedPreset() override;
+
+    /**
+        Writes the current program into the preset last loaded or saved (found by its names;
+        the bank, sub-bank or preset is made anew when missing, and the selected entries take
+        the names of setCurrentNames), or into a new preset, sub-bank or bank when one of the
+        save-as-new operations asked for it. The file is replaced only once the new one is
+        written whole. 0, or 1 when it could not be written.
+    */
+    int savePreset();
+    /** Saves the current program as a new preset of the sub-bank, a new sub-bank of the
+        bank, or a new bank; the new entries get names of the "Default" kind. */
+    int saveAsNewPreset (int bank, int subBank);
+    int saveAsNewSubBank (int bank);
+    int saveAsNewBank();
+
+    /** Delete an entry of a user bank; the selection stays where it was, found again by its
+        names, or moves to the first preset when its own entry went. */
+    void deletePreset (int bank, int subBank, int preset);
+    void deleteSubBank (int bank, int subBank);
+    void deleteBank (int bank);
+
+    /** Write the selected bank, sub-bank or preset as a bank file into file, open for
+        writing: 0, or 1 when it failed (the caller then discards the file unclosed). */
+    int exportBank (CCPFileIO* file);
+    int exportSubBank (CCPFileIO* file);
+    int exportPreset (CCPFileIO* file);
+    /**
+        Imports a bank file, open for reading, as a new user bank named like the file's bank
+        (followed by 0, 1, ... when that name is taken): 0, or the failure's status, leaving
+        nothing in the store. A file that is no bank file, or holds texts the store cannot
+        take, is also reported to the user.
+    */
+    int importBank (CCPFileIO* file);
+
+    // IAutoloaderSupport
+    bool bankExists (const std::string& name) override;
+    bool importBank (CCPFileIO& file) override;
+    juce::File getAutoloadFolder() override;
+
+    //==============================================================================
+    // Named fields of the current program (see ParameterFields.h)
+
+    ParameterField getFieldByIndex (int index) noexcept;
+    /** Writes the block only: no engine command, no editor notification. */
+    void setFieldByName (const char* key, float value) noexcept;
+    static int parameterIndexFromName (const char* key, int& index) noexcept;
+
+private:
+    /** What savePreset is asked to make anew. */
+    struct SaveRequests
+    {
+        bool bank = false;
+        bool subBank = false;
+        bool preset = false;
+    };
+
+    // AutomationHost
+    void automate (int index, float value) override;
+
     void loadStartupPreset();
+    /** Refreshes the three cached counts for the selection. */
+    void refreshCounts();
+    /** Writes the three selection words from the selection and the cached counts. */
+    void writeSelectionWords();
+    /** The selected names become those of the store's entries at the selection. */
+    void takeNamesFromStore();
+    /** After a chunk restore: the selection named by the chunk's path, or, when the store
+        has no such preset, the names of the one its selection words point at. */
+    void restoreSelectionByNames();
+    int exportSelection (CCPFileIO* file, int kind);
+    int writeParameterFile (int bank, int subBank, int preset);
+    PresetManager* getPresetManager() const noexcept { return store != nullptr ? store->getPresetManager() : nullptr; }
     void allocateEngine();
     void followHostTempo();
     void selectFromMidi (int index, int count, int position);
@@ -204,6 +336,9 @@ private:
 
     char selectedNames[3][nameSize] {};
     char previousNames[3][nameSize] {};
+    SaveRequests saveRequests;
+    /** The attributes of the preset last loaded, written again when it is saved. */
+    PresetAttributes attributes;
     VstInt32 windowX = 0, windowY = 0;
 };
 

@@ -2,14 +2,12 @@
 
 #include "CCPFileIO.h"
 #include "ControlManager.h"
-#include "ParameterIndex.h"
-#include "ParameterNames.h"
+#include "ParameterFields.h"
 #include "Preferences.h"
 #include "ProductPaths.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 
 namespace vornix {
@@ -20,14 +18,6 @@ constexpr const char* kMapName = "Imported old-style MIDI template";
 constexpr int kHighestController = 127;
 constexpr int kHighestNumber = 128 + 16383;
 enum ControllerType { kController = 1, kParameterNumber = 2 };
-
-int indexOfKey (const char* key) noexcept
-{
-    for (int index = 0; index < param::kCount; ++index)
-        if (const char* k = parameterFileKey (index); k != nullptr && std::strcmp (k, key) == 0)
-            return index;
-    return -1;
-}
 
 /** The word as a whole decimal number; false for anything else. */
 bool parseNumber (const char* word, long& number) noexcept
@@ -64,7 +54,8 @@ void importOldMidiTemplate (Preferences& preferences, const ProductPaths& paths,
     char number[64];
     while (file->readToken (key, (int) sizeof (key)) == 0)
     {
-        const int index = indexOfKey (key);
+        int index = -1;
+        parameterIndexFromName (key, index);
         if (index < 0)
             continue;
         if (file->readToken (number, (int) sizeof (number)) != 0)

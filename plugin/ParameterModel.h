@@ -21,6 +21,21 @@ struct PresetSelection
     int preset = 0;
 };
 
+/** Brings a selection index into 0..count-1: past the end gives the first, below 0 the
+    last; 0 when count is 0. */
+constexpr int wrapSelection (int index, int count) noexcept
+{
+    if (count <= 0 || index >= count)
+        return 0;
+    return index < 0 ? count - 1 : index;
+}
+
+/** The normalised selection word of index among count (0 when count is 0). */
+constexpr float selectionWord (int index, int count) noexcept
+{
+    return count > 0 ? (float) index / (float) count : 0.0f;
+}
+
 /**
     The instrument's parameters: the current program block and everything that turns its
     words into sound. Every change of a value, from the host, the editor, MIDI or a preset,

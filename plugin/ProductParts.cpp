@@ -1,8 +1,12 @@
 #include "ProductParts.h"
 
+#include "BankFileDialogs.h"
+#include "CVornix.h"
 #include "UserPresetStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
 
 namespace vornix {
 
@@ -11,9 +15,25 @@ std::unique_ptr<juce::LookAndFeel> ProductParts::createDefaultLookAndFeel()
     return nullptr;
 }
 
+void EmptyPresetStore::copyName (const char* name, char* text, std::size_t size) noexcept
+{
+    if (text != nullptr && size > 0)
+        std::snprintf (text, size, "%s", name);
+}
+
+void ProductParts::showImportFailed()
+{
+    showImportFailedBox();
+}
+
 std::unique_ptr<PresetStore> StandInParts::createPresetStore (const ProductPaths& paths)
 {
     return std::make_unique<UserPresetStore> (paths);
+}
+
+void StandInParts::autoloadBanks (CVornix& instrument)
+{
+    instrument.autoloadBanks();
 }
 
 } // namespace vornix

@@ -2,10 +2,12 @@
 
 #include "EditorOperations.h"
 #include "Preferences.h"
+#include "PresetAttributes.h"
 #include "ProgramBlock.h"
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace juce {
@@ -34,14 +36,21 @@ public:
     virtual int getSubBankCount (int bank) = 0;
     virtual int getPresetCount (int bank, int subBank) = 0;
 
-    /** Names of a bank, sub-bank and preset; "Error" for indexes out of range. */
-    virtual juce::String getBankName (int bank) = 0;
-    virtual juce::String getSubBankName (int bank, int subBank) = 0;
-    virtual juce::String getPresetName (int bank, int subBank, int preset) = 0;
+    /** Copy the name of a bank, sub-bank or preset into text (size bytes: cut to fit and
+        always terminated); "Error" for indexes out of range. They allocate nothing and take
+        no lock: the audio thread asks them when a MIDI program change loads a preset. */
+    virtual void getBankName (int bank, char* text, std::size_t size) = 0;
+    virtual void getSubBankName (int bank, int subBank, char* text, std::size_t size) = 0;
+    virtual void getPresetName (int bank, int subBank, int preset, char* text, std::size_t size) = 0;
 
-    /** Reads the preset's parameter file over program, which holds the default program;
-        false, leaving program alone, when the preset has no readable file. */
-    virtual bool loadPreset (int bank, int subBank, int preset, ProgramBlock& program) = 0;
+    /**
+        Reads the preset's parameter file over program, which holds the default program, and
+        the attributes the file carries into attributes; a preset of the "All" bank reads the
+        file of the stored preset it stands for. False when the preset has no file that reads
+        to its end: program and attributes then hold nothing to use. Allocates nothing and
+        takes no lock, like the name getters.
+    */
+    virtual bool loadPreset (int bank, int subBank, int preset, ProgramBlock& program, PresetAttributes& attributes) = 0;
 
     /** Called once by each new instance: when it is the only running copy of the product,
         the store checks and repairs its folder tree. */
@@ -70,6 +79,9 @@ public:
     virtual std::unique_ptr<EditorOperations> createEditor (CVornix& instrument) = 0;
     /** Loads the banks waiting in the automatic-loading folder into the store. */
     virtual void autoloadBanks (CVornix& instrument) = 0;
+    /** Tells the user that a bank file was refused as corrupted ("Import failed"); the
+        product shows a warning box on the message thread, when the process has one. */
+    virtual void showImportFailed();
     /** Turns an old MIDI template file, once per machine, into a control map. */
     virtual void importOldMidiTemplate (ControlManager& controls) = 0;
     /** The default look and feel of the plug-in's JUCE windows, made when the first
@@ -84,18 +96,22 @@ public:
     int getBankCount() override { return 1; }
     int getSubBankCount (int) override { return 0; }
     int getPresetCount (int, int) override { return 0; }
-    juce::String getBankName (int bank) override { return bank == 0 ? "All" : "Error"; }
-    juce::String getSubBankName (int, int) override { return "Error"; }
-    juce::String getPresetName (int, int, int) override { return "Error"; }
-    bool loadPreset (int, int, int, ProgramBlock&) override { return false; }
+    void getBankName (int bank, char* text, std::size_t size) override { copyName (bank == 0 ? "All" : "Error", text, size); }
+    void getSubBankName (int, int, char* text, std::size_t size) override { copyName ("Error", text, size); }
+    void getPresetName (int, int, int, char* text, std::size_t size) override { copyName ("Error", text, size); }
+    bool loadPreset (int, int, int, ProgramBlock&, PresetAttributes&) override { return false; }
     void repairIfOnlyInstance() override {}
+
+private:
+    static void copyName (const char* name, char* text, std::size_t size) noexcept;
 };
 
 /**
     Parts for tests and tools: the user's preset store (UserPresetStore), preferences kept in
-    memory only, the editor that shows nothing (NullEditor), no automatic bank loading and no
-    template import. An instance built on them sees the user's banks and plays, and leaves
-    the user's settings alone. Hosts get the product's own parts (VornixParts).
+    memory only, the editor that shows nothing (NullEditor), the automatic loading of the
+    banks of the data folder's "autoload" folder, and no template import. An instance built
+    on them sees the user's banks and plays their presets, and leaves the user's settings
+    alone. Hosts get the product's own parts (VornixParts).
 */
 class StandInParts final : public ProductParts
 {
@@ -103,7 +119,7 @@ public:
     std::unique_ptr<PresetStore> createPresetStore (const ProductPaths& paths) override;
     Preferences& getPreferences() override { return preferences; }
     std::unique_ptr<EditorOperations> createEditor (CVornix&) override { return std::make_unique<NullEditor>(); }
-    void autoloadBanks (CVornix&) override {}
+    void autoloadBanks (CVornix& instrument) override;
     void importOldMidiTemplate (ControlManager&) override {}
 
 private:

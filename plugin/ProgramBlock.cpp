@@ -149,6 +149,11 @@ float* curveTable (ProgramBlock& block, int n) noexcept
     return block.curves[n >= 0 && n < 3 ? n : 3];
 }
 
+const float* curveTable (const ProgramBlock& block, int n) noexcept
+{
+    return block.curves[n >= 0 && n < 3 ? n : 3];
+}
+
 void makeDefaultProgram (ProgramBlock& block) noexcept
 {
     block.version = 1.0f;

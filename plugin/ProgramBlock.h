@@ -53,6 +53,7 @@ float* parameterWord (ProgramBlock& block, int index) noexcept;
 
 /** Tracking curve n (0..2; any other n is the fourth curve). */
 float* curveTable (ProgramBlock& block, int n) noexcept;
+const float* curveTable (const ProgramBlock& block, int n) noexcept;
 
 /**
     Fills the default program: version, identification, name, cleared curves and every word

@@ -1,5 +1,6 @@
 #include "VornixParts.h"
 
+#include "CVornix.h"
 #include "OldMidiTemplate.h"
 #include "PreferencesManager.h"
 #include "SharedObjects.h"
@@ -24,8 +25,9 @@ std::unique_ptr<EditorOperations> VornixParts::createEditor (CVornix&)
     return std::make_unique<NullEditor>();
 }
 
-void VornixParts::autoloadBanks (CVornix&)
+void VornixParts::autoloadBanks (CVornix& instrument)
 {
+    instrument.autoloadBanks();
 }
 
 void VornixParts::importOldMidiTemplate (ControlManager& controls)

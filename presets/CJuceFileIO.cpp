@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 #include "ProductPaths.h"
+#include "WordScan.h"
 
 #include <os/SystemVersion.h>
 
@@ -20,13 +21,6 @@ namespace {
 
 constexpr int readBufferSize = 4096;
 constexpr int numberWordSize = 256;
-
-/** True for the bytes that words are made of: '!' to 'z'. */
-bool isWordByte (char c) noexcept
-{
-    const auto value = (signed char) c;
-    return value > 0x20 && value <= 0x7a;
-}
 
 bool isWriteMode (const char* mode) noexcept
 {
@@ -215,36 +209,7 @@ void CJuceFileIO::flush()
 //==============================================================================
 int CJuceFileIO::scanWord (char* buffer, int capacity, bool& endedAtZero)
 {
-    int length = 0;
-    bool started = false;
-    endedAtZero = false;
-
-    for (;;)
-    {
-        // readByte gives 0 at the end of the file, as a zero byte in it does.
-        const char c = input->readByte();
-
-        if (c == 0)
-        {
-            endedAtZero = true;
-            break;
-        }
-
-        if (! isWordByte (c))
-        {
-            if (started)
-                break;
-            continue;
-        }
-
-        started = true;
-
-        if (length < capacity - 1)
-            buffer[length++] = c;
-    }
-
-    buffer[length] = 0;
-    return started ? 1 : 0;
+    return vornix::scanWord ([this] { return input->readByte(); }, buffer, capacity, endedAtZero) ? 1 : 0;
 }
 
 int CJuceFileIO::readToken (char* buffer, int capacity)

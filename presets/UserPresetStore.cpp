@@ -1,10 +1,22 @@
 #include "UserPresetStore.h"
 
+#include "CCPFileIO.h"
+#include "ParameterFile.h"
+#include "ParameterFileReader.h"
+#include "ProductPaths.h"
+#include "StoreFolders.h"
+
+#include <cstdio>
+
 namespace vornix {
 
 UserPresetStore::UserPresetStore (const ProductPaths& paths)
     : manager (paths)
 {
+    const auto dataRoot = createFileIO (paths)->getDataRoot();
+
+    if (dataRoot != juce::File())
+        storeRoot = dataRoot.getChildFile (paths.getRootFolder()).getFullPathName().toStdString();
 }
 
 int UserPresetStore::getBankCount()
@@ -22,24 +34,62 @@ int UserPresetStore::getPresetCount (int bank, int subBank)
     return manager.getPresetCount (bank, subBank);
 }
 
-juce::String UserPresetStore::getBankName (int bank)
+void UserPresetStore::getBankName (int bank, char* text, std::size_t size)
 {
-    return juce::String::fromUTF8 (manager.read()->getBankName (bank).c_str());
+    manager.getBankName (bank, text, size);
 }
 
-juce::String UserPresetStore::getSubBankName (int bank, int subBank)
+void UserPresetStore::getSubBankName (int bank, int subBank, char* text, std::size_t size)
 {
-    return juce::String::fromUTF8 (manager.read()->getSubBankName (bank, subBank).c_str());
+    manager.getSubBankName (bank, subBank, text, size);
 }
 
-juce::String UserPresetStore::getPresetName (int bank, int subBank, int preset)
+void UserPresetStore::getPresetName (int bank, int subBank, int preset, char* text, std::size_t size)
 {
-    return juce::String::fromUTF8 (manager.read()->getPresetName (bank, subBank, preset).c_str());
+    manager.getPresetName (bank, subBank, preset, text, size);
 }
 
-bool UserPresetStore::loadPreset (int, int, int, ProgramBlock&)
+bool UserPresetStore::getParameterFilePath (int bank, int subBank, int preset, char* path, std::size_t size) const noexcept
 {
-    return false;
+    if (storeRoot.empty())
+        return false;
+
+    auto banks = manager.read();
+    const Preset* entry = banks->getPreset (bank, subBank, preset);
+
+    if (entry == nullptr)
+        return false;
+
+    // A preset of the "All" bank stands for the stored one it came from.
+    if (bank == banks->getBankCount())
+    {
+        bank = entry->getOriginBank();
+        subBank = entry->getOriginSubBank();
+        entry = banks->getPreset (bank, subBank, entry->getOriginPreset());
+
+        if (entry == nullptr)
+            return false;
+    }
+
+    const PresetBank* b = banks->getRealBank (bank);
+    const PresetSubBank* s = b != nullptr ? b->getSubBank (subBank) : nullptr;
+
+    if (s == nullptr)
+        return false;
+
+    const int length = std::snprintf (path, size, "%s/%c%d/%c%d/%c%d/%s", storeRoot.c_str(), bankLetter, b->getIndex(),
+                                      subBankLetter, s->getIndex(), presetLetter, entry->getIndex(), parameterFileName);
+    return length > 0 && (std::size_t) length < size;
+}
+
+bool UserPresetStore::loadPreset (int bank, int subBank, int preset, ProgramBlock& program, PresetAttributes& attributes)
+{
+    char path[ParameterFileReader::maxPathLength];
+    ParameterFileReader reader;
+
+    return getParameterFilePath (bank, subBank, preset, path, sizeof (path))
+           && reader.open (path)
+           && parameterFile::read (reader, program, attributes);
 }
 
 void UserPresetStore::repairIfOnlyInstance()

@@ -4,15 +4,14 @@
 #include "ProductParts.h"
 
 #include <atomic>
+#include <string>
 
 namespace vornix {
 
 /**
     The instrument's preset store on the user's folder tree: the PresetManager seen through
-    the PresetStore that an instance asks. Bank counts include the "All" bank.
-
-    Preset parameter files are not read yet: loadPreset finds nothing, so an instance sees
-    the user's banks and keeps the program it has.
+    the PresetStore that an instance asks. Bank counts include the "All" bank. Presets load
+    from their parameter files without allocating, so that the audio thread may load them.
 */
 class UserPresetStore final : public PresetStore
 {
@@ -22,15 +21,21 @@ public:
     int getBankCount() override;
     int getSubBankCount (int bank) override;
     int getPresetCount (int bank, int subBank) override;
-    juce::String getBankName (int bank) override;
-    juce::String getSubBankName (int bank, int subBank) override;
-    juce::String getPresetName (int bank, int subBank, int preset) override;
-    bool loadPreset (int bank, int subBank, int preset, ProgramBlock& program) override;
+    void getBankName (int bank, char* text, std::size_t size) override;
+    void getSubBankName (int bank, int subBank, char* text, std::size_t size) override;
+    void getPresetName (int bank, int subBank, int preset, char* text, std::size_t size) override;
+    bool loadPreset (int bank, int subBank, int preset, ProgramBlock& program, PresetAttributes& attributes) override;
     void repairIfOnlyInstance() override;
     PresetManager* getPresetManager() override { return &manager; }
 
 private:
+    /** Writes the full path on disk of the preset's parameter file into path; false when
+        the preset does not exist or the path does not fit. */
+    bool getParameterFilePath (int bank, int subBank, int preset, char* path, std::size_t size) const noexcept;
+
     PresetManager manager;
+    /** The store's root folder on disk, for paths made without allocating. */
+    std::string storeRoot;
     /** The tree is repaired once per store: later instances of this process find it as
         this process keeps it. */
     std::atomic<bool> repaired { false };

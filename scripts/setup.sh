@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   openbox
   fonts-dejavu-core fonts-dejavu-extra
+  locales-all
   # Third-party VST 2 plug-ins that the tests load to exercise our own hosting code
   amsynth dpf-plugins-vst zynaddsubfx-vst lsp-plugins-vst
 )

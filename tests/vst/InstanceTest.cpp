@@ -226,7 +226,7 @@ TEST_F (Instance, AnswersVendorSpecificRequests)
     EXPECT_EQ (0, effect->vendorSpecific (qvrx, 0, text, 10.0f));
     EXPECT_EQ (1, effect->vendorSpecific (qvrx, 0, text, 11.0f));
     EXPECT_EQ (0, effect->vendorSpecific (qvrx, 0, text, 15.0f));
-    EXPECT_EQ (1001001, effect->vendorSpecific (qvrx, -1, text, 12.0f));
+    EXPECT_EQ (-1, effect->vendorSpecific (qvrx, -1, text, 12.0f)) << "no preset to walk to";
     EXPECT_EQ (0, effect->vendorSpecific (qvrx, 1001001, nullptr, 14.0f));
     EXPECT_EQ (0, effect->vendorSpecific (qvrx, 1001001, text, 14.0f));
     EXPECT_STREQ ("Error", text);

@@ -44,5 +44,44 @@ TEST_F (SoundMap, TheMapsFilesLieInTheStoresRootFolder)
     EXPECT_EQ (SharedObjects::getProductPaths(), effect->getProductPaths());
 }
 
+TEST_F (SoundMap, APresetSelectedByIdFromAnotherThreadLoadsInSilenceAndTheEngineRestartsAfter)
+{
+    parts.useCountedStore = true;
+    create();
+    render (64);
+    auto* store = static_cast<CountedStore*> (SharedObjects::getPresetStore());
+
+    std::atomic<bool> loading { false }, release { false };
+    store->whileLoading = [&] {
+        loading = true;
+        while (! release)
+            std::this_thread::yield();
+    };
+    std::thread browser ([this] { effect->selectPresetById (2001003); });
+    while (! loading)
+        std::this_thread::yield();
+
+    // The audio thread goes on while the file is read: its blocks are silent.
+    for (int block = 0; block < 3; ++block)
+    {
+        StereoBlock out (64, 0.75f);
+        effect->processReplacing (nullptr, out.outputs(), 64);
+        EXPECT_EQ (std::vector<float> (64, 0.0f), out.left);
+        EXPECT_EQ (std::vector<float> (64, 0.0f), out.right);
+    }
+    EXPECT_TRUE (effect->isProcessLocked());
+    release = true;
+    browser.join();
+    store->whileLoading = nullptr;
+
+    EXPECT_FALSE (effect->isProcessLocked());
+    EXPECT_EQ ("1/0/2", store->loads.back());
+    // The first block after the load starts from a reset engine: its all-notes-off is the one
+    // entry of the engine's note ring.
+    const int before = (int) engine().ring.writeIndex.load();
+    render (64);
+    EXPECT_EQ (1, ((int) engine().ring.writeIndex.load() - before + kNoteRingSize) % kNoteRingSize);
+}
+
 } // namespace
 } // namespace vornix::test

@@ -3,6 +3,7 @@
 #include "CVornix.h"
 #include "ParameterIndex.h"
 #include "ParameterNames.h"
+#include "UserPresetStore.h"
 #include "presets/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <map>
 #include <memory>
@@ -94,6 +96,8 @@ struct CountedStore final : PresetStore
     /** presetCounts[bank][subBank]; the last bank is the "All" bank. */
     std::vector<std::vector<int>> presetCounts { { 3, 2 }, { 4 }, { 1 } };
     std::vector<std::string> loads;
+    /** Called inside every load that finds its preset, on the loading thread. */
+    std::function<void()> whileLoading;
 
     int getBankCount() override { return (int) presetCounts.size(); }
     int getSubBankCount (int bank) override { return validBank (bank) ? (int) presetCounts[(size_t) bank].size() : 0; }
@@ -101,27 +105,34 @@ struct CountedStore final : PresetStore
     {
         return subBank >= 0 && subBank < getSubBankCount (bank) ? presetCounts[(size_t) bank][(size_t) subBank] : 0;
     }
-    juce::String getBankName (int bank) override { return "bank" + juce::String (bank); }
-    juce::String getSubBankName (int bank, int subBank) override { return "sub" + juce::String (bank) + juce::String (subBank); }
-    juce::String getPresetName (int bank, int subBank, int preset) override
+    void getBankName (int bank, char* text, std::size_t size) override { copy ("bank" + std::to_string (bank), text, size); }
+    void getSubBankName (int bank, int subBank, char* text, std::size_t size) override
+    {
+        copy ("sub" + std::to_string (bank) + std::to_string (subBank), text, size);
+    }
+    void getPresetName (int bank, int subBank, int preset, char* text, std::size_t size) override
     {
         if (preset < 0 || preset >= getPresetCount (bank, subBank))
-            return "Error";
-        return "preset" + juce::String (bank) + juce::String (subBank) + juce::String (preset);
+            copy ("Error", text, size);
+        else
+            copy ("preset" + std::to_string (bank) + std::to_string (subBank) + std::to_string (preset), text, size);
     }
-    bool loadPreset (int bank, int subBank, int preset, ProgramBlock& program) override
+    bool loadPreset (int bank, int subBank, int preset, ProgramBlock& program, PresetAttributes&) override
     {
         if (preset < 0 || preset >= getPresetCount (bank, subBank))
             return false;
         const std::string name = std::to_string (bank) + "/" + std::to_string (subBank) + "/" + std::to_string (preset);
         loads.push_back (name);
         setProgramName (program, name.c_str());
+        if (whileLoading)
+            whileLoading();
         return true;
     }
     void repairIfOnlyInstance() override {}
 
 private:
     bool validBank (int bank) const { return bank >= 0 && bank < (int) presetCounts.size(); }
+    static void copy (const std::string& name, char* text, std::size_t size) { std::snprintf (text, size, "%s", name.c_str()); }
 };
 
 /** Records what the editor is told. */
@@ -146,8 +157,10 @@ struct RecordingEditor final : EditorOperations
 /** The parts of a test instance: the store to create, and an editor that can fail. */
 struct TestParts final : ProductParts
 {
-    std::unique_ptr<PresetStore> createPresetStore (const ProductPaths&) override
+    std::unique_ptr<PresetStore> createPresetStore (const ProductPaths& paths) override
     {
+        if (useUserStore)
+            return std::make_unique<UserPresetStore> (paths);
         return useCountedStore ? std::unique_ptr<PresetStore> (std::make_unique<CountedStore>())
                                : std::make_unique<EmptyPresetStore>();
     }
@@ -160,13 +173,23 @@ struct TestParts final : ProductParts
         editor = made.get();
         return made;
     }
-    void autoloadBanks (CVornix&) override { ++autoloads; }
+    void autoloadBanks (CVornix& instrument) override
+    {
+        ++autoloads;
+        if (loadBanks)
+            instrument.autoloadBanks();
+    }
+    void showImportFailed() override { ++importFailures; }
     void importOldMidiTemplate (ControlManager&) override { ++templateImports; }
 
     bool useCountedStore = false;
+    /** The user's store in the data folder, as the product has it. */
+    bool useUserStore = false;
     bool editorCanBeMade = true;
+    /** Whether the automatic bank loading runs. */
+    bool loadBanks = false;
     RecordingEditor* editor = nullptr;
-    int autoloads = 0, templateImports = 0;
+    int autoloads = 0, templateImports = 0, importFailures = 0;
     UnstoredPreferences preferences;
 };
 

@@ -1,0 +1,121 @@
+#include "BankFileDialogs.h"
+
+#include "ProductPaths.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vornix {
+
+namespace {
+
+/** The extension with a leading ".". */
+juce::String dottedExtension (const juce::String& extension)
+{
+    return extension.startsWithChar ('.') ? extension : "." + extension;
+}
+
+} // namespace
+
+BankFileDialogs::BankFileDialogs (const ProductPaths& productPaths)
+    : paths (productPaths)
+{
+}
+
+BankFileDialogs::~BankFileDialogs() = default;
+
+juce::String BankFileDialogs::importPattern (const juce::String& extension)
+{
+    if (extension.isEmpty())
+        return {};
+
+    auto pattern = extension.startsWithChar ('.') ? "*" + extension : extension;
+
+    if (pattern.endsWithChar ('2'))
+        pattern += ";" + pattern.dropLastCharacters (1);
+
+    return pattern;
+}
+
+std::unique_ptr<CCPFileIO> BankFileDialogs::openChosenFile (const juce::File& chosen, bool forWriting) const
+{
+    auto file = createFileIO (paths);
+    const auto target = forWriting ? chosen.withFileExtension (dottedExtension (paths.getBankFileExtension())) : chosen;
+    return file->openAbsolute (target, forWriting ? "wb" : "r") == CCPFileIO::ok ? std::move (file) : nullptr;
+}
+
+void BankFileDialogs::open (const juce::File& chosen, bool forWriting, const FileHandler& handler) const
+{
+    if (auto file = openChosenFile (chosen, forWriting))
+        handler (std::move (file));
+}
+
+void BankFileDialogs::chooseFileToImport (FileHandler handler)
+{
+    if (chooser != nullptr)
+        return;
+
+    chooser = std::make_unique<juce::FileChooser> ("Please select the file you want to import...",
+                                                   juce::File::getSpecialLocation (juce::File::userHomeDirectory),
+                                                   importPattern (paths.getBankFileExtension()), true);
+
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [this, handler = std::move (handler)] (const juce::FileChooser& done) {
+                              const auto chosen = done.getResult();
+                              chooser.reset();
+
+                              if (chosen != juce::File())
+                                  open (chosen, false, handler);
+                          });
+}
+
+void BankFileDialogs::chooseFileToExport (FileHandler handler)
+{
+    if (chooser != nullptr)
+        return;
+
+    const auto extension = dottedExtension (paths.getBankFileExtension());
+    chooser = std::make_unique<juce::FileChooser> ("Please select the file you want to export...",
+                                                   juce::File::getSpecialLocation (juce::File::userHomeDirectory),
+                                                   "*" + extension, true);
+
+    // JUCE's own overwrite warning is off: the question below asks it in the product's words.
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                          [this, extension, handler = std::move (handler)] (const juce::FileChooser& done) {
+                              const auto chosen = done.getResult();
+                              chooser.reset();
+
+                              if (chosen == juce::File())
+                                  return;
+
+                              const auto target = chosen.withFileExtension (extension);
+
+                              if (! target.exists())
+                              {
+                                  open (target, true, handler);
+                                  return;
+                              }
+
+                              juce::AlertWindow::showOkCancelBox (
+                                  juce::MessageBoxIconType::QuestionIcon,
+                                  target.getFileName() + " already exists. Do you want to replace it ?",
+                                  "A file or folder with the same name already exists. Replacing it will overwrite its contents.",
+                                  "Replace", "Cancel", nullptr,
+                                  juce::ModalCallbackFunction::create ([this, alive = std::weak_ptr<int> (lifetime), target, handler] (int result) {
+                                      if (result != 0 && alive.lock() != nullptr)
+                                          open (target, true, handler);
+                                  }));
+                          });
+}
+
+void showImportFailedBox()
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    juce::MessageManager::callAsync ([] {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Import failed",
+                                                "Your file seems to be corrupted !");
+    });
+}
+
+} // namespace vornix

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "CCPFileIO.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+namespace juce { class FileChooser; }
+
+namespace vornix {
+
+class ProductPaths;
+
+/**
+    The file choosers of bank import and export. They run without blocking: the chosen file
+    is opened through the file layer and handed to a callback on the message thread. A
+    cancelled dialog, or a declined replace, calls nothing. One dialog at a time per object;
+    destroying the object closes a dialog still open.
+*/
+class BankFileDialogs
+{
+public:
+    using FileHandler = std::function<void (std::unique_ptr<CCPFileIO> file)>;
+
+    explicit BankFileDialogs (const ProductPaths& paths);
+    ~BankFileDialogs();
+
+    BankFileDialogs (const BankFileDialogs&) = delete;
+    BankFileDialogs& operator= (const BankFileDialogs&) = delete;
+
+    /** Asks for a bank file to import (the product's extension, and the older one without
+        its final "2"), starting in the home folder, and hands it over open for reading. */
+    void chooseFileToImport (FileHandler handler);
+
+    /** Asks where to export, starting in the home folder; the file gets the product's
+        extension, and an existing one is replaced only when the user says so. Hands the file
+        over open for writing: its old content stays until the new one is closed complete. */
+    void chooseFileToExport (FileHandler handler);
+
+    /** The import chooser's pattern for a bank-file extension: "*.vykbank2;*.vykbank". */
+    static juce::String importPattern (const juce::String& extension);
+
+    /** Opens the chosen file: for reading, or (forWriting) with the product's extension for
+        writing; null when it cannot be opened. */
+    std::unique_ptr<CCPFileIO> openChosenFile (const juce::File& chosen, bool forWriting) const;
+
+private:
+    void open (const juce::File& chosen, bool forWriting, const FileHandler& handler) const;
+
+    const ProductPaths& paths;
+    std::unique_ptr<juce::FileChooser> chooser;
+    /** Held while the object lives: the replace question, which outlives no chooser but may
+        outlive the object, checks it. */
+    std::shared_ptr<int> lifetime = std::make_shared<int> (0);
+};
+
+/** The warning that a bank file was refused: a box titled "Import failed", "Your file seems
+    to be corrupted !", shown on the message thread without waiting; nothing in a process
+    without one. */
+void showImportFailedBox();
+
+} // namespace vornix

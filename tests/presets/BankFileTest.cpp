@@ -1,0 +1,212 @@
+// Bank files: the records written for a bank, a sub-bank or a preset of the store, and what
+// reading one accepts.
+
+#include "BankFileBytes.h"
+#include "StoreFixture.h"
+
+#include <BankFile.h>
+#include <ChunkStream.h>
+#include <PresetBank.h>
+
+#include <gtest/gtest.h>
+
+using namespace vornix;
+
+namespace {
+
+class BankFileTest : public test::StoreFixture
+{
+protected:
+    /** Exports from the store into a new file and gives its bytes (empty after a failure). */
+    std::string exported (int kind, int bank, int subBank, int preset, int* status = nullptr)
+    {
+        auto io = createFileIO (*paths);
+        EXPECT_EQ (0, io->open ("out.vykbank2", "wb"));
+        const int result = bankFile::exportToFile (*io, *paths, kind, bank, subBank, preset);
+        if (status != nullptr)
+            *status = result;
+        if (result != 0)
+            return {};
+        EXPECT_EQ (0, io->close());
+        return readBytes ("out.vykbank2");
+    }
+
+    /** Reads bytes as a bank file. */
+    int read (const std::string& bytes, PresetBank& bank, bool& corrupted)
+    {
+        writeBytes ("in.vykbank2", bytes);
+        auto io = createFileIO (*paths);
+        EXPECT_EQ (0, io->open ("in.vykbank2", "rb"));
+        return bankFile::read (*io, *paths, bank, corrupted);
+    }
+
+    /** The tags and payloads of a file's records, as "TAG payload". */
+    static std::vector<std::string> records (const std::string& bytes)
+    {
+        std::vector<std::string> found;
+        for (size_t at = 0; at + 6 <= bytes.size();)
+        {
+            const size_t length = ((size_t) (unsigned char) bytes[at + 4] << 8) | (unsigned char) bytes[at + 5];
+            found.push_back (bytes.substr (at, 4) + " " + bytes.substr (at + 6, length));
+            at += 6 + length;
+        }
+        return found;
+    }
+};
+
+TEST_F (BankFileTest, OneBankOfOneSubBankOfOnePresetIsExactlyTheseBytes)
+{
+    writeTree ({ { "B", false, { { "S", { "P" } } } } });
+    writeBytes ("save\\P0\\B0\\I0\\Parametres", "X 1\n");
+
+    const unsigned char expected[] = {
+        0x56, 0x59, 0x4B, 0x32, 0x00, 0x04, 0x30, 0x30, 0x30, 0x30,
+        0x42, 0x41, 0x4E, 0x4B, 0x00, 0x01, 0x42,
+        0x4E, 0x42, 0x53, 0x42, 0x00, 0x02, 0x30, 0x31,
+        0x53, 0x42, 0x4E, 0x4B, 0x00, 0x01, 0x53,
+        0x4E, 0x42, 0x50, 0x52, 0x00, 0x02, 0x30, 0x31,
+        0x50, 0x52, 0x53, 0x54, 0x00, 0x01, 0x50,
+        0x4E, 0x42, 0x50, 0x41, 0x00, 0x02, 0x30, 0x31,
+        0x50, 0x41, 0x52, 0x41, 0x00, 0x01, 0x58,
+        0x50, 0x41, 0x52, 0x56, 0x00, 0x01, 0x31,
+    };
+    const std::string bytes ((const char*) expected, sizeof (expected));
+    ASSERT_EQ (69u, bytes.size());
+
+    for (int kind : { bankFile::wholeBank, bankFile::oneSubBank, bankFile::onePreset })
+        EXPECT_EQ (bytes, exported (kind, 0, 0, 0)) << kind;
+
+    // The same bank made in memory writes the same bytes.
+    PresetBank bank (*paths);
+    bool corrupted = true;
+    ASSERT_EQ (0, read (bytes, bank, corrupted));
+    EXPECT_FALSE (corrupted);
+    auto io = createFileIO (*paths);
+    ASSERT_EQ (0, io->open ("again.vykbank2", "wb"));
+    ASSERT_EQ (0, bankFile::write (*io, *paths, bank));
+    ASSERT_EQ (0, io->close());
+    EXPECT_EQ (bytes, readBytes ("again.vykbank2"));
+}
+
+TEST_F (BankFileTest, ExportsRecordsInStoreOrderWithTheParameterFilesWordPairs)
+{
+    writeTree ({ { "Mine", false, { { "Bass", { "a", "b", "c" } }, { "Pads", { "d", "e", "f" } } } } });
+    // Header lines and comments are left out; "@ATTR" travels as an ordinary pair; a
+    // name file with two words gives its first.
+    writeBytes ("save\\P0\\B0\\I1\\Parametres",
+                "Nom du fichier      : Mine\nNom de la banque    : Bass\nNom de l'instrument : b\n@ATTR author=me\n"
+                "# a comment\nK1 1\nK2 2\nK3 3\nK4 4\nK5 5\nK6 6\nK7 7\nK8 8\nK9 9\nK10 10\n");
+    writeBytes ("save\\P0\\B1\\I2\\NomInstrument", "f second");
+
+    const auto whole = records (exported (bankFile::wholeBank, 0, 0, 0));
+    ASSERT_EQ (41u, whole.size());
+    EXPECT_EQ ((std::vector<std::string> { "VYK2 0000", "BANK Mine", "NBSB 02", "SBNK Bass", "NBPR 03", "PRST a", "NBPA 00",
+                                           "PRST b", "NBPA 11", "PARA @ATTR", "PARV author=me", "PARA K1", "PARV 1" }),
+               std::vector<std::string> (whole.begin(), whole.begin() + 13));
+    EXPECT_EQ ("PARA K10", whole[29]);
+    EXPECT_EQ ((std::vector<std::string> { "PRST c", "NBPA 00", "SBNK Pads", "NBPR 03", "PRST d", "NBPA 00", "PRST e", "NBPA 00",
+                                           "PRST f", "NBPA 00" }),
+               std::vector<std::string> (whole.begin() + 31, whole.end()));
+
+    EXPECT_EQ ((std::vector<std::string> { "VYK2 0000", "BANK Mine", "NBSB 01", "SBNK Pads", "NBPR 01", "PRST e", "NBPA 00" }),
+               records (exported (bankFile::onePreset, 0, 1, 1)));
+    EXPECT_EQ (11u, records (exported (bankFile::oneSubBank, 0, 1, 0)).size());
+    EXPECT_TRUE (exported (7, 0, 0, 0).empty()) << "another kind writes nothing";
+}
+
+TEST_F (BankFileTest, AnExportOfWhatTheStoreLacksFails)
+{
+    writeTree ({ { "Mine", false, { { "Bass", { "a" } } } } });
+    file ("save/P0/B0/I0/Parametres").deleteFile();
+
+    for (const auto& [kind, bank, subBank] : { std::tuple { 0, 0, 0 }, std::tuple { 1, 0, 3 }, std::tuple { 0, 4, 0 } })
+    {
+        int status = 0;
+        exported (kind, bank, subBank, 0, &status);
+        EXPECT_EQ (CCPFileIO::cannotOpen, status) << kind << bank << subBank;
+    }
+}
+
+TEST_F (BankFileTest, ReadsEveryPartOfAFileIntoMemory)
+{
+    const std::string bytes = test::bankFileBytes ("Lib", { { "Pads", { { "Warm", { { "WIDTH_OSC1", "5.000000e-001" }, { "@ATTR", "k=v" } } },
+                                                                          { "Cold", {} } } },
+                                                            { "Bass", { { "Deep", { { "X", "1" } } } } } });
+    PresetBank bank (*paths);
+    bool corrupted = true;
+    ASSERT_EQ (0, read (bytes, bank, corrupted));
+    EXPECT_FALSE (corrupted);
+    EXPECT_EQ ("Lib", bank.getName());
+    ASSERT_EQ (2, bank.getSubBankCount());
+    EXPECT_EQ ("Bass", bank.getSubBank (1)->getName());
+    const Preset* warm = bank.getSubBank (0)->getPreset (0);
+    ASSERT_NE (nullptr, warm);
+    ASSERT_EQ (2, warm->getParameterEntryCount());
+    EXPECT_EQ ("@ATTR", warm->getParameterEntry (1)->getName());
+    EXPECT_EQ ("k=v", warm->getParameterEntry (1)->getValue());
+    EXPECT_EQ (0, bank.getSubBank (0)->getPreset (1)->getParameterEntryCount());
+
+    // Any tag for the file's first record.
+    std::string otherTag = bytes;
+    otherTag.replace (0, 4, "ABCD");
+    PresetBank again (*paths);
+    EXPECT_EQ (0, read (otherTag, again, corrupted));
+}
+
+TEST_F (BankFileTest, RefusesFilesThatAreNoBankFilesOrHoldWhatTheStoreCannotTake)
+{
+    const std::string good = test::bankFileBytes ("Lib", { { "Pads", { { "Warm", { { "X", "1" } } } } } });
+    const std::string head = test::record ("VYK2", "0000") + test::record ("BANK", "Lib");
+    const std::string rest = test::record ("SBNK", "Pads") + test::record ("NBPR", "01") + test::record ("PRST", "Warm")
+                             + test::record ("NBPA", "01");
+    auto withPair = [&] (const std::string& name, const std::string& value) {
+        return head + test::record ("NBSB", "01") + rest + test::record ("PARA", name) + test::record ("PARV", value);
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int status;
+        bool corrupted;
+    };
+
+    const Case cases[] = {
+        { "the second record is no BANK record", test::record ("VYK2", "0000") + test::record ("BNAK", "Lib") + good.substr (17), -1, true },
+        { "no sub-banks", head + test::record ("NBSB", "00"), -5, false },
+        { "a count that is no number", head + test::record ("NBSB", "xx"), -5, false },
+        { "more sub-banks than a bank holds", head + test::record ("NBSB", "1000"), -5, false },
+        { "an empty sub-bank", head + test::record ("NBSB", "01") + test::record ("SBNK", "Pads") + test::record ("NBPR", "00"), -5, false },
+        { "a negative pair count", head + test::record ("NBSB", "01") + rest.substr (0, rest.size() - 8) + test::record ("NBPA", "-1"), -5, false },
+        { "ends after the first record", test::record ("VYK2", "0000"), ChunkStream::shortRead, false },
+        { "ends inside a record", good.substr (0, good.size() - 1), ChunkStream::shortRead, false },
+        { "an empty file", "", ChunkStream::shortRead, false },
+        { "a bank name too long for the store", test::record ("VYK2", "0000") + test::record ("BANK", std::string (128, 'n')), -1, true },
+        { "a record longer than a record can be", test::record ("VYK2", "0000") + "BANK" + std::string ("\x02\x01", 2) + std::string (513, 'n'), -1, true },
+        { "a line feed inside a bank name", test::record ("VYK2", "0000") + test::record ("BANK", "Li\nb"), -1, true },
+        { "a space inside a sub-bank name", head + test::record ("NBSB", "01") + test::record ("SBNK", "My Pads"), -1, true },
+        { "an empty preset name", head + test::record ("NBSB", "01") + test::record ("SBNK", "Pads") + test::record ("NBPR", "01") + test::record ("PRST", ""), -1, true },
+        { "a zero byte inside a name", head + test::record ("NBSB", "01") + test::record ("SBNK", std::string ("Pa\0ds", 5)), -1, true },
+        { "a parameter word of 256 characters", withPair (std::string (256, 'K'), "1"), -1, true },
+        { "a parameter value holding a line end", withPair ("K", "1\nEVIL 2"), -1, true },
+        { "an empty parameter value", withPair ("K", ""), -1, true },
+        { "a byte above the store's words", withPair ("K", "caf\xc3\xa9"), -1, true },
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PresetBank bank (*paths);
+        bool corrupted = ! c.corrupted;
+        EXPECT_EQ (c.status, read (c.bytes, bank, corrupted));
+        EXPECT_EQ (c.corrupted, corrupted);
+    }
+
+    // The longest texts the store takes are taken.
+    PresetBank bank (*paths);
+    bool corrupted = true;
+    EXPECT_EQ (0, read (withPair (std::string (255, 'K'), std::string (255, 'v')), bank, corrupted));
+    EXPECT_EQ (0, read (test::bankFileBytes (std::string (127, 'n'), { { "S", { { "P", {} } } } }), bank, corrupted));
+}
+
+} // namespace

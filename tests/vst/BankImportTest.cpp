@@ -1,0 +1,205 @@
+// Bank files through the instrument: imports that leave nothing behind when they fail,
+// exports that never leave a half-written file, and the automatic loading of banks.
+
+#include "PresetInstance.h"
+#include "presets/BankFileBytes.h"
+
+#include <BankFile.h>
+#include <BankFileCommands.h>
+#include <BankFileDialogs.h>
+
+using namespace vornix;
+
+namespace vornix::test {
+namespace {
+
+class BankImport : public PresetInstance
+{
+protected:
+    /** Imports bytes as a bank file: the import's status. */
+    int import (const std::string& bytes)
+    {
+        const auto source = root.getChildFile ("import.vykbank2");
+        source.replaceWithData (bytes.data(), bytes.size());
+        auto file = createFileIO (*paths);
+        EXPECT_EQ (0, file->openAbsolute (source, "rb"));
+        return effect->importBank (file.get());
+    }
+
+    juce::File autoloadFolder() const { return dataRoot.getChildFile ("autoload"); }
+
+    void dropIntoAutoload (const juce::String& fileName, const std::string& bytes)
+    {
+        autoloadFolder().createDirectory();
+        autoloadFolder().getChildFile (fileName).replaceWithData (bytes.data(), bytes.size());
+    }
+
+    /** A bank file of one sub-bank of one preset. */
+    static std::string smallBank (const std::string& name)
+    {
+        return bankFileBytes (name, { { "Pads", { { "Warm", { { "RESONANCE_FILTER", "2.500000e-001" } } } } } });
+    }
+};
+
+TEST_F (BankImport, AFailedImportLeavesNothingOfItInTheStore)
+{
+    writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
+    create();
+    const auto before = diskTree();
+    const std::string head = record ("VYK2", "0000") + record ("BANK", "Lib");
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int failures;   // boxes shown
+    };
+
+    const Case cases[] = {
+        { "wrong tag", record ("VYK2", "0000") + record ("BNAK", "Lib") + record ("NBSB", "01"), 1 },
+        { "no sub-banks", head + record ("NBSB", "00"), 0 },
+        { "an empty sub-bank", head + record ("NBSB", "01") + record ("SBNK", "Pads") + record ("NBPR", "00"), 0 },
+        { "truncated", smallBank ("Lib").substr (0, 60), 0 },
+        { "over-long name", bankFileBytes (std::string (300, 'L'), { { "Pads", { { "Warm", {} } } } }), 1 },
+        { "line feed inside a name", bankFileBytes ("Lib", { { "Pa\nds", { { "Warm", {} } } } }), 1 },
+        { "a value that would add lines to the preset", bankFileBytes ("Lib", { { "Pads", { { "Warm", { { "K", "1\nX 2" } } } } } }), 1 },
+        { "a second sub-bank cut short", bankFileBytes ("Lib", { { "Pads", { { "Warm", {} } } }, { "Bass", { { "Deep", {} } } } }).substr (0, 70), 0 },
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const int failures = parts.importFailures;
+        EXPECT_NE (0, import (c.bytes));
+        EXPECT_EQ (c.failures, parts.importFailures - failures);
+        EXPECT_EQ (before, diskTree());
+        EXPECT_EQ (before, memoryTree (manager()));
+        EXPECT_EQ (std::vector<std::string>(), strayEntries());
+    }
+}
+
+TEST_F (BankImport, AnImportThatTheDiskRefusesLeavesNothingEither)
+{
+    writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
+    create();
+    const auto before = diskTree();
+    const auto bytes = smallBank ("Lib");
+    int status = 0;
+    withFileSizeLimit (0, [&] { status = import (bytes); });
+    EXPECT_NE (0, status);
+    EXPECT_EQ (before, diskTree());
+    EXPECT_EQ (before, memoryTree (manager()));
+    EXPECT_EQ (std::vector<std::string>(), strayEntries());
+}
+
+TEST_F (BankImport, AnImportedPresetPlaysItsValues)
+{
+    writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
+    create();
+    ASSERT_EQ (0, import (smallBank ("Lib")));
+    const int bank = manager().findBank ("Lib");
+    ASSERT_GE (bank, 0);
+    ASSERT_EQ (0, effect->selectBankSubBankPreset (bank, 0, 0));
+    EXPECT_EQ ("Lib/Pads/Warm", selectedNames());
+    EXPECT_EQ (0.25f, parameter (26));
+}
+
+TEST_F (BankImport, AFailedExportLeavesTheFileThatStoodThere)
+{
+    writeTree ({ { "Mine", false, { { "Leads", { "Init", "Lost" } } } } });
+    create();
+    ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
+    file ("save/P0/B0/I1/Parametres").deleteFile();
+    const auto target = root.getChildFile ("old.vykbank2");
+    target.replaceWithText ("a good old file");
+
+    for (int kind : { bankFile::wholeBank, bankFile::oneSubBank })
+    {
+        auto out = createFileIO (*paths);
+        ASSERT_EQ (0, out->openAbsolute (target, "wb"));
+        EXPECT_EQ (1, BankFileCommands::finishExport (*effect, std::move (out), kind));
+        EXPECT_EQ (juce::String ("a good old file"), target.loadFileAsString());
+    }
+    EXPECT_EQ (1, root.findChildFiles (juce::File::findFiles, false, "*").size()) << "no temporary left";
+
+    // The one preset that can still be read exports.
+    auto out = createFileIO (*paths);
+    ASSERT_EQ (0, out->openAbsolute (target, "wb"));
+    EXPECT_EQ (0, BankFileCommands::finishExport (*effect, std::move (out), bankFile::onePreset));
+    EXPECT_TRUE (target.loadFileAsString().startsWith ("VYK2"));
+}
+
+TEST_F (BankImport, TheDialogsOfferBothExtensionsAndExportOnlyWithTheProductsOwn)
+{
+    EXPECT_EQ (juce::String ("*.vykbank2;*.vykbank"), BankFileDialogs::importPattern (".vykbank2"));
+    EXPECT_EQ (juce::String ("*.vykbank"), BankFileDialogs::importPattern (".vykbank"));
+    EXPECT_EQ (juce::String(), BankFileDialogs::importPattern (""));
+
+    writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
+    create();
+    ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
+    BankFileDialogs dialogs (*paths);
+
+    // A chosen name without the extension gets it; the old content stays until the export
+    // is complete.
+    const auto target = root.getChildFile ("mine.vykbank2");
+    target.replaceWithText ("the old bank");
+    auto out = dialogs.openChosenFile (root.getChildFile ("mine"), true);
+    ASSERT_NE (nullptr, out);
+    EXPECT_EQ (juce::String ("the old bank"), target.loadFileAsString());
+    ASSERT_EQ (0, BankFileCommands::finishExport (*effect, std::move (out), bankFile::wholeBank));
+
+    auto in = dialogs.openChosenFile (target, false);
+    ASSERT_NE (nullptr, in);
+    EXPECT_EQ (0, effect->importBank (in.get()));
+    EXPECT_GE (manager().findBank ("Mine0"), 0) << "the export reads back as a bank";
+
+    EXPECT_EQ (nullptr, dialogs.openChosenFile (root.getChildFile ("missing.vykbank2"), false));
+}
+
+TEST_F (BankImport, AutoloadImportsADroppedFileOnceAndSkipsItAfterwards)
+{
+    parts.loadBanks = true;
+    writeTree ({ { "Pads", false, { { "Soft", { "Air" } } } } });
+    dropIntoAutoload ("Pads.vykbank2", smallBank ("Pads"));     // a bank of that name is there
+    dropIntoAutoload ("Leads.vykbank2", smallBank ("Leads"));
+    dropIntoAutoload ("Old.vykbank", smallBank ("Old"));         // the older extension is not loaded
+    dropIntoAutoload ("Other.vykbank2", smallBank ("Inside"));   // named otherwise inside
+
+    create();
+    EXPECT_EQ ((std::vector<std::string> { "P0 Inside USER", "P0 B0 Pads", "P0 B0 I0 Warm",
+                                           "P1 Leads USER", "P1 B0 Pads", "P1 B0 I0 Warm",
+                                           "P2 Pads USER", "P2 B0 Soft", "P2 B0 I0 Air" }),
+               diskTree());
+
+    // A second instance imports only the file whose bank has another name than the file.
+    auto second = std::unique_ptr<CVornix> (static_cast<CVornix*> (createEffectInstance (TestHost::callback, parts)));
+    ASSERT_NE (nullptr, second);
+    EXPECT_EQ ((std::vector<std::string> { "Inside", "Inside0", "Leads", "Pads" }), [this] {
+        std::vector<std::string> names;
+        auto banks = manager().read();
+        for (int b = 0; b < banks->getBankCount(); ++b)
+            names.push_back (banks->getBankName (b));
+        return names;
+    }());
+    EXPECT_EQ (std::vector<std::string>(), strayEntries());
+    EXPECT_TRUE (autoloadFolder().getChildFile ("Leads.vykbank2").existsAsFile()) << "files stay where they were dropped";
+}
+
+TEST_F (BankImport, AutoloadWithoutAFolderDoesNothingAndACorruptedFileIsReported)
+{
+    parts.loadBanks = true;
+    create();
+    EXPECT_FALSE (autoloadFolder().exists()) << "no folder is made";
+    const auto fresh = diskTree();
+    effect.reset();
+
+    dropIntoAutoload ("Broken.vykbank2", record ("VYK2", "0000") + record ("BNAK", "Broken"));
+    create();
+    EXPECT_EQ (1, parts.importFailures);
+    EXPECT_EQ (fresh, diskTree());
+    EXPECT_EQ (std::vector<std::string>(), strayEntries());
+}
+
+} // namespace
+} // namespace vornix::test

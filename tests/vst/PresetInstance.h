@@ -1,0 +1,93 @@
+#pragma once
+
+#include "VstTestSupport.h"
+#include "presets/StoreFixture.h"
+
+#include <PresetManager.h>
+#include <SharedObjects.h>
+#include <StoreFolders.h>
+
+#include <algorithm>
+
+namespace vornix::test {
+
+/** A patch that plays: two square-wave oscillators following the keyboard through a low-pass
+    filter, the envelopes triggered by the keys, no vibrato, as parameter file lines. */
+inline const char* kPlayablePatch =
+    "MONO_UNI_POLY 0.0\nNBR_VOICES 7.0\nCHOIX_TRIGG_ENVELOPPES 1.0\nKEYBOARD_HOLD 1.0\n"
+    "RANGE_OSC1 0.7\nRANGE_OSC2 0.7\nAMOUNT_FM1_OSC2 1.0\nAMOUNT_AUDIO3_FILTER 1.0\n"
+    "TYPE_FILTER 0.7\nCOARSE_TUNE_FILTER 0.75\nRESONANCE_FILTER 0.3\n"
+    "ATTACK_ENVELOPPE1 0.15\nDECAY_ENVELOPPE1 0.6\nSUSTAIN_ENVELOPPE1 1.0\nRELEASE_ENVELOPPE1 0.6\n"
+    "ATTACK_ENVELOPPE2 0.1\nRELEASE_ENVELOPPE2 0.6\nVOLUME_GENERAL 0.55\nDEPTH_VIBRATO 0.0\n";
+
+/**
+    One instance on the user's store of a fresh data folder, as the product makes it, with a
+    test host and an editor that records what it is told.
+*/
+class PresetInstance : public StoreFixture
+{
+protected:
+    PresetInstance() { parts.useUserStore = true; }
+
+    void create()
+    {
+        effect.reset (static_cast<CVornix*> (createEffectInstance (TestHost::callback, parts)));
+        ASSERT_NE (nullptr, effect);
+    }
+
+    void TearDown() override { effect.reset(); }
+
+    PresetManager& manager() { return *SharedObjects::getPresetStore()->getPresetManager(); }
+
+    static juce::String presetFolder (int bank, int subBank, int preset)
+    {
+        return "save\\P" + juce::String (bank) + "\\B" + juce::String (subBank) + "\\I" + juce::String (preset);
+    }
+
+    void writeParameters (int bank, int subBank, int preset, const std::string& text)
+    {
+        writeBytes (presetFolder (bank, subBank, preset) + "\\Parametres", text);
+    }
+
+    std::string readParameters (int bank, int subBank, int preset)
+    {
+        return readBytes (presetFolder (bank, subBank, preset) + "\\Parametres");
+    }
+
+    /** The selected names as "bank/sub-bank/preset". */
+    std::string selectedNames()
+    {
+        char bank[CVornix::nameSize], subBank[CVornix::nameSize], preset[CVornix::nameSize];
+        effect->getCurrentNames (bank, subBank, preset);
+        return std::string (bank) + "/" + subBank + "/" + preset;
+    }
+
+    /** The selected indexes as "bank/sub-bank/preset". */
+    std::string selection()
+    {
+        return std::to_string (effect->getCurrentBank()) + "/" + std::to_string (effect->getCurrentSubBank()) + "/"
+               + std::to_string (effect->getCurrentPreset());
+    }
+
+    float parameter (int index) { return effect->getParameter (index); }
+
+    /** As the store fixture's, less the files that the store keeps at its root. */
+    std::vector<std::string> strayEntries() const
+    {
+        auto stray = StoreFixture::strayEntries();
+        stray.erase (std::remove_if (stray.begin(), stray.end(),
+                                     [] (const std::string& entry) {
+                                         return std::any_of (std::begin (storeRootFiles), std::end (storeRootFiles),
+                                                             [&entry] (const char* name) { return entry == std::string ("save/") + name; });
+                                     }),
+                     stray.end());
+        return stray;
+    }
+
+
+    TestHost host;
+    TestParts parts;
+    std::unique_ptr<CVornix> effect;
+};
+
+} // namespace vornix::test
