@@ -1,5 +1,6 @@
 #include "CVornix.h"
 
+#include "CCPFileIO.h"
 #include "ParameterIndex.h"
 #include "ParameterNames.h"
 #include "PresetId.h"
@@ -135,7 +136,7 @@ CVornix::~CVornix()
         manager->removeListener (this);
     SynthEngine::freeBuffers (engine);
     if (shared)
-        SharedObjects::release();
+        SharedObjects::release (parts);
     SynthEngine::destroyModules (engine);
 }
 
@@ -776,7 +777,8 @@ juce::String CVornix::getMapBackgroundPath (bool absolute)
 {
     if (! absolute)
         return paths->getRootFolder() + paths->getSeparator() + "mapBackground.png";
-    return getDataFolder (productFolderName, paths->getRegistryKey())
+    // A path on disk, for the image reader: joined with the system's separator.
+    return createFileIO (*paths)->getDataRoot()
         .getChildFile (paths->getRootFolder())
         .getChildFile ("mapBackground.png")
         .getFullPathName();

@@ -12,11 +12,9 @@
 #include "ProductPaths.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace vornix {
 
@@ -225,11 +223,9 @@ int CVornix::selectPreset (int preset)
 
 int CVornix::selectBankSubBankPreset (int bank, int subBank, int preset)
 {
-    // The audio is silent while the preset loads; the first selection gives the audio
-    // thread time to finish the block it is in.
-    if (raiseProcessLock() == 0)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
+    // The audio is silent while the preset loads, and plays again however the load ends;
+    // the first selection gives the audio thread time to finish the block it is in.
+    const ScopedProcessLock silence (getProcessLock());
     int result = 1;
 
     try
@@ -250,7 +246,6 @@ int CVornix::selectBankSubBankPreset (int bank, int subBank, int preset)
     {
     }
 
-    lowerProcessLock();
     return result;
 }
 

@@ -4,12 +4,13 @@
 // instead of this member of the library.
 
 #include "CVornix.h"
+#include "VornixParts.h"
 
 namespace vornix {
 
 AudioEffect* createEffectInstance (audioMasterCallback audioMaster)
 {
-    static StandInParts parts;
+    static VornixParts parts;
     return createEffectInstance (audioMaster, parts);
 }
 

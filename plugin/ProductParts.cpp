@@ -4,9 +4,16 @@
 #include "CVornix.h"
 #include "UserPresetStore.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <cstdio>
 
 namespace vornix {
+
+std::unique_ptr<juce::LookAndFeel> ProductParts::createDefaultLookAndFeel()
+{
+    return nullptr;
+}
 
 void EmptyPresetStore::copyName (const char* name, char* text, std::size_t size) noexcept
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorOperations.h"
+#include "Preferences.h"
 #include "PresetAttributes.h"
 #include "ProgramBlock.h"
 
@@ -8,6 +9,10 @@
 
 #include <cstddef>
 #include <memory>
+
+namespace juce {
+class LookAndFeel;
+} // namespace juce
 
 namespace vornix {
 
@@ -56,16 +61,6 @@ public:
     virtual PresetManager* getPresetManager() { return nullptr; }
 };
 
-/** The process's preferences, read when an instance starts. */
-class Preferences
-{
-public:
-    virtual ~Preferences() = default;
-
-    /** Reads the preferences file. */
-    virtual void load (const juce::File& file) = 0;
-};
-
 /**
     Makes the parts of an instance that belong to the rest of the product: the preset store,
     the preferences, the editor, the automatic loading of banks and the import of an old
@@ -89,6 +84,9 @@ public:
     virtual void showImportFailed();
     /** Turns an old MIDI template file, once per machine, into a control map. */
     virtual void importOldMidiTemplate (ControlManager& controls) = 0;
+    /** The default look and feel of the plug-in's JUCE windows, made when the first
+        instance sets up JUCE's user-interface layer; null keeps JUCE's own. */
+    virtual std::unique_ptr<juce::LookAndFeel> createDefaultLookAndFeel();
 };
 
 /** A store with no presets: the "All" bank alone, empty. */
@@ -108,18 +106,12 @@ private:
     static void copyName (const char* name, char* text, std::size_t size) noexcept;
 };
 
-/** Preferences that are neither read nor stored. */
-class UnstoredPreferences final : public Preferences
-{
-public:
-    void load (const juce::File&) override {}
-};
-
 /**
-    The parts an instance gets until the product's own exist: the user's preset store
-    (UserPresetStore), unstored preferences, the editor that shows nothing (NullEditor), the
-    automatic loading of the banks of the data folder's "autoload" folder, and no template
-    import. An instance built on them sees the user's banks and plays their presets.
+    Parts for tests and tools: the user's preset store (UserPresetStore), preferences kept in
+    memory only, the editor that shows nothing (NullEditor), the automatic loading of the
+    banks of the data folder's "autoload" folder, and no template import. An instance built
+    on them sees the user's banks and plays their presets, and leaves the user's settings
+    alone. Hosts get the product's own parts (VornixParts).
 */
 class StandInParts final : public ProductParts
 {

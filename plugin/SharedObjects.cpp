@@ -1,6 +1,9 @@
 #include "SharedObjects.h"
 
 #include "ControlMapRepository.h"
+#include "PluginGuiGlobals.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <mutex>
 
@@ -31,6 +34,8 @@ void SharedObjects::acquire (ProductParts& parts)
 
     if (s.store == nullptr)
     {
+        setupPluginGuiGlobals ([&parts] { return parts.createDefaultLookAndFeel(); });
+
         if (s.paths == nullptr)
         {
             s.paths = createProductPaths();
@@ -44,15 +49,19 @@ void SharedObjects::acquire (ProductParts& parts)
     ++s.instanceCount;
 }
 
-void SharedObjects::release()
+void SharedObjects::release (ProductParts& parts)
 {
     Shared& s = shared();
     std::lock_guard<std::mutex> guard (s.lock);
 
     if (s.instanceCount > 0 && --s.instanceCount == 0)
     {
+        // A change that is still waiting for its timer, or whose save failed, is written now:
+        // the message loop that runs the timer may end with this instance.
+        parts.getPreferences().flush();
         s.store.reset();
         s.paths.reset();
+        releasePluginGuiGlobals();
     }
 }
 

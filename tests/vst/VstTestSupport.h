@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <map>
 #include <memory>
@@ -95,6 +96,8 @@ struct CountedStore final : PresetStore
     /** presetCounts[bank][subBank]; the last bank is the "All" bank. */
     std::vector<std::vector<int>> presetCounts { { 3, 2 }, { 4 }, { 1 } };
     std::vector<std::string> loads;
+    /** Called inside every load that finds its preset, on the loading thread. */
+    std::function<void()> whileLoading;
 
     int getBankCount() override { return (int) presetCounts.size(); }
     int getSubBankCount (int bank) override { return validBank (bank) ? (int) presetCounts[(size_t) bank].size() : 0; }
@@ -121,6 +124,8 @@ struct CountedStore final : PresetStore
         const std::string name = std::to_string (bank) + "/" + std::to_string (subBank) + "/" + std::to_string (preset);
         loads.push_back (name);
         setProgramName (program, name.c_str());
+        if (whileLoading)
+            whileLoading();
         return true;
     }
     void repairIfOnlyInstance() override {}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace juce {
+// JUCE's Linux message queue, as its plug-in wrappers run it.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace vornix::test {
+
+/**
+    Makes the calling thread JUCE's message thread for its life and runs JUCE's messages
+    (timers, asynchronous calls) when asked, as a host's idle calls would.
+*/
+class MessagePump
+{
+public:
+    MessagePump() { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }
+
+    /** Runs messages for the given time, calling watch after each round. */
+    void runFor (std::chrono::milliseconds time, const std::function<void()>& watch = {})
+    {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+            {
+            }
+            if (watch)
+                watch();
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+private:
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
+} // namespace vornix::test
