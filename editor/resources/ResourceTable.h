@@ -7,7 +7,7 @@
 namespace vornix::resources {
 
 /** One picture of the editor, as the resource table lists it. */
-struct PictureSpec
+struct PictureEntry
 {
     /** A resource number, or a name for the preset browser's pictures. */
     std::string id;
@@ -29,6 +29,6 @@ struct PictureSpec
 };
 
 /** Reads the resource table (Resources.tsv). Throws on a malformed row. */
-std::vector<PictureSpec> readResourceTable (const std::string& path);
+std::vector<PictureEntry> readResourceTable (const std::string& path);
 
 } // namespace vornix::resources

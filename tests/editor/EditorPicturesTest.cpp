@@ -39,22 +39,22 @@ protected:
         return decodedPicture (findEditorPicture (id.c_str())).getBounds();
     }
 
-    const PictureSpec& spec (const std::string& id) const
+    const PictureEntry& entry (const std::string& id) const
     {
-        for (const PictureSpec& s : table)
+        for (const PictureEntry& s : table)
             if (s.id == id)
                 return s;
         throw std::runtime_error ("no picture " + id);
     }
 
-    std::vector<PictureSpec> table = readResourceTable (tableFile ("Resources.tsv"));
+    std::vector<PictureEntry> table = readResourceTable (tableFile ("Resources.tsv"));
     DescriptorTables descriptors = readDescriptorTables (tableFile ("Descriptors.tsv"));
 };
 
 TEST_F (EditorPictures, EveryPictureHasTheSizeAndFramesOfTheTable)
 {
     std::set<std::string> ids;
-    for (const PictureSpec& s : table)
+    for (const PictureEntry& s : table)
     {
         EXPECT_TRUE (ids.insert (s.id).second) << s.id << " is listed twice";
         EXPECT_EQ (juce::Rectangle<int> (s.width, s.height * s.frames), loadedSize (s.id)) << s.id;
@@ -65,7 +65,7 @@ TEST_F (EditorPictures, EveryPictureHasTheSizeAndFramesOfTheTable)
         for (int y = 0; y < picture.getHeight(); ++y)
             for (int x = 0; x < picture.getWidth(); ++x)
                 transparent += picture.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
-        if (s.transparency == PictureSpec::Transparency::opaque)
+        if (s.transparency == PictureEntry::Transparency::opaque)
         {
             EXPECT_EQ (0, transparent) << s.id;
         }
@@ -77,16 +77,16 @@ TEST_F (EditorPictures, EveryDescriptorFindsItsPicturesInItsGeometry)
     for (const auto& [row, slider] : descriptors.sliders)
     {
         // The handle's rectangle runs from (handleX, handleY) to (handleWidth, handleHeight).
-        const PictureSpec& handle = spec (slider.handle);
+        const PictureEntry& handle = entry (slider.handle);
         EXPECT_EQ (slider.handleWidth - slider.handleX, handle.width) << "slider " << row;
         EXPECT_EQ (slider.handleHeight - slider.handleY, handle.height) << "slider " << row;
         if (slider.shadow != "-")
         {
-            EXPECT_EQ (std::make_pair (handle.width, handle.height), std::make_pair (spec (slider.shadow).width, spec (slider.shadow).height));
+            EXPECT_EQ (std::make_pair (handle.width, handle.height), std::make_pair (entry (slider.shadow).width, entry (slider.shadow).height));
         }
         if (slider.background != "-")
         {
-            EXPECT_EQ (std::make_pair (slider.width, slider.height), std::make_pair (spec (slider.background).width, spec (slider.background).height));
+            EXPECT_EQ (std::make_pair (slider.width, slider.height), std::make_pair (entry (slider.background).width, entry (slider.background).height));
         }
     }
     for (const auto& [row, knob] : descriptors.knobs)
@@ -95,21 +95,21 @@ TEST_F (EditorPictures, EveryDescriptorFindsItsPicturesInItsGeometry)
         {
             if (id == "-")
                 continue;
-            EXPECT_EQ (knob.width, spec (id).width) << "knob " << row;
-            EXPECT_EQ (knob.height, spec (id).height) << "knob " << row;
-            EXPECT_EQ (knob.frames, spec (id).frames) << "knob " << row;
+            EXPECT_EQ (knob.width, entry (id).width) << "knob " << row;
+            EXPECT_EQ (knob.height, entry (id).height) << "knob " << row;
+            EXPECT_EQ (knob.frames, entry (id).frames) << "knob " << row;
         }
     }
     for (const auto& [row, sw] : descriptors.switches)
     {
-        const PictureSpec& strip = spec (sw.strip);
+        const PictureEntry& strip = entry (sw.strip);
         EXPECT_EQ (sw.width, strip.width) << "switch " << row;
         EXPECT_EQ (sw.height, strip.height) << "switch " << row;
         // One frame more is the disabled frame.
         EXPECT_TRUE (strip.frames == sw.frames || strip.frames == sw.frames + 1) << "switch " << row;
         if (sw.overlay != "-")
         {
-            EXPECT_EQ (sw.frames, spec (sw.overlay).frames) << "switch " << row;
+            EXPECT_EQ (sw.frames, entry (sw.overlay).frames) << "switch " << row;
         }
     }
     for (const auto& [row, jack] : descriptors.jacks)
@@ -117,16 +117,16 @@ TEST_F (EditorPictures, EveryDescriptorFindsItsPicturesInItsGeometry)
         if (jack.plugImage != "-")
         {
             EXPECT_EQ (std::make_tuple (jack.width, jack.height, jack.frameCount),
-                       std::make_tuple (spec (jack.plugImage).width, spec (jack.plugImage).height, spec (jack.plugImage).frames));
+                       std::make_tuple (entry (jack.plugImage).width, entry (jack.plugImage).height, entry (jack.plugImage).frames));
         }
         if (jack.bypassImage != "-")
         {
-            EXPECT_EQ (std::make_pair (jack.width, jack.height), std::make_pair (spec (jack.bypassImage).width, spec (jack.bypassImage).height));
+            EXPECT_EQ (std::make_pair (jack.width, jack.height), std::make_pair (entry (jack.bypassImage).width, entry (jack.bypassImage).height));
         }
     }
     for (const auto& [row, button] : descriptors.buttons)
     {
-        const PictureSpec& strip = spec (button.strip);
+        const PictureEntry& strip = entry (button.strip);
         EXPECT_EQ (2, strip.frames) << "button " << row;
         if (button.width > 0)
         {
@@ -135,7 +135,7 @@ TEST_F (EditorPictures, EveryDescriptorFindsItsPicturesInItsGeometry)
         if (button.disabledImage != "-")
         {
             EXPECT_EQ (std::make_tuple (strip.width, strip.height, 1),
-                       std::make_tuple (spec (button.disabledImage).width, spec (button.disabledImage).height, spec (button.disabledImage).frames));
+                       std::make_tuple (entry (button.disabledImage).width, entry (button.disabledImage).height, entry (button.disabledImage).frames));
         }
     }
 }
@@ -158,48 +158,48 @@ TEST_F (EditorPictures, TheToolbarsPicturesFitItsControls)
     };
     for (const Control& c : controls)
     {
-        EXPECT_EQ (std::make_tuple (c.width, c.height, c.frames), std::make_tuple (spec (c.id).width, spec (c.id).height, spec (c.id).frames))
+        EXPECT_EQ (std::make_tuple (c.width, c.height, c.frames), std::make_tuple (entry (c.id).width, entry (c.id).height, entry (c.id).frames))
             << c.id;
     }
     // The name fields and the small menus share one background: as wide as the widest field.
-    EXPECT_GE (spec ("134").width, 379 - 292);
-    EXPECT_EQ (17, spec ("134").height);
+    EXPECT_GE (entry ("134").width, 379 - 292);
+    EXPECT_EQ (17, entry ("134").height);
 }
 
 TEST_F (EditorPictures, SkinsFlapsAndWindowsHaveTheirPlacesSizes)
 {
     for (int skin = 0; skin < 3; ++skin)
     {
-        EXPECT_EQ (std::make_pair (920, 27 + 1093), std::make_pair (spec (std::to_string (1000 + 100 * skin)).width,
-                                                                   spec (std::to_string (1000 + 100 * skin)).height));
+        EXPECT_EQ (std::make_pair (920, 27 + 1093), std::make_pair (entry (std::to_string (1000 + 100 * skin)).width,
+                                                                   entry (std::to_string (1000 + 100 * skin)).height));
         for (int frame = 0; frame < 8; ++frame)
         {
-            const PictureSpec& effects = spec (std::to_string (1001 + frame + 100 * skin));
-            const PictureSpec& tracking = spec (std::to_string (1011 + frame + 100 * skin));
+            const PictureEntry& effects = entry (std::to_string (1001 + frame + 100 * skin));
+            const PictureEntry& tracking = entry (std::to_string (1011 + frame + 100 * skin));
             EXPECT_EQ (std::make_pair (217 - 42, 496 - 371), std::make_pair (effects.width, effects.height));
             EXPECT_EQ (std::make_pair (879 - 632, 497 - 370), std::make_pair (tracking.width, tracking.height));
         }
     }
     // The MIDI Control Setup window and its parts; the curve window holds its pane.
-    EXPECT_EQ (std::make_pair (280, 114), std::make_pair (spec ("99005").width, spec ("99005").height));
-    EXPECT_EQ (std::make_pair (91, 21), std::make_pair (spec ("99006").width, spec ("99006").height));
-    EXPECT_EQ (std::make_tuple (64, 20, 2), std::make_tuple (spec ("99002").width, spec ("99002").height, spec ("99002").frames));
+    EXPECT_EQ (std::make_pair (280, 114), std::make_pair (entry ("99005").width, entry ("99005").height));
+    EXPECT_EQ (std::make_pair (91, 21), std::make_pair (entry ("99006").width, entry ("99006").height));
+    EXPECT_EQ (std::make_tuple (64, 20, 2), std::make_tuple (entry ("99002").width, entry ("99002").height, entry ("99002").frames));
     for (const char* box : { "99003", "99004" })
     {
-        EXPECT_EQ (std::make_tuple (13, 13, 2), std::make_tuple (spec (box).width, spec (box).height, spec (box).frames));
+        EXPECT_EQ (std::make_tuple (13, 13, 2), std::make_tuple (entry (box).width, entry (box).height, entry (box).frames));
     }
-    EXPECT_GE (spec ("4517").width, 39 + 401);
-    EXPECT_GE (spec ("4517").height, 49 + 241);
+    EXPECT_GE (entry ("4517").width, 39 + 401);
+    EXPECT_GE (entry ("4517").height, 49 + 241);
     // The preset browser's pictures.
     for (const char* zoom : { "zoom-out", "zoom-in", "actual-size", "fit" })
         for (const char* state : { "", "-pressed" })
         {
-            EXPECT_EQ (std::make_pair (34, 23), std::make_pair (spec (std::string ("browser-") + zoom + state).width,
-                                                                spec (std::string ("browser-") + zoom + state).height));
+            EXPECT_EQ (std::make_pair (34, 23), std::make_pair (entry (std::string ("browser-") + zoom + state).width,
+                                                                entry (std::string ("browser-") + zoom + state).height));
         }
-    EXPECT_EQ (std::make_pair (640, 30), std::make_pair (spec ("browser-bar").width, spec ("browser-bar").height));
-    EXPECT_EQ (std::make_pair (512, 512), std::make_pair (spec ("browser-morph-pad").width, spec ("browser-morph-pad").height));
-    EXPECT_EQ (std::make_pair (16, 16), std::make_pair (spec ("browser-morph-cursor").width, spec ("browser-morph-cursor").height));
+    EXPECT_EQ (std::make_pair (640, 30), std::make_pair (entry ("browser-bar").width, entry ("browser-bar").height));
+    EXPECT_EQ (std::make_pair (512, 512), std::make_pair (entry ("browser-morph-pad").width, entry ("browser-morph-pad").height));
+    EXPECT_EQ (std::make_pair (16, 16), std::make_pair (entry ("browser-morph-cursor").width, entry ("browser-morph-cursor").height));
 }
 
 TEST_F (EditorPictures, TheKeyboardStripsAreTheKeyboardsTable)
@@ -217,7 +217,7 @@ TEST_F (EditorPictures, TheKeyboardStripsAreTheKeyboardsTable)
     int x = 0;
     for (const auto& strip : strips)
     {
-        const PictureSpec& s = spec (std::to_string (strip[0]));
+        const PictureEntry& s = entry (std::to_string (strip[0]));
         EXPECT_EQ (std::make_tuple (strip[4], 126, 8), std::make_tuple (s.width, s.height, s.frames)) << strip[0];
         EXPECT_EQ (std::to_string (x), s.arguments.at ("x")) << strip[0];
         EXPECT_EQ (std::make_tuple (std::to_string (strip[1]), std::to_string (strip[2]), std::to_string (strip[3])),

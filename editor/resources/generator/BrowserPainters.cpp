@@ -32,11 +32,11 @@ void drawCompass (juce::Graphics& g, juce::Point<float> c, int memory)
 
 } // namespace
 
-void paintBrowserButton (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext& context)
+void paintBrowserButton (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext& context)
 {
-    const bool pressed = argument (spec, "pressed") == "yes";
-    const std::string icon = argument (spec, "icon");
-    const juce::Rectangle<float> unpressed (0.5f, 0.5f, (float) spec.width - 1.5f, (float) spec.height - 2.0f);
+    const bool pressed = argument (entry, "pressed") == "yes";
+    const std::string icon = argument (entry, "icon");
+    const juce::Rectangle<float> unpressed (0.5f, 0.5f, (float) entry.width - 1.5f, (float) entry.height - 2.0f);
     drawButtonCap (g, unpressed, pressed, 3.0f);
     const juce::Rectangle<float> cap = unpressed.translated (0.0f, pressed ? 1.0f : 0.0f);
 
@@ -58,7 +58,7 @@ void paintBrowserButton (juce::Graphics& g, const PictureSpec& spec, int, const 
         drawTextInBox (g, icon == "all" ? "ALL" : "NONE", label, cap);
     else if (icon == "save" || icon == "load")
     {
-        const int memory = toInt (argument (spec, "memory", "1"));
+        const int memory = toInt (argument (entry, "memory", "1"));
         drawCompass (g, c.translated (-7.0f, 0.0f), memory);
         drawTextAt (g, (icon == "save" ? "S" : "L") + juce::String (memory), label, c.x + 2.0f, c.y + capHeight (label) / 2.0f);
     }
@@ -87,10 +87,10 @@ void paintBrowserButton (juce::Graphics& g, const PictureSpec& spec, int, const 
     }
 }
 
-void paintBrowserBar (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext&)
+void paintBrowserBar (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
-    const float w = (float) spec.width;
-    const float h = (float) spec.height;
+    const float w = (float) entry.width;
+    const float h = (float) entry.height;
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff24272c), 0.0f, 0.0f, juce::Colour (0xff16181b), 0.0f, h, false));
     g.fillAll();
     g.setColour (juce::Colour (0xff4a505a));
@@ -99,10 +99,10 @@ void paintBrowserBar (juce::Graphics& g, const PictureSpec& spec, int, const Pic
     g.fillRect (0.0f, h - 1.0f, w, 1.0f);
 }
 
-void paintMorphPad (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext&)
+void paintMorphPad (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
-    const float w = (float) spec.width;
-    const float h = (float) spec.height;
+    const float w = (float) entry.width;
+    const float h = (float) entry.height;
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2a2d33), w / 2.0f, h / 2.0f, juce::Colour (0xff16181b), 0.0f, 0.0f, true));
     g.fillAll();
     // Rings around the centre and the two axes between opposite memories.
@@ -117,7 +117,7 @@ void paintMorphPad (juce::Graphics& g, const PictureSpec& spec, int, const Pictu
         g.drawEllipse (p.x - 9.0f, p.y - 9.0f, 18.0f, 18.0f, 1.5f);
 }
 
-void paintMorphCursor (juce::Graphics& g, const PictureSpec&, int, const PictureContext&)
+void paintMorphCursor (juce::Graphics& g, const PictureEntry&, int, const PictureContext&)
 {
     // Four arrowheads pointing from the centre to the corners; the hot spot is (8, 8).
     const float c = 8.0f;

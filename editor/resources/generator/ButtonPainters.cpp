@@ -6,20 +6,20 @@
 
 namespace vornix::resources {
 
-void paintCurveButton (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintCurveButton (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
     const bool down = frame == 1;
-    const juce::Rectangle<float> cap (0.5f, 0.5f, (float) spec.width - 2.0f, (float) spec.height - 2.5f);
+    const juce::Rectangle<float> cap (0.5f, 0.5f, (float) entry.width - 2.0f, (float) entry.height - 2.5f);
     drawButtonCap (g, cap, down);
     drawIcon (g, "curve", cap.reduced (4.0f, 4.0f).translated (0.0f, down ? 1.0f : 0.0f), palette::silk);
 }
 
-void paintChoiceButton (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintChoiceButton (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
-    const bool disabled = argument (spec, "disabled") == "yes";
+    const bool disabled = argument (entry, "disabled") == "yes";
     const bool down = ! disabled && frame == 1;
-    const std::string icon = argument (spec, "icon");
-    const std::string colourName = argument (spec, "colour");
+    const std::string icon = argument (entry, "icon");
+    const std::string colourName = argument (entry, "colour");
     const juce::Colour iconColour = colourName.empty() ? palette::silk : palette::curve (colourName);
 
     if (disabled)
@@ -28,7 +28,7 @@ void paintChoiceButton (juce::Graphics& g, const PictureSpec& spec, int frame, c
         g.fillAll (palette::darkGround);
         g.beginTransparencyLayer (0.4f);
     }
-    const juce::Rectangle<float> cap (0.5f, 0.5f, (float) spec.width - 2.0f, (float) spec.height - 2.0f);
+    const juce::Rectangle<float> cap (0.5f, 0.5f, (float) entry.width - 2.0f, (float) entry.height - 2.0f);
     drawButtonCap (g, cap, down);
     const auto face = cap.translated (0.0f, down ? 1.0f : 0.0f);
     if (down)

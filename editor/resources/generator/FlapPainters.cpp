@@ -10,14 +10,14 @@ namespace vornix::resources {
 
 namespace {
 
-void paintFlap (juce::Graphics& g, const PictureSpec& spec, const PictureContext& context, const juce::String& title,
+void paintFlap (juce::Graphics& g, const PictureEntry& entry, const PictureContext& context, const juce::String& title,
                 const std::string& family)
 {
-    const int skin = toInt (argument (spec, "skin", "0"));
-    const int frame = toInt (argument (spec, "frame", "0"));
+    const int skin = toInt (argument (entry, "skin", "0"));
+    const int frame = toInt (argument (entry, "frame", "0"));
     const SkinColours colours = skinColours (skin);
-    const float w = (float) spec.width;
-    const float h = (float) spec.height;
+    const float w = (float) entry.width;
+    const float h = (float) entry.height;
     // The lid turns about its top edge: its face shrinks by the cosine of its angle and
     // darkens as it turns away from the light.
     const float angle = (float) frame / 8.0f * 1.5707963f;
@@ -58,14 +58,14 @@ void drawLid (juce::Graphics& g, juce::Rectangle<float> lid, const SkinColours& 
     g.fillRect (std::round (cx - width / 2.0f), baseline + 3.0f, std::round (width), 3.0f);
 }
 
-void paintEffectsFlap (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext& context)
+void paintEffectsFlap (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext& context)
 {
-    paintFlap (g, spec, context, juce::String::fromUTF8 ("CHORUS \xc2\xb7 DELAY"), "effects");
+    paintFlap (g, entry, context, juce::String::fromUTF8 ("CHORUS \xc2\xb7 DELAY"), "effects");
 }
 
-void paintTrackingFlap (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext& context)
+void paintTrackingFlap (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext& context)
 {
-    paintFlap (g, spec, context, "TRACKING", "modulation");
+    paintFlap (g, entry, context, "TRACKING", "modulation");
 }
 
 } // namespace vornix::resources

@@ -17,28 +17,28 @@ using namespace vornix::resources;
 
 namespace {
 
-juce::Image render (const PictureSpec& spec, const PictureContext& context)
+juce::Image render (const PictureEntry& entry, const PictureContext& context)
 {
-    const Painter painter = findPainter (spec.picture);
+    const Painter painter = findPainter (entry.picture);
     if (painter == nullptr)
-        throw std::runtime_error ("no painter for " + spec.picture + " (" + spec.id + ")");
-    juce::Image image (juce::Image::ARGB, spec.width, spec.height * spec.frames, true);
-    for (int frame = 0; frame < spec.frames; ++frame)
+        throw std::runtime_error ("no painter for " + entry.picture + " (" + entry.id + ")");
+    juce::Image image (juce::Image::ARGB, entry.width, entry.height * entry.frames, true);
+    for (int frame = 0; frame < entry.frames; ++frame)
     {
         juce::Graphics g (image);
-        g.setOrigin (0, frame * spec.height);
-        g.reduceClipRegion (0, 0, spec.width, spec.height);
-        painter (g, spec, frame, context);
+        g.setOrigin (0, frame * entry.height);
+        g.reduceClipRegion (0, 0, entry.width, entry.height);
+        painter (g, entry, frame, context);
     }
     return image;
 }
 
 /** Keyed pictures get pure green where nothing was drawn; opaque ones must cover every
     pixel. Art is never the key colour itself. */
-juce::Image finish (const juce::Image& drawn, const PictureSpec& spec)
+juce::Image finish (const juce::Image& drawn, const PictureEntry& entry)
 {
-    using Transparency = PictureSpec::Transparency;
-    const bool opaque = spec.transparency == Transparency::opaque;
+    using Transparency = PictureEntry::Transparency;
+    const bool opaque = entry.transparency == Transparency::opaque;
     juce::Image out (opaque ? juce::Image::RGB : juce::Image::ARGB, drawn.getWidth(), drawn.getHeight(), false);
     juce::Image::BitmapData source (drawn, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData target (out, juce::Image::BitmapData::writeOnly);
@@ -50,7 +50,7 @@ juce::Image finish (const juce::Image& drawn, const PictureSpec& spec)
             juce::Colour c = source.getPixelColour (x, y);
             if (c.getAlpha() == 255 && c.getRed() == 0 && c.getGreen() == 255 && c.getBlue() == 0)
                 c = juce::Colour (0, 254, 0);
-            if (spec.transparency == Transparency::key && c.getAlpha() == 0)
+            if (entry.transparency == Transparency::key && c.getAlpha() == 0)
                 c = palette::key;
             if (opaque && c.getAlpha() < 255)
             {
@@ -61,7 +61,7 @@ juce::Image finish (const juce::Image& drawn, const PictureSpec& spec)
         }
     }
     if (uncovered > 0)
-        std::cerr << "warning: the opaque picture " << spec.id << " leaves " << uncovered << " pixels uncovered\n";
+        std::cerr << "warning: the opaque picture " << entry.id << " leaves " << uncovered << " pixels uncovered\n";
     return out;
 }
 
@@ -74,7 +74,7 @@ void writePng (const juce::Image& image, const juce::File& file)
 }
 
 /** The source that embeds the PNG files and lists them in the table's order. */
-void writeEmbedding (const std::vector<PictureSpec>& table, const juce::File& folder)
+void writeEmbedding (const std::vector<PictureEntry>& table, const juce::File& folder)
 {
     std::string assembly = "    \".section .rodata\\n\"\n";
     std::string declarations;
@@ -111,7 +111,7 @@ int main (int argc, char* argv[])
     {
         const juce::File tables (argv[1]);
         const auto path = [&tables] (const char* name) { return tables.getChildFile (name).getFullPathName().toStdString(); };
-        const std::vector<PictureSpec> table = readResourceTable (path ("Resources.tsv"));
+        const std::vector<PictureEntry> table = readResourceTable (path ("Resources.tsv"));
         const DescriptorTables descriptors = readDescriptorTables (path ("Descriptors.tsv"));
         const std::vector<LayoutItem> layout = readPanelLayout (path ("PanelLayout.tsv"));
         const std::vector<ModuleFrame> modules = readModuleFrames (path ("Modules.tsv"));
@@ -122,10 +122,10 @@ int main (int argc, char* argv[])
         const juce::File output (argv[3]);
         output.createDirectory();
         std::map<std::string, juce::Image> pictures;
-        for (const PictureSpec& spec : table)
+        for (const PictureEntry& entry : table)
         {
-            pictures[spec.id] = finish (render (spec, context), spec);
-            writePng (pictures[spec.id], output.getChildFile (spec.id + ".png"));
+            pictures[entry.id] = finish (render (entry, context), entry);
+            writePng (pictures[entry.id], output.getChildFile (entry.id + ".png"));
         }
         writeEmbedding (table, output);
 

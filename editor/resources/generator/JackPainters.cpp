@@ -7,11 +7,11 @@
 
 namespace vornix::resources {
 
-void paintJackBypass (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext&)
+void paintJackBypass (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
     // A red bar across the hole: the input has no source at all.
-    const float cx = (float) spec.width / 2.0f;
-    const float cy = (float) spec.height / 2.0f;
+    const float cx = (float) entry.width / 2.0f;
+    const float cy = (float) entry.height / 2.0f;
     juce::Path bar;
     bar.startNewSubPath (cx - 5.5f, cy + 5.5f);
     bar.lineTo (cx + 5.5f, cy - 5.5f);
@@ -21,14 +21,14 @@ void paintJackBypass (juce::Graphics& g, const PictureSpec& spec, int, const Pic
     g.strokePath (bar, juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void paintModulationRing (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintModulationRing (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
     // The amount runs from -1 (frame 0) to +1 (frame 63) around a ring open at the bottom;
     // none points straight up.
-    const float cx = (float) spec.width / 2.0f;
-    const float cy = (float) spec.height / 2.0f;
-    const float radius = (float) spec.width / 2.0f - 1.4f;
-    const float amount = (float) frame / (float) (spec.frames - 1) * 2.0f - 1.0f;
+    const float cx = (float) entry.width / 2.0f;
+    const float cy = (float) entry.height / 2.0f;
+    const float radius = (float) entry.width / 2.0f - 1.4f;
+    const float amount = (float) frame / (float) (entry.frames - 1) * 2.0f - 1.0f;
     const float centre = 180.0f;
     const float angle = centre + amount * 150.0f;
 

@@ -31,10 +31,10 @@ bool isBlack (int note)
 
 /** The keys' places: 29 white keys of 690 / 29 px from x 5, each key moved where needed so
     that it lies inside the strips that show it. */
-std::vector<Key> layKeys (const std::vector<PictureSpec>& pictures)
+std::vector<Key> layKeys (const std::vector<PictureEntry>& pictures)
 {
     std::map<int, std::pair<float, float>> allowed;
-    for (const PictureSpec& strip : pictures)
+    for (const PictureEntry& strip : pictures)
     {
         if (strip.picture != "keys")
             continue;
@@ -128,17 +128,17 @@ void drawBlack (juce::Graphics& g, const Key& key, bool lit)
 
 } // namespace
 
-void paintKeys (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext& context)
+void paintKeys (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext& context)
 {
     static const std::vector<Key> keys = layKeys (context.pictures);
-    const int notes[3] = { toInt (argument (spec, "a")), toInt (argument (spec, "b")), toInt (argument (spec, "c")) };
+    const int notes[3] = { toInt (argument (entry, "a")), toInt (argument (entry, "b")), toInt (argument (entry, "c")) };
     std::set<int> lit;
     for (int i = 0; i < 3; ++i)
         if ((frame & (4 >> i)) != 0)
             lit.insert (notes[i]);
 
     g.fillAll (juce::Colour (0xff101113));
-    g.setOrigin (-toInt (argument (spec, "x")), 0);
+    g.setOrigin (-toInt (argument (entry, "x")), 0);
     for (const Key& key : keys)
         if (! key.black)
             drawWhite (g, key, lit.count (key.note) > 0);

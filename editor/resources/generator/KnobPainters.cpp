@@ -128,42 +128,42 @@ void drawScale (juce::Graphics& g, const KnobShape& s, bool centreMark)
 
 } // namespace
 
-void paintKnob (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintKnob (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
-    const KnobShape s = shapeFor (spec.width, spec.height);
-    const float value = frameValue (frame, spec.frames);
+    const KnobShape s = shapeFor (entry.width, entry.height);
+    const float value = frameValue (frame, entry.frames);
     const float angle = startAngle + value * (endAngle - startAngle);
     if (s.scale)
         drawScale (g, s, false);
     drawArcTrack (g, s);
     if (value > 0.0f)
     {
-        g.setColour (palette::accent (argument (spec, "accent")));
+        g.setColour (palette::accent (argument (entry, "accent")));
         g.strokePath (arcBetween (s.cx, s.cy, s.arc, startAngle, angle),
                       juce::PathStrokeType (s.arcWidth, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     }
     drawBody (g, s.cx, s.cy, s.body, angle);
 }
 
-void paintKnobShadow (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext&)
+void paintKnobShadow (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
-    const KnobShape s = shapeFor (spec.width, spec.height);
+    const KnobShape s = shapeFor (entry.width, entry.height);
     juce::Path body;
     body.addEllipse (s.cx - s.body, s.cy - s.body, 2.0f * s.body, 2.0f * s.body);
     drawSoftShadow (g, body, 1.5f, 2.5f, 2.5f, 0.9f);
 }
 
-void paintBendKnob (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintBendKnob (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
-    const KnobShape s = shapeFor (spec.width, spec.height);
-    const float value = frameValue (frame, spec.frames);
+    const KnobShape s = shapeFor (entry.width, entry.height);
+    const float value = frameValue (frame, entry.frames);
     const float angle = startAngle + value * (endAngle - startAngle);
     const float centre = (startAngle + endAngle) / 2.0f;
     drawScale (g, s, true);
     drawArcTrack (g, s);
     if (std::abs (angle - centre) > 0.5f)
     {
-        g.setColour (palette::accent (argument (spec, "accent")));
+        g.setColour (palette::accent (argument (entry, "accent")));
         g.strokePath (arcBetween (s.cx, s.cy, s.arc, std::min (angle, centre), std::max (angle, centre)),
                       juce::PathStrokeType (s.arcWidth, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     }
@@ -173,19 +173,19 @@ void paintBendKnob (juce::Graphics& g, const PictureSpec& spec, int frame, const
     drawBody (g, s.cx, s.cy, s.body, angle);
 }
 
-void paintThumbwheel (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext& context)
+void paintThumbwheel (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext& context)
 {
     // A strip read from its end shows its first picture for the highest value.
     bool inverted = false;
     for (const auto& [row, knob] : context.descriptors.knobs)
-        if (knob.strip == spec.id)
+        if (knob.strip == entry.id)
             inverted = knob.invertedStrip;
-    float value = frameValue (frame, spec.frames);
+    float value = frameValue (frame, entry.frames);
     if (inverted)
         value = 1.0f - value;
 
-    const float w = (float) spec.width;
-    const float h = (float) spec.height;
+    const float w = (float) entry.width;
+    const float h = (float) entry.height;
     const juce::Rectangle<float> housing (0.5f, 0.5f, w - 1.0f, h - 1.0f);
     g.setColour (juce::Colour (0xff0c0d0f));
     g.fillRoundedRectangle (housing, 3.0f);
@@ -224,16 +224,16 @@ void paintThumbwheel (juce::Graphics& g, const PictureSpec& spec, int frame, con
     g.drawRoundedRectangle (wheel, 2.0f, 0.8f);
 }
 
-void paintToggleBat (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintToggleBat (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
-    const float cx = (float) spec.width / 2.0f;
-    const float cy = (float) spec.height / 2.0f;
+    const float cx = (float) entry.width / 2.0f;
+    const float cy = (float) entry.height / 2.0f;
     // The nut, then the bat pointing down (off) or up (on).
     g.setColour (juce::Colours::black.withAlpha (0.4f));
     g.fillEllipse (cx - 5.5f + 0.8f, cy - 5.5f + 1.2f, 11.0f, 11.0f);
     drawNut (g, cx, cy, 5.5f, 2.0f);
     const bool on = frame == 1;
-    const float tipY = on ? 3.0f : (float) spec.height - 3.0f;
+    const float tipY = on ? 3.0f : (float) entry.height - 3.0f;
     juce::Path bat;
     bat.startNewSubPath (cx - 1.6f, cy);
     bat.lineTo (cx - 2.4f, tipY);

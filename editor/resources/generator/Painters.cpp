@@ -51,10 +51,10 @@ Painter findPainter (const std::string& picture)
     return found != painters.end() ? found->second : nullptr;
 }
 
-std::string argument (const PictureSpec& spec, const std::string& key, const std::string& fallback)
+std::string argument (const PictureEntry& entry, const std::string& key, const std::string& fallback)
 {
-    const auto found = spec.arguments.find (key);
-    return found != spec.arguments.end() ? found->second : fallback;
+    const auto found = entry.arguments.find (key);
+    return found != entry.arguments.end() ? found->second : fallback;
 }
 
 } // namespace vornix::resources

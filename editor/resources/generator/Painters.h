@@ -16,7 +16,7 @@ namespace vornix::resources {
     panels' layout and the widget descriptors. */
 struct PictureContext
 {
-    const std::vector<PictureSpec>& pictures;
+    const std::vector<PictureEntry>& pictures;
     const Fonts& fonts;
     const std::vector<LayoutItem>& layout;
     const std::vector<ModuleFrame>& modules;
@@ -26,67 +26,67 @@ struct PictureContext
 
 /** Paints frame `frame` of a picture: g's origin is the frame's top-left corner and g is
     clipped to the frame. Transparent parts are left untouched (the generator keys them). */
-using Painter = void (*) (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext& context);
+using Painter = void (*) (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext& context);
 
 /** The painter of a picture kind (the table's "picture" column); null for an unknown kind. */
 Painter findPainter (const std::string& picture);
 
 // Instrument panels
-void paintSkin (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintEffectsFlap (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintTrackingFlap (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintKeys (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
+void paintSkin (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintEffectsFlap (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintTrackingFlap (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintKeys (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
 
 // Knobs and wheels
-void paintKnob (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintKnobShadow (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintBendKnob (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintThumbwheel (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
+void paintKnob (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintKnobShadow (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintBendKnob (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintThumbwheel (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
 
 // Sliders
-void paintSliderHandle (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintSliderShadow (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
+void paintSliderHandle (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintSliderShadow (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
 
 // Switches, buttons and lamps
-void paintToggleBat (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintPushButton (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintPushButtonShadow (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintLamp (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintLatchButton (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintSlideSwitch (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintInverterSwitch (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintCurveButton (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintChoiceButton (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
+void paintToggleBat (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintPushButton (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintPushButtonShadow (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintLamp (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintLatchButton (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintSlideSwitch (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintInverterSwitch (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintCurveButton (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintChoiceButton (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
 
 // Jacks
-void paintJackBypass (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintModulationRing (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
+void paintJackBypass (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintModulationRing (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
 
 // Toolbar
-void paintToolKick (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintToolMenu (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintToolDropdown (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintToolField (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintToolLamp (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintToolToggle (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
+void paintToolKick (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintToolMenu (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintToolDropdown (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintToolField (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintToolLamp (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintToolToggle (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
 
 // Windows
-void paintCurveWindow (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintLearnWindow (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintLearnSlot (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintLearnHandle (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintTextButton (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintCheckBox (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintCloseBox (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintListField (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
+void paintCurveWindow (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintLearnWindow (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintLearnSlot (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintLearnHandle (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintTextButton (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintCheckBox (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintCloseBox (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintListField (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
 
 // Preset browser
-void paintBrowserButton (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintBrowserBar (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintMorphPad (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
-void paintMorphCursor (juce::Graphics&, const PictureSpec&, int, const PictureContext&);
+void paintBrowserButton (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintBrowserBar (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintMorphPad (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
+void paintMorphCursor (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
 
 /** The argument's value, or fallback when the row does not give it. */
-std::string argument (const PictureSpec& spec, const std::string& key, const std::string& fallback = "");
+std::string argument (const PictureEntry& entry, const std::string& key, const std::string& fallback = "");
 
 } // namespace vornix::resources

@@ -31,32 +31,32 @@ void drawFrame (juce::Graphics& g, const juce::Image& picture, int frameHeight, 
 
 } // namespace
 
-juce::Image contactSheet (const std::vector<PictureSpec>& table, const std::map<std::string, juce::Image>& pictures, const Fonts& fonts)
+juce::Image contactSheet (const std::vector<PictureEntry>& table, const std::map<std::string, juce::Image>& pictures, const Fonts& fonts)
 {
     constexpr int sheetWidth = 1400;
     constexpr int gap = 8;
     struct Placement
     {
-        const PictureSpec* spec;
+        const PictureEntry* entry;
         int x, y, columns;
     };
     std::vector<Placement> placements;
     int x = gap, y = gap + 12, rowHeight = 0;
-    for (const PictureSpec& spec : table)
+    for (const PictureEntry& entry : table)
     {
-        if (spec.picture == "skin")
+        if (entry.picture == "skin")
             continue;
-        const int columns = std::max (1, std::min (spec.frames, (sheetWidth - 2 * gap) / (spec.width + 2)));
-        const int rows = (spec.frames + columns - 1) / columns;
-        const int blockWidth = columns * (spec.width + 2);
-        const int blockHeight = rows * (spec.height + 2) + 12;
+        const int columns = std::max (1, std::min (entry.frames, (sheetWidth - 2 * gap) / (entry.width + 2)));
+        const int rows = (entry.frames + columns - 1) / columns;
+        const int blockWidth = columns * (entry.width + 2);
+        const int blockHeight = rows * (entry.height + 2) + 12;
         if (x + blockWidth > sheetWidth - gap)
         {
             x = gap;
             y += rowHeight + gap;
             rowHeight = 0;
         }
-        placements.push_back ({ &spec, x, y, columns });
+        placements.push_back ({ &entry, x, y, columns });
         x += std::max (blockWidth, 30) + gap;
         rowHeight = std::max (rowHeight, blockHeight);
     }
@@ -66,14 +66,14 @@ juce::Image contactSheet (const std::vector<PictureSpec>& table, const std::map<
     const juce::Font label = fonts.label (9.0f);
     for (const Placement& p : placements)
     {
-        const PictureSpec& spec = *p.spec;
+        const PictureEntry& entry = *p.entry;
         g.setColour (palette::secondary);
-        drawTextAt (g, spec.id, label, (float) p.x, (float) p.y + 8.0f);
-        for (int frame = 0; frame < spec.frames; ++frame)
+        drawTextAt (g, entry.id, label, (float) p.x, (float) p.y + 8.0f);
+        for (int frame = 0; frame < entry.frames; ++frame)
         {
-            const int fx = p.x + (frame % p.columns) * (spec.width + 2);
-            const int fy = p.y + 12 + (frame / p.columns) * (spec.height + 2);
-            drawFrame (g, pictures.at (spec.id), spec.height, frame, fx, fy, spec.width);
+            const int fx = p.x + (frame % p.columns) * (entry.width + 2);
+            const int fy = p.y + 12 + (frame / p.columns) * (entry.height + 2);
+            drawFrame (g, pictures.at (entry.id), entry.height, frame, fx, fy, entry.width);
         }
     }
     return sheet;
@@ -133,7 +133,7 @@ juce::Image panelPreview (const std::map<std::string, juce::Image>& pictures, co
         else if (item.kind == "in" && item.id == 196)
             drawFrame (g, pictures.at ("9000"), 19, 0, x, y, 19);
     }
-    for (const PictureSpec& strip : context.pictures)
+    for (const PictureEntry& strip : context.pictures)
     {
         if (strip.picture != "keys")
             continue;

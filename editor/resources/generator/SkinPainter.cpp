@@ -135,11 +135,11 @@ void drawToolbarGround (juce::Graphics& g, float width, float y)
     g.fillRect (0.0f, h - 1.0f, width, 1.0f);
 }
 
-void paintSkin (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext& context)
+void paintSkin (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext& context)
 {
-    const int skin = toInt (argument (spec, "skin", "0"));
+    const int skin = toInt (argument (entry, "skin", "0"));
     const SkinColours colours = skinColours (skin);
-    const int panelHeight = spec.height - toolbarHeight;
+    const int panelHeight = entry.height - toolbarHeight;
 
     drawToolbarStrip (g, context.fonts);
     drawGround (g, { 0, toolbarHeight, skinWidth, panelHeight }, colours.ground, 0x5eed0000u + (std::uint32_t) skin);

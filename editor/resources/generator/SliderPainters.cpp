@@ -9,11 +9,11 @@ namespace {
 
 /** The block inside the handle's rectangle, leaving room on the right and below for its
     shadow. */
-juce::Rectangle<float> blockOf (const PictureSpec& spec)
+juce::Rectangle<float> blockOf (const PictureEntry& entry)
 {
-    const float w = (float) spec.width;
-    const float h = (float) spec.height;
-    const bool small = spec.width < 12 || spec.height < 12;
+    const float w = (float) entry.width;
+    const float h = (float) entry.height;
+    const bool small = entry.width < 12 || entry.height < 12;
     return small ? juce::Rectangle<float> (0.5f, 0.5f, w - 1.5f, h - 1.5f) : juce::Rectangle<float> (0.5f, 0.5f, w - 2.0f, h - 2.5f);
 }
 
@@ -33,11 +33,11 @@ HandleColours coloursOf (const std::string& style)
 
 } // namespace
 
-void paintSliderHandle (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext&)
+void paintSliderHandle (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
-    const juce::Rectangle<float> block = blockOf (spec);
-    const HandleColours c = coloursOf (argument (spec, "style"));
-    const bool horizontal = argument (spec, "orientation") == "h";
+    const juce::Rectangle<float> block = blockOf (entry);
+    const HandleColours c = coloursOf (argument (entry, "style"));
+    const bool horizontal = argument (entry, "orientation") == "h";
     const float corner = block.getWidth() < 10.0f || block.getHeight() < 10.0f ? 1.2f : 2.0f;
 
     g.setGradientFill (juce::ColourGradient (c.light, block.getX(), block.getY(), c.dark, block.getRight(), block.getBottom(), false));
@@ -70,10 +70,10 @@ void paintSliderHandle (juce::Graphics& g, const PictureSpec& spec, int, const P
     }
 }
 
-void paintSliderShadow (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext&)
+void paintSliderShadow (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
     juce::Path block;
-    block.addRoundedRectangle (blockOf (spec), 2.0f);
+    block.addRoundedRectangle (blockOf (entry), 2.0f);
     drawSoftShadow (g, block, 1.0f, 1.5f, 1.5f, 1.0f);
 }
 

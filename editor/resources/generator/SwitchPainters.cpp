@@ -7,9 +7,9 @@ namespace vornix::resources {
 
 namespace {
 
-juce::Rectangle<float> pushCap (const PictureSpec& spec, bool pressed)
+juce::Rectangle<float> pushCap (const PictureEntry& entry, bool pressed)
 {
-    if (argument (spec, "size") == "small")
+    if (argument (entry, "size") == "small")
         return juce::Rectangle<float> (1.5f, 1.0f, 9.5f, 9.5f).translated (0.0f, pressed ? 1.0f : 0.0f);
     return juce::Rectangle<float> (2.0f, 1.5f, 19.5f, 27.5f).translated (0.0f, pressed ? 1.0f : 0.0f);
 }
@@ -39,39 +39,39 @@ void drawCap (juce::Graphics& g, juce::Rectangle<float> cap, bool pressed, bool 
 
 } // namespace
 
-void paintPushButton (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintPushButton (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
     const bool pressed = frame == 1;
-    const bool small = argument (spec, "size") == "small";
-    drawCap (g, pushCap (spec, pressed), pressed, small);
+    const bool small = argument (entry, "size") == "small";
+    drawCap (g, pushCap (entry, pressed), pressed, small);
     if (! small)
     {
         // A concave finger rest.
-        const auto cap = pushCap (spec, pressed);
+        const auto cap = pushCap (entry, pressed);
         g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.30f), cap.getX(), cap.getY() + 4.0f,
                                                  juce::Colours::white.withAlpha (0.06f), cap.getX(), cap.getBottom() - 4.0f, false));
         g.fillRoundedRectangle (cap.reduced (3.5f, 4.5f), 2.0f);
     }
 }
 
-void paintPushButtonShadow (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintPushButtonShadow (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
     const bool pressed = frame == 1;
     juce::Path cap;
-    if (argument (spec, "size") == "small")
-        cap.addEllipse (pushCap (spec, pressed));
+    if (argument (entry, "size") == "small")
+        cap.addEllipse (pushCap (entry, pressed));
     else
-        cap.addRoundedRectangle (pushCap (spec, pressed), 3.0f);
+        cap.addRoundedRectangle (pushCap (entry, pressed), 3.0f);
     drawSoftShadow (g, cap, pressed ? 0.6f : 1.2f, pressed ? 0.8f : 2.0f, pressed ? 1.0f : 2.0f, 0.9f);
 }
 
-void paintLamp (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintLamp (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
-    const float w = (float) spec.width;
-    const float h = (float) spec.height;
+    const float w = (float) entry.width;
+    const float h = (float) entry.height;
     const float cx = w / 2.0f;
     const float cy = h / 2.0f;
-    const bool round = argument (spec, "bezel") == "round";
+    const bool round = argument (entry, "bezel") == "round";
     const juce::Rectangle<float> bezel (0.5f, 0.5f, w - 1.0f, h - 1.0f);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff6a7079), 0.0f, 0.0f, juce::Colour (0xff141518), w, h, false));
     if (round)
@@ -102,9 +102,9 @@ void paintLamp (juce::Graphics& g, const PictureSpec& spec, int frame, const Pic
     g.drawEllipse (lens, 0.6f);
 }
 
-void paintLatchButton (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintLatchButton (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
-    const juce::Colour led = palette::curve (argument (spec, "colour"));
+    const juce::Colour led = palette::curve (argument (entry, "colour"));
     const bool on = frame == 1;
     if (frame == 2)
         g.beginTransparencyLayer (0.4f);
@@ -123,9 +123,9 @@ void paintLatchButton (juce::Graphics& g, const PictureSpec& spec, int frame, co
         g.endTransparencyLayer();
 }
 
-void paintSlideSwitch (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintSlideSwitch (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
-    const float w = (float) spec.width;
+    const float w = (float) entry.width;
     g.setColour (palette::track);
     g.fillRoundedRectangle (0.5f, 1.0f, w - 1.0f, 3.0f, 1.5f);
     g.setColour (juce::Colours::white.withAlpha (0.12f));
@@ -138,12 +138,12 @@ void paintSlideSwitch (juce::Graphics& g, const PictureSpec& spec, int frame, co
     g.fillRect (x + 3.5f, 1.0f, 1.0f, 3.0f);
 }
 
-void paintInverterSwitch (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintInverterSwitch (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
-    const int skin = toInt (argument (spec, "skin", "0"));
+    const int skin = toInt (argument (entry, "skin", "0"));
     const SkinColours skinColour = skinColours (skin);
-    const float w = (float) spec.width;
-    const float h = (float) spec.height;
+    const float w = (float) entry.width;
+    const float h = (float) entry.height;
     const juce::Rectangle<float> bezel (1.5f, 0.5f, w - 3.0f, h - 1.0f);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.fillRoundedRectangle (bezel.translated (0.8f, 1.0f), 2.5f);

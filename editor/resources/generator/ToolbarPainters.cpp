@@ -102,34 +102,34 @@ void drawToolIcon (juce::Graphics& g, const std::string& icon, juce::Rectangle<f
 
 } // namespace
 
-void paintToolKick (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext& context)
+void paintToolKick (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext& context)
 {
-    drawToolbarGround (g, (float) spec.width, (float) toInt (argument (spec, "toolbar-y")));
+    drawToolbarGround (g, (float) entry.width, (float) toInt (argument (entry, "toolbar-y")));
     // A button a row taller than its picture shows the first row of the next picture under
     // it: that row is the toolbar's strip in both.
     const bool down = frame == 1;
-    const std::string icon = argument (spec, "icon");
+    const std::string icon = argument (entry, "icon");
     const bool page = icon.rfind ("page-", 0) == 0;
-    const juce::Rectangle<float> cap (0.5f, 1.0f, (float) spec.width - 1.0f, (float) spec.height - 2.0f);
+    const juce::Rectangle<float> cap (0.5f, 1.0f, (float) entry.width - 1.0f, (float) entry.height - 2.0f);
     drawButtonCap (g, cap, down);
     const auto face = cap.translated (0.0f, down ? 1.0f : 0.0f);
     drawToolIcon (g, icon, face, page && down ? lit : palette::silk, context.fonts);
 }
 
-void paintToolMenu (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext& context)
+void paintToolMenu (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext& context)
 {
-    drawToolbarGround (g, (float) spec.width, (float) toInt (argument (spec, "toolbar-y")));
-    const bool open = argument (spec, "pressed") == "yes";
-    const juce::Rectangle<float> cap (0.5f, 1.0f, (float) spec.width - 1.0f, (float) spec.height - 3.0f);
+    drawToolbarGround (g, (float) entry.width, (float) toInt (argument (entry, "toolbar-y")));
+    const bool open = argument (entry, "pressed") == "yes";
+    const juce::Rectangle<float> cap (0.5f, 1.0f, (float) entry.width - 1.0f, (float) entry.height - 3.0f);
     drawButtonCap (g, cap, open);
-    drawToolIcon (g, argument (spec, "icon"), cap.translated (0.0f, open ? 1.0f : 0.0f), open ? lit : palette::silk, context.fonts);
+    drawToolIcon (g, argument (entry, "icon"), cap.translated (0.0f, open ? 1.0f : 0.0f), open ? lit : palette::silk, context.fonts);
 }
 
-void paintToolDropdown (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext&)
+void paintToolDropdown (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
-    drawToolbarGround (g, (float) spec.width, (float) toInt (argument (spec, "toolbar-y")));
-    const bool open = argument (spec, "pressed") == "yes";
-    const juce::Rectangle<float> cap (0.0f, 0.0f, (float) spec.width, (float) spec.height);
+    drawToolbarGround (g, (float) entry.width, (float) toInt (argument (entry, "toolbar-y")));
+    const bool open = argument (entry, "pressed") == "yes";
+    const juce::Rectangle<float> cap (0.0f, 0.0f, (float) entry.width, (float) entry.height);
     g.setColour (open ? juce::Colour (0xff24272c) : palette::buttonCap);
     g.fillRoundedRectangle (cap, 2.0f);
     g.setColour (juce::Colours::white.withAlpha (open ? 0.05f : 0.14f));
@@ -138,10 +138,10 @@ void paintToolDropdown (juce::Graphics& g, const PictureSpec& spec, int, const P
     drawTriangle (g, cap.getCentre().translated (0.0f, 0.5f), 2.6f, false);
 }
 
-void paintToolField (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext&)
+void paintToolField (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
-    const float w = (float) spec.width;
-    const float h = (float) spec.height;
+    const float w = (float) entry.width;
+    const float h = (float) entry.height;
     g.fillAll (juce::Colour (0xff16181b));
     g.setColour (juce::Colour (0xff0b0c0e));
     g.fillRect (0.0f, 0.0f, w, h - 1.0f);
@@ -153,19 +153,19 @@ void paintToolField (juce::Graphics& g, const PictureSpec& spec, int, const Pict
     g.fillRect (0.0f, 0.0f, 1.0f, h);
 }
 
-void paintToolLamp (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext& context)
+void paintToolLamp (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext& context)
 {
-    drawToolbarGround (g, (float) spec.width, (float) toInt (argument (spec, "toolbar-y")));
-    paintLamp (g, spec, frame, context);
+    drawToolbarGround (g, (float) entry.width, (float) toInt (argument (entry, "toolbar-y")));
+    paintLamp (g, entry, frame, context);
 }
 
-void paintToolToggle (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext& context)
+void paintToolToggle (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext& context)
 {
-    drawToolbarGround (g, (float) spec.width, (float) toInt (argument (spec, "toolbar-y")));
-    const std::string icon = argument (spec, "icon");
+    drawToolbarGround (g, (float) entry.width, (float) toInt (argument (entry, "toolbar-y")));
+    const std::string icon = argument (entry, "icon");
     // The cable animation runs at the button's first picture; the others light when on.
     const bool on = icon == "cable" ? frame == 0 : frame == 1;
-    const juce::Rectangle<float> cap (0.5f, 1.0f, (float) spec.width - 1.0f, (float) spec.height - 2.0f);
+    const juce::Rectangle<float> cap (0.5f, 1.0f, (float) entry.width - 1.0f, (float) entry.height - 2.0f);
     drawButtonCap (g, cap, on);
     const auto face = cap.translated (0.0f, on ? 1.0f : 0.0f);
     const juce::Colour colour = on ? (icon == "learn" ? palette::lampOn : lit) : palette::silk.withMultipliedBrightness (0.8f);

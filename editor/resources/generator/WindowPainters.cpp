@@ -28,10 +28,10 @@ void drawWell (juce::Graphics& g, juce::Rectangle<float> well)
 
 } // namespace
 
-void paintCurveWindow (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext& context)
+void paintCurveWindow (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext& context)
 {
-    const float w = (float) spec.width;
-    const float h = (float) spec.height;
+    const float w = (float) entry.width;
+    const float h = (float) entry.height;
     drawWindowGround (g, w, h);
     // The pane's well (the pane at 39, 49, 401 x 241 paints over it) and the group legends.
     drawWell (g, { 38.0f, 48.0f, 403.0f, 243.0f });
@@ -46,10 +46,10 @@ void paintCurveWindow (juce::Graphics& g, const PictureSpec& spec, int, const Pi
     g.fillRect (290.0f, 18.0f, textWidth ("TRACKING CURVES", title), 3.0f);
 }
 
-void paintLearnWindow (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext&)
+void paintLearnWindow (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
-    const float w = (float) spec.width;
-    const float h = (float) spec.height;
+    const float w = (float) entry.width;
+    const float h = (float) entry.height;
     drawWindowGround (g, w, h);
     // The title bar behind "MIDI Control Setup", which the window writes itself.
     g.setColour (juce::Colour (0xff24272d));
@@ -58,10 +58,10 @@ void paintLearnWindow (juce::Graphics& g, const PictureSpec& spec, int, const Pi
     g.fillRect (1.0f, 15.0f, w - 2.0f, 1.0f);
 }
 
-void paintLearnSlot (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext&)
+void paintLearnSlot (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
     // Drawn opaquely behind the range slider: the handle travels 52 px from y 1.
-    const float w = (float) spec.width;
+    const float w = (float) entry.width;
     g.fillAll (palette::darkGround);
     drawSlot (g, { w / 2.0f - 1.5f, 3.0f, 3.0f, 54.0f });
     g.setColour (palette::secondary);
@@ -73,9 +73,9 @@ void paintLearnSlot (juce::Graphics& g, const PictureSpec& spec, int, const Pict
     }
 }
 
-void paintLearnHandle (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext&)
+void paintLearnHandle (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
-    const juce::Rectangle<float> block (0.5f, 0.5f, (float) spec.width - 1.0f, (float) spec.height - 1.0f);
+    const juce::Rectangle<float> block (0.5f, 0.5f, (float) entry.width - 1.0f, (float) entry.height - 1.0f);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff6f2e7), 0.0f, 0.0f, juce::Colour (0xffc9c2ae), 0.0f, block.getBottom(),
                                              false));
     g.fillRoundedRectangle (block, 1.2f);
@@ -85,18 +85,18 @@ void paintLearnHandle (juce::Graphics& g, const PictureSpec& spec, int, const Pi
     g.fillRect (2.0f, std::floor (block.getCentreY()), block.getWidth() - 3.0f, 1.0f);
 }
 
-void paintTextButton (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext& context)
+void paintTextButton (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext& context)
 {
     const bool down = frame == 1;
-    const juce::Rectangle<float> cap (0.5f, 0.5f, (float) spec.width - 1.5f, (float) spec.height - 2.0f);
+    const juce::Rectangle<float> cap (0.5f, 0.5f, (float) entry.width - 1.5f, (float) entry.height - 2.0f);
     drawButtonCap (g, cap, down);
     g.setColour (palette::silk);
-    drawTextInBox (g, argument (spec, "text"), context.fonts.label (10.0f), cap.translated (0.0f, down ? 1.0f : 0.0f));
+    drawTextInBox (g, argument (entry, "text"), context.fonts.label (10.0f), cap.translated (0.0f, down ? 1.0f : 0.0f));
 }
 
-void paintCheckBox (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintCheckBox (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
-    const juce::Rectangle<float> box (1.0f, 1.0f, (float) spec.width - 2.0f, (float) spec.height - 2.0f);
+    const juce::Rectangle<float> box (1.0f, 1.0f, (float) entry.width - 2.0f, (float) entry.height - 2.0f);
     g.setColour (juce::Colour (0xff0b0c0e));
     g.fillRoundedRectangle (box, 1.5f);
     g.setColour (juce::Colour (0xff4a505a));
@@ -112,10 +112,10 @@ void paintCheckBox (juce::Graphics& g, const PictureSpec& spec, int frame, const
     }
 }
 
-void paintCloseBox (juce::Graphics& g, const PictureSpec& spec, int frame, const PictureContext&)
+void paintCloseBox (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
     const bool down = frame == 1;
-    const juce::Rectangle<float> box (0.5f, 0.5f, (float) spec.width - 1.0f, (float) spec.height - 1.0f);
+    const juce::Rectangle<float> box (0.5f, 0.5f, (float) entry.width - 1.0f, (float) entry.height - 1.0f);
     g.setColour (down ? juce::Colour (0xff24272c) : palette::buttonCap);
     g.fillRoundedRectangle (box, 2.0f);
     g.setColour (juce::Colours::black.withAlpha (0.6f));
@@ -126,10 +126,10 @@ void paintCloseBox (juce::Graphics& g, const PictureSpec& spec, int frame, const
     g.drawLine (c.getRight(), c.getY(), c.getX(), c.getBottom(), 1.4f);
 }
 
-void paintListField (juce::Graphics& g, const PictureSpec& spec, int, const PictureContext&)
+void paintListField (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
-    const float w = (float) spec.width;
-    const float h = (float) spec.height;
+    const float w = (float) entry.width;
+    const float h = (float) entry.height;
     g.fillAll (juce::Colour (0xff0b0c0e));
     g.setColour (juce::Colour (0xff3b4048));
     g.drawRect (0.0f, 0.0f, w, h, 1.0f);
