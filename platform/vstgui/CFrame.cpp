@@ -231,7 +231,21 @@ bool CFrame::getSize (CRect* rect) const
 
 bool CFrame::getPosition (CCoord& x, CCoord& y) const
 {
-    const auto position = window->getScreenPosition();
+    auto position = window->getScreenPosition();
+    // JUCE places an embedded window by its parent's position as last reported, which goes
+    // stale when the host's window moves: the X server knows where the window is now.
+    auto* x11 = juce::XWindowSystem::getInstance();
+    if (auto* peer = window->getPeer(); peer != nullptr && x11->getDisplay() != nullptr)
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock xLock;
+        auto* symbols = juce::X11Symbols::getInstance();
+        ::Display* display = x11->getDisplay();
+        int rootX = 0, rootY = 0;
+        ::Window child = 0;
+        if (symbols->xTranslateCoordinates (display, (::Window) peer->getNativeHandle(), symbols->xDefaultRootWindow (display),
+                                            0, 0, &rootX, &rootY, &child))
+            position = { rootX, rootY };
+    }
     x = position.x;
     y = position.y;
     return true;

@@ -1,10 +1,13 @@
-// The demo editor opened by JUCE's VST 2 hosting, host code nobody here wrote: its editor
-// window embeds the plug-in's frame, and a screenshot (a test artefact) shows exactly the
-// frame the editor draws.
+// The plug-in's editor opened by JUCE's VST 2 hosting, host code nobody here wrote: its
+// editor window embeds the plug-in's window, a screenshot (a test artefact) shows exactly
+// the window the editor draws, and the page and size changes resize the host's window.
 
+#include "EditorParameters.h"
 #include "ExpectedFrame.h"
+#include "PluginObject.h"
 #include "PrivateDisplay.h"
 #include "Screenshot.h"
+#include "presets/TestFolders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,26 +36,49 @@ struct HostLeaksIgnored
 #endif
 };
 
-/** Runs the host's JUCE messages for about the given time. */
-void runHostFor (int milliseconds)
+/** Runs the host's JUCE messages until done() or for about the given time. */
+template <typename Done>
+void runHostUntil (int milliseconds, Done&& done)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-    while (std::chrono::steady_clock::now() < end)
+    while (std::chrono::steady_clock::now() < end && ! done())
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
 }
 
-TEST (JuceHostedEditor, OpensTheFrameInTheHostsEditorWindow)
+void runHostFor (int milliseconds)
+{
+    runHostUntil (milliseconds, [] { return false; });
+}
+
+/** The plug-in's AEffect behind a hosted instance. */
+void* effectOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor final : juce::ExtensionsVisitor
+    {
+        void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
+        void* effect = nullptr;
+    } visitor;
+    instance.getExtensions (visitor);
+    return visitor.effect;
+}
+
+/** The plug-in keeps its settings in a data folder of the test's own. */
+class JuceHostedEditor : public FreshXdgFolders
+{
+};
+
+TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages)
 {
     PrivateDisplay display;
     if (! display.isRunning())
         GTEST_SKIP() << "no virtual X display (Xvfb)";
-    const juce::Image expected = expectedDemoFrame();
+    const juce::Image expected = expectedEditorFrame();
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::VSTPluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, VORNIX_DEMO_PLUGIN_FILE);
+    format.findAllTypesForFile (types, VORNIX_PLUGIN_FILE);
     ASSERT_EQ (1, types.size());
     juce::String error;
     std::unique_ptr<juce::AudioPluginInstance> instance = format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
@@ -76,6 +102,32 @@ TEST (JuceHostedEditor, OpensTheFrameInTheHostsEditorWindow)
         ASSERT_TRUE (screen.isValid());
         saveArtefact (screen, "editor-juce-host.png");
         EXPECT_EQ (0, countDifferences (screen, editor->getScreenPosition(), expected));
+
+        // The toolbar's page and size buttons write these through the plug-in's own object.
+        void* effect = effectOf (*instance);
+        ASSERT_NE (nullptr, effect);
+        struct Step
+        {
+            int parameter;
+            int expectedHeight;
+        };
+        const Step steps[] = {
+            { editorParam::kIncreaseHeight, 567 }, { editorParam::kIncreaseHeight, 607 },
+            { editorParam::kDecreaseHeight, 567 }, { editorParam::kShowTop, 527 },
+            { editorParam::kShowAll, 567 },        { editorParam::kShowBottom, 527 },
+        };
+        for (const Step& step : steps)
+        {
+            setParameterThroughPlugin (effect, step.parameter, 1.0f);
+            runHostUntil (3000, [&] { return editor->getHeight() == step.expectedHeight && window.getHeight() == step.expectedHeight; });
+            EXPECT_EQ (step.expectedHeight, editor->getHeight()) << step.parameter;
+            EXPECT_EQ (expected.getWidth(), editor->getWidth()) << step.parameter;
+            EXPECT_EQ (step.expectedHeight, window.getHeight()) << step.parameter;
+        }
+        runHostFor (300);
+        const juce::Image bottom = takeScreenshot (display.getName());
+        ASSERT_TRUE (bottom.isValid());
+        saveArtefact (bottom, "editor-juce-host-bottom-page.png");
         window.clearContentComponent();
     }
     runHostFor (100);
