@@ -5,8 +5,9 @@
 
 #include "EditorInstance.h"
 #include "EditorParameters.h"
-#include "PrivateDisplay.h"
 #include "X11HostWindow.h"
+
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,8 @@ struct NoteBlock
 
 TEST (EditorLifetime, OpensAndClosesAHundredTimesWhileAudioMidiAndAutomationRun)
 {
-    PrivateDisplay display;
-    if (! display.isRunning())
+    VirtualDisplay display;
+    if (! display.isReady())
         GTEST_SKIP() << "no virtual X display (Xvfb)";
     EditorInstance vornix;
     X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);

@@ -8,12 +8,12 @@
 #include "EditorPictures.h"
 #include "InstanceMarkers.h"
 #include "PresetManager.h"
-#include "PrivateDisplay.h"
-#include "Screenshot.h"
+#include "PixelDifferences.h"
 #include "SharedObjects.h"
 #include "VornakPanel.h"
 #include "X11HostWindow.h"
 #include "presets/TestFolders.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -354,8 +354,8 @@ struct PlaceProbe final : AComponent
 
 TEST (EditorWindow, TellsTheWidgetsWhereTheWindowIsOnTheScreen)
 {
-    PrivateDisplay display;
-    if (! display.isRunning())
+    VirtualDisplay display;
+    if (! display.isReady())
         GTEST_SKIP() << "no virtual X display (Xvfb)";
     EditorInstance vornix;
     X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
@@ -379,7 +379,7 @@ TEST (EditorWindow, TellsTheWidgetsWhereTheWindowIsOnTheScreen)
     EXPECT_EQ (expected, probe->heard);
 
     // The host's window moves: the embedded window stays where it is within it.
-    host.moveTo (300, 200);
+    display.moveWindow ((unsigned long) host.getHandle(), 300, 200);
     for (int i = 0; i < 200 && host.getScreenPosition() == expected + juce::Point<int> (0, 35); ++i)
     {
         host.drain();

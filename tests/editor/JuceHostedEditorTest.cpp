@@ -5,9 +5,11 @@
 #include "EditorParameters.h"
 #include "ExpectedFrame.h"
 #include "PluginObject.h"
-#include "PrivateDisplay.h"
-#include "Screenshot.h"
+#include "PixelDifferences.h"
+#include "support/Artefacts.h"
+#include "support/MessagePump.h"
 #include "presets/TestFolders.h"
+#include "support/VirtualDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,11 +18,6 @@
 #if defined(__SANITIZE_ADDRESS__)
  #include <sanitizer/lsan_interface.h>
 #endif
-
-namespace juce {
-// JUCE's own Linux message queue, to run this host's messages without a modal loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace vornix::test {
 namespace {
@@ -36,19 +33,10 @@ struct HostLeaksIgnored
 #endif
 };
 
-/** Runs the host's JUCE messages until done() or for about the given time. */
-template <typename Done>
-void runHostUntil (int milliseconds, Done&& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-    while (std::chrono::steady_clock::now() < end && ! done())
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-}
-
+/** Runs the host's JUCE messages for about the given time. */
 void runHostFor (int milliseconds)
 {
-    runHostUntil (milliseconds, [] { return false; });
+    pumpMessagesUntil ([] { return false; }, milliseconds);
 }
 
 /** The plug-in's AEffect behind a hosted instance. */
@@ -70,8 +58,8 @@ class JuceHostedEditor : public FreshXdgFolders
 
 TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages)
 {
-    PrivateDisplay display;
-    if (! display.isRunning())
+    VirtualDisplay display;
+    if (! display.isReady())
         GTEST_SKIP() << "no virtual X display (Xvfb)";
     const juce::Image expected = expectedEditorFrame();
 
@@ -98,7 +86,7 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
 
         EXPECT_EQ (expected.getWidth(), editor->getWidth());
         EXPECT_EQ (expected.getHeight(), editor->getHeight());
-        const juce::Image screen = takeScreenshot (display.getName());
+        const juce::Image screen = display.takeScreenshot();
         ASSERT_TRUE (screen.isValid());
         saveArtefact (screen, "editor-juce-host.png");
         EXPECT_EQ (0, countDifferences (screen, editor->getScreenPosition(), expected));
@@ -119,13 +107,13 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
         for (const Step& step : steps)
         {
             setParameterThroughPlugin (effect, step.parameter, 1.0f);
-            runHostUntil (3000, [&] { return editor->getHeight() == step.expectedHeight && window.getHeight() == step.expectedHeight; });
+            pumpMessagesUntil ([&] { return editor->getHeight() == step.expectedHeight && window.getHeight() == step.expectedHeight; }, 3000);
             EXPECT_EQ (step.expectedHeight, editor->getHeight()) << step.parameter;
             EXPECT_EQ (expected.getWidth(), editor->getWidth()) << step.parameter;
             EXPECT_EQ (step.expectedHeight, window.getHeight()) << step.parameter;
         }
         runHostFor (300);
-        const juce::Image bottom = takeScreenshot (display.getName());
+        const juce::Image bottom = display.takeScreenshot();
         ASSERT_TRUE (bottom.isValid());
         saveArtefact (bottom, "editor-juce-host-bottom-page.png");
         window.clearContentComponent();

@@ -3,11 +3,12 @@
 // display (saved as a test artefact) must show exactly the window the editor draws.
 
 #include "ExpectedFrame.h"
-#include "PrivateDisplay.h"
-#include "Screenshot.h"
+#include "PixelDifferences.h"
+#include "support/Artefacts.h"
 #include "VornixEditor.h"
 #include "X11HostWindow.h"
 #include "presets/TestFolders.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ class RawHostEditor : public FreshXdgFolders
 
 TEST_F (RawHostEditor, OpensTheWindowInTheHostsWindowAndClosesIt)
 {
-    PrivateDisplay display;
-    if (! display.isRunning())
+    VirtualDisplay display;
+    if (! display.isReady())
         GTEST_SKIP() << "no virtual X display (Xvfb)";
     const juce::Image expected = expectedEditorFrame();
 
@@ -66,7 +67,7 @@ TEST_F (RawHostEditor, OpensTheWindowInTheHostsWindowAndClosesIt)
             host.drain();
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
-        const juce::Image screen = takeScreenshot (display.getName());
+        const juce::Image screen = display.takeScreenshot();
         ASSERT_TRUE (screen.isValid());
         saveArtefact (screen, artefact);
         EXPECT_EQ (0, countDifferences (screen, host.getScreenPosition(), expected)) << artefact;

@@ -71,10 +71,4 @@ juce::Point<int> X11HostWindow::getScreenPosition() const
     return { x, y };
 }
 
-void X11HostWindow::moveTo (int x, int y)
-{
-    XMoveWindow (connection->display, connection->window, x, y);
-    XFlush (connection->display);
-}
-
 } // namespace vornix::test

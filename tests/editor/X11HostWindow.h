@@ -20,8 +20,6 @@ public:
     /** Handles the host's own events (the window manager's). */
     void drain();
     juce::Point<int> getScreenPosition() const;
-    /** Asks for the window to move to (x, y) on the screen, as a user dragging it does. */
-    void moveTo (int x, int y);
 
 private:
     struct Connection;
