@@ -90,6 +90,9 @@ bool VornixEditor::open (void* parent)
 {
     if (opening)
         return true;
+    // A host that opens the editor again without closing it gets one window, not two.
+    if (frame != nullptr)
+        close();
     opening = true;
     AEffGUIEditor::open (parent);
     userInterfaceThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
@@ -284,32 +287,24 @@ void VornixEditor::setParameter (int index, float value)
 
 void VornixEditor::showNoteOn (int note)
 {
-    if (closing.load (std::memory_order_relaxed))
-        return;
-    if (isUserInterfaceThread())
-    {
-        if (gui != nullptr)
-            gui->keyDown (note);
-    }
-    else
-    {
-        pending.recordKey (note, true);
-    }
+    showNote (note, true);
 }
 
 void VornixEditor::showNoteOff (int note)
 {
+    showNote (note, false);
+}
+
+void VornixEditor::showNote (int note, bool lit)
+{
     if (closing.load (std::memory_order_relaxed))
         return;
-    if (isUserInterfaceThread())
-    {
-        if (gui != nullptr)
-            gui->keyUp (note);
-    }
-    else
-    {
-        pending.recordKey (note, false);
-    }
+    if (! isUserInterfaceThread())
+        pending.recordKey (note, lit);
+    else if (gui != nullptr && lit)
+        gui->keyDown (note);
+    else if (gui != nullptr)
+        gui->keyUp (note);
 }
 
 //==============================================================================

@@ -129,6 +129,8 @@ private:
     void changeHeight (int delta);
     void tick (std::int64_t now);
     void storePage();
+    /** A key lit or released: at once on the user-interface thread, else at the next idle. */
+    void showNote (int note, bool lit);
     bool isUserInterfaceThread() const noexcept;
 
     CVornix& plugin;

@@ -39,6 +39,16 @@ void MainContainer::setup (juce::Component* newEditor, Application* application)
     resized();
 }
 
+void MainContainer::placeEditorWindow()
+{
+    if (editor == nullptr || ! editor->isShowing())
+        return;
+
+    const auto place = editor->getBounds();
+    editor->setTopLeftPosition (place.getX(), place.getY() + 1);
+    editor->setBounds (place);
+}
+
 void MainContainer::resized()
 {
     const int width = editor != nullptr ? editor->getWidth() : defaultWidth;

@@ -32,6 +32,14 @@ public:
         settings restored) and the editor (not owned; may be null), then takes their size. */
     void setup (juce::Component* editor, Application* application);
 
+    /**
+        Puts the plug-in's own window where the editor lies. JUCE's VST 2 hosting on Linux
+        moves the plug-in's window (which the plug-in opens at the top-left corner of the
+        host's window) only when the editor moves or resizes after the plug-in opened it:
+        once the editor shows, it is moved away and back into its place.
+    */
+    void placeEditorWindow();
+
     void resized() override;
     void childBoundsChanged (juce::Component* child) override;
 

@@ -109,6 +109,19 @@ void MainWindow::resized()
     }
 }
 
+void MainWindow::visibilityChanged()
+{
+    juce::DocumentWindow::visibilityChanged();
+
+    // After the editor's own handling of the window showing, in which the plug-in opens
+    // its window.
+    if (isVisible() && container != nullptr)
+        juce::MessageManager::callAsync ([place = juce::Component::SafePointer<MainContainer> (container.get())] {
+            if (place != nullptr)
+                place->placeEditorWindow();
+        });
+}
+
 void MainWindow::keepPlacement (juce::Point<int> position)
 {
     placement = position;

@@ -6,6 +6,7 @@
 #include "EditorInstance.h"
 #include "EditorParameters.h"
 #include "X11HostWindow.h"
+#include "vst/VstTestSupport.h"
 
 #include "support/VirtualDisplay.h"
 
@@ -17,40 +18,6 @@
 
 namespace vornix::test {
 namespace {
-
-/** One host block of MIDI: a note ends, the next begins. Made before the thread runs, so
-    that the thread itself allocates nothing. */
-struct NoteBlock
-{
-    explicit NoteBlock (int block) : storage (sizeof (VstEvents) + 2 * sizeof (VstEvent*), 0)
-    {
-        const int note = 36 + block % 49;
-        const int previous = 36 + (block + 48) % 49;
-        events[0] = midi (0, 0x80, previous, 0);
-        events[1] = midi (16, 0x90, note, 100);
-        auto* list = reinterpret_cast<VstEvents*> (storage.data());
-        list->numEvents = 2;
-        list->events[0] = reinterpret_cast<VstEvent*> (&events[0]);
-        list->events[1] = reinterpret_cast<VstEvent*> (&events[1]);
-    }
-
-    VstEvents* list() { return reinterpret_cast<VstEvents*> (storage.data()); }
-
-    static VstMidiEvent midi (int offset, int status, int data1, int data2)
-    {
-        VstMidiEvent e {};
-        e.type = kVstMidiType;
-        e.byteSize = sizeof (VstMidiEvent);
-        e.deltaFrames = offset;
-        e.midiData[0] = (unsigned char) status;
-        e.midiData[1] = (unsigned char) data1;
-        e.midiData[2] = (unsigned char) data2;
-        return e;
-    }
-
-    VstMidiEvent events[2] {};
-    std::vector<char> storage;
-};
 
 TEST (EditorLifetime, OpensAndClosesAHundredTimesWhileAudioMidiAndAutomationRun)
 {
@@ -66,10 +33,17 @@ TEST (EditorLifetime, OpensAndClosesAHundredTimesWhileAudioMidiAndAutomationRun)
 
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
-    std::vector<NoteBlock> noteBlocks;
-    noteBlocks.reserve (49);
-    for (int block = 0; block < 49; ++block)
-        noteBlocks.emplace_back (block);
+    // One host block of MIDI each: a note ends, the next begins. Made before the thread
+    // runs, so that the thread itself allocates nothing.
+    constexpr int noteCount = 49;
+    std::vector<MidiList> noteBlocks ((std::size_t) noteCount);
+    std::vector<VstEvents*> noteLists;
+    for (int block = 0; block < noteCount; ++block)
+    {
+        MidiList& notes = noteBlocks[(std::size_t) block];
+        notes.add (0, 0x80, 36 + (block + noteCount - 1) % noteCount).add (16, 0x90, 36 + block, 100);
+        noteLists.push_back (notes.list());
+    }
 
     std::thread audio ([&] {
         constexpr int frames = 64;
@@ -83,7 +57,7 @@ TEST (EditorLifetime, OpensAndClosesAHundredTimesWhileAudioMidiAndAutomationRun)
                                   editorParam::kLearnStateOffset + 12 };
         for (int block = 0; running.load(); ++block)
         {
-            synth.processEvents (noteBlocks[(std::size_t) (block % 49)].list());
+            synth.processEvents (noteLists[(std::size_t) (block % noteCount)]);
             synth.processReplacing (inputs, outputs, frames);
             const int index = automated[block % (int) std::size (automated)];
             synth.setParameterAutomated (index, (float) (block % 3) * 0.4f);

@@ -88,6 +88,20 @@ TEST (EditorWindow, OpensOnTheRememberedPageAtItsHeight)
     }
 }
 
+TEST (EditorWindow, OpeningAgainWithoutClosingKeepsOneWindow)
+{
+    EditorInstance vornix ({ { "page", "1" } });
+    VornixEditor& editor = vornix.editor();
+    ASSERT_TRUE (editor.open (nullptr));
+    // The first window goes (the leak check of the sanitizer build sees it does).
+    ASSERT_TRUE (editor.open (nullptr));
+    EXPECT_NE (nullptr, editor.getWidgetFrame());
+    EXPECT_EQ (1, editor.getPage());
+    editor.close();
+    EXPECT_EQ (nullptr, editor.getFrame());
+    EXPECT_EQ (nullptr, editor.getWidgetFrame());
+}
+
 TEST (EditorWindow, SizeButtonsShowEverythingAndStopAtTheWindowsBounds)
 {
     struct Case

@@ -5,10 +5,12 @@
 #include "EditorParameters.h"
 #include "ExpectedFrame.h"
 #include "PluginObject.h"
+#include "ScreenPointer.h"
 #include "PixelDifferences.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "presets/TestFolders.h"
+#include "vst/SoundMeasures.h"
 #include "support/VirtualDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,6 +35,26 @@ struct HostLeaksIgnored
 #endif
 };
 
+/** The host's editor window: JUCE's editor of the instance in a window of the host's. */
+struct HostEditorWindow
+{
+    explicit HostEditorWindow (juce::AudioPluginInstance& instance)
+        : editor (instance.createEditorIfNeeded()),
+          window ("Vornix host", juce::Colours::black, juce::DocumentWindow::closeButton)
+    {
+        window.setUsingNativeTitleBar (true);
+        if (editor != nullptr)
+            window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (60, 60);
+        window.setVisible (true);
+    }
+    ~HostEditorWindow() { window.clearContentComponent(); }
+
+    const HostLeaksIgnored hostLeaks;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::DocumentWindow window;
+};
+
 /** Runs the host's JUCE messages for about the given time. */
 void runHostFor (int milliseconds)
 {
@@ -54,6 +76,18 @@ void* effectOf (juce::AudioPluginInstance& instance)
 /** The plug-in keeps its settings in a data folder of the test's own. */
 class JuceHostedEditor : public FreshXdgFolders
 {
+protected:
+    /** Vornix2.so as JUCE's VST 2 hosting opens it (JUCE must be initialised). */
+    static std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::VSTPluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, VORNIX_PLUGIN_FILE);
+        if (types.size() != 1)
+            return nullptr;
+        juce::String error;
+        return format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
+    }
 };
 
 TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages)
@@ -64,23 +98,14 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
     const juce::Image expected = expectedEditorFrame();
 
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::VSTPluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, VORNIX_PLUGIN_FILE);
-    ASSERT_EQ (1, types.size());
-    juce::String error;
-    std::unique_ptr<juce::AudioPluginInstance> instance = format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
-    ASSERT_NE (nullptr, instance) << error;
+    std::unique_ptr<juce::AudioPluginInstance> instance = load();
+    ASSERT_NE (nullptr, instance);
     ASSERT_TRUE (instance->hasEditor());
     {
-        const HostLeaksIgnored hostLeaks;
-        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-        ASSERT_NE (nullptr, editor);
-        juce::DocumentWindow window ("Vornix host", juce::Colours::black, juce::DocumentWindow::closeButton);
-        window.setUsingNativeTitleBar (true);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (60, 60);
-        window.setVisible (true);
+        HostEditorWindow host (*instance);
+        ASSERT_NE (nullptr, host.editor);
+        juce::AudioProcessorEditor* editor = host.editor.get();
+        juce::DocumentWindow& window = host.window;
         // The host's editor window idles the plug-in from its timer.
         runHostFor (1500);
 
@@ -116,9 +141,64 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
         const juce::Image bottom = display.takeScreenshot();
         ASSERT_TRUE (bottom.isValid());
         saveArtefact (bottom, "editor-juce-host-bottom-page.png");
-        window.clearContentComponent();
     }
     runHostFor (100);
+    instance.reset();
+}
+
+TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
+{
+    VirtualDisplay display;
+    if (! display.isReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ScreenPointer pointer (display.getName());
+    if (! pointer.isAvailable())
+        GTEST_SKIP() << "no XTest extension on the display";
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<juce::AudioPluginInstance> instance = load();
+    ASSERT_NE (nullptr, instance);
+    constexpr double rate = 44100.0;
+    constexpr int block = 512;
+    instance->prepareToPlay (rate, block);
+    juce::AudioBuffer<float> buffer (2, block);
+    std::vector<float> played;
+    const auto render = [&] (double seconds) {
+        played.clear();
+        for (int n = 0; n < (int) (seconds * rate) / block; ++n)
+        {
+            juce::MidiBuffer none;
+            instance->processBlock (buffer, none);
+            played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        }
+    };
+    {
+        HostEditorWindow host (*instance);
+        ASSERT_NE (nullptr, host.editor);
+        setParameterThroughPlugin (effectOf (*instance), editorParam::kShowBottom, 1.0f);
+        runHostFor (1500);
+        render (0.5);
+        EXPECT_LT (rmsOf (played, 0, played.size()), 1.0e-4) << "silent before the click " << pitchOf (played, played.size() / 2, played.size(), rate) << " " << rmsOf (played, played.size() / 2, played.size());
+
+        // Middle C's white key, near its front: the bottom page shows the keyboard 356 px
+        // below the window's top (27 + 823 + 57 - 551) and 200 px from its left.
+        const juce::Point<int> key = host.editor->getScreenPosition() + juce::Point<int> (200 + 350, 356 + 110);
+        pointer.moveTo (key);
+        runHostFor (200);
+        pointer.press();
+        runHostFor (300);
+        render (1.0);
+        const std::size_t from = played.size() / 2, to = played.size();
+        EXPECT_GT (rmsOf (played, from, to), 0.005);
+        EXPECT_NEAR (261.63, pitchOf (played, from, to, rate), 261.63 * 0.01);
+        const juce::Image screen = display.takeScreenshot();
+        saveArtefact (screen, "editor-juce-host-key-pressed.png");
+
+        pointer.release();
+        runHostFor (300);
+    }
+    runHostFor (100);
+    instance->releaseResources();
     instance.reset();
 }
 

@@ -104,8 +104,9 @@ TEST_F (ApplicationTest, TheFirstRunShowsItsWindowCentredAndTheCloseButtonStores
     EXPECT_EQ (nullptr, run->getDeviceManager()->getCurrentAudioDevice());   // none until the user picks one
 
     const auto size = expectedWindowSize (run->getEditor());
-    const auto centred = size.withPosition ((VirtualDisplay::width - size.getWidth()) / 2,
-                                            (VirtualDisplay::height - size.getHeight()) / 2);
+    // Centred as JUCE centres a window: the screen's centre less half the window's size.
+    const auto centred = size.withPosition (VirtualDisplay::width / 2 - size.getWidth() / 2,
+                                            VirtualDisplay::height / 2 - size.getHeight() / 2);
     const auto window = shownWindow ("Vornix2", centred);
     ASSERT_TRUE (window.has_value());
     EXPECT_EQ (centred, window->bounds);
