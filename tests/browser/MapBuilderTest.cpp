@@ -1,5 +1,5 @@
 #include "FixtureSoundMap.h"
-#include "WindowManager.h"
+#include "support/VirtualDisplay.h"
 
 #include <PresetMapBuilder.h>
 #include <PresetMapTable.h>
@@ -33,8 +33,12 @@ protected:
     MapBuild() : instrument (fixtureStore())
     {
         instrument.storeFolder().createDirectory();
-        // The builder's progress window is a top-level window from the start.
-        test::ensureWindowManager();
+    }
+
+    void SetUp() override
+    {
+        if (! display.isReady())
+            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
     }
 
     PresetMapTable readCache()
@@ -50,6 +54,9 @@ protected:
         ASSERT_TRUE (instrument.backgroundFile().replaceWithText ("old picture"));
     }
 
+    // The builder's progress window is a top-level window from the start: it needs a window
+    // manager, on a display made before JUCE connects.
+    test::VirtualDisplay display;
     juce::ScopedJuceInitialiser_GUI gui;
     test::FixtureSoundMap instrument;
 };

@@ -3,8 +3,9 @@
 // frame the editor draws.
 
 #include "ExpectedFrame.h"
-#include "PrivateDisplay.h"
-#include "Screenshot.h"
+#include "support/VirtualDisplay.h"
+#include "PixelDifferences.h"
+#include "support/Artefacts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -44,8 +45,8 @@ void runHostFor (int milliseconds)
 
 TEST (JuceHostedEditor, OpensTheFrameInTheHostsEditorWindow)
 {
-    PrivateDisplay display;
-    if (! display.isRunning())
+    VirtualDisplay display;
+    if (! display.isReady())
         GTEST_SKIP() << "no virtual X display (Xvfb)";
     const juce::Image expected = expectedDemoFrame();
 
@@ -72,7 +73,7 @@ TEST (JuceHostedEditor, OpensTheFrameInTheHostsEditorWindow)
 
         EXPECT_EQ (expected.getWidth(), editor->getWidth());
         EXPECT_EQ (expected.getHeight(), editor->getHeight());
-        const juce::Image screen = takeScreenshot (display.getName());
+        const juce::Image screen = display.takeScreenshot();
         ASSERT_TRUE (screen.isValid());
         saveArtefact (screen, "editor-juce-host.png");
         EXPECT_EQ (0, countDifferences (screen, editor->getScreenPosition(), expected));

@@ -2,7 +2,7 @@
 // that holds the entry, with the chosen sub-menu and entry.
 
 #include "EditorTestSupport.h"
-#include "PrivateDisplay.h"
+#include "support/VirtualDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +16,7 @@ class OptionMenus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! display.isRunning())
+        if (! display.isReady())
             GTEST_SKIP() << "no virtual X display";
         juce.emplace();
         frame = new CFrame (CRect (0, 0, 300, 200), nullptr, nullptr);
@@ -70,7 +70,7 @@ protected:
         juce->runFor (200);
     }
 
-    PrivateDisplay display;
+    VirtualDisplay display;
     std::optional<HostThreadMessages> juce;
     RecordingListener listener;
     CFrame* frame = nullptr;

@@ -5,8 +5,9 @@
 
 #include "DemoEditor.h"
 #include "ExpectedFrame.h"
-#include "PrivateDisplay.h"
-#include "Screenshot.h"
+#include "support/VirtualDisplay.h"
+#include "PixelDifferences.h"
+#include "support/Artefacts.h"
 #include "X11HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void*, float)
 
 TEST (RawHostEditor, OpensTheFrameInTheHostsWindowAndClosesIt)
 {
-    PrivateDisplay display;
-    if (! display.isRunning())
+    VirtualDisplay display;
+    if (! display.isReady())
         GTEST_SKIP() << "no virtual X display (Xvfb)";
     const juce::Image expected = expectedDemoFrame();
 
@@ -61,7 +62,7 @@ TEST (RawHostEditor, OpensTheFrameInTheHostsWindowAndClosesIt)
             host.drain();
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
-        const juce::Image screen = takeScreenshot (display.getName());
+        const juce::Image screen = display.takeScreenshot();
         ASSERT_TRUE (screen.isValid());
         saveArtefact (screen, artefact);
         EXPECT_EQ (0, countDifferences (screen, host.getScreenPosition(), expected)) << artefact;

@@ -3,7 +3,7 @@
 
 #include "AControlPopup.h"
 #include "AKnob.h"
-#include "PrivateDisplay.h"
+#include "support/VirtualDisplay.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -190,8 +190,8 @@ TEST_F (FrameTest, DetachingClosesTheLearnWindowAndHidesThePopupFirst)
 TEST (WidgetFrame, AnOptionMenuOpensBesideItsWidgetWhereverThePageStands)
 {
     // The menu opens a window of its own, which wants a window manager.
-    PrivateDisplay display;
-    if (! display.isRunning())
+    VirtualDisplay display;
+    if (! display.isReady())
         GTEST_SKIP() << "no virtual X display";
     FakePlugin plugin;
     TestInstrument instrument (plugin);

@@ -12,7 +12,7 @@
 #include "ASwitch.h"
 #include "EditorPictures.h"
 #include "FontFaces.h"
-#include "Screenshot.h"
+#include "support/Artefacts.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>

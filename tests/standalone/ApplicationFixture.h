@@ -1,8 +1,6 @@
 #pragma once
 
 #include "HostedVornix.h"
-#include "MessagePump.h"
-#include "VirtualDisplay.h"
 
 #include "MainContainer.h"
 #include "MainWindow.h"
@@ -11,6 +9,8 @@
 #include "VornixToolbar.h"
 
 #include "presets/TestFolders.h"
+#include "support/MessagePump.h"
+#include "support/VirtualDisplay.h"
 
 // JUCE names the effect record AEffect: take fst under that name too.
 #include <pluginterfaces/vst2.x/aeffect.h>
@@ -20,6 +20,10 @@
 #include <vector>
 
 namespace standalone::test {
+
+using vornix::test::pumpMessagesUntil;
+using vornix::test::VirtualDisplay;
+using vornix::test::WindowInfo;
 
 /** One knob-mode request (effSetEditKnobMode) as the plug-in received it. */
 struct KnobModeRequest

@@ -2,12 +2,12 @@
 // remembers where it was closed, and refuses to run anything but Vornix2 from its folder.
 // Screenshots of both go to the build tree's artefacts.
 
-#include "VirtualDisplay.h"
-
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 
 #include "presets/TestFolders.h"
+#include "support/Artefacts.h"
+#include "support/VirtualDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 using namespace standalone;
-using namespace standalone::test;
+using namespace vornix::test;
 
 namespace {
 

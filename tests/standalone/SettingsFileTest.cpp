@@ -1,11 +1,11 @@
 // The settings file: where it lives, what it looks like on disk, when it is written, and that
 // a failed save is reported and loses nothing.
 
-#include "MessagePump.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 
 #include "presets/TestFolders.h"
+#include "support/MessagePump.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ TEST_F (SettingsFileTest, WritesASecondAfterAChange)
     settings.setValue (settingsKeys::knobMode, 1);
     EXPECT_FALSE (expected.existsAsFile());
 
-    ASSERT_TRUE (standalone::test::pumpMessagesUntil ([&] { return expected.existsAsFile(); }, 10000));
+    ASSERT_TRUE (vornix::test::pumpMessagesUntil ([&] { return expected.existsAsFile(); }, 10000));
     // JUCE's timer thread counts from its own last tick, so a timer may fire up to one tick
     // (at most 100 ms) before its period.
     EXPECT_GE (juce::Time::getMillisecondCounter() - changed, (juce::uint32) SettingsFile::saveDelayMilliseconds - 100);

@@ -1,7 +1,7 @@
 // The toolbar on its own: its texts and names, its layout at any width, the commands its
 // clicks send, the meter's text and bar, and the buttons' faces, rendered into images.
 
-#include "MessagePump.h"
+#include "support/MessagePump.h"
 
 #include "CpuMeter.h"
 #include "StandaloneLookAndFeel.h"
@@ -21,7 +21,7 @@ bool operator== (const CommandEvent& a, const CommandEvent& b) { return a.id == 
 } // namespace standalone
 
 using namespace standalone;
-using namespace standalone::test;
+using vornix::test::pumpMessagesUntil;
 
 namespace {
 

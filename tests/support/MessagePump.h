@@ -7,11 +7,25 @@
 #include <thread>
 
 namespace juce {
-// JUCE's Linux message queue, as its plug-in wrappers run it.
+// JUCE's Linux message queue, as its plug-in wrappers run it. JUCE 7 runs its message loop
+// for a while only inside modal loops, which this build does not allow.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
 namespace vornix::test {
+
+/** Dispatches this thread's JUCE messages (timers among them) until `done` holds or the
+    time runs out; returns whether `done` holds. */
+inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
+
+    while (! done() && std::chrono::steady_clock::now() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+
+    return done();
+}
 
 /**
     Makes the calling thread JUCE's message thread for its life and runs JUCE's messages

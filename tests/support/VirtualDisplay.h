@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
@@ -7,38 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace standalone::test {
-
-/** A program started by a test, ended (SIGTERM, then SIGKILL) when the object goes. */
-class ChildProcess
-{
-public:
-    /** Starts the program with the test's environment, changed by `environment` ("NAME=value"
-        entries replace or add variables). Standard output and error go to `logFile`, when
-        given, else to /dev/null. */
-    ChildProcess (const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
-                  const juce::File& logFile = {});
-
-    /** Takes charge of a program already started. */
-    explicit ChildProcess (int runningPid) : pid (runningPid) {}
-
-    ~ChildProcess();
-
-    ChildProcess (const ChildProcess&) = delete;
-    ChildProcess& operator= (const ChildProcess&) = delete;
-
-    bool isRunning();
-
-    /** Waits for the program to end; its exit status (128 + n for signal n), or nothing when
-        it still runs after the time given. */
-    std::optional<int> waitForExit (int timeoutMilliseconds);
-
-    int getPid() const noexcept { return pid; }
-
-private:
-    int pid = -1;
-    std::optional<int> status;
-};
+namespace vornix::test {
 
 /** A top-level window as the X server sees it. */
 struct WindowInfo
@@ -48,16 +19,17 @@ struct WindowInfo
 };
 
 /**
-    A display of the test's own: an Xvfb server at a free display number with openbox
-    managing its windows, so that top-level windows behave as on a desktop and nothing
-    another test shows gets in the way. DISPLAY points at it while the object lives, so
-    JUCE initialised afterwards in the test's process uses it too.
+    A display of the test's own: an Xvfb server (24-bit colour) at a free display number with
+    openbox managing its windows, so that top-level windows behave as on a desktop, plug-in
+    windows find the window manager they expect, and nothing another test shows gets in the
+    way. DISPLAY points at it while the object lives, so JUCE initialised afterwards in the
+    test's process uses it too.
 */
 class VirtualDisplay
 {
 public:
     static constexpr int width = 1280;
-    static constexpr int height = 800;
+    static constexpr int height = 1024;
 
     VirtualDisplay();
     ~VirtualDisplay();
@@ -65,7 +37,7 @@ public:
     VirtualDisplay (const VirtualDisplay&) = delete;
     VirtualDisplay& operator= (const VirtualDisplay&) = delete;
 
-    /** True when the server runs and a window manager manages it. */
+    /** True when the server runs and a window manager manages it (else the test skips). */
     bool isReady() const noexcept { return ready; }
 
     /** ":N". */
@@ -90,7 +62,7 @@ public:
     /** Asks the window manager to move the window's client area to a screen position. */
     void moveWindow (unsigned long window, int x, int y) const;
 
-    /** The screen as the server shows it, or the part of it given. */
+    /** The screen as the server shows it (what a user would see), or the part of it given. */
     juce::Image takeScreenshot (juce::Rectangle<int> area = { width, height }) const;
 
 private:
@@ -101,7 +73,4 @@ private:
     bool ready = false;
 };
 
-/** Writes an image as a PNG into the build tree's folder of test artefacts; returns the file. */
-juce::File saveArtefact (const juce::Image& image, const juce::String& fileName);
-
-} // namespace standalone::test
+} // namespace vornix::test

@@ -4,88 +4,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <juce_graphics/juce_graphics.h>
-
 #include <algorithm>
-#include <csignal>
+#include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
-namespace standalone::test {
+namespace vornix::test {
 
 namespace {
-
-std::vector<std::string> mergedEnvironment (const std::vector<std::string>& changes)
-{
-    std::vector<std::string> result;
-
-    auto nameOf = [] (const std::string& entry) { return entry.substr (0, entry.find ('=')); };
-
-    for (char** e = environ; *e != nullptr; ++e)
-    {
-        const std::string entry (*e);
-        bool replaced = false;
-
-        for (const auto& change : changes)
-            replaced = replaced || nameOf (change) == nameOf (entry);
-
-        if (! replaced)
-            result.push_back (entry);
-    }
-
-    result.insert (result.end(), changes.begin(), changes.end());
-    return result;
-}
-
-std::vector<char*> pointersTo (std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-
-    for (auto& s : strings)
-        pointers.push_back (s.data());
-
-    pointers.push_back (nullptr);
-    return pointers;
-}
-
-/** Starts a program; `closeInChild` is a descriptor the child must not keep. */
-int spawn (std::vector<std::string> arguments, const std::vector<std::string>& environment,
-           const juce::File& logFile, int closeInChild = -1)
-{
-    auto env = mergedEnvironment (environment);
-    auto argv = pointersTo (arguments);
-    auto envp = pointersTo (env);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    const auto log = logFile == juce::File() ? std::string ("/dev/null") : logFile.getFullPathName().toStdString();
-    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
-
-    if (closeInChild >= 0)
-        posix_spawn_file_actions_addclose (&actions, closeInChild);
-
-    pid_t pid = -1;
-
-    if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-
-    posix_spawn_file_actions_destroy (&actions);
-    return pid;
-}
-
-int exitStatus (int waitStatus)
-{
-    return WIFEXITED (waitStatus) ? WEXITSTATUS (waitStatus) : 128 + WTERMSIG (waitStatus);
-}
 
 Display* asDisplay (void* d) { return static_cast<Display*> (d); }
 
@@ -222,49 +150,6 @@ std::optional<int> readDisplayNumber (int fd, int timeoutMilliseconds)
 
 } // namespace
 
-ChildProcess::ChildProcess (const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                            const juce::File& logFile)
-    : pid (spawn (arguments, environment, logFile))
-{
-}
-
-ChildProcess::~ChildProcess()
-{
-    if (! isRunning())
-        return;
-
-    ::kill (pid, SIGTERM);
-
-    if (! waitForExit (3000))
-    {
-        ::kill (pid, SIGKILL);
-        waitForExit (3000);
-    }
-}
-
-bool ChildProcess::isRunning()
-{
-    if (pid <= 0 || status)
-        return false;
-
-    int waitStatus = 0;
-
-    if (waitpid (pid, &waitStatus, WNOHANG) == pid)
-        status = exitStatus (waitStatus);
-
-    return ! status;
-}
-
-std::optional<int> ChildProcess::waitForExit (int timeoutMilliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-
-    while (isRunning() && juce::Time::getMillisecondCounter() < end)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
-    return status;
-}
-
 VirtualDisplay::VirtualDisplay()
 {
     int fds[2];
@@ -272,15 +157,14 @@ VirtualDisplay::VirtualDisplay()
     if (pipe (fds) != 0)
         return;
 
-    {
-        // Xvfb gets the pipe's write end only; it writes the number it chose once it is up.
-        const int pid = spawn ({ "Xvfb", "-displayfd", std::to_string (fds[1]), "-screen", "0",
-                                 std::to_string (width) + "x" + std::to_string (height) + "x24",
-                                 "-nolisten", "tcp" },
-                               {}, {}, fds[0]);
-        close (fds[1]);
-        server.reset (new ChildProcess (pid));
-    }
+    // Xvfb writes the number it chose to its descriptor 3 once it accepts clients. It is told
+    // never to start afresh when its last client leaves: a client connecting meanwhile would
+    // wait for ever.
+    server = std::make_unique<ChildProcess> (std::vector<std::string> { "Xvfb", "-displayfd", "3", "-screen", "0",
+                                                                        std::to_string (width) + "x" + std::to_string (height) + "x24",
+                                                                        "-nolisten", "tcp", "-noreset" },
+                                             std::vector<std::string> {}, juce::File(), fds[1]);
+    close (fds[1]);
 
     const auto number = readDisplayNumber (fds[0], 10000);
     close (fds[0]);
@@ -301,9 +185,12 @@ VirtualDisplay::VirtualDisplay()
 
     ::setenv ("DISPLAY", name.c_str(), 1);
 
-    windowManager = std::make_unique<ChildProcess> (std::vector<std::string> { "openbox" });
+    // JUCE takes the window manager's atoms as they exist when it connects: before openbox
+    // has made them, its windows set properties with atom 0 and Xlib ends the process. On a
+    // loaded machine openbox can take seconds, so it is waited for patiently (up to a
+    // minute), and a display whose manager never came is given up rather than used.
+    windowManager = std::make_unique<ChildProcess> (std::vector<std::string> { "openbox", "--sm-disable" });
 
-    // openbox can take seconds on a loaded machine; JUCE needs its atoms before it connects.
     for (int tries = 0; tries < 2400 && ! hasWindowManager (asDisplay (display)); ++tries)
         std::this_thread::sleep_for (std::chrono::milliseconds (25));
 
@@ -331,14 +218,14 @@ std::optional<WindowInfo> VirtualDisplay::findWindow (const juce::String& title)
 
 std::optional<WindowInfo> VirtualDisplay::waitForWindow (const juce::String& title, int timeoutMilliseconds) const
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
 
     for (;;)
     {
         if (auto found = findWindow (title))
             return found;
 
-        if (juce::Time::getMillisecondCounter() >= end)
+        if (std::chrono::steady_clock::now() >= end)
             return std::nullopt;
 
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
@@ -420,15 +307,4 @@ juce::Image VirtualDisplay::takeScreenshot (juce::Rectangle<int> area) const
     return image;
 }
 
-juce::File saveArtefact (const juce::Image& image, const juce::String& fileName)
-{
-    const juce::File folder (VORNIX_ARTEFACT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (fileName);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return file;
-}
-
-} // namespace standalone::test
+} // namespace vornix::test
