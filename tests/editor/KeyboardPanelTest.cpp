@@ -3,11 +3,12 @@
 
 #include "AKnob.h"
 #include "EditorPictures.h"
-#include "PrivateDisplay.h"
-#include "Screenshot.h"
+#include "PixelDifferences.h"
 #include "VornakKeyboardComponent.h"
 #include "VornakKeyboardPanel.h"
 #include "WidgetTestSupport.h"
+#include "support/Artefacts.h"
+#include "support/VirtualDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -282,7 +283,7 @@ TEST_F (KeyboardPanel, ADeletedKeyboardHearsNoMoreNotesAndReleasesItsHeldNote)
     the version box is a real window. */
 struct OwnDisplay
 {
-    PrivateDisplay display;
+    VirtualDisplay display;
 };
 
 class KeyboardPanelOnScreen : public OwnDisplay, public KeyboardPanel
@@ -291,8 +292,8 @@ class KeyboardPanelOnScreen : public OwnDisplay, public KeyboardPanel
 
 TEST_F (KeyboardPanelOnScreen, TheHiddenZoneShowsTheVersionWithoutWaitingForIt)
 {
-    if (! display.isRunning())
-        GTEST_SKIP() << "no virtual display";
+    if (! display.isReady())
+        GTEST_SKIP() << "no virtual X display";
 
     // Version, build number and processor width; the revision in quotes; build date / time.
     const std::string text = VornakKeyboardPanel::versionInfoText();
