@@ -6,6 +6,7 @@
 #include "InstrumentInterface.h"
 #include "Preferences.h"
 #include "VornakGuiInterface.h"
+#include "VornakKeyboardPanel.h"
 
 namespace vornix {
 
@@ -17,6 +18,13 @@ constexpr int kReceivedParameters[] = {
     editorParam::kSkin,     editorParam::kCableAnimation, editorParam::kShowTop,         editorParam::kShowBottom,
     editorParam::kShowAll,  editorParam::kDecreaseHeight, editorParam::kIncreaseHeight,
 };
+
+/** Where the instrument's panels lie in it. */
+struct PanelPlace
+{
+    int x, y, width, height;
+};
+constexpr PanelPlace kKeyboardPlace { 0, 823, 920, 270 };
 
 constexpr long kFirstSkinPicture = 1000;
 constexpr long kSkinPictureStep = 100;
@@ -33,6 +41,9 @@ VornakPanel::VornakPanel (AFrame& frame, InstrumentInterface* instrumentInterfac
     : APanel (instrumentInterface, guiInterface), widgetFrame (frame), preferences (settings)
 {
     widgetFrame.setRoot (this);
+    auto* keyboard = new VornakKeyboardPanel (instrumentInterface, guiInterface);
+    keyboard->setBounds (kKeyboardPlace.x, kKeyboardPlace.y, kKeyboardPlace.width, kKeyboardPlace.height);
+    addChild (keyboard);
     if (gui != nullptr)
         for (int index : kReceivedParameters)
             gui->addReceptor (index, this);

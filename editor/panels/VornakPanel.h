@@ -11,8 +11,9 @@ class VornakGuiInterface;
 
 /**
     The root of the editor's widget tree: the Vornak's whole face, 920 x 1,093 px, scrolled
-    in the widget frame below the toolbar. It draws the skin's picture behind everything it
-    holds and follows the editor-only parameters of the skin.
+    in the widget frame below the toolbar, holding the keyboard panel at its bottom. It draws
+    the skin's picture behind everything it holds and follows the editor-only parameters of
+    the skin.
 
     A skin n (0 to 2) is picture 1000 + 100 n, 920 px wide; its first rows lie behind the
     toolbar, so the panel's top is the picture's row toolbarHeight.
