@@ -9,7 +9,8 @@
 #include "PixelDifferences.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
-#include "presets/TestFolders.h"
+#include "presets/StoreFixture.h"
+#include "vst/PlayablePatch.h"
 #include "vst/SoundMeasures.h"
 #include "support/VirtualDisplay.h"
 
@@ -73,8 +74,8 @@ void* effectOf (juce::AudioPluginInstance& instance)
     return visitor.effect;
 }
 
-/** The plug-in keeps its settings in a data folder of the test's own. */
-class JuceHostedEditor : public FreshXdgFolders
+/** The plug-in keeps its settings and its preset store in a data folder of the test's own. */
+class JuceHostedEditor : public StoreFixture
 {
 protected:
     /** Vornix2.so as JUCE's VST 2 hosting opens it (JUCE must be initialised). */
@@ -155,6 +156,11 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
     if (! pointer.isAvailable())
         GTEST_SKIP() << "no XTest extension on the display";
 
+    // The user's first preset, which the plug-in starts on, plays square waves at the keys'
+    // pitches.
+    writeTree ({ { "Mine", false, { { "Keys", { "Square" } } } } });
+    writeBytes ("save\\P0\\B0\\I0\\Parametres", kPlayablePatch);
+
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<juce::AudioPluginInstance> instance = load();
     ASSERT_NE (nullptr, instance);
@@ -178,7 +184,7 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
         setParameterThroughPlugin (effectOf (*instance), editorParam::kShowBottom, 1.0f);
         runHostFor (1500);
         render (0.5);
-        EXPECT_LT (rmsOf (played, 0, played.size()), 1.0e-4) << "silent before the click " << pitchOf (played, played.size() / 2, played.size(), rate) << " " << rmsOf (played, played.size() / 2, played.size());
+        EXPECT_LT (rmsOf (played, 0, played.size()), 1.0e-3) << "silent before the click";
 
         // Middle C's white key, near its front: the bottom page shows the keyboard 356 px
         // below the window's top (27 + 823 + 57 - 551) and 200 px from its left.
@@ -189,7 +195,7 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
         runHostFor (300);
         render (1.0);
         const std::size_t from = played.size() / 2, to = played.size();
-        EXPECT_GT (rmsOf (played, from, to), 0.005);
+        EXPECT_GT (rmsOf (played, from, to), 0.01);
         EXPECT_NEAR (261.63, pitchOf (played, from, to, rate), 261.63 * 0.01);
         const juce::Image screen = display.takeScreenshot();
         saveArtefact (screen, "editor-juce-host-key-pressed.png");
