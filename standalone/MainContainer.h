@@ -34,9 +34,9 @@ public:
 
     /**
         Puts the plug-in's own window where the editor lies. JUCE's VST 2 hosting on Linux
-        moves the plug-in's window (which the plug-in opens at the top-left corner of the
-        host's window) only when the editor moves or resizes after the plug-in opened it:
-        once the editor shows, it is moved away and back into its place.
+        hands the plug-in the main window itself, and the plug-in opens its window at the
+        main window's top-left corner; the hosting moves it into the editor's place only when
+        the editor moves after that, which may never happen. Called once the window shows.
     */
     void placeEditorWindow();
 

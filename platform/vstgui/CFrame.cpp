@@ -164,9 +164,13 @@ public:
             juce::X11Symbols::getInstance()->xReparentWindow (x11->getDisplay(), (::Window) peer->getNativeHandle(),
                                                              (::Window) (juce::pointer_sized_uint) hostWindow,
                                                              frame.size.left, frame.size.top);
-            juce::X11Symbols::getInstance()->xFlush (x11->getDisplay());
         }
         setVisible (true);
+        // A host may move the window into its place on a connection of its own as soon as
+        // the editor is open: the server has done all of the above by then, so the
+        // reparenting never lands after the host's move and undoes it.
+        if (x11->getDisplay() != nullptr)
+            juce::X11Symbols::getInstance()->xSync (x11->getDisplay(), False);
     }
 
 private:
