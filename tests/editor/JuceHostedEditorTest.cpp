@@ -51,7 +51,7 @@ struct HostEditorWindow
     }
     ~HostEditorWindow() { window.clearContentComponent(); }
 
-    const HostLeaksIgnored hostLeaks;
+    HostLeaksIgnored hostLeaks;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     juce::DocumentWindow window;
 };
@@ -192,7 +192,16 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
         pointer.moveTo (key);
         runHostFor (200);
         pointer.press();
-        runHostFor (300);
+        // The plug-in takes the press at one of the host's next idle calls, however busy the
+        // machine is.
+        bool sounds = false;
+        for (int wait = 0; wait < 200 && ! sounds; ++wait)
+        {
+            runHostFor (25);
+            render (0.02);
+            sounds = rmsOf (played, 0, played.size()) > 1.0e-3;
+        }
+        EXPECT_TRUE (sounds) << "the click plays nothing";
         render (1.0);
         const std::size_t from = played.size() / 2, to = played.size();
         EXPECT_GT (rmsOf (played, from, to), 0.01);
