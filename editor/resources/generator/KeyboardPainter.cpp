@@ -53,6 +53,8 @@ struct Edge
             return top + (middle - top) * y / blackLength;
         return middle + (front - middle) * (y - blackLength) / (keyboardHeight - blackLength);
     }
+
+    Edge shifted (float dx) const { return { top + dx, middle + dx, front + dx }; }
 };
 
 struct Key
@@ -117,19 +119,17 @@ std::vector<Key> layKeys (const std::vector<PictureEntry>& pictures)
             continue;
         // Centred in its part of the black-key row, moved sideways where its strips end.
         const float centre = blackRowStart + keyStep * ((float) i - 0.5f);
-        const auto [low, high] = allowed[note];
-        Key key { note, true, {}, {} };
-        for (float y : { 0.0f, blackLength })
+        const float low = allowed[note].first, high = allowed[note].second;
+        const auto placed = [&] (float y)
         {
-            float left = inPerspective (centre - blackWidth / 2.0f, y);
+            const float left = inPerspective (centre - blackWidth / 2.0f, y);
             const float width = inPerspective (centre + blackWidth / 2.0f, y) - left;
-            left = std::clamp (left, low + 0.5f, high - 0.5f - width);
-            (y == 0.0f ? key.left.top : key.left.middle) = left;
-            (y == 0.0f ? key.right.top : key.right.middle) = left + width;
-        }
-        key.left.front = key.left.middle;
-        key.right.front = key.right.middle;
-        keys.push_back (key);
+            const float kept = std::clamp (left, low + 0.5f, high - 0.5f - width);
+            return std::make_pair (kept, kept + width);
+        };
+        const auto [topLeft, topRight] = placed (0.0f);
+        const auto [endLeft, endRight] = placed (blackLength);
+        keys.push_back ({ note, true, { topLeft, endLeft, endLeft }, { topRight, endRight, endRight } });
     }
     return keys;
 }
@@ -150,16 +150,10 @@ juce::Path band (const Key& key, float y0, float y1, float inset = 0.0f)
     return path;
 }
 
-/** The 1 px line along a key's left edge. */
+/** The 1 px line along a key's left edge, moved right by offset. */
 juce::Path leftLine (const Key& key, float y0, float y1, float offset = 0.0f)
 {
-    Key line = key;
-    for (float Edge::*row : { &Edge::top, &Edge::middle, &Edge::front })
-    {
-        line.left.*row = key.left.*row + offset;
-        line.right.*row = key.left.*row + offset + 1.0f;
-    }
-    return band (line, y0, y1);
+    return band ({ key.note, key.black, key.left.shifted (offset), key.left.shifted (offset + 1.0f) }, y0, y1);
 }
 
 void drawWhite (juce::Graphics& g, const Key& key, bool lit)
