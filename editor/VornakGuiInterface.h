@@ -25,6 +25,7 @@ public:
     void setPresetModifiedListener (VornakPresetModifListener* listener) noexcept { presetListener = listener; }
     /** The on-screen keyboard; null for none. */
     void setKeyboardListener (KeybNoteListener* listener) noexcept { keyboardListener = listener; }
+    KeybNoteListener* getKeyboardListener() const noexcept { return keyboardListener; }
 
     void keyDown (int note);
     void keyUp (int note);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProductDescription.h"
+#include "ProductVersion.h"
 #include "VornixStateFormat.h"
 
 namespace vornix {
@@ -10,8 +11,8 @@ class VornixProductDescription : public standalone::ProductDescription
 {
 public:
     juce::String getName() const override                       { return "Vornix2"; }
-    juce::String getVersionString() const override              { return "2.6.0"; }
-    int getVersionNumber() const override                       { return 0x20600; }
+    juce::String getVersionString() const override              { return productVersion::text; }
+    int getVersionNumber() const override                       { return productVersion::number; }
     standalone::PluginStateFormat getStateFormat() const override { return standalone::vornixStateFormat; }
 };
 

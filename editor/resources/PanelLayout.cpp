@@ -8,8 +8,13 @@ namespace vornix::resources {
 
 std::vector<LayoutItem> readPanelLayout (const std::string& path)
 {
+    return parsePanelLayout (readTextFile (path), path);
+}
+
+std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::string& path)
+{
     std::vector<LayoutItem> items;
-    for (const auto& row : readTableFile (path))
+    for (const auto& row : parseTableText (text))
     {
         if (row.size() != 12)
             throw std::runtime_error (path + ": a layout row needs 12 columns");

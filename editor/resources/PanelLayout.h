@@ -50,6 +50,8 @@ struct PanelText
 };
 
 std::vector<LayoutItem> readPanelLayout (const std::string& path);
+/** The rows of the layout's text (path names it in errors). Throws on a malformed row. */
+std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::string& path);
 std::vector<PanelText> readPanelTexts (const std::string& path);
 std::vector<ModuleFrame> readModuleFrames (const std::string& path);
 

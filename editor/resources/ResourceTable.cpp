@@ -13,8 +13,13 @@ long PictureEntry::number() const
 
 std::vector<PictureEntry> readResourceTable (const std::string& path)
 {
+    return parseResourceTable (readTextFile (path), path);
+}
+
+std::vector<PictureEntry> parseResourceTable (const std::string& text, const std::string& path)
+{
     std::vector<PictureEntry> table;
-    for (const auto& row : readTableFile (path))
+    for (const auto& row : parseTableText (text))
     {
         if (row.size() != 8)
             throw std::runtime_error (path + ": a row needs 8 columns: " + (row.empty() ? "" : row[0]));

@@ -31,4 +31,7 @@ struct PictureEntry
 /** Reads the resource table (Resources.tsv). Throws on a malformed row. */
 std::vector<PictureEntry> readResourceTable (const std::string& path);
 
+/** The rows of the resource table's text (path names it in errors). Throws on a malformed row. */
+std::vector<PictureEntry> parseResourceTable (const std::string& text, const std::string& path);
+
 } // namespace vornix::resources
