@@ -77,7 +77,8 @@ protected:
 /** The one plug-in entry of a scan of a single-plug-in file, checked to describe that file. */
 const juce::XmlElement* onlyPlugin (const ScanResult& result, const char* pluginPath)
 {
-    EXPECT_EQ (std::optional<int> (0), result.exitStatus) << result.log;
+    EXPECT_EQ (std::optional<int> (0), result.exitStatus)
+        << "the scanner's exit status (none: it still ran after " << kScanTimeoutMs / 1000 << " s)\n" << result.log;
     if (result.cache == nullptr)
     {
         ADD_FAILURE() << "the scanner wrote no single readable cache file:\n" << result.log;
