@@ -1,9 +1,17 @@
 // The on-screen keyboard, cut into the strips of the resource table: each strip's eight
 // frames show its (up to) three notes in every combination of pressed and released.
+//
+// The keys are drawn in the perspective that the keyboard's hit test undoes: the front row is
+// the full 693 px wide and every row above it narrows about the centre, by 42 px at the top
+// edge, so that the key a musician sees under the mouse is the key that plays. A key edge the
+// strips cannot show where the perspective puts it (a strip shows at most three notes) is
+// kept inside them, and bends there.
 
 #include "Painters.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 
 namespace vornix::resources {
@@ -12,15 +20,48 @@ namespace {
 
 constexpr int lowestNote = 36;
 constexpr int highestNote = 84;
+constexpr float keyboardWidth = 693.0f;
 constexpr float keyboardHeight = 126.0f;
+
+// The hit test's layout, in front-row pixels: 29 white keys over 690 px from x 5, and the
+// black-key row (everything above the black keys' front end) one key step wide per black key,
+// starting 10 px further right.
+constexpr float whiteRowStart = 5.0f;
+constexpr float blackRowStart = 15.0f;
+constexpr float keyStep = 690.0f / 29.0f;
+constexpr float narrowing = 42.0f;
 /** The black keys reach down to the hit test's black-key row. */
 constexpr float blackLength = 74.0f;
+/** A black key's width at its front end, in front-row pixels. */
+constexpr float blackWidth = 13.0f;
+
+/** Where the front-row position f lies in row y: the inverse of the hit test's correction. */
+float inPerspective (float f, float y)
+{
+    const float scale = (keyboardWidth - (keyboardHeight - y) / keyboardHeight * narrowing) / keyboardWidth;
+    return (f - std::floor (keyboardWidth / 2.0f)) * scale + keyboardWidth / 2.0f;
+}
+
+/** A key edge: straight from the top to the black keys' front end and from there to the front. */
+struct Edge
+{
+    float top, middle, front;
+
+    float at (float y) const
+    {
+        if (y <= blackLength)
+            return top + (middle - top) * y / blackLength;
+        return middle + (front - middle) * (y - blackLength) / (keyboardHeight - blackLength);
+    }
+
+    Edge shifted (float dx) const { return { top + dx, middle + dx, front + dx }; }
+};
 
 struct Key
 {
     int note;
     bool black;
-    float left, right;
+    Edge left, right;
 };
 
 bool isBlack (int note)
@@ -29,8 +70,14 @@ bool isBlack (int note)
     return n == 1 || n == 3 || n == 6 || n == 8 || n == 10;
 }
 
-/** The keys' places: 29 white keys of 690 / 29 px from x 5, each key moved where needed so
-    that it lies inside the strips that show it. */
+/** The front-row position f in perspective, kept within low..high at the three rows. */
+Edge perspectiveEdge (float f, float low, float high)
+{
+    const auto inside = [&] (float y) { return std::clamp (inPerspective (f, y), low, high); };
+    return { inside (0.0f), inside (blackLength), inside (keyboardHeight) };
+}
+
+/** The keys in perspective, each one kept inside the strips that show its note. */
 std::vector<Key> layKeys (const std::vector<PictureEntry>& pictures)
 {
     std::map<int, std::pair<float, float>> allowed;
@@ -52,77 +99,107 @@ std::vector<Key> layKeys (const std::vector<PictureEntry>& pictures)
     for (int n = lowestNote; n <= highestNote; ++n)
         if (! isBlack (n))
             whites.push_back (n);
-    const float step = 690.0f / (float) whites.size();
-    std::vector<float> bounds (whites.size() + 1);
-    bounds[0] = 5.0f;
-    bounds.back() = allowed[whites.back()].second - 1.0f;
-    for (std::size_t i = 1; i < whites.size(); ++i)
+    // Edge i is the left edge of white key i; the last one is the keyboard's right end.
+    std::vector<Edge> edges;
+    for (std::size_t i = 0; i <= whites.size(); ++i)
     {
-        const float uniform = 5.0f + step * (float) i;
-        bounds[i] = std::clamp (uniform, allowed[whites[i]].first, allowed[whites[i - 1]].second);
+        const bool first = i == 0, last = i == whites.size();
+        const float low = first ? 0.0f : last ? allowed[whites.back()].first : allowed[whites[i]].first;
+        const float high = last ? allowed[whites.back()].second - 1.0f : first ? allowed[whites[0]].second : allowed[whites[i - 1]].second;
+        edges.push_back (perspectiveEdge (whiteRowStart + keyStep * (float) i, low, high));
     }
 
     std::vector<Key> keys;
     for (std::size_t i = 0; i < whites.size(); ++i)
-        keys.push_back ({ whites[i], false, bounds[i], bounds[i + 1] });
+        keys.push_back ({ whites[i], false, edges[i], edges[i + 1] });
     for (std::size_t i = 1; i < whites.size(); ++i)
     {
         const int note = whites[i] - 1;
         if (! isBlack (note))
             continue;
-        const auto [low, high] = allowed[note];
-        float left = std::round (bounds[i]) - 6.5f;
-        left = std::clamp (left, low + 0.5f, high - 0.5f - 13.0f);
-        keys.push_back ({ note, true, left, left + 13.0f });
+        // Centred in its part of the black-key row, moved sideways where its strips end.
+        const float centre = blackRowStart + keyStep * ((float) i - 0.5f);
+        const float low = allowed[note].first, high = allowed[note].second;
+        const auto placed = [&] (float y)
+        {
+            const float left = inPerspective (centre - blackWidth / 2.0f, y);
+            const float width = inPerspective (centre + blackWidth / 2.0f, y) - left;
+            const float kept = std::clamp (left, low + 0.5f, high - 0.5f - width);
+            return std::make_pair (kept, kept + width);
+        };
+        const auto [topLeft, topRight] = placed (0.0f);
+        const auto [endLeft, endRight] = placed (blackLength);
+        keys.push_back ({ note, true, { topLeft, endLeft, endLeft }, { topRight, endRight, endRight } });
     }
     return keys;
 }
 
+/** The part of a key between rows y0 and y1, its sides moved inwards by inset. */
+juce::Path band (const Key& key, float y0, float y1, float inset = 0.0f)
+{
+    juce::Path path;
+    path.startNewSubPath (key.left.at (y0) + inset, y0);
+    path.lineTo (key.right.at (y0) - inset, y0);
+    if (y0 < blackLength && blackLength < y1)
+        path.lineTo (key.right.at (blackLength) - inset, blackLength);
+    path.lineTo (key.right.at (y1) - inset, y1);
+    path.lineTo (key.left.at (y1) + inset, y1);
+    if (y0 < blackLength && blackLength < y1)
+        path.lineTo (key.left.at (blackLength) + inset, blackLength);
+    path.closeSubPath();
+    return path;
+}
+
+/** The 1 px line along a key's left edge, moved right by offset. */
+juce::Path leftLine (const Key& key, float y0, float y1, float offset = 0.0f)
+{
+    return band ({ key.note, key.black, key.left.shifted (offset), key.left.shifted (offset + 1.0f) }, y0, y1);
+}
+
 void drawWhite (juce::Graphics& g, const Key& key, bool lit)
 {
-    const juce::Rectangle<float> r (key.left, 0.0f, key.right - key.left, keyboardHeight);
     g.setGradientFill (juce::ColourGradient (palette::ivory, 0.0f, 0.0f, juce::Colour (0xffe2ddcf), 0.0f, keyboardHeight, false));
-    g.fillRect (r);
+    g.fillPath (band (key, 0.0f, keyboardHeight));
     // The front lip of the key.
     g.setColour (juce::Colour (0xffd3cdbd));
-    g.fillRect (r.withTop (keyboardHeight - 7.0f));
+    g.fillPath (band (key, keyboardHeight - 7.0f, keyboardHeight));
     g.setColour (juce::Colours::white.withAlpha (0.8f));
-    g.fillRect (r.getX(), keyboardHeight - 7.0f, r.getWidth(), 1.0f);
+    g.fillPath (band (key, keyboardHeight - 7.0f, keyboardHeight - 6.0f));
+    // The gap to the key on the left: lit with the key, so that the whole keyboard lights.
+    g.setColour (palette::keyGap);
+    g.fillPath (leftLine (key, 0.0f, keyboardHeight));
     if (lit)
     {
         g.setColour (palette::keyLit.withAlpha (0.6f));
-        g.fillRect (r);
+        g.fillPath (band (key, 0.0f, keyboardHeight));
     }
-    // The gap to the key on the left, and the shade where the key slides under the rail.
-    g.setColour (palette::keyGap);
-    g.fillRect (key.left, 0.0f, 1.0f, keyboardHeight);
+    // The shade where the key slides under the rail.
     g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.35f), 0.0f, 0.0f,
                                              juce::Colours::black.withAlpha (0.0f), 0.0f, 6.0f, false));
-    g.fillRect (r.withHeight (6.0f));
+    g.fillPath (band (key, 0.0f, 6.0f));
 }
 
 void drawBlack (juce::Graphics& g, const Key& key, bool lit)
 {
-    const juce::Rectangle<float> r (key.left, 0.0f, key.right - key.left, blackLength);
+    const juce::Path body = band (key, 0.0f, blackLength).createPathWithRoundedCorners (1.5f);
     // Its shadow on the white keys, down and to the right.
     g.setColour (juce::Colours::black.withAlpha (0.28f));
-    g.fillRoundedRectangle (r.translated (1.5f, 2.0f), 1.5f);
+    g.fillPath (body, juce::AffineTransform::translation (1.5f, 2.0f));
     g.setColour (palette::ebony);
-    g.fillRoundedRectangle (r, 1.5f);
+    g.fillPath (body);
     // The top face, lit at its far end, and the sloped front face.
-    const juce::Rectangle<float> top = r.reduced (2.0f, 0.0f).withTrimmedBottom (7.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3b3e44), 0.0f, 0.0f, juce::Colour (0xff1c1d20), 0.0f, top.getBottom(),
-                                             false));
-    g.fillRect (top);
+    const float faceEnd = blackLength - 7.0f;
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3b3e44), 0.0f, 0.0f, juce::Colour (0xff1c1d20), 0.0f, faceEnd, false));
+    g.fillPath (band (key, 0.0f, faceEnd, 2.0f));
     g.setColour (juce::Colour (0xff2c2e33));
-    g.fillRect (r.getX() + 1.0f, top.getBottom(), r.getWidth() - 2.0f, 6.0f);
+    g.fillPath (band (key, faceEnd, faceEnd + 6.0f, 1.0f));
     g.setColour (juce::Colours::white.withAlpha (0.25f));
-    g.fillRect (top.getX(), top.getBottom(), top.getWidth(), 1.0f);
-    g.fillRect (top.getX(), 0.0f, 1.0f, top.getBottom());
+    g.fillPath (band (key, faceEnd, faceEnd + 1.0f, 2.0f));
+    g.fillPath (leftLine (key, 0.0f, faceEnd, 2.0f));
     if (lit)
     {
         g.setColour (palette::keyLit.withAlpha (0.6f));
-        g.fillRoundedRectangle (r, 1.5f);
+        g.fillPath (body);
     }
 }
 
