@@ -16,6 +16,8 @@ packages=(
   locales-all
   # Third-party VST 2 plug-ins that the tests load to exercise our own hosting code
   amsynth dpf-plugins-vst zynaddsubfx-vst lsp-plugins-vst
+  # A second real host whose plug-in scanner the tests run on our plug-in
+  ardour
 )
 
 missing=()
