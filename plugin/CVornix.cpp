@@ -132,6 +132,11 @@ CVornix::CVornix (audioMasterCallback host, ProductParts& productParts)
 
 CVornix::~CVornix()
 {
+    // The editor goes first, while the shared objects (JUCE's user-interface layer among
+    // them) that its window uses still stand.
+    model.setEditor (nullptr);
+    setEditor (nullptr);
+    instrumentEditor = nullptr;
     if (PresetManager* manager = getPresetManager())
         manager->removeListener (this);
     SynthEngine::freeBuffers (engine);

@@ -114,6 +114,16 @@ public:
     void getWindowPosition (VstInt32& x, VstInt32& y) const noexcept;
 
     //==============================================================================
+    // What the editor uses of the instance on the user-interface thread
+
+    /** The process's preferences, which remember the editor's page, height and skin. */
+    Preferences& getPreferences() { return parts.getPreferences(); }
+    /** The user's preset store shared by every instance; null when the store has none. */
+    PresetManager* getPresetManager() const noexcept { return store != nullptr ? store->getPresetManager() : nullptr; }
+    /** The engine's idle work; the editor calls it once per tick. */
+    void idleEngine() noexcept { model.idleEngine(); }
+
+    //==============================================================================
     // MIDI and audio
 
     void resume() override;
@@ -315,7 +325,6 @@ private:
     void restoreSelectionByNames();
     int exportSelection (CCPFileIO* file, int kind);
     int writeParameterFile (int bank, int subBank, int preset);
-    PresetManager* getPresetManager() const noexcept { return store != nullptr ? store->getPresetManager() : nullptr; }
     void allocateEngine();
     void followHostTempo();
     void selectFromMidi (int index, int count, int position);

@@ -37,7 +37,8 @@ public:
     virtual AEffEditor* getWindow() { return nullptr; }
 };
 
-/** The editor of a plug-in that has none yet: every operation does nothing. */
+/** An editor without a window, for instances built by tests and tools: every operation does
+    nothing. */
 class NullEditor : public EditorOperations
 {
 public:

@@ -5,6 +5,7 @@
 #include "PreferencesManager.h"
 #include "SharedObjects.h"
 #include "UserPresetStore.h"
+#include "VornixEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,9 +21,9 @@ Preferences& VornixParts::getPreferences()
     return jucePreferencesManagerImplementation::getInstance();
 }
 
-std::unique_ptr<EditorOperations> VornixParts::createEditor (CVornix&)
+std::unique_ptr<EditorOperations> VornixParts::createEditor (CVornix& instrument)
 {
-    return std::make_unique<NullEditor>();
+    return std::make_unique<VornixEditor> (instrument);
 }
 
 void VornixParts::autoloadBanks (CVornix& instrument)

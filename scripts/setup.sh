@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   juce-modules-source juce-tools libeigen3-dev fst-dev
-  libfreetype-dev libpng-dev libjpeg-dev libasound2-dev libx11-dev libxext-dev
+  libfreetype-dev libpng-dev libjpeg-dev libasound2-dev libx11-dev libxext-dev libxtst-dev
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libfontconfig-dev
   libgl-dev libcurl4-openssl-dev
   xvfb xauth

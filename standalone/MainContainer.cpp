@@ -1,3 +1,7 @@
+// JUCE's X11 declarations, for placing the plug-in's window.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "MainContainer.h"
 
 #include "Application.h"
@@ -37,6 +41,32 @@ void MainContainer::setup (juce::Component* newEditor, Application* application)
 
     fitToEditor();
     resized();
+}
+
+void MainContainer::placeEditorWindow()
+{
+    auto* peer = getPeer();
+    auto* x11 = juce::XWindowSystem::getInstance();
+    ::Display* display = x11 != nullptr ? x11->getDisplay() : nullptr;
+
+    if (editor == nullptr || peer == nullptr || display == nullptr)
+        return;
+
+    auto* symbols = juce::X11Symbols::getInstance();
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (symbols->xQueryTree (display, (::Window) peer->getNativeHandle(), &root, &parent, &children, &count) != 0 && count > 0)
+    {
+        const auto place = peer->getComponent().getLocalArea (editor, editor->getLocalBounds());
+        symbols->xMoveResizeWindow (display, children[0], place.getX(), place.getY(), (unsigned int) place.getWidth(),
+                                    (unsigned int) place.getHeight());
+        symbols->xFlush (display);
+    }
+
+    if (children != nullptr)
+        symbols->xFree (children);
 }
 
 void MainContainer::resized()

@@ -32,6 +32,14 @@ public:
         settings restored) and the editor (not owned; may be null), then takes their size. */
     void setup (juce::Component* editor, Application* application);
 
+    /**
+        Puts the plug-in's own window where the editor lies. JUCE's VST 2 hosting on Linux
+        hands the plug-in the main window itself, and the plug-in opens its window at the
+        main window's top-left corner; the hosting moves it into the editor's place only when
+        the editor moves after that, which may never happen. Called once the window shows.
+    */
+    void placeEditorWindow();
+
     void resized() override;
     void childBoundsChanged (juce::Component* child) override;
 

@@ -109,6 +109,19 @@ void MainWindow::resized()
     }
 }
 
+void MainWindow::visibilityChanged()
+{
+    juce::DocumentWindow::visibilityChanged();
+
+    // After the editor's own handling of the window showing, in which the plug-in opens
+    // its window.
+    if (isVisible() && container != nullptr)
+        juce::MessageManager::callAsync ([place = juce::Component::SafePointer<MainContainer> (container.get())] {
+            if (place != nullptr)
+                place->placeEditorWindow();
+        });
+}
+
 void MainWindow::keepPlacement (juce::Point<int> position)
 {
     placement = position;
@@ -118,6 +131,10 @@ void MainWindow::keepPlacement (juce::Point<int> position)
 
 void MainWindow::timerCallback()
 {
+    // The plug-in's window may open only after the window shows.
+    if (container != nullptr)
+        container->placeEditorWindow();
+
     // Placed before the window manager frames it, a window may land off by exactly the
     // frame's border and title bar (the position was taken as the frame's). Once the frame is
     // known, the same position set again is that of the window's content. Any other offset

@@ -61,6 +61,8 @@ public:
     void closeButtonPressed() override;
 
     void resized() override;
+    /** Once the window shows, the plug-in's own window is put in the editor's place. */
+    void visibilityChanged() override;
 
     MainContainer* getContainer() const noexcept { return container.get(); }
 

@@ -164,9 +164,13 @@ public:
             juce::X11Symbols::getInstance()->xReparentWindow (x11->getDisplay(), (::Window) peer->getNativeHandle(),
                                                              (::Window) (juce::pointer_sized_uint) hostWindow,
                                                              frame.size.left, frame.size.top);
-            juce::X11Symbols::getInstance()->xFlush (x11->getDisplay());
         }
         setVisible (true);
+        // A host may move the window into its place on a connection of its own as soon as
+        // the editor is open: the server has done all of the above by then, so the
+        // reparenting never lands after the host's move and undoes it.
+        if (x11->getDisplay() != nullptr)
+            juce::X11Symbols::getInstance()->xSync (x11->getDisplay(), False);
     }
 
 private:
@@ -231,7 +235,21 @@ bool CFrame::getSize (CRect* rect) const
 
 bool CFrame::getPosition (CCoord& x, CCoord& y) const
 {
-    const auto position = window->getScreenPosition();
+    auto position = window->getScreenPosition();
+    // JUCE places an embedded window by its parent's position as last reported, which goes
+    // stale when the host's window moves: the X server knows where the window is now.
+    auto* x11 = juce::XWindowSystem::getInstance();
+    if (auto* peer = window->getPeer(); peer != nullptr && x11->getDisplay() != nullptr)
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock xLock;
+        auto* symbols = juce::X11Symbols::getInstance();
+        ::Display* display = x11->getDisplay();
+        int rootX = 0, rootY = 0;
+        ::Window child = 0;
+        if (symbols->xTranslateCoordinates (display, (::Window) peer->getNativeHandle(), symbols->xDefaultRootWindow (display),
+                                            0, 0, &rootX, &rootY, &child))
+            position = { rootX, rootY };
+    }
     x = position.x;
     y = position.y;
     return true;

@@ -1,17 +1,15 @@
 #include "ExpectedFrame.h"
 
-#include "DemoEditor.h"
-#include "EditorTestSupport.h"
+#include "EditorInstance.h"
 
 namespace vornix::test {
 
-juce::Image expectedDemoFrame()
+juce::Image expectedEditorFrame()
 {
-    HostThreadMessages juce;
-    DemoEditor demo (nullptr);
-    demo.open (nullptr);
-    juce::Image image = renderFrame (*demo.getFrame());
-    demo.close();
+    EditorInstance vornix;
+    vornix.editor().open (nullptr);
+    juce::Image image = renderFrame (*vornix.editor().getFrame());
+    vornix.editor().close();
     return image;
 }
 

@@ -4,8 +4,8 @@
 
 namespace vornix::test {
 
-/** The demo editor's frame as it draws itself, rendered in this process: what a screenshot
-    of its window must show. */
-juce::Image expectedDemoFrame();
+/** The editor's window as it first opens with nothing remembered (page 2, 527 px, skin 0),
+    rendered in this process: what a screenshot of its window in a host must show. */
+juce::Image expectedEditorFrame();
 
 } // namespace vornix::test

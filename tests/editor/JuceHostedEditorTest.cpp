@@ -1,11 +1,18 @@
-// The demo editor opened by JUCE's VST 2 hosting, host code nobody here wrote: its editor
-// window embeds the plug-in's frame, and a screenshot (a test artefact) shows exactly the
-// frame the editor draws.
+// The plug-in's editor opened by JUCE's VST 2 hosting, host code nobody here wrote: its
+// editor window embeds the plug-in's window, a screenshot (a test artefact) shows exactly
+// the window the editor draws, and the page and size changes resize the host's window.
 
+#include "EditorParameters.h"
 #include "ExpectedFrame.h"
-#include "support/VirtualDisplay.h"
+#include "PluginObject.h"
+#include "ScreenPointer.h"
 #include "PixelDifferences.h"
 #include "support/Artefacts.h"
+#include "support/MessagePump.h"
+#include "presets/StoreFixture.h"
+#include "vst/PlayablePatch.h"
+#include "vst/SoundMeasures.h"
+#include "support/VirtualDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,11 +21,6 @@
 #if defined(__SANITIZE_ADDRESS__)
  #include <sanitizer/lsan_interface.h>
 #endif
-
-namespace juce {
-// JUCE's own Linux message queue, to run this host's messages without a modal loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace vornix::test {
 namespace {
@@ -34,40 +36,77 @@ struct HostLeaksIgnored
 #endif
 };
 
+/** The host's editor window: JUCE's editor of the instance in a window of the host's. */
+struct HostEditorWindow
+{
+    explicit HostEditorWindow (juce::AudioPluginInstance& instance)
+        : editor (instance.createEditorIfNeeded()),
+          window ("Vornix host", juce::Colours::black, juce::DocumentWindow::closeButton)
+    {
+        window.setUsingNativeTitleBar (true);
+        if (editor != nullptr)
+            window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (60, 60);
+        window.setVisible (true);
+    }
+    ~HostEditorWindow() { window.clearContentComponent(); }
+
+    HostLeaksIgnored hostLeaks;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::DocumentWindow window;
+};
+
 /** Runs the host's JUCE messages for about the given time. */
 void runHostFor (int milliseconds)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-    while (std::chrono::steady_clock::now() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    pumpMessagesUntil ([] { return false; }, milliseconds);
 }
 
-TEST (JuceHostedEditor, OpensTheFrameInTheHostsEditorWindow)
+/** The plug-in's AEffect behind a hosted instance. */
+void* effectOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor final : juce::ExtensionsVisitor
+    {
+        void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
+        void* effect = nullptr;
+    } visitor;
+    instance.getExtensions (visitor);
+    return visitor.effect;
+}
+
+/** The plug-in keeps its settings and its preset store in a data folder of the test's own. */
+class JuceHostedEditor : public StoreFixture
+{
+protected:
+    /** Vornix2.so as JUCE's VST 2 hosting opens it (JUCE must be initialised). */
+    static std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::VSTPluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, VORNIX_PLUGIN_FILE);
+        if (types.size() != 1)
+            return nullptr;
+        juce::String error;
+        return format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
+    }
+};
+
+TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages)
 {
     VirtualDisplay display;
     if (! display.isReady())
         GTEST_SKIP() << "no virtual X display (Xvfb)";
-    const juce::Image expected = expectedDemoFrame();
+    const juce::Image expected = expectedEditorFrame();
 
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::VSTPluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, VORNIX_DEMO_PLUGIN_FILE);
-    ASSERT_EQ (1, types.size());
-    juce::String error;
-    std::unique_ptr<juce::AudioPluginInstance> instance = format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
-    ASSERT_NE (nullptr, instance) << error;
+    std::unique_ptr<juce::AudioPluginInstance> instance = load();
+    ASSERT_NE (nullptr, instance);
     ASSERT_TRUE (instance->hasEditor());
     {
-        const HostLeaksIgnored hostLeaks;
-        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-        ASSERT_NE (nullptr, editor);
-        juce::DocumentWindow window ("Vornix host", juce::Colours::black, juce::DocumentWindow::closeButton);
-        window.setUsingNativeTitleBar (true);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (60, 60);
-        window.setVisible (true);
+        HostEditorWindow host (*instance);
+        ASSERT_NE (nullptr, host.editor);
+        juce::AudioProcessorEditor* editor = host.editor.get();
+        juce::DocumentWindow& window = host.window;
         // The host's editor window idles the plug-in from its timer.
         runHostFor (1500);
 
@@ -77,9 +116,104 @@ TEST (JuceHostedEditor, OpensTheFrameInTheHostsEditorWindow)
         ASSERT_TRUE (screen.isValid());
         saveArtefact (screen, "editor-juce-host.png");
         EXPECT_EQ (0, countDifferences (screen, editor->getScreenPosition(), expected));
-        window.clearContentComponent();
+
+        // The toolbar's page and size buttons write these through the plug-in's own object.
+        void* effect = effectOf (*instance);
+        ASSERT_NE (nullptr, effect);
+        struct Step
+        {
+            int parameter;
+            int expectedHeight;
+        };
+        const Step steps[] = {
+            { editorParam::kIncreaseHeight, 567 }, { editorParam::kIncreaseHeight, 607 },
+            { editorParam::kDecreaseHeight, 567 }, { editorParam::kShowTop, 527 },
+            { editorParam::kShowAll, 567 },        { editorParam::kShowBottom, 527 },
+        };
+        for (const Step& step : steps)
+        {
+            setParameterThroughPlugin (effect, step.parameter, 1.0f);
+            pumpMessagesUntil ([&] { return editor->getHeight() == step.expectedHeight && window.getHeight() == step.expectedHeight; }, 3000);
+            EXPECT_EQ (step.expectedHeight, editor->getHeight()) << step.parameter;
+            EXPECT_EQ (expected.getWidth(), editor->getWidth()) << step.parameter;
+            EXPECT_EQ (step.expectedHeight, window.getHeight()) << step.parameter;
+        }
+        runHostFor (300);
+        const juce::Image bottom = display.takeScreenshot();
+        ASSERT_TRUE (bottom.isValid());
+        saveArtefact (bottom, "editor-juce-host-bottom-page.png");
     }
     runHostFor (100);
+    instance.reset();
+}
+
+TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
+{
+    VirtualDisplay display;
+    if (! display.isReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ScreenPointer pointer (display.getName());
+    if (! pointer.isAvailable())
+        GTEST_SKIP() << "no XTest extension on the display";
+
+    // The user's first preset, which the plug-in starts on, plays square waves at the keys'
+    // pitches.
+    writeTree ({ { "Mine", false, { { "Keys", { "Square" } } } } });
+    writeBytes ("save\\P0\\B0\\I0\\Parametres", kPlayablePatch);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<juce::AudioPluginInstance> instance = load();
+    ASSERT_NE (nullptr, instance);
+    constexpr double rate = 44100.0;
+    constexpr int block = 512;
+    instance->prepareToPlay (rate, block);
+    juce::AudioBuffer<float> buffer (2, block);
+    std::vector<float> played;
+    const auto render = [&] (double seconds) {
+        played.clear();
+        for (int n = 0; n < (int) (seconds * rate) / block; ++n)
+        {
+            juce::MidiBuffer none;
+            instance->processBlock (buffer, none);
+            played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        }
+    };
+    {
+        HostEditorWindow host (*instance);
+        ASSERT_NE (nullptr, host.editor);
+        setParameterThroughPlugin (effectOf (*instance), editorParam::kShowBottom, 1.0f);
+        runHostFor (1500);
+        render (0.5);
+        EXPECT_LT (rmsOf (played, 0, played.size()), 1.0e-3) << "silent before the click";
+
+        // Middle C's white key, near its front: the bottom page shows the keyboard 356 px
+        // below the window's top (27 + 823 + 57 - 551) and 200 px from its left.
+        const juce::Point<int> key = host.editor->getScreenPosition() + juce::Point<int> (200 + 350, 356 + 110);
+        pointer.moveTo (key);
+        runHostFor (200);
+        pointer.press();
+        // The plug-in takes the press at one of the host's next idle calls, however busy the
+        // machine is.
+        bool sounds = false;
+        for (int wait = 0; wait < 200 && ! sounds; ++wait)
+        {
+            runHostFor (25);
+            render (0.02);
+            sounds = rmsOf (played, 0, played.size()) > 1.0e-3;
+        }
+        EXPECT_TRUE (sounds) << "the click plays nothing";
+        render (1.0);
+        const std::size_t from = played.size() / 2, to = played.size();
+        EXPECT_GT (rmsOf (played, from, to), 0.01);
+        EXPECT_NEAR (261.63, pitchOf (played, from, to, rate), 261.63 * 0.01);
+        const juce::Image screen = display.takeScreenshot();
+        saveArtefact (screen, "editor-juce-host-key-pressed.png");
+
+        pointer.release();
+        runHostFor (300);
+    }
+    runHostFor (100);
+    instance->releaseResources();
     instance.reset();
 }
 

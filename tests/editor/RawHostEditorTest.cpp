@@ -1,14 +1,14 @@
-// The demo editor opened the way a host that knows nothing of JUCE opens the plug-in's
-// editor: the raw entry point, the editor requests and a window of the host's own. A
-// screenshot of the display (saved as a test artefact) must show exactly the frame the
-// editor draws.
+// The plug-in's editor opened the way a host that knows nothing of JUCE opens it: the raw
+// entry point, the editor requests and a window of the host's own. A screenshot of the
+// display (saved as a test artefact) must show exactly the window the editor draws.
 
-#include "DemoEditor.h"
 #include "ExpectedFrame.h"
-#include "support/VirtualDisplay.h"
 #include "PixelDifferences.h"
 #include "support/Artefacts.h"
+#include "VornixEditor.h"
 #include "X11HostWindow.h"
+#include "presets/TestFolders.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +24,21 @@ VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void*, float)
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-TEST (RawHostEditor, OpensTheFrameInTheHostsWindowAndClosesIt)
+/** The plug-in keeps its settings in a data folder of the test's own. */
+class RawHostEditor : public FreshXdgFolders
+{
+};
+
+TEST_F (RawHostEditor, OpensTheWindowInTheHostsWindowAndClosesIt)
 {
     VirtualDisplay display;
     if (! display.isReady())
         GTEST_SKIP() << "no virtual X display (Xvfb)";
-    const juce::Image expected = expectedDemoFrame();
+    const juce::Image expected = expectedEditorFrame();
 
-    X11HostWindow host (display.getName(), DemoEditor::width, DemoEditor::height);
+    X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
     ASSERT_TRUE (host.isMapped());
-    void* library = dlopen (VORNIX_DEMO_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen (VORNIX_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (nullptr, library) << dlerror();
     auto* entry = reinterpret_cast<AEffect* (*) (audioMasterCallback)> (dlsym (library, "VSTPluginMain"));
     ASSERT_NE (nullptr, entry);
@@ -49,8 +54,8 @@ TEST (RawHostEditor, OpensTheFrameInTheHostsWindowAndClosesIt)
     ERect* rect = nullptr;
     EXPECT_NE (0, dispatch (effEditGetRect, 0, &rect));
     ASSERT_NE (nullptr, rect);
-    EXPECT_EQ (DemoEditor::width, rect->right - rect->left);
-    EXPECT_EQ (DemoEditor::height, rect->bottom - rect->top);
+    EXPECT_EQ (expected.getWidth(), rect->right - rect->left);
+    EXPECT_EQ (expected.getHeight(), rect->bottom - rect->top);
 
     // Opened twice, as hosts do when the user shows the editor again.
     for (const char* artefact : { "editor-raw-host.png", "editor-raw-host-reopened.png" })

@@ -108,8 +108,8 @@ TEST_F (ArdourScanner, IndexesVornix2AsAStereoInstrumentWithItsIdentity)
 
 TEST_F (ArdourScanner, ReportsThatThePluginHasAnEditor)
 {
-    const auto result = scan (VORNIX_EDITOR_PLUGIN_FILE);
-    const auto* info = onlyPlugin (result, VORNIX_EDITOR_PLUGIN_FILE);
+    const auto result = scan (VORNIX_PLUGIN_FILE);
+    const auto* info = onlyPlugin (result, VORNIX_PLUGIN_FILE);
     ASSERT_NE (nullptr, info);
 
     EXPECT_EQ (kUniqueId, info->getIntAttribute ("id"));

@@ -50,6 +50,32 @@ juce::ComboBox* findComboBoxOffering (juce::Component& parent, const juce::Strin
     return nullptr;
 }
 
+/** Where the plug-in's own window (the first child of the main window's X window) lies in
+    the main window, if there is one. */
+std::optional<juce::Point<int>> pluginWindowPlace (const std::string& displayName, juce::Component& mainWindow)
+{
+    auto* peer = mainWindow.getPeer();
+    Display* d = peer != nullptr ? XOpenDisplay (displayName.c_str()) : nullptr;
+    if (d == nullptr)
+        return std::nullopt;
+
+    std::optional<juce::Point<int>> place;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (d, (Window) peer->getNativeHandle(), &root, &parent, &children, &count) != 0 && count > 0)
+    {
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        if (XGetGeometry (d, children[0], &root, &x, &y, &width, &height, &border, &depth) != 0)
+            place = juce::Point<int> (x, y);
+    }
+    if (children != nullptr)
+        XFree (children);
+    XCloseDisplay (d);
+    return place;
+}
+
 void playNote (ApplicationRun& run, int note)
 {
     run->getDeviceManager()->getPlayer().handleIncomingMidiMessage (nullptr, stamped (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100)));
@@ -104,12 +130,16 @@ TEST_F (ApplicationTest, TheFirstRunShowsItsWindowCentredAndTheCloseButtonStores
     EXPECT_EQ (nullptr, run->getDeviceManager()->getCurrentAudioDevice());   // none until the user picks one
 
     const auto size = expectedWindowSize (run->getEditor());
-    const auto centred = size.withPosition ((VirtualDisplay::width - size.getWidth()) / 2,
-                                            (VirtualDisplay::height - size.getHeight()) / 2);
+    // Centred as JUCE centres a window: the screen's centre less half the window's size.
+    const auto centred = size.withPosition (VirtualDisplay::width / 2 - size.getWidth() / 2,
+                                            VirtualDisplay::height / 2 - size.getHeight() / 2);
     const auto window = shownWindow ("Vornix2", centred);
     ASSERT_TRUE (window.has_value());
     EXPECT_EQ (centred, window->bounds);
     EXPECT_EQ (size, run->getMainWindow()->getLocalBounds());
+    // The plug-in's own window lies where the editor does: below the toolbar.
+    EXPECT_TRUE (pumpUntil ([&] { return pluginWindowPlace (display.getName(), *run->getMainWindow()) == juce::Point<int> (0, toolbarHeight); }, 5000))
+        << "the plug-in's window is not below the toolbar";
 
     display.requestClose (window->id);
     ASSERT_TRUE (pumpUntil (ApplicationRun::quitRequested));

@@ -158,8 +158,10 @@ TEST_F (ExecutableTest, StartsCentredAndComesBackWhereItWasClosed)
 {
     const auto size = expectedWindowSize();
     ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
-    const auto centred = size->withPosition ((VirtualDisplay::width - size->getWidth()) / 2,
-                                             (VirtualDisplay::height - size->getHeight()) / 2);
+    // Centred as JUCE centres a window: the screen's centre less half the window's size,
+    // each halved on its own (an odd height puts the window half a pixel lower).
+    const auto centred = size->withPosition (VirtualDisplay::width / 2 - size->getWidth() / 2,
+                                             VirtualDisplay::height / 2 - size->getHeight() / 2);
     const juce::Point<int> placed (160, 120);
 
     {

@@ -68,7 +68,7 @@ TEST_F (JuceHosting, DescribesAnInstrumentWithTwoInputsAndTwoOutputs)
     EXPECT_EQ (kUniqueId, description.uniqueId);
     EXPECT_TRUE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
-    EXPECT_FALSE (instance->hasEditor());
+    EXPECT_TRUE (instance->hasEditor());
     EXPECT_EQ (1, instance->getNumPrograms());
     EXPECT_EQ ("defaut", instance->getProgramName (0).toStdString());
 }

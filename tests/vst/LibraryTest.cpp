@@ -75,7 +75,7 @@ TEST_F (Library, IdentifiesItselfToTheHost)
     EXPECT_EQ (118, e->numParams);
     EXPECT_EQ (2, e->numInputs);
     EXPECT_EQ (2, e->numOutputs);
-    EXPECT_EQ (effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth | vst2::kEffFlagsCanMono, e->flags);
+    EXPECT_EQ (effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth | vst2::kEffFlagsCanMono, e->flags);
     EXPECT_EQ ("Vornix2", plugin.text (effGetEffectName));
     EXPECT_EQ ("Vornix2", plugin.text (effGetProductString));
     EXPECT_EQ ("Quarvel", plugin.text (effGetVendorString));

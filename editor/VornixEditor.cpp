@@ -1,0 +1,390 @@
+#include "VornixEditor.h"
+
+#include "AFrame.h"
+#include "BitmapCache.h"
+#include "CVornix.h"
+#include "ControlManager.h"
+#include "EditorParameters.h"
+#include "PresetManager.h"
+#include "VornakGuiInterface.h"
+#include "VornakInterface.h"
+#include "VornakPanel.h"
+#include "WidgetClock.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vornix {
+
+static_assert (VornixEditor::windowWidth == VornakPanel::panelWidth);
+static_assert (VornixEditor::largestHeight == VornakPanel::panelHeight + VornakPanel::toolbarHeight);
+
+namespace {
+
+/** The toolbar's picture; until the toolbar exists its rows stand in for it. */
+constexpr long kToolbarPicture = 1000;
+
+/** The height of page 2 as remembered: a height outside the window's bounds is brought
+    within them, anything that is no number gives the default. */
+int readRememberedHeight (Preferences& preferences)
+{
+    const PreferenceKey& key = preferenceKeys::windowHeight;
+    const int stored = preferences.getCheckedIntValue (key.name, key.defaultValue, std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::max());
+    return std::clamp (stored, key.lowest, key.highest);
+}
+
+} // namespace
+
+VornixEditor::VornixEditor (CVornix& instrument)
+    : AEffGUIEditor (&instrument), plugin (instrument), userInterfaceThread (std::this_thread::get_id())
+{
+    readViewPreferences();
+    rect.top = 0;
+    rect.left = 0;
+    rect.bottom = (short) height;
+    rect.right = (short) windowWidth;
+    bitmapCache::addUser();
+}
+
+VornixEditor::~VornixEditor()
+{
+    if (frame != nullptr)
+        VornixEditor::close();
+    bitmapCache::removeUser();
+}
+
+void VornixEditor::readViewPreferences()
+{
+    Preferences& preferences = plugin.getPreferences();
+    rememberedHeight = readRememberedHeight (preferences);
+    page = preferences.getCheckedIntValue (preferenceKeys::page);
+    height = page == 2 ? rememberedHeight : pageHeight;
+    if (plugin.isHostFXpansion())
+    {
+        savedHeight = height;
+        height = hostSpecificHeight;
+    }
+}
+
+bool VornixEditor::isUserInterfaceThread() const noexcept
+{
+    return userInterfaceThread.load (std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+//==============================================================================
+bool VornixEditor::getRect (ERect** answer)
+{
+    CRect size;
+    if (frame != nullptr && frame->getSize (&size))
+    {
+        rect.top = (short) size.top;
+        rect.left = (short) size.left;
+        rect.bottom = (short) size.bottom;
+        rect.right = (short) size.right;
+    }
+    return AEffGUIEditor::getRect (answer);
+}
+
+bool VornixEditor::open (void* parent)
+{
+    if (opening)
+        return true;
+    // A host that opens the editor again without closing it gets one window, not two.
+    if (frame != nullptr)
+        close();
+    opening = true;
+    AEffGUIEditor::open (parent);
+    userInterfaceThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+
+    if (instrument == nullptr)
+        instrument = std::make_unique<VornakInterface> (plugin);
+    if (gui == nullptr)
+        gui = std::make_unique<VornakGuiInterface> (pending);
+    instrument->setGuiInterface (gui.get());
+    gui->setInstrumentInterface (instrument.get());
+
+    VstInt32 x = 0, y = 0;
+    plugin.getWindowPosition (x, y);
+    readViewPreferences();
+
+    frame = new CFrame (CRect (x, y, x + windowWidth, y + height), parent, this);
+    frame->setBackground (getCachedBitmap (kToolbarPicture));
+    createViews (x, y);
+    frame->addView (widgetFrame);
+
+    Preferences& preferences = plugin.getPreferences();
+    setParameter (editorParam::kSkin, (float) preferences.getCheckedIntValue (preferenceKeys::skin));
+
+    if (plugin.isHostFXpansion())
+    {
+        restoreHeight = true;
+        height = savedHeight;
+    }
+    showPage (page);
+    storePage();
+
+    opening = false;
+    return true;
+}
+
+void VornixEditor::createViews (int x, int y)
+{
+    if (widgetFrame != nullptr)
+        return;
+    widgetFrame = new AFrame (CRect (x, y + VornakPanel::toolbarHeight, x + windowWidth, y + height), this, 0, CPoint (0, 0),
+                              frame, instrument.get(), gui.get());
+    panel = new VornakPanel (*widgetFrame, instrument.get(), gui.get(), plugin.getPreferences());
+    panel->loadSkin();
+}
+
+void VornixEditor::close()
+{
+    closing.store (true, std::memory_order_relaxed);
+    Preferences& preferences = plugin.getPreferences();
+    if (panel != nullptr)
+    {
+        preferences.setIntValue (preferenceKeys::windowHeight.name, rememberedHeight);
+        storePage();
+    }
+    if (widgetFrame != nullptr)
+    {
+        widgetFrame->detach();
+        // The widgets leave the GUI interface while it still stands.
+        frame->removeView (widgetFrame, true);
+        widgetFrame = nullptr;
+        panel = nullptr;
+        gui = nullptr;
+        instrument = nullptr;
+    }
+    // Lets the toolkit frame go, and JUCE's messages back to the plug-in's own thread.
+    AEffGUIEditor::close();
+    closing.store (false, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void VornixEditor::setPage (int newPage, bool deferred)
+{
+    if (deferred)
+    {
+        pendingPage.store (newPage, std::memory_order_relaxed);
+        pageRequest.store (true, std::memory_order_release);
+        return;
+    }
+    page = newPage;
+    if (widgetFrame != nullptr && newPage >= 0 && newPage <= 2)
+        showPage (newPage);
+    storePage();
+}
+
+void VornixEditor::showPage (int newPage)
+{
+    switch (newPage)
+    {
+        case 0:
+            applyWindowHeight (pageHeight);
+            setScrollOffset (topScroll);
+            break;
+        case 1:
+            applyWindowHeight (pageHeight);
+            setScrollOffset (bottomScroll);
+            break;
+        default:
+            page = 2;
+            applyWindowHeight (rememberedHeight);
+            setScrollOffset (topScroll);
+            break;
+    }
+}
+
+void VornixEditor::applyWindowHeight (int newHeight)
+{
+    if (widgetFrame != nullptr)
+    {
+        height = newHeight;
+        widgetFrame->setFrameSize (windowWidth, newHeight);
+        instrument->requestWindowSize (windowWidth, newHeight);
+        widgetFrame->setVisibleHeight (newHeight - VornakPanel::toolbarHeight);
+        if (panel != nullptr)
+        {
+            const int lowest = VornakPanel::panelHeight - newHeight + VornakPanel::toolbarHeight;
+            widgetFrame->setScrollOffset (std::max (0, std::min (widgetFrame->getScrollOffset(), lowest)));
+        }
+        widgetFrame->setDirty (true);
+    }
+    plugin.getPreferences().setIntValue (preferenceKeys::windowHeight.name, rememberedHeight);
+}
+
+void VornixEditor::setScrollOffset (int offset)
+{
+    if (widgetFrame != nullptr)
+        widgetFrame->setScrollOffset (offset);
+}
+
+void VornixEditor::changeHeight (int delta)
+{
+    page = 2;
+    if (widgetFrame != nullptr)
+    {
+        applyWindowHeight (rememberedHeight);
+        setScrollOffset (topScroll);
+    }
+    storePage();
+    rememberedHeight = std::clamp (rememberedHeight + delta, smallestHeight, largestHeight);
+    applyWindowHeight (rememberedHeight);
+}
+
+void VornixEditor::storePage()
+{
+    plugin.getPreferences().setIntValue (preferenceKeys::page.name, page);
+}
+
+//==============================================================================
+void VornixEditor::setParameter (int index, float value)
+{
+    if (closing.load (std::memory_order_relaxed))
+        return;
+
+    const bool learnState = index >= editorParam::kLearnStateOffset;
+    const bool here = isUserInterfaceThread();
+    if (! here)
+    {
+        if (learnState)
+            pending.recordLearnState (index - editorParam::kLearnStateOffset, value);
+        else
+            pending.recordValue (index, value);
+    }
+    else if (gui != nullptr)
+    {
+        if (learnState)
+            gui->notifyLearnState (index - editorParam::kLearnStateOffset, value);
+        else
+            gui->notifyParameterChanged (index, value);
+    }
+
+    switch (index)
+    {
+        case editorParam::kShowTop:
+        case editorParam::kShowBottom:
+        case editorParam::kShowAll:
+            setPage (index - editorParam::kShowTop, true);
+            break;
+        case editorParam::kIncreaseHeight:
+        case editorParam::kDecreaseHeight:
+        {
+            const int step = index == editorParam::kIncreaseHeight ? 1 : -1;
+            // The window is resized on the user-interface thread only.
+            if (here)
+                changeHeight (step * heightStep);
+            else
+                pendingHeightSteps.fetch_add (step, std::memory_order_relaxed);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void VornixEditor::showNoteOn (int note)
+{
+    showNote (note, true);
+}
+
+void VornixEditor::showNoteOff (int note)
+{
+    showNote (note, false);
+}
+
+void VornixEditor::showNote (int note, bool lit)
+{
+    if (closing.load (std::memory_order_relaxed))
+        return;
+    if (! isUserInterfaceThread())
+        pending.recordKey (note, lit);
+    else if (gui != nullptr && lit)
+        gui->keyDown (note);
+    else if (gui != nullptr)
+        gui->keyUp (note);
+}
+
+//==============================================================================
+void VornixEditor::idle()
+{
+    if (closing.load (std::memory_order_relaxed))
+        return;
+
+    if (restoreHeight)
+    {
+        if (panel != nullptr)
+            panel->applyHeight (height);
+        setScrollOffset (page == 1 ? bottomScroll : topScroll);
+        restoreHeight = false;
+    }
+    if (pageRequest.exchange (false, std::memory_order_acquire))
+        setPage (pendingPage.load (std::memory_order_relaxed), false);
+    for (int steps = pendingHeightSteps.exchange (0, std::memory_order_relaxed); steps != 0; steps -= steps > 0 ? 1 : -1)
+        changeHeight (steps > 0 ? heightStep : -heightStep);
+
+    const std::int64_t now = getWidgetTimeMs();
+    if (now - lastTick > tickPeriodMs)
+        tick (now);
+
+    if (instrument != nullptr)
+        instrument->getControlManager().processAssignmentRequests();
+}
+
+void VornixEditor::tick (std::int64_t now)
+{
+    const bool redraw = now - lastRedraw > redrawPeriodMs;
+    if (widgetFrame != nullptr)
+    {
+        CPoint mouse;
+        frame->getCurrentMouseLocation (mouse);
+        CCoord x = 0, y = 0;
+        if (frame->getPosition (x, y))
+            widgetFrame->notifyWindowPosition ((int) x, (int) y);
+        if (redraw)
+            widgetFrame->idleAt ((int) mouse.h, (int) mouse.v);
+    }
+    AEffGUIEditor::idle();
+    plugin.idleEngine();
+
+    if (tickCounter-- < 0)
+    {
+        if (PresetManager* store = plugin.getPresetManager())
+            store->reloadIfModifiedElsewhere();
+        tickCounter = storeQueryRestart;
+    }
+    lastTick = now;
+    if (redraw)
+        lastRedraw = now;
+}
+
+//==============================================================================
+bool VornixEditor::onKeyDown (VstKeyCode& key)
+{
+    if (closing.load (std::memory_order_relaxed) || widgetFrame == nullptr)
+        return false;
+    return widgetFrame->onKeyDown (key);
+}
+
+bool VornixEditor::onWheel (float distance)
+{
+    if (frame == nullptr)
+        return false;
+    CPoint where;
+    frame->getCurrentMouseLocation (where);
+    return frame->onWheel (where, distance, frame->getCurrentMouseButtons());
+}
+
+void VornixEditor::beginEdit (long index)
+{
+    plugin.beginEdit ((VstInt32) index);
+}
+
+void VornixEditor::endEdit (long index)
+{
+    plugin.endEdit ((VstInt32) index);
+}
+
+} // namespace vornix

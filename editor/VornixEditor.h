@@ -1,0 +1,162 @@
+#pragma once
+
+#include "AEffGUIEditor.h"
+#include "EditorOperations.h"
+#include "PendingChanges.h"
+#include "vstgui.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+namespace vornix {
+
+class AFrame;
+class CVornix;
+class VornakGuiInterface;
+class VornakInterface;
+class VornakPanel;
+
+/**
+    The plug-in's editor: the window that a host opens and closes any number of times
+    during the instance's life. While the window is open the editor owns everything behind
+    it: the instrument and GUI interfaces, the toolkit frame, the widget frame and the
+    instrument panel, its root; closing lets all of it go.
+
+    The window shows one of three pages: the top of the panel (0), its bottom (1), or all of
+    it scrolled in a window whose height the user chooses (2); the page and that height are
+    remembered in the preferences. The editor has no timer: the host's idle calls drive it.
+    More than 50 ms after its last tick it runs a tick: the window's position for the
+    cables, the widgets' redraw (more than 33 ms after the last one), the engine's idle and,
+    on the second tick and every 42nd after it, the preset store's check for changes made
+    by another running copy of the product. MIDI-learn requests are taken at every call.
+
+    Threads: opening, closing, idle, keys and the wheel come from the host's user-interface
+    thread. setParameter, showNoteOn and showNoteOff come from whatever thread changed the
+    parameter or played the note (the audio thread among them): on any other thread than
+    the user-interface one they only record the change in a table that lives as long as
+    the editor, and the next idle applies it. They never touch the window's objects from
+    there, so the window may close at any moment while audio, automation and MIDI run.
+*/
+class VornixEditor : public AEffGUIEditor, public EditorOperations, public CControlListener
+{
+public:
+    static constexpr int windowWidth = 920;
+    /** The height of pages 0 and 1, and the remembered height's default. */
+    static constexpr int pageHeight = 527;
+    static constexpr int smallestHeight = 400;
+    /** The whole panel with the toolbar above it. */
+    static constexpr int largestHeight = 1120;
+    /** What one press of a size button adds or takes away. */
+    static constexpr int heightStep = 40;
+    /** Where pages 0 and 2 and page 1 are scrolled to. */
+    static constexpr int topScroll = 35;
+    static constexpr int bottomScroll = 551;
+    /** The height the window is first made under the host that needs it. */
+    static constexpr int hostSpecificHeight = 1120;
+    static constexpr std::int64_t tickPeriodMs = 50;
+    static constexpr std::int64_t redrawPeriodMs = 33;
+    /** The store check waits this many ticks plus two between two runs. */
+    static constexpr int storeQueryRestart = 40;
+
+    /** Reads the remembered page and height; the window opens later. */
+    explicit VornixEditor (CVornix& plugin);
+    ~VornixEditor() override;
+
+    //==============================================================================
+    // The host's editor requests (user-interface thread)
+
+    /** The window's rectangle: the frame's size while the window is open. */
+    bool getRect (ERect** rect) override;
+    /** Builds the window inside the host's window parent; always true. */
+    bool open (void* parent) override;
+    /** Remembers the page and height and lets the window go. */
+    void close() override;
+    void idle() override;
+    bool onKeyDown (VstKeyCode& key) override;
+    /** A wheel movement at the mouse's place; false without a window. */
+    bool onWheel (float distance) override;
+
+    // VSTGUIEditorInterface: a knob's or a slider's gesture, for the host's automation.
+    void beginEdit (long index) override;
+    void endEdit (long index) override;
+
+    //==============================================================================
+    // EditorOperations (any thread; see the class's note on threads)
+
+    /** Passes the value (or, from 100000 on, the learn state of index - 100000) to the
+        widgets; 273 to 275 choose the page at the next idle, 276 and 277 change the height
+        of page 2. */
+    void setParameter (int index, float value) override;
+    void showNoteOn (int note) override;
+    void showNoteOff (int note) override;
+    /** The preset's title is the toolbar's, which this editor does not have yet. */
+    void refreshPresetDisplay() override {}
+    void setMidiChannel (int) override {}
+    void onPresetTreeChanged() override {}
+    /** The preset browser's window belongs to the toolbar, which this editor does not
+        have yet. */
+    void closeSoundMapWindow() override {}
+    AEffEditor* getWindow() override { return this; }
+
+    // CControlListener: the widget frame reports nothing the editor acts on.
+    void valueChanged (CControl*) override {}
+
+    //==============================================================================
+    // The view state
+
+    int getPage() const noexcept { return page; }
+    /** The window's height, the toolbar included. */
+    int getHeight() const noexcept { return height; }
+    /** The height of page 2. */
+    int getRememberedHeight() const noexcept { return rememberedHeight; }
+    AFrame* getWidgetFrame() const noexcept { return widgetFrame; }
+    VornakPanel* getPanel() const noexcept { return panel; }
+
+private:
+    /** Reads the remembered height and page and sets the window's height from them. */
+    void readViewPreferences();
+    /** Makes the widget frame and the panel (nothing when they exist). */
+    void createViews (int x, int y);
+    /** Now, or at the next idle when deferred. */
+    void setPage (int newPage, bool deferred);
+    /** Shows page newPage's height and scroll (an unknown page shows page 2). */
+    void showPage (int newPage);
+    void applyWindowHeight (int newHeight);
+    void setScrollOffset (int offset);
+    /** One press of a size button: page 2, its height changed by delta within bounds. */
+    void changeHeight (int delta);
+    void tick (std::int64_t now);
+    void storePage();
+    /** A key lit or released: at once on the user-interface thread, else at the next idle. */
+    void showNote (int note, bool lit);
+    bool isUserInterfaceThread() const noexcept;
+
+    CVornix& plugin;
+    /** What other threads tell the window; it outlives every window. */
+    PendingChanges pending;
+    std::unique_ptr<VornakInterface> instrument;
+    std::unique_ptr<VornakGuiInterface> gui;
+    AFrame* widgetFrame = nullptr;
+    VornakPanel* panel = nullptr;
+
+    int tickCounter = 0;
+    int height = pageHeight;
+    int savedHeight = pageHeight;
+    int rememberedHeight = pageHeight;
+    int page = 2;
+    bool restoreHeight = false;
+    bool opening = false;
+    std::int64_t lastTick = 0;
+    std::int64_t lastRedraw = 0;
+
+    std::atomic<bool> closing { false };
+    std::atomic<std::thread::id> userInterfaceThread;
+    std::atomic<int> pendingPage { 2 };
+    std::atomic<bool> pageRequest { false };
+    /** Size-button presses from other threads: +1 larger, -1 smaller each. */
+    std::atomic<int> pendingHeightSteps { 0 };
+};
+
+} // namespace vornix

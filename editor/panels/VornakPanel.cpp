@@ -1,0 +1,105 @@
+#include "VornakPanel.h"
+
+#include "AFrame.h"
+#include "BitmapCache.h"
+#include "EditorParameters.h"
+#include "InstrumentInterface.h"
+#include "Preferences.h"
+#include "VornakGuiInterface.h"
+#include "VornakKeyboardPanel.h"
+
+namespace vornix {
+
+namespace {
+
+/** The parameters the panel listens to: the skin, the cables' animation and the toolbar's
+    view buttons (which the editor itself acts on). */
+constexpr int kReceivedParameters[] = {
+    editorParam::kSkin,     editorParam::kCableAnimation, editorParam::kShowTop,         editorParam::kShowBottom,
+    editorParam::kShowAll,  editorParam::kDecreaseHeight, editorParam::kIncreaseHeight,
+};
+
+/** Where the instrument's panels lie in it. */
+struct PanelPlace
+{
+    int x, y, width, height;
+};
+constexpr PanelPlace kKeyboardPlace { 0, 823, 920, 270 };
+
+constexpr long kFirstSkinPicture = 1000;
+constexpr long kSkinPictureStep = 100;
+
+bool isSkin (int n) noexcept
+{
+    return n >= 0 && n < VornakPanel::skinCount;
+}
+
+} // namespace
+
+VornakPanel::VornakPanel (AFrame& frame, InstrumentInterface* instrumentInterface, VornakGuiInterface* guiInterface,
+                          Preferences& settings)
+    : APanel (instrumentInterface, guiInterface), widgetFrame (frame), preferences (settings)
+{
+    widgetFrame.setRoot (this);
+    auto* keyboard = new VornakKeyboardPanel (instrumentInterface, guiInterface);
+    keyboard->setBounds (kKeyboardPlace.x, kKeyboardPlace.y, kKeyboardPlace.width, kKeyboardPlace.height);
+    addChild (keyboard);
+    if (gui != nullptr)
+        for (int index : kReceivedParameters)
+            gui->addReceptor (index, this);
+    setBounds (0, 0, panelWidth, panelHeight);
+    widgetFrame.setScrollable (true);
+}
+
+VornakPanel::~VornakPanel()
+{
+    if (gui != nullptr)
+        for (int index : kReceivedParameters)
+            gui->removeReceptor (index, this);
+    deleteAllChildren();
+}
+
+void VornakPanel::loadSkin()
+{
+    setSkin (preferences.getCheckedIntValue (preferenceKeys::skin));
+}
+
+void VornakPanel::setSkin (int n)
+{
+    skin = isSkin (n) ? n : 0;
+    background = getCachedBitmap (kFirstSkinPicture + kSkinPictureStep * skin);
+    for (AComponent* child : getChildren())
+        child->invalidate();
+    invalidate();
+    preferences.setIntValue (preferenceKeys::skin.name, skin);
+}
+
+bool VornakPanel::applyHeight (int h)
+{
+    if (! widgetFrame.setFrameSize (panelWidth, h))
+        return false;
+    if (instrument != nullptr)
+        instrument->requestWindowSize (panelWidth, h);
+    widgetFrame.setVisibleHeight (h - toolbarHeight);
+    return true;
+}
+
+void VornakPanel::parameterChanged (int index, float value)
+{
+    // The cables' animation waits for the cable panel; the view buttons are the editor's.
+    if (index == editorParam::kSkin)
+        setSkin (value >= 0.0f && value < (float) skinCount ? (int) value : 0);
+}
+
+void VornakPanel::drawBackground (CDrawContext* context, const CRect& rect, CPoint offset, int alpha)
+{
+    if (background == nullptr)
+        return;
+    const CPoint source (x + offset.h, y + offset.v + toolbarHeight);
+    if (alpha >= 255)
+        background->draw (context, rect, source);
+    else
+        background->drawAlphaBlend (context, rect, source, (unsigned char) alpha);
+}
+
+} // namespace vornix

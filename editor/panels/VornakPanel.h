@@ -1,0 +1,61 @@
+#pragma once
+
+#include "AParameterReceptor.h"
+#include "APanel.h"
+
+namespace vornix {
+
+class AFrame;
+class Preferences;
+class VornakGuiInterface;
+
+/**
+    The root of the editor's widget tree: the Vornak's whole face, 920 x 1,093 px, scrolled
+    in the widget frame below the toolbar, holding the keyboard panel at its bottom. It draws
+    the skin's picture behind everything it holds and follows the editor-only parameters of
+    the skin.
+
+    A skin n (0 to 2) is picture 1000 + 100 n, 920 px wide; its first rows lie behind the
+    toolbar, so the panel's top is the picture's row toolbarHeight.
+
+    User-interface thread only.
+*/
+class VornakPanel : public APanel, public AParameterReceptor
+{
+public:
+    static constexpr int panelWidth = 920;
+    static constexpr int panelHeight = 1093;
+    /** The toolbar's height, above the widget frame. */
+    static constexpr int toolbarHeight = 27;
+    static constexpr int skinCount = 3;
+
+    /** Becomes the frame's root, scrollable, and listens to the skin and view parameters.
+        The skin is remembered in preferences. */
+    VornakPanel (AFrame& frame, InstrumentInterface* instrument, VornakGuiInterface* gui, Preferences& preferences);
+    ~VornakPanel() override;
+
+    /** Applies the remembered skin (0 when the remembered one is not a skin). */
+    void loadSkin();
+    /** Shows skin n and remembers it; a value that is not a skin shows skin 0. */
+    void setSkin (int n);
+    int getSkin() const noexcept { return skin; }
+
+    /** Resizes the window to panel width x h (the toolbar included), asks the host for the
+        same size and shows h - toolbarHeight rows of the panel. */
+    bool applyHeight (int h);
+
+    // AParameterReceptor
+    void parameterChanged (int index, float value) override;
+    void setLearnState (float) override {}
+
+    // APanel
+    void drawBackground (CDrawContext* context, const CRect& rect, CPoint offset, int alpha) override;
+
+private:
+    AFrame& widgetFrame;
+    Preferences& preferences;
+    CBitmap* background = nullptr;
+    int skin = 0;
+};
+
+} // namespace vornix

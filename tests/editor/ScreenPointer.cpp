@@ -1,0 +1,51 @@
+#include "ScreenPointer.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace vornix::test {
+
+namespace {
+
+Display* asDisplay (void* display)
+{
+    return static_cast<Display*> (display);
+}
+
+} // namespace
+
+ScreenPointer::ScreenPointer (const std::string& displayName)
+{
+    Display* d = XOpenDisplay (displayName.c_str());
+    if (d == nullptr)
+        return;
+    display = d;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    available = XTestQueryExtension (d, &eventBase, &errorBase, &major, &minor) != 0;
+}
+
+ScreenPointer::~ScreenPointer()
+{
+    if (display != nullptr)
+        XCloseDisplay (asDisplay (display));
+}
+
+void ScreenPointer::moveTo (juce::Point<int> screenPosition)
+{
+    XTestFakeMotionEvent (asDisplay (display), -1, screenPosition.x, screenPosition.y, CurrentTime);
+    XFlush (asDisplay (display));
+}
+
+void ScreenPointer::press()
+{
+    XTestFakeButtonEvent (asDisplay (display), Button1, True, CurrentTime);
+    XFlush (asDisplay (display));
+}
+
+void ScreenPointer::release()
+{
+    XTestFakeButtonEvent (asDisplay (display), Button1, False, CurrentTime);
+    XFlush (asDisplay (display));
+}
+
+} // namespace vornix::test
