@@ -191,6 +191,7 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
         const juce::Point<int> key = host.editor->getScreenPosition() + juce::Point<int> (200 + 350, 356 + 110);
         pointer.moveTo (key);
         runHostFor (200);
+        const juce::Colour unlit = display.takeScreenshot().getPixelAt (key.x, key.y);
         pointer.press();
         // The plug-in takes the press at one of the host's next idle calls, however busy the
         // machine is.
@@ -206,8 +207,11 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
         const std::size_t from = played.size() / 2, to = played.size();
         EXPECT_GT (rmsOf (played, from, to), 0.01);
         EXPECT_NEAR (261.63, pitchOf (played, from, to, rate), 261.63 * 0.01);
+        // The played note lights its key at the next redraw.
+        runHostFor (300);
         const juce::Image screen = display.takeScreenshot();
         saveArtefact (screen, "editor-juce-host-key-pressed.png");
+        EXPECT_NE (unlit, screen.getPixelAt (key.x, key.y)) << "the pressed key is not lit";
 
         pointer.release();
         runHostFor (300);
