@@ -236,8 +236,15 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
 
         const auto dialogWindow = shownWindow ("Audio Settings");
         ASSERT_TRUE (dialogWindow.has_value());
-        display.typeKeys (dialogWindow->id, { XK_Escape });
-        ASSERT_TRUE (pumpUntil ([&] { return run->getMainWindow()->getAudioSettingsDialog() == nullptr; }));
+        // A loaded window manager can hand the new dialog the keyboard focus late, and a key
+        // typed before that goes nowhere: Escape is typed again until the dialog closes.
+        bool closed = false;
+        for (int attempt = 0; attempt < 10 && ! closed; ++attempt)
+        {
+            display.typeKeys (dialogWindow->id, { XK_Escape });
+            closed = pumpUntil ([&] { return run->getMainWindow()->getAudioSettingsDialog() == nullptr; }, 1000);
+        }
+        ASSERT_TRUE (closed);
         ASSERT_NE (nullptr, manualDevice (run));                  // the choice stays
 
         // A keyboard patch, a note from the MIDI input, the meter, then panic.
