@@ -261,6 +261,12 @@ void VornixEditor::setParameter (int index, float value)
         else
             gui->notifyParameterChanged (index, value);
     }
+    else if (! learnState)
+    {
+        // No window: the next one reads this value when it builds its widgets, and an older
+        // value that another thread recorded must not be replayed over it.
+        pending.forgetValue (index);
+    }
 
     switch (index)
     {

@@ -282,6 +282,25 @@ TEST (EditorWindow, LearnStatesReachTheirParametersReceptorsFromAnyThread)
     }
 }
 
+TEST (EditorWindow, AValueChangedWhileClosedIsNotOverwrittenByAnOlderOneFromAnotherThread)
+{
+    EditorInstance vornix;
+    VornixEditor& editor = vornix.editor();
+    editor.open (nullptr);
+    editor.close();
+    // The audio thread's automation, then the host's own write while no window is open.
+    onAnotherThread ([&] { editor.setParameter (112, 0.3f); });
+    editor.setParameter (112, 0.8f);
+
+    editor.open (nullptr);
+    GuiInterface* gui = editor.getPanel()->getGuiInterface();
+    Receptor receptor;
+    gui->addReceptor (112, &receptor);
+    vornix.tick();
+    EXPECT_TRUE (receptor.values.empty()) << "the older value was replayed at the idle";
+    gui->removeReceptor (112, &receptor);
+}
+
 TEST (EditorWindow, UnderTheHostThatNeedsItTheHeightIsAppliedAgainAtTheFirstIdle)
 {
     struct Case
