@@ -4,6 +4,7 @@
 #include "BitmapCache.h"
 #include "EditorParameters.h"
 #include "InstrumentInterface.h"
+#include "PanelLayout.h"
 #include "Preferences.h"
 #include "VornakGuiInterface.h"
 #include "VornakKeyboardPanel.h"
@@ -18,13 +19,6 @@ constexpr int kReceivedParameters[] = {
     editorParam::kSkin,     editorParam::kCableAnimation, editorParam::kShowTop,         editorParam::kShowBottom,
     editorParam::kShowAll,  editorParam::kDecreaseHeight, editorParam::kIncreaseHeight,
 };
-
-/** Where the instrument's panels lie in it. */
-struct PanelPlace
-{
-    int x, y, width, height;
-};
-constexpr PanelPlace kKeyboardPlace { 0, 823, 920, 270 };
 
 constexpr long kFirstSkinPicture = 1000;
 constexpr long kSkinPictureStep = 100;
@@ -41,8 +35,10 @@ VornakPanel::VornakPanel (AFrame& frame, InstrumentInterface* instrumentInterfac
     : APanel (instrumentInterface, guiInterface), widgetFrame (frame), preferences (settings)
 {
     widgetFrame.setRoot (this);
+    // The keyboard panel is the lowest: it fills the instrument panel below its top.
+    const int keyboardTop = resources::panelTop ("keyboard");
     auto* keyboard = new VornakKeyboardPanel (instrumentInterface, guiInterface);
-    keyboard->setBounds (kKeyboardPlace.x, kKeyboardPlace.y, kKeyboardPlace.width, kKeyboardPlace.height);
+    keyboard->setBounds (0, keyboardTop, panelWidth, panelHeight - keyboardTop);
     addChild (keyboard);
     if (gui != nullptr)
         for (int index : kReceivedParameters)
