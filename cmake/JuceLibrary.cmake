@@ -29,13 +29,16 @@ target_link_libraries(vornix_juce PRIVATE
 target_include_directories(vornix_juce PRIVATE "${VORNIX_VST2_INCLUDE}")
 # JUCE's and fst's own warnings are not ours to fix.
 target_compile_options(vornix_juce PRIVATE -w)
+# The sanitizers watch our code; instrumenting JUCE as well would multiply the test build's
+# time (its GUI module alone takes over half an hour of one core) for faults that are not ours.
+vornix_without_sanitizers(vornix_juce)
 target_compile_definitions(vornix_juce PRIVATE FST_DONT_DEPRECATE_UNKNOWN=1)
 target_compile_definitions(vornix_juce PUBLIC
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
   JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0
   JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_USE_MP3AUDIOFORMAT=0
   JUCE_PLUGINHOST_VST=1 JUCE_PLUGINHOST_VST3=0 JUCE_PLUGINHOST_LADSPA=0 JUCE_PLUGINHOST_LV2=0
-  JUCE_JACK=0 JUCE_ALSA=1)
+  JUCE_JACK=1 JUCE_ALSA=1)
 set_target_properties(vornix_juce PROPERTIES
   POSITION_INDEPENDENT_CODE ON
   CXX_VISIBILITY_PRESET hidden

@@ -10,6 +10,8 @@ packages=(
   libfreetype-dev libpng-dev libjpeg-dev libasound2-dev libx11-dev libxext-dev libxtst-dev
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libfontconfig-dev
   libgl-dev libcurl4-openssl-dev
+  # JACK next to ALSA for the standalone application; jackd2's dummy backend plays in tests
+  libjack-jackd2-dev jackd2
   xvfb xauth
   openbox
   fonts-dejavu-core fonts-dejavu-extra

@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 cmake -S . -B build/test -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORNIX_SANITIZE=address,undefined
+  -DVORNIX_SANITIZE=address,undefined \
+  -DVORNIX_BUILD_BENCH=OFF
 cmake --build build/test --parallel "$jobs"
 
 # Tests never touch the user's real files, and those that open windows get a virtual display.
