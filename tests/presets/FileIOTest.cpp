@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 using namespace vornix;
 
 namespace {
@@ -292,11 +294,15 @@ TEST_F (FileIOTest, ListingsAreSortedAndBounded)
     EXPECT_EQ (CCPFileIO::failed, io->listFiles ("missing", 2, names));
     EXPECT_EQ (CCPFileIO::failed, io->countFolders ("save\\a"));
 
-    // A link counts as what it leads to.
+    // A link is no entry, whatever it leads to; nor is a FIFO.
     ASSERT_TRUE (file ("save/P0").createSymbolicLink (file ("save/L"), false));
-    ASSERT_EQ (3, io->listFolders ("save", 7, names));
-    EXPECT_STREQ ("L", names[0]);
+    ASSERT_TRUE (file ("save/a").createSymbolicLink (file ("save/M"), false));
+    ASSERT_EQ (0, ::mkfifo (file ("save/F").getFullPathName().toRawUTF8(), 0644));
+    EXPECT_EQ (2, io->listFolders ("save", 7, names));
     EXPECT_EQ (5, io->listFiles ("save", 7, names));
+    EXPECT_EQ (7, io->listEntries ("save", 7, names));
+    EXPECT_EQ (5, io->countFiles ("save"));
+    EXPECT_EQ (2, io->countFolders ("save"));
 }
 
 TEST_F (FileIOTest, FoldersAreCreatedRenamedMovedAndDeleted)
