@@ -23,7 +23,7 @@ void EmptyPresetStore::copyName (const char* name, char* text, std::size_t size)
 
 void ProductParts::showImportFailed()
 {
-    showImportFailedBox();
+    vornix::showImportFailed();
 }
 
 std::unique_ptr<PresetStore> StandInParts::createPresetStore (const ProductPaths& paths)

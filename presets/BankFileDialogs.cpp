@@ -152,7 +152,7 @@ void BankFileDialogs::chooseFileToExport (FileHandler handler)
                           });
 }
 
-void showImportFailedBox()
+void showImportFailed()
 {
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;

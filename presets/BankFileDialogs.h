@@ -62,6 +62,6 @@ private:
     to be corrupted !", shown on the message thread without waiting; nothing in a process
     without one, nor on a display where a window cannot be shown safely (see
     BankFileDialogs). */
-void showImportFailedBox();
+void showImportFailed();
 
 } // namespace vornix

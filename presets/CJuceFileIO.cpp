@@ -2,11 +2,10 @@
 
 #include "NumberText.h"
 #include "ProductPaths.h"
+#include "StoreFolders.h"
 #include "WordScan.h"
 
 #include <os/SystemVersion.h>
-
-#include "StoreFolders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
