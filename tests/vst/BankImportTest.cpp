@@ -219,6 +219,7 @@ TEST_F (BankImport, AutoloadHandlesEachFileOnceWhateverItHoldsAndFollowsNoLink)
     dropIntoAutoload ("Other.vykbank2", smallBank ("Probe"));       // a bank named otherwise than its file
     dropIntoAutoload ("Long.vykbank2", smallBank (longName));       // a name taken, as long as names go
     dropIntoAutoload ("Pads.vykbank2", smallBank ("Whatever"));     // a bank has the file's name
+    dropIntoAutoload ("My 100% {odd}\nname.vykbank2", smallBank ("Odd"));
     dropIntoAutoload ("Truncated.vykbank2", smallBank ("T").substr (0, 60));
     dropIntoAutoload ("Counts.vykbank2", record ("VYK2", "0000") + record ("BANK", "C") + record ("NBSB", "00"));
     dropIntoAutoload ("Wrong.vykbank2", record ("VYK2", "0000") + record ("BNAK", "W"));
@@ -236,7 +237,7 @@ TEST_F (BankImport, AutoloadHandlesEachFileOnceWhateverItHoldsAndFollowsNoLink)
             names.push_back (banks->getBankName (b));
         return names;
     };
-    const std::vector<std::string> imported { std::string (126, 'L') + "0", longName, "Pads", "Probe" };
+    const std::vector<std::string> imported { std::string (126, 'L') + "0", longName, "Odd", "Pads", "Probe" };
 
     // Three starts: the first imports and refuses, the others find nothing left to do.
     for (int start = 0; start < 3; ++start)
@@ -260,7 +261,7 @@ TEST_F (BankImport, AutoloadHandlesEachFileOnceWhateverItHoldsAndFollowsNoLink)
     // A file that changes is a file not yet handled.
     dropIntoAutoload ("Other.vykbank2", bankFileBytes ("Probe", { { "Pads", { { "Warm", {} }, { "Cold", {} } } } }));
     create();
-    EXPECT_EQ ((std::vector<std::string> { imported[0], longName, "Pads", "Probe", "Probe0" }), bankNames());
+    EXPECT_EQ ((std::vector<std::string> { imported[0], longName, "Odd", "Pads", "Probe", "Probe0" }), bankNames());
     EXPECT_EQ (5, parts.importFailures);
 }
 
