@@ -66,8 +66,8 @@ public:
 /**
     The autoload folder's files that were handled, each known by its name, size and
     modification time, kept in the data folder's file autoloadRecordName: one line per file,
-    the size, the time in nanoseconds and the name, in which bytes outside '!'..'~' and "%"
-    are written as "%" and two hexadecimal digits.
+    the size, the time in nanoseconds and the name, in which the bytes that are no bytes of
+    the store's words ('!' to 'z') and "%" are written as "%" and two hexadecimal digits.
 */
 class AutoloadRecord
 {
