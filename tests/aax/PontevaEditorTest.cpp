@@ -210,7 +210,17 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
     X11ViewContainer container (display.getName(), window.getHandle());
     AAX_IEffectGUI* gui = instance.OpenGUI (container);
     ASSERT_NE (gui, nullptr);
-    RunTimer (*gui, window);
+
+    // The editor takes the pointer once it shows: middle C's white key, near its front (the
+    // bottom page shows the keyboard 356 px down and the key 550 px across), is drawn.
+    const juce::Point<int> whiteKey = window.getScreenPosition() + juce::Point<int> (550, 356 + 110);
+    bool shown = false;
+    for (int wait = 0; wait < 100 && ! shown; ++wait)
+    {
+        RunTimer (*gui, window, 10);
+        shown = display.takeScreenshot().getPixelAt (whiteKey.x, whiteKey.y).getBrightness() > 0.7f;
+    }
+    ASSERT_TRUE (shown) << "the editor never showed";
 
     // The bend knob (parameter 114) of the keyboard module, at 48, 89 in the module that
     // lies 823 px down the instrument panel; the bottom page is scrolled 551 px under a
@@ -220,32 +230,38 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
     const juce::Point<int> knob = window.getScreenPosition() + juce::Point<int> (48 + 23, 27 + 823 + 89 - 551 + 19);
     instance.Controller().TakeRequests();
 
-    // Each move waits for the plug-in to take it at the host's next timer calls.
+    // The press comes with the pointer's arrival (before the knob's hover popup could open).
+    // The plug-in takes it at one of the host's next timer calls, however busy the machine
+    // is, and shows the knob's value popup below and to the right of it; then the drag, in
+    // one move.
     pointer.moveTo (knob);
-    RunTimer (*gui, window, 30);
     pointer.press();
-    RunTimer (*gui, window, 30);
-    for (int step = 1; step <= 8; ++step)
+    const juce::Point<int> popup = knob + juce::Point<int> (100, 35);
+    bool pressed = false;
+    for (int wait = 0; wait < 100 && ! pressed; ++wait)
     {
-        pointer.moveTo (knob + juce::Point<int> (5 * step, -4 * step));
-        RunTimer (*gui, window, 10);
+        RunTimer (*gui, window, 5);
+        pressed = display.takeScreenshot().getPixelAt (popup.x, popup.y).getBrightness() > 0.7f;
     }
-    RunTimer (*gui, window, 20);
+    ASSERT_TRUE (pressed) << "the plug-in never took the press";
+    // Dragged 32 px up and 40 or 41 px to the right: a knob that moves linearly rises by
+    // 1/128 of its range for each pixel up, whatever the pixels across, so by a quarter. (A
+    // circular knob would follow the pointer's angle around its centre.) The host hears the
+    // moves. The pointer moves on across until the plug-in has taken a move, at its own pace
+    // however busy the machine is.
+    const double expected = std::min (1.0, start + 32.0 / 128.0);
+    double held = -1.0;
+    for (int wait = 0; wait < 200 && std::abs (held - expected) > 1.0e-6; ++wait)
+    {
+        pointer.moveTo (knob + juce::Point<int> (40 + wait % 2, -32));
+        RunTimer (*gui, window, 5);
+        for (const auto& request : instance.DeliverAutomation())
+            if (request.parameter == "114" && request.kind == HostController::Request::SetValue)
+                held = request.value;
+    }
     saveArtefact (display.takeScreenshot(), "ponteva-editor-knob-dragged.png");
 
-    // Dragged up and to the right: a knob that moves linearly rises by 1/128 of its range for
-    // each pixel up, whatever the pixels across, and the toolkit may take the drag's first
-    // pixels as its start, so by a whole number of 128ths up to a quarter. (A circular knob
-    // would follow the pointer's angle around its centre.) The host hears the moves.
-    double held = -1.0;
-    for (const auto& request : instance.DeliverAutomation())
-        if (request.parameter == "114" && request.kind == HostController::Request::SetValue)
-            held = request.value;
-
-    const double pixels = (held - start) * 128.0;
-    EXPECT_GE (pixels, 16.0) << "from " << start << " to " << held;
-    EXPECT_LE (pixels, 32.0) << "from " << start << " to " << held;
-    EXPECT_NEAR (pixels, std::round (pixels), 1.0e-4) << "from " << start << " to " << held;
+    EXPECT_NEAR (held, expected, 1.0e-6) << "from " << start;
     EXPECT_NEAR (instance.ParameterValue ("114"), held, 1.0e-6);
 
     pointer.release();
