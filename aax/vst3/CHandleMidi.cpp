@@ -129,7 +129,7 @@ void CHandleMidi::PushInputMidiEvents (AAX_IMIDINode* input, CVST3Loader& loader
             case 0xE0:
                 log.Log (kCategory, LogLevel::Debug, "CHandleMidi::PushInputMidiEvents kPitchBendStatus");
                 if (loader.midiControllerParameter (channel, kPitchBend) != kNoParamId)
-                    addPoint (loader, loader.midiControllerParameter (channel, kPitchBend), ((d2 * 128) & 16383 | d1) / 16383.0, offset);
+                    addPoint (loader, loader.midiControllerParameter (channel, kPitchBend), (((d2 * 128) & 16383) | d1) / 16383.0, offset);
                 continue;
 
             default:
