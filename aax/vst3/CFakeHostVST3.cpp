@@ -279,7 +279,9 @@ void CFakeHostVST3::CreateGUI (AAX_IViewContainer* container)
     const int32_t kind = container->GetType();
     const FIDString type = platformType (kind);
 
-    if (type == nullptr)
+    // A kind of view that this system has no windows of is reported (the editor then finds no
+    // type it supports).
+    if (type == nullptr || kind == AAX_eViewContainer_Type_HIView)
         log.Log (kind == 0 ? "gui" : "fakehost", LogLevel::Error, QUARVEL_SOURCE_POSITION ("CFakeHostVST3::CreateGUI"));
 
     if (view == nullptr)
