@@ -2,6 +2,8 @@
 
 #include "SignalBuffer.h"
 
+#include <cmath>
+
 namespace vornix {
 
 /** One shared lookup table: count entries over [lower, upper). */
@@ -45,8 +47,23 @@ struct LookupTables
 /**
     Linear interpolation in a table over [lower, upper): values at or beyond the bounds give
     the first or last entry, and the last entry stands in for the one past the end.
-    NaN reads as 0, so a broken input can never become a wild index.
+    NaN reads as 0, so a broken input can never become a wild index. Inline: modules read it
+    per sample.
 */
-float rangeLookup (const TableRef& t, float x) noexcept;
+inline float rangeLookup (const TableRef& t, float x) noexcept
+{
+    if (std::isnan (x))
+        x = 0.0f;
+    if (x >= t.upper)
+        return t.table[t.count - 1];
+    if (x <= t.lower)
+        return t.table[0];
+    const float p = (x - t.lower) * (float) t.count / (t.upper - t.lower);
+    int i = (int) p;
+    const float f = p - (float) i;
+    if (i >= t.count - 1)
+        return t.table[t.count - 1];
+    return (1.0f - f) * t.table[i] + f * t.table[i + 1];
+}
 
 } // namespace vornix
