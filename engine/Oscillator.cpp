@@ -4,7 +4,6 @@ namespace vornix {
 
 namespace {
 
-constexpr int kBlockLength = 44;
 constexpr int kMinRingSize = 256;
 constexpr float kMaxFrequency = 20000.0f;
 /** Highest pitch as a fraction of the sample rate: a cycle always spans more than two samples. */
@@ -201,7 +200,7 @@ int Oscillator::allocate (Oscillator& m, const OscillatorSettings& s, int sample
 
     // The block is fixed; the history lets an edge be emitted a quarter span late and every
     // reader look back over it, at any rate the engine may change to later.
-    m.block = kBlockLength;
+    m.block = Oscillator::kBlockLength;
     m.number = std::min (std::max (number, 1), 3);
     m.voices.store (std::min (std::max (s.config.voices, 1), kMaxVoices), std::memory_order_relaxed);
     m.renderedVoices = m.voices.load (std::memory_order_relaxed);
@@ -285,6 +284,7 @@ int Oscillator::allocate (Oscillator& m, const OscillatorSettings& s, int sample
         s.jitterDebt = 0.0;
         s.gain = s.gainTarget = s.leak = s.integrator = s.dcState = 0.0f;
         s.dcCoefficient = 0.99f;
+        s.gainWidth = std::numeric_limits<float>::quiet_NaN();
         s.sinePhase = s.sineIncrement = 0.0;
         s.restartRequest.set (0);
         s.syncStale.set (0);
