@@ -26,6 +26,20 @@ inline Pair loadPair (const double* p) noexcept
     return x;
 }
 
+/** Each tap in both lanes, ready to multiply a pair. */
+struct PairedTaps
+{
+    Pair tap[kOversamplingFilter.size()];
+
+    PairedTaps() noexcept
+    {
+        for (size_t k = 0; k < kOversamplingFilter.size(); ++k)
+            tap[k] = Pair { kOversamplingFilter[k], kOversamplingFilter[k] };
+    }
+};
+
+const PairedTaps kPairedTaps;
+
 /** Outputs per pass: interpolation keeps two sums per output (its phases), decimation one. */
 constexpr int kInterpolationLanes = 4;
 constexpr int kDecimationLanes = 8;
@@ -54,8 +68,8 @@ void interpolateRun (MirrorRing& ring, const float* x, int n, float* u0, float* 
         Pair even[L / 2] {}, odd[L / 2] {};
         for (int j = 1; j <= kPhaseTaps; ++j)
         {
-            const double he = kOversamplingFilter[(size_t) (2 * j - 1)];
-            const double ho = kOversamplingFilter[(size_t) (2 * j)];
+            const Pair he = kPairedTaps.tap[2 * j - 1];
+            const Pair ho = kPairedTaps.tap[2 * j];
             const double* s = w + kPhaseTaps + i - j;
 #pragma GCC unroll 8
             for (int k = 0; k < L / 2; ++k)
@@ -102,8 +116,8 @@ void decimateRun (MirrorRing& ring, const float* p0, const float* p1, int n, flo
         Pair sum[L / 2] {};
         for (int m = 0; m <= kHistory; ++m)
         {
-            const double he = kOversamplingFilter[(size_t) (2 * m)];
-            const double ho = kOversamplingFilter[(size_t) (2 * m + 1)];
+            const Pair he = kPairedTaps.tap[2 * m];
+            const Pair ho = kPairedTaps.tap[2 * m + 1];
             const double* a = second + kHistory + i - m;
             const double* b = first + kHistory + i - m;
 #pragma GCC unroll 8
