@@ -153,26 +153,8 @@ inline double nextSine (double phase, double increment, double size, const float
     return phase;
 }
 
-/** Keyboard-mode jitter of one edge: the jump shrinks by a chaotic fraction. The saw repays
-    the previous edge's shortfall, so cycle lengths wander but the average pitch stays exact;
-    the square's levels wander around +-0.5 without drifting away. */
-void applyJitter (Oscillator& m, OscillatorVoice& s, Edge& e)
-{
-    m.jitterChaos = logistic (m.jitterChaos, m.jitterFactor);
-    const double delta = jitterDepth (s.frequency) * m.jitterChaos;
-    if (e.sawJump != 0.0)
-    {
-        e.sawJump *= 1.0 - delta + s.jitterDebt;
-        s.jitterDebt = delta;
-    }
-    e.squareJump = (float) ((1.0 - delta) * e.squareJump);
-}
-
-} // namespace
-
-namespace {
-
-/** The part of a voice's state that changes every sample, and what follows from its pitch. */
+/** The part of a voice's state that changes every sample: phase and edges, pitch and width, and
+    what follows from them. */
 struct HotState
 {
     double phase = 0.0;
@@ -186,6 +168,11 @@ struct HotState
     int edgeState = 0;
     int edgeCounter = 0;
     int syncMark = -1;
+    float frequency = 0.0f;
+    float smoothedWidth = 0.0f;
+    float appliedWidth = 0.0f;
+    int frequencyChanged = 0;
+    int widthChanged = 0;
 
     void load (const OscillatorVoice& s) noexcept
     {
@@ -201,6 +188,11 @@ struct HotState
         edgeState = s.edgeState;
         edgeCounter = s.edgeCounter;
         syncMark = s.syncMark;
+        frequency = s.frequency;
+        smoothedWidth = s.smoothedWidth;
+        appliedWidth = s.appliedWidth;
+        frequencyChanged = s.frequencyChanged;
+        widthChanged = s.widthChanged;
     }
 
     void store (OscillatorVoice& s) const noexcept
@@ -217,8 +209,32 @@ struct HotState
         s.edgeState = edgeState;
         s.edgeCounter = edgeCounter;
         s.syncMark = syncMark;
+        s.frequency = frequency;
+        s.smoothedWidth = smoothedWidth;
+        s.appliedWidth = appliedWidth;
+        s.frequencyChanged = frequencyChanged;
+        s.widthChanged = widthChanged;
     }
 };
+
+/** Keyboard-mode jitter of one edge: the jump shrinks by a chaotic fraction. The saw repays
+    the previous edge's shortfall, so cycle lengths wander but the average pitch stays exact;
+    the square's levels wander around +-0.5 without drifting away. */
+void applyJitter (Oscillator& m, OscillatorVoice& s, const HotState& h, Edge& e)
+{
+    m.jitterChaos = logistic (m.jitterChaos, m.jitterFactor);
+    const double delta = jitterDepth (h.frequency) * m.jitterChaos;
+    if (e.sawJump != 0.0)
+    {
+        e.sawJump *= 1.0 - delta + s.jitterDebt;
+        s.jitterDebt = delta;
+    }
+    e.squareJump = (float) ((1.0 - delta) * e.squareJump);
+}
+
+} // namespace
+
+namespace {
 
 /**
     What one pass of a voice's generator reads for its pitch: the width goal, and the frequency
@@ -287,7 +303,7 @@ void startVoice (Oscillator& m, OscillatorVoice& s, HotState& h)
     h.square = h.squareState ? 0.5f : -0.5f;
     h.sinePhase = 0.0;
     h.syncMark = -1;
-    h.position = (int64_t) ((0.5 - h.phase) * m.stepsPerSecond / (double) s.frequency + 0.5);
+    h.position = (int64_t) ((0.5 - h.phase) * m.stepsPerSecond / (double) h.frequency + 0.5);
     h.edgeState = 0;
     h.edgeCounter = 0;
     s.jitterDebt = 0.0;
@@ -299,17 +315,17 @@ void startVoice (Oscillator& m, OscillatorVoice& s, HotState& h)
 */
 inline void deriveValues (Oscillator& m, OscillatorVoice& s, HotState& h)
 {
-    const double f = s.frequency;
-    const double w = s.appliedWidth;
+    const double f = h.frequency;
+    const double w = h.appliedWidth;
     const double step = f * m.inverseRate;   // phase per sample
 
     // Triangle: gain and DC tracking compensate the integrated pulse for width and pitch. The
     // gain follows the width alone, which changes far less often than the pitch.
     if (m.useTriangle)
     {
-        if (! (s.gainWidth == s.appliedWidth))
+        if (! (s.gainWidth == h.appliedWidth))
         {
-            s.gainWidth = s.appliedWidth;
+            s.gainWidth = h.appliedWidth;
             s.widthGain = rangeLookup (m.exp10Table, (float) ((0.5 - w) * kLog10Of6));
         }
         const float a = s.widthGain;
@@ -353,35 +369,35 @@ inline bool updatePitch (Oscillator& m, OscillatorVoice& s, HotState& h, const P
 
     // Width: smoothed toward the target plus the modulation offset
     const float a = pitch.widthGoal;
-    float w = flushTiny (s.smoothedWidth - (s.smoothedWidth - a) * m.widthCoefficient);
+    float w = flushTiny (h.smoothedWidth - (h.smoothedWidth - a) * m.widthCoefficient);
     if (! s.resetPending && std::fabs (w - a) > 0.001f)
         again = true;
     else
         w = a;
-    s.smoothedWidth = w;
+    h.smoothedWidth = w;
 
     // Frequency: the target times 16 to the modulation sum
     const float c = pitch.at (m, s, j);
     if (! pitch.constant)
         again = true;
-    if (c != s.frequency)
+    if (c != h.frequency)
     {
-        s.frequency = c;
-        s.frequencyChanged = 1;
+        h.frequency = c;
+        h.frequencyChanged = 1;
     }
 
     // A pending edge is emitted with the values it was found with; the flags wait for it.
     if (h.edgeState != 0)
         return again;
-    if (s.smoothedWidth != s.appliedWidth)
-        s.widthChanged = 1;
-    if (s.frequencyChanged)
+    if (h.smoothedWidth != h.appliedWidth)
+        h.widthChanged = 1;
+    if (h.frequencyChanged)
     {
-        s.frequencyChanged = 0;
+        h.frequencyChanged = 0;
         if (s.resetPending)
         {
-            s.appliedWidth = s.smoothedWidth;
-            s.widthChanged = 0;
+            h.appliedWidth = h.smoothedWidth;
+            h.widthChanged = 0;
         }
         deriveValues (m, s, h);
     }
@@ -438,10 +454,10 @@ void Oscillator::generate (Oscillator& m, int v)
         {
             h.edgeState = 0;
             h.edgeCounter = 0;
-            s.frequencyChanged = 0;
+            h.frequencyChanged = 0;
             updatePitch (m, s, h, pitch, 0);
-            s.appliedWidth = s.smoothedWidth;
-            s.widthChanged = 0;
+            h.appliedWidth = h.smoothedWidth;
+            h.widthChanged = 0;
         }
         deriveValues (m, s, h);
 
@@ -576,7 +592,7 @@ void Oscillator::generate (Oscillator& m, int v)
                         else
                         {
                             edge.position = (int64_t) (periodSteps * (0.5 - h.phase) + 0.5);
-                            edge.distance = edge.position - (int64_t) (periodSteps * s.appliedWidth + 0.5);
+                            edge.distance = edge.position - (int64_t) (periodSteps * h.appliedWidth + 0.5);
                             edge.squareJump = -0.5f - h.square;
                             edge.squareState = 0;
                         }
@@ -586,7 +602,7 @@ void Oscillator::generate (Oscillator& m, int v)
                 if (emit)
                 {
                     if (keyboardMode)
-                        applyJitter (m, s, edge);
+                        applyJitter (m, s, h, edge);
                     h.syncMark = p;
                     h.position = edge.position;
                     if (sawOn && edge.sawJump != 0.0)
@@ -617,15 +633,15 @@ void Oscillator::generate (Oscillator& m, int v)
 
                     // New widths take effect at a cycle start; a new pitch at any edge.
                     bool derive = false;
-                    if (h.squareState == 1 && s.widthChanged)
+                    if (h.squareState == 1 && h.widthChanged)
                     {
-                        s.appliedWidth = s.smoothedWidth;
-                        s.widthChanged = 0;
+                        h.appliedWidth = h.smoothedWidth;
+                        h.widthChanged = 0;
                         derive = true;
                     }
-                    if (s.frequencyChanged)
+                    if (h.frequencyChanged)
                     {
-                        s.frequencyChanged = 0;
+                        h.frequencyChanged = 0;
                         derive = true;
                     }
                     if (derive)

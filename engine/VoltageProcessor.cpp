@@ -139,19 +139,29 @@ void applyLag (VoltageProcessor& m, int c)
 {
     Channel& ch = m.channels[c];
     const float k = ch.lagCoefficient;
+    int list[kMaxVoices];
+    int count = 0;
     for (int v = 0; v < m.voices; ++v)
-    {
-        if (m.voiceState[v] != kVoiceActive)
-            continue;
-        float* x = m.outputs[c].voice[v].data;
-        float h = ch.lag[v];
-        for (int n = 0; n < m.block; ++n)
+        if (m.voiceState[v] == kVoiceActive)
+            list[count++] = v;
+    inGroupsOfFour (count, [&] (int first, auto lanes) {
+        constexpr int N = decltype (lanes)::value;
+        float h[N];
+        float* x[N];
+        for (int l = 0; l < N; ++l)
         {
-            h += (x[n] - h) * k;
-            x[n] = h;
+            h[l] = ch.lag[list[first + l]];
+            x[l] = m.outputs[c].voice[list[first + l]].data;
         }
-        ch.lag[v] = flushTiny (h);
-    }
+        for (int n = 0; n < m.block; ++n)
+            for (int l = 0; l < N; ++l)
+            {
+                h[l] += (x[l][n] - h[l]) * k;
+                x[l][n] = h[l];
+            }
+        for (int l = 0; l < N; ++l)
+            ch.lag[list[first + l]] = flushTiny (h[l]);
+    });
 }
 
 /** Keeps an active channel within the rails once its sums are done (the lag then stays within
