@@ -106,6 +106,20 @@ struct Oversampling2x
         served in pieces. */
     static constexpr int kRun = 64;
 
+    /** Sums worked on by one instruction: two everywhere, four where the processor has AVX2.
+        Both give the same bits. */
+    enum class Width
+    {
+        two,
+        four
+    };
+
+    /** The widest width this processor runs, found once at start-up. */
+    static const Width widest;
+
+    /** True when this processor can run the filters at the given width. */
+    static bool runsWith (Width width) noexcept;
+
     /**
         Pushes x[0..n) and writes the 2n samples at the doubled rate: u0[i] and u1[i] follow
         from the samples before x[i] (the newest sample only enters at the next one), through
@@ -113,11 +127,11 @@ struct Oversampling2x
         70 dB down. Returns 2 x the even and odd phase sums, u0[i] = 2 sum h[2j-1] s_j,
         u1[i] = 2 sum h[2j] s_j for j = 1 to 32, s_j the sample j before x[i].
     */
-    static void interpolate (MirrorRing& ring, const float* x, int n, float* u0, float* u1) noexcept;
+    static void interpolate (MirrorRing& ring, const float* x, int n, float* u0, float* u1, Width width = widest) noexcept;
 
     /** Pushes p0[i], p1[i] for each i and writes y[i], the sum of all 66 taps over the samples
         pushed up to p1[i], newest first. */
-    static void decimate (MirrorRing& ring, const float* p0, const float* p1, int n, float* y) noexcept;
+    static void decimate (MirrorRing& ring, const float* p0, const float* p1, int n, float* y, Width width = widest) noexcept;
 };
 
 } // namespace vornix

@@ -319,43 +319,50 @@ bool sameBits (float a, float b)
 }
 
 // Runs of every length around the lane groups and the pieces, long enough together to wrap
-// the rings many times, give exactly the bits of the sums written out sample by sample.
+// the rings many times, give exactly the bits of the sums written out sample by sample, at
+// every width the processor runs.
 TEST (Oversampling2x, RunsGiveTheBitsOfTheSumsSampleBySample)
 {
-    std::vector<float> storage (2 * MirrorRing::kSize);
-    MirrorRing interpolator, decimator;
-    interpolator.data = storage.data();
-    decimator.data = storage.data() + MirrorRing::kSize;
-    interpolator.reset();
-    decimator.reset();
-    PlainOversampling plainInterpolator, plainDecimator;
+    for (Oversampling2x::Width width : { Oversampling2x::Width::two, Oversampling2x::Width::four })
+    {
+        if (! Oversampling2x::runsWith (width))
+            continue;
+        SCOPED_TRACE (width == Oversampling2x::Width::two ? "two sums at once" : "four sums at once");
+        std::vector<float> storage (2 * MirrorRing::kSize);
+        MirrorRing interpolator, decimator;
+        interpolator.data = storage.data();
+        decimator.data = storage.data() + MirrorRing::kSize;
+        interpolator.reset();
+        decimator.reset();
+        PlainOversampling plainInterpolator, plainDecimator;
 
-    const Wave input = scramble (11), other = scramble (12);
-    long position = 0;
-    const int lengths[] = { 1, 2, 3, 4, 5, 7, 44, 63, 64, 65, 129, 44, 44, 9, 200 };
-    for (int round = 0; round < 8; ++round)
-        for (int n : lengths)
-        {
-            std::vector<float> x ((size_t) n), p1 ((size_t) n), u0 ((size_t) n), u1 ((size_t) n), y ((size_t) n);
-            for (int i = 0; i < n; ++i)
+        const Wave input = scramble (11), other = scramble (12);
+        long position = 0;
+        const int lengths[] = { 1, 2, 3, 4, 5, 7, 44, 63, 64, 65, 129, 44, 44, 9, 200 };
+        for (int round = 0; round < 8; ++round)
+            for (int n : lengths)
             {
-                // Values from a hundredth up to a hundred, so the sums have bits to lose.
-                x[(size_t) i] = (float) (input (position + i) * std::pow (10.0, 2.0 * other (position + i)));
-                p1[(size_t) i] = (float) other (position + i + 7);
+                std::vector<float> x ((size_t) n), p1 ((size_t) n), u0 ((size_t) n), u1 ((size_t) n), y ((size_t) n);
+                for (int i = 0; i < n; ++i)
+                {
+                    // Values from a hundredth up to a hundred, so the sums have bits to lose.
+                    x[(size_t) i] = (float) (input (position + i) * std::pow (10.0, 2.0 * other (position + i)));
+                    p1[(size_t) i] = (float) other (position + i + 7);
+                }
+                Oversampling2x::interpolate (interpolator, x.data(), n, u0.data(), u1.data(), width);
+                Oversampling2x::decimate (decimator, x.data(), p1.data(), n, y.data(), width);
+                for (int i = 0; i < n; ++i)
+                {
+                    float e0, e1;
+                    plainInterpolator.interpolate (x[(size_t) i], e0, e1);
+                    const float e = plainDecimator.decimate (x[(size_t) i], p1[(size_t) i]);
+                    ASSERT_TRUE (sameBits (e0, u0[(size_t) i]) && sameBits (e1, u1[(size_t) i]))
+                        << "interpolated sample " << position + i << " of a run of " << n;
+                    ASSERT_TRUE (sameBits (e, y[(size_t) i])) << "decimated sample " << position + i << " of a run of " << n;
+                }
+                position += n;
             }
-            Oversampling2x::interpolate (interpolator, x.data(), n, u0.data(), u1.data());
-            Oversampling2x::decimate (decimator, x.data(), p1.data(), n, y.data());
-            for (int i = 0; i < n; ++i)
-            {
-                float e0, e1;
-                plainInterpolator.interpolate (x[(size_t) i], e0, e1);
-                const float e = plainDecimator.decimate (x[(size_t) i], p1[(size_t) i]);
-                ASSERT_TRUE (sameBits (e0, u0[(size_t) i]) && sameBits (e1, u1[(size_t) i]))
-                    << "interpolated sample " << position + i << " of a run of " << n;
-                ASSERT_TRUE (sameBits (e, y[(size_t) i])) << "decimated sample " << position + i << " of a run of " << n;
-            }
-            position += n;
-        }
+    }
 }
 
 } // namespace
