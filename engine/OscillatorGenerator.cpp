@@ -477,10 +477,13 @@ void Oscillator::generate (Oscillator& m, int v)
             if (again)
                 again = updatePitch (m, s, h, pitch, j);
 
-            // Most samples are a plain step of a settled voice that crosses no threshold and is
-            // not generated again: they run here, exactly as below, up to the first sample that
-            // needs more.
-            if (edges && ! again && leader == nullptr && h.edgeState == 0 && h.syncMark == -1 && ! fixedTriangle)
+            // Most samples are a plain step of a voice at a steady pitch that crosses no
+            // threshold and is not generated again: they run here, exactly as below, up to the
+            // first sample that needs more. A width still gliding to its goal changes nothing
+            // here before the next cycle starts; it is followed through the run as the pitch
+            // update would follow it sample by sample.
+            if (edges && (! again || pitch.constant) && leader == nullptr && h.edgeState == 0 && h.syncMark == -1
+                && ! fixedTriangle)
             {
                 // The phases first, each from the one before as below; then each ring in turn.
                 const double threshold = h.threshold[h.squareState];
@@ -491,6 +494,8 @@ void Oscillator::generate (Oscillator& m, int v)
                     phases[n++] = next;
                 if (n > 0)
                 {
+                    for (int i = 1; i < n && again; ++i)
+                        again = updatePitch (m, s, h, pitch, j + i);
                     if (sawOn)
                         for (int i = 0; i < n; ++i)
                             saw[(p + i) & mask] += (float) phases[i];
@@ -510,6 +515,8 @@ void Oscillator::generate (Oscillator& m, int v)
                     j += n;
                     if (j == block)
                         break;
+                    if (again)
+                        again = updatePitch (m, s, h, pitch, j);
                 }
             }
 
