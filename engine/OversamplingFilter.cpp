@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-// Vectors of four doubles pass only between functions compiled for AVX2, all inlined here.
+// Vectors of four and eight doubles pass only between functions compiled for AVX2 and AVX-512,
+// all inlined here.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace vornix {
@@ -36,6 +37,12 @@ struct Lanes<4>
     typedef double type __attribute__ ((vector_size (4 * sizeof (double))));
 };
 
+template <>
+struct Lanes<8>
+{
+    typedef double type __attribute__ ((vector_size (8 * sizeof (double))));
+};
+
 template <int W>
 using Vector = typename Lanes<W>::type;
 
@@ -63,14 +70,17 @@ struct SpreadTaps
 
 const SpreadTaps<2> kTaps2;
 const SpreadTaps<4> kTaps4;
+const SpreadTaps<8> kTaps8;
 
 template <int W>
 __attribute__ ((always_inline)) inline const SpreadTaps<W>& spreadTaps() noexcept
 {
     if constexpr (W == 2)
         return kTaps2;
-    else
+    else if constexpr (W == 4)
         return kTaps4;
+    else
+        return kTaps8;
 }
 
 /** The newest count values of a ring as doubles, oldest first. */
@@ -203,10 +213,22 @@ __attribute__ ((target ("avx2"))) void decimateFour (MirrorRing& ring, const flo
     decimateRuns<4> (ring, p0, p1, n, y);
 }
 
+__attribute__ ((target ("avx512f"))) void interpolateEight (MirrorRing& ring, const float* x, int n, float* u0, float* u1) noexcept
+{
+    interpolateRuns<8> (ring, x, n, u0, u1);
+}
+
+__attribute__ ((target ("avx512f"))) void decimateEight (MirrorRing& ring, const float* p0, const float* p1, int n, float* y) noexcept
+{
+    decimateRuns<8> (ring, p0, p1, n, y);
+}
+
 Oversampling2x::Width findWidest() noexcept
 {
     // Called by a static constructor, which may run before the processor's features are read.
     __builtin_cpu_init();
+    if (__builtin_cpu_supports ("avx512f"))
+        return Oversampling2x::Width::eight;
     return __builtin_cpu_supports ("avx2") ? Oversampling2x::Width::four : Oversampling2x::Width::two;
 }
 
@@ -216,12 +238,14 @@ const Oversampling2x::Width Oversampling2x::widest = findWidest();
 
 bool Oversampling2x::runsWith (Width width) noexcept
 {
-    return width == Width::two || widest == Width::four;
+    return width <= widest;
 }
 
 void Oversampling2x::interpolate (MirrorRing& ring, const float* x, int n, float* u0, float* u1, Width width) noexcept
 {
-    if (width == Width::four)
+    if (width == Width::eight)
+        interpolateEight (ring, x, n, u0, u1);
+    else if (width == Width::four)
         interpolateFour (ring, x, n, u0, u1);
     else
         interpolateTwo (ring, x, n, u0, u1);
@@ -229,7 +253,9 @@ void Oversampling2x::interpolate (MirrorRing& ring, const float* x, int n, float
 
 void Oversampling2x::decimate (MirrorRing& ring, const float* p0, const float* p1, int n, float* y, Width width) noexcept
 {
-    if (width == Width::four)
+    if (width == Width::eight)
+        decimateEight (ring, p0, p1, n, y);
+    else if (width == Width::four)
         decimateFour (ring, p0, p1, n, y);
     else
         decimateTwo (ring, p0, p1, n, y);

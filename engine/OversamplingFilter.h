@@ -106,12 +106,13 @@ struct Oversampling2x
         served in pieces. */
     static constexpr int kRun = 64;
 
-    /** Sums worked on by one instruction: two everywhere, four where the processor has AVX2.
-        Both give the same bits. */
+    /** Sums worked on by one instruction: two everywhere, four where the processor has AVX2,
+        eight where it has AVX-512. Every width gives the same bits. */
     enum class Width
     {
         two,
-        four
+        four,
+        eight
     };
 
     /** The widest width this processor runs, found once at start-up. */

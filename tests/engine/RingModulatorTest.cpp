@@ -323,11 +323,12 @@ bool sameBits (float a, float b)
 // every width the processor runs.
 TEST (Oversampling2x, RunsGiveTheBitsOfTheSumsSampleBySample)
 {
-    for (Oversampling2x::Width width : { Oversampling2x::Width::two, Oversampling2x::Width::four })
+    using Width = Oversampling2x::Width;
+    for (Width width : { Width::two, Width::four, Width::eight })
     {
         if (! Oversampling2x::runsWith (width))
             continue;
-        SCOPED_TRACE (width == Oversampling2x::Width::two ? "two sums at once" : "four sums at once");
+        SCOPED_TRACE (width == Width::two ? "two sums at once" : width == Width::four ? "four sums at once" : "eight sums at once");
         std::vector<float> storage (2 * MirrorRing::kSize);
         MirrorRing interpolator, decimator;
         interpolator.data = storage.data();
