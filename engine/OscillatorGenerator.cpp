@@ -520,6 +520,41 @@ void Oscillator::generate (Oscillator& m, int v)
                 }
             }
 
+            // Under a pitch that moves every sample (audio-rate modulation) the plain samples run
+            // here one at a time, each after its pitch update, exactly as below, up to the first
+            // that crosses a threshold. The thresholds lie far above the phase guard.
+            if (edges && again && ! pitch.constant && leader == nullptr && h.edgeState == 0 && h.syncMark == -1
+                && ! fixedTriangle)
+            {
+                bool blockDone = false;
+                for (;;)
+                {
+                    const double next = h.phase - h.phaseStep;
+                    if (! (next > h.threshold[h.squareState]))
+                        break;
+                    h.position += V;
+                    h.phase = next;
+                    if (sawOn)
+                        saw[p] += (float) h.phase;
+                    if (squareOn)
+                        square[p] += h.square;
+                    if (syncOn)
+                        sync[p] = toSyncPosition (h.position);
+                    if (sineOn)
+                        h.sinePhase = nextSine (h.sinePhase, h.sineIncrement, sineSize, sineTable, sine[p]);
+                    pp = p;
+                    p = (p + 1) & mask;
+                    if (++j == block)
+                    {
+                        blockDone = true;
+                        break;
+                    }
+                    again = updatePitch (m, s, h, pitch, j);
+                }
+                if (blockDone)
+                    break;
+            }
+
             if (edges)
             {
                 h.position += V;
