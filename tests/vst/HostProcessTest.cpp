@@ -78,6 +78,13 @@ TEST_F (HostProcess, ARefusedBankIsReportedInABoxWhereAWindowManagerRuns)
 
 TEST_F (HostProcess, TwoHostsStartingTogetherImportADroppedBankOnce)
 {
+    // A display of the test's own, without a window manager: with none at all JUCE would
+    // reach for ":0", which is not the test's.
+    VirtualDisplay display (VirtualDisplay::WindowManager::none);
+
+    if (! display.isReady())
+        GTEST_SKIP() << "no virtual display";
+
     const auto bank = bankFileBytes ("Lib", { { "Pads", { { "Warm", { { "RESONANCE_FILTER", "2.500000e-001" } } } } } });
     int importedOnce = 0;
 
@@ -89,17 +96,15 @@ TEST_F (HostProcess, TwoHostsStartingTogetherImportADroppedBankOnce)
         const auto startFile = root.getChildFile ("start");
         startFile.deleteFile();
 
-        // No display: the hosts must not reach for one.
-        const std::vector<std::string> environment { "DISPLAY=" };
-        auto first = startHost (0, root.getChildFile ("first.log"), environment, startFile);
-        auto second = startHost (0, root.getChildFile ("second.log"), environment, startFile);
+        const juce::File logs[] { root.getChildFile ("first.log"), root.getChildFile ("second.log") };
+        std::unique_ptr<ChildProcess> hosts[] { startHost (0, logs[0], {}, startFile), startHost (0, logs[1], {}, startFile) };
         startFile.create();
 
-        for (auto* host : { first.get(), second.get() })
+        for (int h = 0; h < 2; ++h)
         {
-            const auto status = host->waitForExit (120000);
+            const auto status = hosts[h]->waitForExit (120000);
             ASSERT_TRUE (status.has_value()) << "a host does not end";
-            EXPECT_EQ (0, *status);
+            EXPECT_EQ (0, *status) << logs[h].loadFileAsString();
         }
 
         // Every bank folder's name, as the folders hold them.
