@@ -6,6 +6,7 @@
 #include "ControlManager.h"
 #include "EditorParameters.h"
 #include "PresetManager.h"
+#include "VornakConnectionManager.h"
 #include "VornakGuiInterface.h"
 #include "VornakInterface.h"
 #include "VornakPanel.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vornix {
 
@@ -101,7 +103,10 @@ bool VornixEditor::open (void* parent)
         instrument = std::make_unique<VornakInterface> (plugin);
     if (gui == nullptr)
         gui = std::make_unique<VornakGuiInterface> (pending);
+    if (connections == nullptr)
+        connections = std::make_unique<VornakConnectionManager> (instrument.get());
     instrument->setGuiInterface (gui.get());
+    instrument->setConnectionManager (connections.get());
     gui->setInstrumentInterface (instrument.get());
 
     VstInt32 x = 0, y = 0;
@@ -155,6 +160,7 @@ void VornixEditor::close()
         widgetFrame = nullptr;
         panel = nullptr;
         gui = nullptr;
+        connections = nullptr;
         instrument = nullptr;
     }
     // Lets the toolkit frame go, and JUCE's messages back to the plug-in's own thread.
@@ -371,7 +377,7 @@ bool VornixEditor::onKeyDown (VstKeyCode& key)
 {
     if (closing.load (std::memory_order_relaxed) || widgetFrame == nullptr)
         return false;
-    return widgetFrame->onKeyDown (key);
+    return widgetFrame->onKeyDown (std::as_const (key));
 }
 
 bool VornixEditor::onWheel (float distance)

@@ -16,13 +16,14 @@ class AFrame;
 class CVornix;
 class VornakGuiInterface;
 class VornakInterface;
+class VornakConnectionManager;
 class VornakPanel;
 
 /**
     The plug-in's editor: the window that a host opens and closes any number of times
     during the instance's life. While the window is open the editor owns everything behind
-    it: the instrument and GUI interfaces, the toolkit frame, the widget frame and the
-    instrument panel, its root; closing lets all of it go.
+    it: the instrument and GUI interfaces, the cable connection model, the toolkit frame, the
+    widget frame and the instrument panel, its root; closing lets all of it go.
 
     The window shows one of three pages: the top of the panel (0), its bottom (1), or all of
     it scrolled in a window whose height the user chooses (2); the page and that height are
@@ -138,6 +139,7 @@ private:
     PendingChanges pending;
     std::unique_ptr<VornakInterface> instrument;
     std::unique_ptr<VornakGuiInterface> gui;
+    std::unique_ptr<VornakConnectionManager> connections;
     AFrame* widgetFrame = nullptr;
     VornakPanel* panel = nullptr;
 

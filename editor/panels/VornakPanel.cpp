@@ -28,11 +28,17 @@ bool isSkin (int n) noexcept
     return n >= 0 && n < VornakPanel::skinCount;
 }
 
+/** The pointer pushes the cables aside while the animation parameter is 0.5 or less. */
+bool animatesCables (float value) noexcept
+{
+    return value <= 0.5f;
+}
+
 } // namespace
 
 VornakPanel::VornakPanel (AFrame& frame, InstrumentInterface* instrumentInterface, VornakGuiInterface* guiInterface,
                           Preferences& settings)
-    : APanel (instrumentInterface, guiInterface), widgetFrame (frame), preferences (settings)
+    : ACablePanel (instrumentInterface, guiInterface), widgetFrame (frame), preferences (settings)
 {
     widgetFrame.setRoot (this);
     // The keyboard panel is the lowest: it fills the instrument panel below its top.
@@ -82,9 +88,11 @@ bool VornakPanel::applyHeight (int h)
 
 void VornakPanel::parameterChanged (int index, float value)
 {
-    // The cables' animation waits for the cable panel; the view buttons are the editor's.
+    // The view buttons are the editor's.
     if (index == editorParam::kSkin)
         setSkin (value >= 0.0f && value < (float) skinCount ? (int) value : 0);
+    else if (index == editorParam::kCableAnimation)
+        setCableAnimation (animatesCables (value));
 }
 
 void VornakPanel::drawBackground (CDrawContext* context, const CRect& rect, CPoint offset, int alpha)

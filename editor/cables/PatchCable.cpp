@@ -1,0 +1,233 @@
+#include "PatchCable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vornix {
+
+namespace {
+
+constexpr int kLast = CableMass::count - 1;
+/** The drawing order compares cables in four coarse segments of eight steps each. */
+constexpr int kCoarseStep = 8;
+constexpr int kCoarseStarts[] = { 0, 8, 16, 24 };
+
+/** Far below a pixel: flushed to exactly 0, so that a cable at rest never computes with
+    denormal numbers. */
+constexpr double kTiny = 1.0e-50;
+
+double settle (double value) noexcept
+{
+    return std::abs (value) < kTiny ? 0.0 : value;
+}
+
+/** The whole-pixel heights that the drawing order compares. */
+const std::array<int, CableMass::count>& wholeHeights()
+{
+    static const std::array<int, CableMass::count> heights = [] {
+        std::array<int, CableMass::count> h {};
+        for (int i = 0; i < CableMass::count; ++i)
+            h[(std::size_t) i] = (int) PatchCable::heightOf (i);
+        return h;
+    }();
+    return heights;
+}
+
+/** The box of the coarse segment from point i to point i + 8 of a stroke. */
+CRect coarseBox (const CableStroke& stroke, int i) noexcept
+{
+    const CPoint& a = stroke.getPoint (i);
+    const CPoint& b = stroke.getPoint (i + kCoarseStep);
+    return CRect (std::min (a.h, b.h), std::min (a.v, b.v), std::max (a.h, b.h), std::max (a.v, b.v));
+}
+
+bool touches (const CRect& a, const CRect& b) noexcept
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+} // namespace
+
+double PatchCable::heightOf (int i) noexcept
+{
+    const double half = (double) kLast / 2.0;
+    const double c = (half - (double) i) / half;
+    return 50.0 * std::sqrt (std::max (0.0, 1.0 - c * c));
+}
+
+PatchCable::PatchCable (int x1, int y1, int x2, int y2, CablePhysics& sharedPhysics, ACableInput* inputJack)
+    : input (inputJack), physics (sharedPhysics)
+{
+    for (int i = 0; i < CableMass::count; ++i)
+    {
+        CableMass& m = masses[(std::size_t) i];
+        m.x = x1 + (double) (x2 - x1) * i / kLast;
+        m.y = y1 + (double) (y2 - y1) * i / kLast;
+        m.height = heightOf (i);
+        m.setMass (physics.pointMass);
+        m.movable = i != 0 && i != kLast;
+        m.previous = i > 0 ? &masses[(std::size_t) i - 1] : nullptr;
+        m.next = i < kLast ? &masses[(std::size_t) i + 1] : nullptr;
+        m.cable = this;
+    }
+    updateLength();
+}
+
+bool PatchCable::matches (int x1, int y1, int x2, int y2, ACableInput* inputJack)
+{
+    const CableMass& first = masses.front();
+    const CableMass& last = masses.back();
+    const bool forward = first.x == x1 && first.y == y1 && last.x == x2 && last.y == y2;
+    const bool backward = first.x == x2 && first.y == y2 && last.x == x1 && last.y == y1;
+    if (! forward && ! backward)
+        return false;
+    inUse = true;
+    input = inputJack;
+    return true;
+}
+
+void PatchCable::moveEnd (int x, int y)
+{
+    CableMass& last = masses.back();
+    const int dx = (int) (x - last.x);
+    const int dy = (int) (y - last.y);
+    for (int i = 1; i < kLast; ++i)
+    {
+        masses[(std::size_t) i].x += (double) i * dx / kLast;
+        masses[(std::size_t) i].y += (double) i * dy / kLast;
+    }
+    last.x = x;
+    last.y = y;
+    updateLength();
+}
+
+void PatchCable::moveStart (int x, int y)
+{
+    masses.front().x = x;
+    masses.front().y = y;
+    updateLength();
+}
+
+void PatchCable::shake (int dx, int dy)
+{
+    for (int i = 1; i < kLast; ++i)
+    {
+        const double c = (double) (i - 20) / 39.5;
+        const double w = 1.0 - c * c;
+        masses[(std::size_t) i].x += w * dx;
+        masses[(std::size_t) i].y += w * dy;
+    }
+}
+
+void PatchCable::setColour (int index)
+{
+    if (index == colour)
+        return;
+    colour = index;
+    if (index >= 1 && index <= 5)
+        stroke.setColour (CableStroke::cableColour (index));
+}
+
+void PatchCable::updateLength() noexcept
+{
+    length = std::hypot (masses.back().x - masses.front().x, masses.back().y - masses.front().y);
+}
+
+//==============================================================================
+void PatchCable::step (std::int64_t now)
+{
+    // The clock in 64 bits: a difference of any size neither wraps nor overflows.
+    const double due = (double) (now - lastStep) * 0.1;
+    const int steps = due >= maxStepsPerCall ? maxStepsPerCall : (due < 1.0 ? 1 : (int) due);
+    lastStep = now;
+    for (int s = 0; s < steps; ++s)
+    {
+        forcePass();
+        forcePass();
+        movePass();
+    }
+}
+
+void PatchCable::forcePass() noexcept
+{
+    const double k = physics.springConstant;
+    const double damping = physics.damping;
+    const double weight = physics.gravity * physics.pointMass;
+    const double dt = physics.timeStep;
+    const bool repelled = physics.animation && ! dragging;
+    const double radius = physics.repulsionRadius;
+    const double factor = physics.perspectiveFactor;
+
+    for (CableMass& m : masses)
+    {
+        if (! m.movable)
+            continue;
+        double fx = 0.0, fy = 0.0;
+        if (m.previous != nullptr)
+        {
+            fx += m.previous->x - m.x;
+            fy += m.previous->y - m.y;
+        }
+        if (m.next != nullptr)
+        {
+            fx += m.next->x - m.x;
+            fy += m.next->y - m.y;
+        }
+        fx = k * fx - damping * m.velocityX;
+        fy = k * fy - damping * m.velocityY + weight;
+
+        if (repelled)
+        {
+            // The pointer sees a high point displaced away from the perspective centre.
+            const double qx = m.x + (m.x - physics.perspectiveCentreX) * m.height * factor;
+            const double qy = m.y + (m.y - physics.perspectiveCentreY) * m.height * factor;
+            const double ax = qx - physics.pointerX;
+            const double ay = qy - physics.pointerY;
+            const double d2 = ax * ax + ay * ay;
+            if (d2 < radius * radius && d2 > 1.0e-25)
+            {
+                const double d = std::sqrt (d2);
+                const double push = (1.0 - d / radius) * physics.repulsionStrength / d;
+                fx += ax * push;
+                fy += ay * push;
+            }
+        }
+
+        m.velocityX = settle (m.velocityX + fx * m.inverseMass * dt);
+        m.velocityY = settle (m.velocityY + fy * m.inverseMass * dt);
+    }
+}
+
+void PatchCable::movePass() noexcept
+{
+    const double dt = physics.timeStep;
+    for (CableMass& m : masses)
+    {
+        m.x = settle (m.x + m.velocityX * dt);
+        m.y = settle (m.y + m.velocityY * dt);
+    }
+}
+
+//==============================================================================
+void PatchCable::draw (CDrawContext* context, const CRect& clip)
+{
+    // A cable that moved is drawn wherever it went, so that its points follow it.
+    if (! stroke.intersects (clip) && ! hasMoved())
+        return;
+    stroke.draw (context, masses, selected, physics.highQuality);
+}
+
+bool PatchCable::shouldDrawAfter (const PatchCable& other) const noexcept
+{
+    const auto& h = wholeHeights();
+    for (int i : kCoarseStarts)
+    {
+        const CRect mine = coarseBox (stroke, i);
+        for (int j : kCoarseStarts)
+            if (touches (mine, coarseBox (other.stroke, j)))
+                return h[(std::size_t) j] + h[(std::size_t) j + kCoarseStep] <= h[(std::size_t) i] + h[(std::size_t) i + kCoarseStep];
+    }
+    return length > other.length;
+}
+
+} // namespace vornix
