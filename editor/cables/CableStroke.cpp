@@ -1,5 +1,7 @@
 #include "CableStroke.h"
 
+#include "CableTube.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -106,25 +108,15 @@ void CableStroke::draw (CDrawContext* context, const CableMasses& masses, bool s
     for (int i = 0; i < CableMass::count; ++i)
         points[(std::size_t) i] = roundedPosition (masses[(std::size_t) i]);
 
-    context->setLineStyle (kLineSolid);
-    for (int layer = 0; layer < layerCount; ++layer)
-    {
-        const bool top = layer == layerCount - 1;
-        context->setLineWidth (layerCount - layer);
-        if (top && highQuality)
-        {
-            const auto& shades = topLayerShades();
-            for (int k = 0; k < kSegmentCount; ++k)
-            {
-                context->setFrameColor (selected ? highlight : ramp[(std::size_t) shades[(std::size_t) k]]);
-                context->moveTo (points[(std::size_t) k]);
-                context->lineTo (points[(std::size_t) k + 1]);
-            }
-            continue;
-        }
-        context->setFrameColor (top && selected ? highlight : ramp[(std::size_t) layerShade (layer)]);
-        context->drawPolygon (points.data(), CableMass::count, kDrawStroked);
-    }
+    TubeColours colours;
+    for (int layer = 0; layer + 1 < layerCount; ++layer)
+        colours.lower[(std::size_t) layer] = ramp[(std::size_t) layerShade (layer)];
+    const auto& shades = topLayerShades();
+    for (int k = 0; k < kSegmentCount; ++k)
+        colours.top[(std::size_t) k] = selected      ? highlight
+                                     : highQuality ? ramp[(std::size_t) shades[(std::size_t) k]]
+                                                   : ramp[(std::size_t) layerShade (layerCount - 1)];
+    paintTube (*context, points, colours);
 }
 
 bool CableStroke::hasMoved (const CableMasses& masses) const noexcept

@@ -42,7 +42,7 @@ public:
     const CColor& getHighlightColour() const noexcept { return highlight; }
 
     /** Takes the masses' rounded positions as its points and draws them. Without high
-        quality the top layer is one polyline instead of shaded segments. */
+        quality the top layer is one colour instead of shaded along the cable. */
     void draw (CDrawContext* context, const CableMasses& masses, bool selected, bool highQuality);
 
     /** True when a mass no longer rounds to the point drawn last. */

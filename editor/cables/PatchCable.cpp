@@ -142,39 +142,57 @@ void PatchCable::step (std::int64_t now)
     lastStep = now;
     for (int s = 0; s < steps; ++s)
     {
-        forcePass();
-        forcePass();
+        // Positions hold still through both force passes: the pointer's reach is decided
+        // once per step.
+        const bool repelled = physics.animation && ! dragging && pointerMayReach();
+        forcePass (repelled);
+        forcePass (repelled);
         movePass();
     }
 }
 
-void PatchCable::forcePass() noexcept
+bool PatchCable::pointerMayReach() const noexcept
+{
+    double left = masses.front().x, right = left, top = masses.front().y, bottom = top;
+    for (const CableMass& m : masses)
+    {
+        left = std::min (left, m.x);
+        right = std::max (right, m.x);
+        top = std::min (top, m.y);
+        bottom = std::max (bottom, m.y);
+    }
+    // Where the pointer sees the masses: each displaced away from the perspective centre
+    // by up to the highest mass's height times the factor.
+    const double spread = 1.0 + heightOf (CableMass::count / 2) * physics.perspectiveFactor;
+    const auto seen = [spread] (double v, double centre) { return centre + (v - centre) * spread; };
+    const double seenLeft = std::min (left, seen (left, physics.perspectiveCentreX));
+    const double seenRight = std::max (right, seen (right, physics.perspectiveCentreX));
+    const double seenTop = std::min (top, seen (top, physics.perspectiveCentreY));
+    const double seenBottom = std::max (bottom, seen (bottom, physics.perspectiveCentreY));
+    const double dx = std::max ({ seenLeft - physics.pointerX, 0.0, physics.pointerX - seenRight });
+    const double dy = std::max ({ seenTop - physics.pointerY, 0.0, physics.pointerY - seenBottom });
+    return dx * dx + dy * dy < physics.repulsionRadius * physics.repulsionRadius;
+}
+
+void PatchCable::forcePass (bool repelled) noexcept
 {
     const double k = physics.springConstant;
     const double damping = physics.damping;
     const double weight = physics.gravity * physics.pointMass;
     const double dt = physics.timeStep;
-    const bool repelled = physics.animation && ! dragging;
     const double radius = physics.repulsionRadius;
     const double factor = physics.perspectiveFactor;
 
-    for (CableMass& m : masses)
+    // The ends have one neighbour each and never move by themselves.
+    for (int i = 1; i < kLast; ++i)
     {
+        CableMass& m = masses[(std::size_t) i];
         if (! m.movable)
             continue;
-        double fx = 0.0, fy = 0.0;
-        if (m.previous != nullptr)
-        {
-            fx += m.previous->x - m.x;
-            fy += m.previous->y - m.y;
-        }
-        if (m.next != nullptr)
-        {
-            fx += m.next->x - m.x;
-            fy += m.next->y - m.y;
-        }
-        fx = k * fx - damping * m.velocityX;
-        fy = k * fy - damping * m.velocityY + weight;
+        const CableMass& previous = masses[(std::size_t) i - 1];
+        const CableMass& next = masses[(std::size_t) i + 1];
+        double fx = k * ((previous.x - m.x) + (next.x - m.x)) - damping * m.velocityX;
+        double fy = k * ((previous.y - m.y) + (next.y - m.y)) - damping * m.velocityY + weight;
 
         if (repelled)
         {

@@ -301,6 +301,56 @@ TEST (CableStroke, ColoursRampFromTheShadowToTheCableColourAndHighlightHalfwayTo
     }
 }
 
+TEST (CableStroke, ATubeLooksTheSameInAPictureAndThroughAnyContextAndStaysInsideTheClip)
+{
+    CablePhysics physics;
+    PatchCable cable (40, 60, 260, 180, physics, nullptr);
+    std::int64_t clock = 0;
+    settle (cable, clock, 2);
+    cable.setColour (2);
+    const CRect clip (70, 50, 200, 220);
+    const CColor ground { 32, 34, 38, 255 };
+
+    // Into a picture's own pixels.
+    COffscreenContext picture (nullptr, 300, 240, ground);
+    picture.setClipRect (clip);
+    cable.draw (&picture, clip);
+    juce::Image direct (juce::Image::RGB, 300, 240, true);
+    {
+        juce::Graphics g (direct);
+        CDrawContext copy (nullptr, g, CRect (0, 0, 300, 240));
+        picture.copyFrom (&copy, CRect (0, 0, 300, 240));
+    }
+    // Through a context that draws on a window's kind of surface, moved by an offset.
+    juce::Image window (juce::Image::RGB, 320, 260, true);
+    {
+        juce::Graphics g (window);
+        g.fillAll (juce::Colour (ground.red, ground.green, ground.blue));
+        CDrawContext context (nullptr, g, CRect (0, 0, 320, 260));
+        context.setOffset (CPoint (20, 20));
+        context.setClipRect (clip);
+        PatchCable again (40, 60, 260, 180, physics, nullptr);
+        std::int64_t otherClock = 0;
+        settle (again, otherClock, 2);
+        again.setColour (2);
+        again.draw (&context, clip);
+    }
+    int painted = 0, outside = 0, different = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 300; ++x)
+        {
+            const juce::Colour a = direct.getPixelAt (x, y), b = window.getPixelAt (x + 20, y + 20);
+            const bool ofGround = a.getRed() == ground.red && a.getGreen() == ground.green && a.getBlue() == ground.blue;
+            if (! ofGround)
+                ++(clip.pointInside (CPoint (x, y)) ? painted : outside);
+            if (std::abs (a.getRed() - b.getRed()) > 1 || std::abs (a.getGreen() - b.getGreen()) > 1 || std::abs (a.getBlue() - b.getBlue()) > 1)
+                ++different;
+        }
+    EXPECT_GT (painted, 500);
+    EXPECT_EQ (0, outside);
+    EXPECT_EQ (0, different);
+}
+
 //==============================================================================
 /** A set with cables drawn once, so that their strokes hold their points. */
 struct DrawnSet
