@@ -259,11 +259,13 @@ void CableWorstTick (benchmark::State& state)
     CRect drawn;
     std::int64_t now = 1000;
     panel.update (&frame, 0, 0, drawn);
+    int swing = 1;
     for (auto _ : state)
     {
         now += 1000;
         view.animate (now);
-        view.shakeAll (4, -6);
+        swing = -swing;
+        view.shakeAll (4 * swing, -6 * swing);
         panel.update (&frame, 0, 0, drawn);
     }
 }
