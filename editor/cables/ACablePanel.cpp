@@ -184,6 +184,7 @@ bool ACablePanel::onKeyDown (const VstKeyCode& key)
 
 void ACablePanel::onWindowMoved (int windowX, int windowY)
 {
+    APanel::onWindowMoved (windowX, windowY);
     if (windowX == lastWindowX && windowY == lastWindowY)
         return;
     // The cables hang from the panel: they swing against the movement.

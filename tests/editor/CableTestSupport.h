@@ -6,8 +6,7 @@
 #include "CableConnectionManager.h"
 #include "CableJacks.h"
 #include "EditorPictures.h"
-#include "PanelLayout.h"
-#include "PanelTables.h"
+#include "JackPlaces.h"
 #include "WidgetTestSupport.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -17,11 +16,6 @@
 #include <vector>
 
 namespace vornix::test {
-
-/** The instrument panel's height and the toolbar's above it. */
-constexpr int kPanelWidth = 920;
-constexpr int kPanelHeight = 1093;
-constexpr int kToolbarHeight = 27;
 
 /** A root cable panel over the first skin's picture, which owns what it holds. */
 struct SkinCablePanel final : ACablePanel
@@ -66,32 +60,20 @@ struct JackPanel final : APanel
     std::vector<ACable*> jacks;
 };
 
-/** The layout row of a jack id (inputs and outputs share no id). */
-inline const resources::LayoutItem& layoutJack (int id, bool output)
-{
-    for (const resources::LayoutItem& item : panelLayoutTable())
-        if (item.id == id && (output ? item.kind == "out" : (item.kind == "in" || item.kind == "modin")))
-            return item;
-    throw std::runtime_error ("no jack " + std::to_string (id));
-}
-
-/** Where a jack's centre lies on the instrument panel, from the layout table alone. */
-inline juce::Point<int> jackCentre (int id, bool output)
-{
-    const resources::LayoutItem& item = layoutJack (id, output);
-    const int size = item.kind == "modin" ? 20 : 19;
-    return { item.x + size / 2, resources::panelTop (item.panel) + item.y + size / 2 };
-}
-
 /**
     The instrument's three panels with their jacks under a root cable panel, in a widget
-    frame of the whole panel's size in a toolkit frame without a window, over a recording
-    instrument with a cable connection model: the cables come from the cable parameters as
-    in the editor. The widgets' clock runs by hand.
+    frame in a toolkit frame, over a recording instrument with a cable connection model:
+    the cables come from the cable parameters as in the editor. The widgets' clock runs by
+    hand.
+
+    Without a window the frame shows the whole panel; in a host's window it shows its top
+    rows, height px, and idles as the editor does (the mouse hovering the tree, the window
+    repainting what changed).
 */
 struct CableBench
 {
-    explicit CableBench (const std::vector<std::string>& panels = { "synth", "sequencer", "keyboard" })
+    explicit CableBench (const std::vector<std::string>& panels = { "synth", "sequencer", "keyboard" }, void* hostWindow = nullptr,
+                         int height = kPanelHeight)
         : instrument (plugin), connections (&instrument)
     {
         installEditorPictures();
@@ -102,8 +84,9 @@ struct CableBench
         // Every input starts on its default source, as in a new program.
         for (int index = 178; index <= 252; ++index)
             plugin.values[index] = -1.0f;
-        vstguiFrame = new CFrame (CRect (0, 0, kPanelWidth, kPanelHeight), nullptr, nullptr);
-        frame = new AFrame (CRect (0, 0, kPanelWidth, kPanelHeight), nullptr, 0, CPoint(), vstguiFrame, &instrument, &gui);
+        vstguiFrame = new CFrame (CRect (0, 0, kPanelWidth, height), hostWindow, nullptr);
+        windowed = hostWindow != nullptr;
+        frame = new AFrame (CRect (0, 0, kPanelWidth, height), nullptr, 0, CPoint(), vstguiFrame, &instrument, &gui);
         root = new SkinCablePanel (&instrument, &gui);
         frame->setRoot (root);
         vstguiFrame->addView (frame);
@@ -123,11 +106,20 @@ struct CableBench
     /** Patches an input from an output, as the host or a preset would. */
     void connect (int input, int output) { plugin.setParameterAutomated (input, (float) output); }
 
-    /** One idle of the widget frame, ms after the last. */
+    /** One idle of the widget frame, ms after the last (with the mouse where it is, when
+        the frame has a window). */
     void idle (int ms = 50)
     {
         clock.advance (ms);
-        frame->idleAt (-100, -100);
+        CPoint mouse (-100, -100);
+        if (windowed)
+            vstguiFrame->getCurrentMouseLocation (mouse);
+        frame->idleAt (mouse.h, mouse.v);
+        if (windowed)
+        {
+            vstguiFrame->idle();
+            juce->runFor (5);
+        }
     }
     /** Idles for the given time, 50 ms per idle. */
     void run (int ms)
@@ -136,7 +128,7 @@ struct CableBench
             idle (50);
     }
 
-    /** What the window shows now (the frame draws what changed since its last drawing). */
+    /** What the frame shows now (it draws what changed since its last drawing). */
     juce::Image render() { return renderFrame (*vstguiFrame); }
 
     FakePlugin plugin;
@@ -149,6 +141,7 @@ struct CableBench
     CFrame* vstguiFrame = nullptr;
     AFrame* frame = nullptr;
     SkinCablePanel* root = nullptr;
+    bool windowed = false;
 };
 
 } // namespace vornix::test
