@@ -94,8 +94,12 @@ PatchCable* CableSetView::cableAt (int x, int y) const
 void CableSetView::selectCable (PatchCable* selected)
 {
     for (auto& cable : cables)
-        cable->setSelected (cable.get() == selected);
-    changed = true;
+    {
+        const bool state = cable.get() == selected;
+        // Only a change of the selection is drawn again (a press anywhere selects none).
+        changed = changed || cable->isSelected() != state;
+        cable->setSelected (state);
+    }
 }
 
 void CableSetView::removeSelectedCable()

@@ -51,7 +51,7 @@ public:
 
     /** The topmost cable that a press at (x, y) hits, or null. */
     PatchCable* cableAt (int x, int y) const;
-    /** Selects one cable (null: none); the whole set redraws. */
+    /** Selects one cable (null: none); the whole set redraws when the selection changed. */
     void selectCable (PatchCable* cable);
     /** The selected cable's input returns to its default source (its cable goes at the
         next sync). */

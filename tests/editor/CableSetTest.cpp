@@ -374,7 +374,8 @@ TEST (CableSetView, TheDirtyAreaHoldsWhereMovedCablesWereAndAreNowCutAtTheLeftAn
     {
         const char* name;
         std::vector<Span> cables;
-        /** Applied after the first drawing: (cable, dx, dy) shakes; -1 selects cable 0. */
+        /** Applied after the first drawing: (cable, dx, dy) shakes; -1 selects cable 0, -2
+            selects none. */
         std::vector<std::array<int, 3>> changes;
         CRect expected;
     };
@@ -387,6 +388,7 @@ TEST (CableSetView, TheDirtyAreaHoldsWhereMovedCablesWereAndAreNowCutAtTheLeftAn
         { "two cables moved", { { 100, 100, 490, 100, "" }, { 500, 600, 800, 600, "" } }, { { 0, 0, 20 }, { 1, 0, 10 } }, { 95, 95, 805, 615 } },
         { "one of two moved", { { 100, 100, 490, 100, "" }, { 500, 600, 800, 600, "" } }, { { 1, 0, 10 } }, { 495, 595, 805, 615 } },
         { "a selection redraws everything", { { 100, 100, 490, 100, "" } }, { { -1, 0, 0 } }, { 0, 0, 1010, 1360 } },
+        { "selecting none where none is selected redraws nothing", { { 100, 100, 490, 100, "" } }, { { -2, 0, 0 } }, { -1, -1, -1, -1 } },
     };
     for (const Case& c : cases)
     {
@@ -399,11 +401,11 @@ TEST (CableSetView, TheDirtyAreaHoldsWhereMovedCablesWereAndAreNowCutAtTheLeftAn
         for (const auto& [index, dx, dy] : c.changes)
         {
             if (index < 0)
-                set.view.selectCable (cables[0]);
+                set.view.selectCable (index == -1 ? cables[0] : nullptr);
             else
                 cables[(std::size_t) index]->shake (dx, dy);
         }
-        EXPECT_EQ (! c.changes.empty(), set.view.needsRedraw()) << c.name;
+        EXPECT_EQ (! c.expected.isEmpty(), set.view.needsRedraw()) << c.name;
         const CRect dirty = set.view.getDirtyRect();
         EXPECT_EQ (c.expected, dirty) << c.name << ": " << dirty.left << ", " << dirty.top << ", " << dirty.right << ", " << dirty.bottom;
         // A redraw of the cables leaves nothing to redraw.

@@ -62,18 +62,13 @@ struct JackPanel final : APanel
 
 /**
     The instrument's three panels with their jacks under a root cable panel, in a widget
-    frame in a toolkit frame, over a recording instrument with a cable connection model:
-    the cables come from the cable parameters as in the editor. The widgets' clock runs by
-    hand.
-
-    Without a window the frame shows the whole panel; in a host's window it shows its top
-    rows, height px, and idles as the editor does (the mouse hovering the tree, the window
-    repainting what changed).
+    frame of the whole panel's size in a toolkit frame without a window, over a recording
+    instrument with a cable connection model: the cables come from the cable parameters as
+    in the editor. The widgets' clock runs by hand.
 */
 struct CableBench
 {
-    explicit CableBench (const std::vector<std::string>& panels = { "synth", "sequencer", "keyboard" }, void* hostWindow = nullptr,
-                         int height = kPanelHeight)
+    explicit CableBench (const std::vector<std::string>& panels = { "synth", "sequencer", "keyboard" })
         : instrument (plugin), connections (&instrument)
     {
         installEditorPictures();
@@ -84,9 +79,8 @@ struct CableBench
         // Every input starts on its default source, as in a new program.
         for (int index = 178; index <= 252; ++index)
             plugin.values[index] = -1.0f;
-        vstguiFrame = new CFrame (CRect (0, 0, kPanelWidth, height), hostWindow, nullptr);
-        windowed = hostWindow != nullptr;
-        frame = new AFrame (CRect (0, 0, kPanelWidth, height), nullptr, 0, CPoint(), vstguiFrame, &instrument, &gui);
+        vstguiFrame = new CFrame (CRect (0, 0, kPanelWidth, kPanelHeight), nullptr, nullptr);
+        frame = new AFrame (CRect (0, 0, kPanelWidth, kPanelHeight), nullptr, 0, CPoint(), vstguiFrame, &instrument, &gui);
         root = new SkinCablePanel (&instrument, &gui);
         frame->setRoot (root);
         vstguiFrame->addView (frame);
@@ -106,20 +100,11 @@ struct CableBench
     /** Patches an input from an output, as the host or a preset would. */
     void connect (int input, int output) { plugin.setParameterAutomated (input, (float) output); }
 
-    /** One idle of the widget frame, ms after the last (with the mouse where it is, when
-        the frame has a window). */
+    /** One idle of the widget frame, ms after the last. */
     void idle (int ms = 50)
     {
         clock.advance (ms);
-        CPoint mouse (-100, -100);
-        if (windowed)
-            vstguiFrame->getCurrentMouseLocation (mouse);
-        frame->idleAt (mouse.h, mouse.v);
-        if (windowed)
-        {
-            vstguiFrame->idle();
-            juce->runFor (5);
-        }
+        frame->idleAt (-100, -100);
     }
     /** Idles for the given time, 50 ms per idle. */
     void run (int ms)
@@ -128,7 +113,7 @@ struct CableBench
             idle (50);
     }
 
-    /** What the frame shows now (it draws what changed since its last drawing). */
+    /** What the window shows now (the frame draws what changed since its last drawing). */
     juce::Image render() { return renderFrame (*vstguiFrame); }
 
     FakePlugin plugin;
@@ -141,7 +126,6 @@ struct CableBench
     CFrame* vstguiFrame = nullptr;
     AFrame* frame = nullptr;
     SkinCablePanel* root = nullptr;
-    bool windowed = false;
 };
 
 } // namespace vornix::test
