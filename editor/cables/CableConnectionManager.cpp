@@ -2,7 +2,7 @@
 
 #include "ACableInput.h"
 #include "ACableOutput.h"
-#include "AFrame.h"
+#include "WidgetFrame.h"
 #include "AOptionMenu.h"
 #include "APanel.h"
 #include "CableSetView.h"
@@ -427,7 +427,7 @@ COptionMenu* CableConnectionManager::buildOutputMenu (int outputId)
 
 void CableConnectionManager::showMenu (ACable& jack, COptionMenu* menu)
 {
-    AFrame* frame = jack.getFrame();
+    WidgetFrame* frame = jack.getFrame();
     if (frame == nullptr || menu == nullptr)
         return;
     // The menu opens with its top-left corner at the jack's bottom-left corner.

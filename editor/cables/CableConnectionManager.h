@@ -12,12 +12,12 @@ namespace vornix {
 class ACable;
 class ACableInput;
 class ACableOutput;
-class AFrame;
 class APanel;
 class AOptionMenu;
 class CableSetView;
 class InstrumentInterface;
 class PatchCable;
+class WidgetFrame;
 
 /**
     The editor's model of the patch: which output feeds which input. It keeps no table of
@@ -185,7 +185,7 @@ private:
 
     ACable* menuJack = nullptr;
     /** The widget frame that showed the last menu. */
-    AFrame* menuFrame = nullptr;
+    WidgetFrame* menuFrame = nullptr;
     Menu outputMenu, inputMenu, group2InputMenu, group4InputMenu;
     int menuInputId = -1;
     int menuOutputId = -1;

@@ -8,6 +8,8 @@
 #include "AModulationInput.h"
 #include "AOptionMenu.h"
 #include "CableTestSupport.h"
+#include "EditorInstance.h"
+#include "VornakPanel.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -552,23 +554,26 @@ TEST (CableSync, ASourceWithoutAJackHasNoCableAndThePluginPrintsNothing)
 
 TEST (CableSync, ChangesFromAnotherThreadReachTheJacksOnlyAtTheNextIdle)
 {
-    CableBench bench;
-    ACableInput* input = bench.connections.findInput (215);
-    auto* modulation = dynamic_cast<AModulationInput*> (bench.connections.findInput (231));
-    ASSERT_NE (nullptr, modulation);
-    bench.render();
-    std::thread preset ([&] {
-        bench.plugin.setParameterAutomated (215, -2.0f);
-        bench.gui.notifyLearnState (66, 2.0f);
+    EditorInstance vornix;
+    VornixEditor& editor = vornix.editor();
+    ASSERT_TRUE (editor.open (nullptr));
+    CableConnectionManager* connections = editor.getPanel()->getInstrumentInterface()->getConnectionManager();
+    ASSERT_NE (nullptr, connections);
+    ACableInput* latch = connections->findInput (252);
+    ASSERT_NE (nullptr, latch);
+    vornix.tick();
+    // A preset load on the preset map's worker bypasses the input and patches another.
+    std::thread worker ([&] {
+        vornix.instrument->setParameterAutomated (252, -2.0f);
+        vornix.instrument->setParameterAutomated (251, 54.0f);
     });
-    preset.join();
-    EXPECT_FALSE (input->isBypassed());
-    EXPECT_EQ (-1, modulation->getLearnState());
-    EXPECT_TRUE (bench.root->isDrawn());
-    bench.idle();
-    EXPECT_TRUE (input->isBypassed());
-    EXPECT_EQ (2, modulation->getLearnState());
-    EXPECT_FALSE (bench.root->isDrawn()) << "the jacks wait for the next redraw";
+    worker.join();
+    EXPECT_FALSE (latch->isBypassed());
+    EXPECT_EQ (0, editor.getPanel()->getCableSetView().getCableCount());
+    vornix.clock.advance (600);
+    vornix.tick();
+    EXPECT_TRUE (latch->isBypassed());
+    EXPECT_EQ (1, editor.getPanel()->getCableSetView().getCableCount());
 }
 
 TEST (CableSync, AnInputShowsTheBypassOfAPatchLoadedBeforeTheWindowOpened)

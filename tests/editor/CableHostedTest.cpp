@@ -170,7 +170,9 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
         pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
         setParameterThroughPlugin (effect, 251, 54.0f);
         runHostFor (2000);
-        const juce::Rectangle<int> keyboard (0, 823 - kBottomScroll + kToolbarHeight, 200, 270);
+        // The keyboard module's left part, as far down as the window shows it.
+        const juce::Rectangle<int> keyboard = juce::Rectangle<int> (0, 823 - kBottomScroll + kToolbarHeight, 200, 270)
+                                                  .getIntersection (editor.getLocalBounds());
         const auto editorPicture = [&] { return display.takeScreenshot (keyboard + editor.getScreenPosition()); };
         const juce::Image atRest = editorPicture();
         const juce::Point<int> before = editor.getScreenPosition();

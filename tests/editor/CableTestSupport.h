@@ -80,7 +80,7 @@ struct CableBench
         for (int index = 178; index <= 252; ++index)
             plugin.values[index] = -1.0f;
         vstguiFrame = new CFrame (CRect (0, 0, kPanelWidth, kPanelHeight), nullptr, nullptr);
-        frame = new AFrame (CRect (0, 0, kPanelWidth, kPanelHeight), nullptr, 0, CPoint(), vstguiFrame, &instrument, &gui);
+        frame = new AFrame (CRect (0, 0, kPanelWidth, kPanelHeight), nullptr, 0, CPoint(), vstguiFrame, &instrument);
         root = new SkinCablePanel (&instrument, &gui);
         frame->setRoot (root);
         vstguiFrame->addView (frame);
