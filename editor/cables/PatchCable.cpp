@@ -134,96 +134,145 @@ void PatchCable::updateLength() noexcept
 }
 
 //==============================================================================
+namespace {
+
+/**
+    A cable's masses laid out for the physics steps of one call: each quantity in an array of
+    its own, so that the passes over the masses run several masses at once.
+*/
+struct Chain
+{
+    static constexpr int n = CableMass::count;
+
+    explicit Chain (const CableMasses& masses) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const CableMass& m = masses[(std::size_t) i];
+            x[i] = m.x;
+            y[i] = m.y;
+            vx[i] = m.velocityX;
+            vy[i] = m.velocityY;
+            height[i] = m.height;
+            inverseMass[i] = m.inverseMass;
+            movable[i] = m.movable;
+        }
+    }
+
+    void store (CableMasses& masses) const noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            CableMass& m = masses[(std::size_t) i];
+            m.x = x[i];
+            m.y = y[i];
+            m.velocityX = vx[i];
+            m.velocityY = vy[i];
+        }
+    }
+
+    /** False when the pointer lies beyond its reach of every mass as the pointer sees it. */
+    bool pointerMayReach (const CablePhysics& physics) const noexcept
+    {
+        double left = x[0], right = x[0], top = y[0], bottom = y[0];
+        for (int i = 1; i < n; ++i)
+        {
+            left = std::min (left, x[i]);
+            right = std::max (right, x[i]);
+            top = std::min (top, y[i]);
+            bottom = std::max (bottom, y[i]);
+        }
+        // Where the pointer sees the masses: each displaced away from the perspective
+        // centre by up to the highest mass's height times the factor.
+        const double spread = 1.0 + PatchCable::heightOf (n / 2) * physics.perspectiveFactor;
+        const auto seen = [spread] (double v, double centre) { return centre + (v - centre) * spread; };
+        const double seenLeft = std::min (left, seen (left, physics.perspectiveCentreX));
+        const double seenRight = std::max (right, seen (right, physics.perspectiveCentreX));
+        const double seenTop = std::min (top, seen (top, physics.perspectiveCentreY));
+        const double seenBottom = std::max (bottom, seen (bottom, physics.perspectiveCentreY));
+        const double dx = std::max ({ seenLeft - physics.pointerX, 0.0, physics.pointerX - seenRight });
+        const double dy = std::max ({ seenTop - physics.pointerY, 0.0, physics.pointerY - seenBottom });
+        return dx * dx + dy * dy < physics.repulsionRadius * physics.repulsionRadius;
+    }
+
+    /** The force on each movable mass, added to its velocity: the springs to its
+        neighbours, the damping, the gravity and, when repelled, the pointer's push. */
+    template <bool repelled>
+    void forcePass (const CablePhysics& physics) noexcept
+    {
+        const double k = physics.springConstant;
+        const double damping = physics.damping;
+        const double weight = physics.gravity * physics.pointMass;
+        const double dt = physics.timeStep;
+        const double radius = physics.repulsionRadius;
+        const double factor = physics.perspectiveFactor;
+        const double cx = physics.perspectiveCentreX, cy = physics.perspectiveCentreY;
+        const double px = physics.pointerX, py = physics.pointerY;
+        const double strength = physics.repulsionStrength;
+
+        // The ends have one neighbour each and never move by themselves.
+        for (int i = 1; i < n - 1; ++i)
+        {
+            double fx = k * ((x[i - 1] - x[i]) + (x[i + 1] - x[i])) - damping * vx[i];
+            double fy = k * ((y[i - 1] - y[i]) + (y[i + 1] - y[i])) - damping * vy[i] + weight;
+            if constexpr (repelled)
+            {
+                // The pointer sees a high point displaced away from the perspective centre.
+                const double ax = x[i] + (x[i] - cx) * height[i] * factor - px;
+                const double ay = y[i] + (y[i] - cy) * height[i] * factor - py;
+                const double d2 = ax * ax + ay * ay;
+                const bool inside = d2 < radius * radius && d2 > 1.0e-25;
+                const double d = std::sqrt (inside ? d2 : 1.0);
+                const double push = inside ? (1.0 - d / radius) * strength / d : 0.0;
+                fx += ax * push;
+                fy += ay * push;
+            }
+            const double nx = settle (vx[i] + fx * inverseMass[i] * dt);
+            const double ny = settle (vy[i] + fy * inverseMass[i] * dt);
+            vx[i] = movable[i] ? nx : vx[i];
+            vy[i] = movable[i] ? ny : vy[i];
+        }
+    }
+
+    void movePass (double dt) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            x[i] = settle (x[i] + vx[i] * dt);
+            y[i] = settle (y[i] + vy[i] * dt);
+        }
+    }
+
+    alignas (32) double x[n], y[n], vx[n], vy[n], height[n], inverseMass[n];
+    bool movable[n];
+};
+
+} // namespace
+
 void PatchCable::step (std::int64_t now)
 {
     // The clock in 64 bits: a difference of any size neither wraps nor overflows.
     const double due = (double) (now - lastStep) * 0.1;
     const int steps = due >= maxStepsPerCall ? maxStepsPerCall : (due < 1.0 ? 1 : (int) due);
     lastStep = now;
+    Chain chain (masses);
     for (int s = 0; s < steps; ++s)
     {
         // Positions hold still through both force passes: the pointer's reach is decided
         // once per step.
-        const bool repelled = physics.animation && ! dragging && pointerMayReach();
-        forcePass (repelled);
-        forcePass (repelled);
-        movePass();
-    }
-}
-
-bool PatchCable::pointerMayReach() const noexcept
-{
-    double left = masses.front().x, right = left, top = masses.front().y, bottom = top;
-    for (const CableMass& m : masses)
-    {
-        left = std::min (left, m.x);
-        right = std::max (right, m.x);
-        top = std::min (top, m.y);
-        bottom = std::max (bottom, m.y);
-    }
-    // Where the pointer sees the masses: each displaced away from the perspective centre
-    // by up to the highest mass's height times the factor.
-    const double spread = 1.0 + heightOf (CableMass::count / 2) * physics.perspectiveFactor;
-    const auto seen = [spread] (double v, double centre) { return centre + (v - centre) * spread; };
-    const double seenLeft = std::min (left, seen (left, physics.perspectiveCentreX));
-    const double seenRight = std::max (right, seen (right, physics.perspectiveCentreX));
-    const double seenTop = std::min (top, seen (top, physics.perspectiveCentreY));
-    const double seenBottom = std::max (bottom, seen (bottom, physics.perspectiveCentreY));
-    const double dx = std::max ({ seenLeft - physics.pointerX, 0.0, physics.pointerX - seenRight });
-    const double dy = std::max ({ seenTop - physics.pointerY, 0.0, physics.pointerY - seenBottom });
-    return dx * dx + dy * dy < physics.repulsionRadius * physics.repulsionRadius;
-}
-
-void PatchCable::forcePass (bool repelled) noexcept
-{
-    const double k = physics.springConstant;
-    const double damping = physics.damping;
-    const double weight = physics.gravity * physics.pointMass;
-    const double dt = physics.timeStep;
-    const double radius = physics.repulsionRadius;
-    const double factor = physics.perspectiveFactor;
-
-    // The ends have one neighbour each and never move by themselves.
-    for (int i = 1; i < kLast; ++i)
-    {
-        CableMass& m = masses[(std::size_t) i];
-        if (! m.movable)
-            continue;
-        const CableMass& previous = masses[(std::size_t) i - 1];
-        const CableMass& next = masses[(std::size_t) i + 1];
-        double fx = k * ((previous.x - m.x) + (next.x - m.x)) - damping * m.velocityX;
-        double fy = k * ((previous.y - m.y) + (next.y - m.y)) - damping * m.velocityY + weight;
-
-        if (repelled)
+        if (physics.animation && ! dragging && chain.pointerMayReach (physics))
         {
-            // The pointer sees a high point displaced away from the perspective centre.
-            const double qx = m.x + (m.x - physics.perspectiveCentreX) * m.height * factor;
-            const double qy = m.y + (m.y - physics.perspectiveCentreY) * m.height * factor;
-            const double ax = qx - physics.pointerX;
-            const double ay = qy - physics.pointerY;
-            const double d2 = ax * ax + ay * ay;
-            if (d2 < radius * radius && d2 > 1.0e-25)
-            {
-                const double d = std::sqrt (d2);
-                const double push = (1.0 - d / radius) * physics.repulsionStrength / d;
-                fx += ax * push;
-                fy += ay * push;
-            }
+            chain.forcePass<true> (physics);
+            chain.forcePass<true> (physics);
         }
-
-        m.velocityX = settle (m.velocityX + fx * m.inverseMass * dt);
-        m.velocityY = settle (m.velocityY + fy * m.inverseMass * dt);
+        else
+        {
+            chain.forcePass<false> (physics);
+            chain.forcePass<false> (physics);
+        }
+        chain.movePass (physics.timeStep);
     }
-}
-
-void PatchCable::movePass() noexcept
-{
-    const double dt = physics.timeStep;
-    for (CableMass& m : masses)
-    {
-        m.x = settle (m.x + m.velocityX * dt);
-        m.y = settle (m.y + m.velocityY * dt);
-    }
+    chain.store (masses);
 }
 
 //==============================================================================

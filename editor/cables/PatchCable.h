@@ -79,12 +79,6 @@ public:
     void setDragging (bool state) noexcept { dragging = state; }
 
 private:
-    /** Adds the forces on every movable mass to its velocity, the pointer's push too when
-        repelled. */
-    void forcePass (bool repelled) noexcept;
-    /** False when the pointer lies beyond its reach of every mass as the pointer sees it. */
-    bool pointerMayReach() const noexcept;
-    void movePass() noexcept;
     void updateLength() noexcept;
 
     ACableInput* input;
