@@ -169,16 +169,32 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
         // The pointer leaves the window, where it would show hover popups.
         pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
         setParameterThroughPlugin (effect, 251, 54.0f);
-        runHostFor (2000);
         // The keyboard module's left part, as far down as the window shows it.
         const juce::Rectangle<int> keyboard = juce::Rectangle<int> (0, 823 - kBottomScroll + kToolbarHeight, 200, 270)
                                                   .getIntersection (editor.getLocalBounds());
         const auto editorPicture = [&] { return display.takeScreenshot (keyboard + editor.getScreenPosition()); };
-        const juce::Image atRest = editorPicture();
+        // The new cable starts straight and takes a few seconds to settle to the last pixel:
+        // at rest is when half a second passes without a pixel changing.
+        runHostFor (2000);
+        juce::Image atRest = editorPicture();
+        for (int wait = 0; wait < 20; ++wait)
+        {
+            runHostFor (500);
+            const juce::Image now = editorPicture();
+            const bool still = countDifferences (atRest, {}, now) == 0;
+            atRest = now;
+            if (still)
+                break;
+        }
         const juce::Point<int> before = editor.getScreenPosition();
         const auto window = (unsigned long) (juce::pointer_sized_int) host.window.getWindowHandle();
-        display.moveWindow (window, before.x + 100, before.y);
-        pumpMessagesUntil ([&] { return editor.getScreenPosition().x >= before.x + 100; }, 8000);
+        // A busy window manager may drop the request: it is asked again.
+        const auto moved = [&] { return editor.getScreenPosition().x >= before.x + 100; };
+        for (int attempt = 0; attempt < 3 && ! moved(); ++attempt)
+        {
+            display.moveWindow (window, before.x + 100, before.y);
+            pumpMessagesUntil (moved, 4000);
+        }
         ASSERT_EQ (before.x + 100, editor.getScreenPosition().x);
         runHostFor (250);
         const juce::Image swinging = editorPicture();
