@@ -20,10 +20,10 @@ struct WindowInfo
 
 /**
     A display of the test's own: an Xvfb server (24-bit colour) at a free display number with
-    openbox managing its windows (unless the test asks for none), so that top-level windows behave as on a desktop, plug-in
-    windows find the window manager they expect, and nothing another test shows gets in the
-    way. DISPLAY points at it while the object lives, so JUCE initialised afterwards in the
-    test's process uses it too.
+    openbox managing its windows (unless the test asks for none), so that top-level windows
+    behave as on a desktop, plug-in windows find the window manager they expect, and nothing
+    another test shows gets in the way. DISPLAY points at it while the object lives, so JUCE
+    initialised afterwards in the test's process, and the programs it starts, use it too.
 */
 class VirtualDisplay
 {
