@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace vornix::test {
@@ -438,6 +439,23 @@ TEST_F (CurveOnInstrument, ADrawnCurveChangesTheTableTheSavedStateAndTheSound)
     const float* loaded = other.getParameterModel().getCurveTable (0);
     EXPECT_FLOAT_EQ (0.25f, loaded[0]);
     EXPECT_FLOAT_EQ (-0.25f, loaded[kPoints - 1]);
+}
+
+TEST_F (CurveOnInstrument, ACurveChangedOnAnotherThreadReachesThePaneAtTheNextIdle)
+{
+    DrawnCurveEdit pane (&instrument, 401, 241);
+    pane.selectCurve (-1.0f, 1.0f, -1.0f, 1.0f, 1);
+    const float before = pane.getValue (0.5f);
+    std::array<float, kPoints> flat;
+    flat.fill (0.7f);
+    ASSERT_NE (0.7f, before);
+
+    // A preset's curve arriving with the MIDI that loaded it, say.
+    std::thread ([this, &flat] { vornix.getParameterModel().setCurveTable (1, flat.data()); }).join();
+    EXPECT_EQ (before, pane.getValue (0.5f)) << "the pane's curve is never rebuilt off its thread";
+    parts.editor->door.applyPending();
+    EXPECT_FLOAT_EQ (0.7f, pane.getValue (0.5f));
+    EXPECT_EQ (1, pane.getUndoCount());
 }
 
 } // namespace
