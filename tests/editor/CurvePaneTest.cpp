@@ -202,7 +202,9 @@ TEST (CurvePane, APressInTheLockedBandDrawsNothingWithAnyTool)
         EXPECT_EQ (before, pane.getCurve());
         EXPECT_EQ (undoSteps, pane.getUndoCount());
         if (tool == ACurvePane::parableTool)
+        {
             EXPECT_EQ (ACurvePane::ToolState::parableChord, pane.getToolState()) << "the parable did not move on to its bend";
+        }
     }
 }
 

@@ -240,10 +240,10 @@ TEST_F (CurveViews, ThePaneEditsTheCurveItSelectsAndShowsTheOthersDimmed)
     for (int j = 0; j < kPoints; ++j)
     {
         const float x = -1.0f + (float) j * step;
-        if (x >= -0.5f + step && x < 0.5f - step)
-            ASSERT_EQ (0.0f, instrument.tables[2][(std::size_t) j]) << j;
-        if (x < -0.5f - step || x > 0.5f + step)
-            ASSERT_NE (0.0f, instrument.tables[2][(std::size_t) j]) << j;
+        const bool erased = x >= -0.5f + step && x < 0.5f - step;
+        const bool kept = x < -0.5f - step || x > 0.5f + step;
+        ASSERT_TRUE (! erased || instrument.tables[2][(std::size_t) j] == 0.0f) << j;
+        ASSERT_TRUE (! kept || instrument.tables[2][(std::size_t) j] != 0.0f) << j;
     }
     EXPECT_EQ (2, pane.getUndoCount());
     pane.undo();
