@@ -22,7 +22,8 @@ protected:
     {
         auto io = createFileIO (*paths);
         EXPECT_EQ (0, io->open ("out.vykbank2", "wb"));
-        const int result = bankFile::exportToFile (*io, *paths, kind, bank, subBank, preset);
+        PresetBank exportedBank (*paths);
+        const int result = exportedBank.exportToFile (*io, kind, bank, subBank, preset);
         if (status != nullptr)
             *status = result;
         if (result != 0)
@@ -37,7 +38,7 @@ protected:
         writeBytes ("in.vykbank2", bytes);
         auto io = createFileIO (*paths);
         EXPECT_EQ (0, io->open ("in.vykbank2", "rb"));
-        return bankFile::read (*io, *paths, bank, corrupted);
+        return bank.readBankFile (*io, corrupted);
     }
 
     /** The tags and payloads of a file's records, as "TAG payload". */
@@ -83,7 +84,7 @@ TEST_F (BankFileTest, OneBankOfOneSubBankOfOnePresetIsExactlyTheseBytes)
     EXPECT_FALSE (corrupted);
     auto io = createFileIO (*paths);
     ASSERT_EQ (0, io->open ("again.vykbank2", "wb"));
-    ASSERT_EQ (0, bankFile::write (*io, *paths, bank));
+    ASSERT_EQ (0, bank.writeBankFile (*io));
     ASSERT_EQ (0, io->close());
     EXPECT_EQ (bytes, readBytes ("again.vykbank2"));
 }

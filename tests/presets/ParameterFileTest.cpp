@@ -57,7 +57,7 @@ protected:
         writeBytes ("Parametres", text);
         block = defaultProgram();
         ParameterFileReader reader;
-        EXPECT_TRUE (reader.open (file ("Parametres").getFullPathName().toRawUTF8()));
+        EXPECT_TRUE (reader.open (dataRoot.getFullPathName().toRawUTF8(), "Parametres"));
         return parameterFile::read (reader, block, attributes);
     }
 
@@ -241,23 +241,26 @@ TEST_F (ParameterFileTest, HeaderAndAttributeLinesComeOnlyBeforeTheFirstKey)
     EXPECT_EQ (0.25f, getParameterValue (block, 8));
 }
 
-TEST_F (ParameterFileTest, AFileThatCannotBeReadToItsEndIsNoPreset)
+TEST_F (ParameterFileTest, OnlyARegularFileOfBoundedSizeOpens)
 {
-    // A folder where the file should be opens, but reading it fails.
-    file ("Parametres").createDirectory();
+    const auto folder = dataRoot.getFullPathName();
     ParameterFileReader reader;
-    ASSERT_TRUE (reader.open (file ("Parametres").getFullPathName().toRawUTF8()));
-    ProgramBlock block = defaultProgram();
-    PresetAttributes attributes;
-    EXPECT_FALSE (parameterFile::read (reader, block, attributes));
 
-    EXPECT_FALSE (reader.open (file ("missing").getFullPathName().toRawUTF8()));
-    EXPECT_FALSE (reader.open (nullptr));
+    file ("Folder").createDirectory();
+    EXPECT_FALSE (reader.open (folder.toRawUTF8(), "Folder"));
+    EXPECT_FALSE (reader.open (folder.toRawUTF8(), "missing"));
+    EXPECT_FALSE (reader.open (folder.toRawUTF8(), nullptr));
+    EXPECT_FALSE (reader.open (nullptr, "Parametres"));
+
+    writeBytes ("Parametres", std::string ((size_t) CCPFileIO::maxParameterFileSize, ' '));
+    EXPECT_TRUE (reader.open (folder.toRawUTF8(), "Parametres"));
+    writeBytes ("Parametres", std::string ((size_t) CCPFileIO::maxParameterFileSize + 1, ' '));
+    EXPECT_FALSE (reader.open (folder.toRawUTF8(), "Parametres"));
 }
 
 TEST_F (ParameterFileTest, ReadingAllocatesNothingAndTakesNoLock)
 {
-    const auto path = file ("Parametres").getFullPathName();
+    const auto folder = dataRoot.getFullPathName();
     writeBytes ("Parametres", goldenFile());
     ProgramBlock block = defaultProgram();
     PresetAttributes attributes;
@@ -266,7 +269,7 @@ TEST_F (ParameterFileTest, ReadingAllocatesNothingAndTakesNoLock)
     {
         test::RealtimeWatch watch;
         ParameterFileReader reader;
-        read = reader.open (path.toRawUTF8()) && parameterFile::read (reader, block, attributes);
+        read = reader.open (folder.toRawUTF8(), "Parametres") && parameterFile::read (reader, block, attributes);
     }
 
     EXPECT_TRUE (read);
@@ -308,7 +311,7 @@ TEST_F (ParameterFileTest, TheReaderReadsWordsNumbersAndLinesAsTheFileLayerDoes)
         auto layer = createFileIO (*paths);
         ASSERT_EQ (0, layer->open ("input", "rb"));
         ParameterFileReader reader;
-        ASSERT_TRUE (reader.open (file ("input").getFullPathName().toRawUTF8()));
+        ASSERT_TRUE (reader.open (dataRoot.getFullPathName().toRawUTF8(), "input"));
 
         for (const char* step = c.script; *step != 0; ++step)
         {

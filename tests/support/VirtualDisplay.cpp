@@ -150,7 +150,7 @@ std::optional<int> readDisplayNumber (int fd, int timeoutMilliseconds)
 
 } // namespace
 
-VirtualDisplay::VirtualDisplay()
+VirtualDisplay::VirtualDisplay (WindowManager manager)
 {
     int fds[2];
 
@@ -184,6 +184,12 @@ VirtualDisplay::VirtualDisplay()
         previousDisplay = current;
 
     ::setenv ("DISPLAY", name.c_str(), 1);
+
+    if (manager == WindowManager::none)
+    {
+        ready = true;
+        return;
+    }
 
     // JUCE takes the window manager's atoms as they exist when it connects: before openbox
     // has made them, its windows set properties with atom 0 and Xlib ends the process. On a
