@@ -60,7 +60,9 @@ CInstSelectorComponent::CInstSelectorComponent()
         button->setColour (juce::ToggleButton::textColourId, juce::Colour (text));
         addAndMakeVisible (*button);
 
+        // The symbol stands on its toggle's right end: a click on it is the toggle's.
         typeIcons[(size_t) t] = std::make_unique<PresetMapButton> (nullptr, t);
+        typeIcons[(size_t) t]->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*typeIcons[(size_t) t]);
     }
 
