@@ -216,9 +216,10 @@ TEST_F (MapRebuild, MapThatGoesWhileItsBuildRunsStopsTheBuildFirst)
     ASSERT_TRUE (pumpUntil ([&] { return loads.load() > 0; }));
 
     // The editor closes: its toolbar deletes the window, the map and the build with it.
+    const int loadedBefore = loads.load();
     selector.window.reset();
     const int loadedThen = loads.load();
-    EXPECT_LE (loadedThen, 2) << "the worker stopped at its next preset";
+    EXPECT_LE (loadedThen, loadedBefore + 1) << "the worker stopped at its next preset";
     EXPECT_EQ (0, instrument.getProcessCounter()) << "the audio plays again";
 
     // Nothing the build left behind runs on a map that has gone.
