@@ -7,6 +7,7 @@
 #include "support/VirtualDisplay.h"
 
 #include <BrowserCommands.h>
+#include <BrowserPictures.h>
 #include <CPresetBrowser.h>
 
 #include "presets/TestFolders.h"
@@ -479,4 +480,43 @@ TEST_F (MorphPad, StartsEmptyAndItsCornersRecallEvenWithShift)
         messages.runFor (std::chrono::milliseconds (30));
     }
     EXPECT_EQ (juce::StringArray ({ "FW" }), log.commands);
+}
+
+using BrowserPictureSet = OnDisplay;
+
+TEST_F (BrowserPictureSet, EveryPictureOfTheBrowserIsDrawnAtItsSize)
+{
+    struct Picture
+    {
+        std::string name;
+        int width;
+        int height;
+    };
+
+    std::vector<Picture> pictures = { { "browser-bar", 640, 30 }, { "browser-morph-pad", 512, 512 }, { "browser-morph-cursor", 16, 16 } };
+
+    for (const char* zoom : { "browser-zoom-out", "browser-zoom-in", "browser-actual-size", "browser-fit" })
+    {
+        pictures.push_back ({ zoom, 34, 23 });
+        pictures.push_back ({ std::string (zoom) + "-pressed", 34, 23 });
+    }
+
+    for (const char* button : { "browser-all", "browser-none", "browser-previous", "browser-next", "browser-show-map",
+                                "browser-show-list", "browser-show-morpher", "browser-save-1", "browser-save-2", "browser-save-3",
+                                "browser-save-4" })
+    {
+        pictures.push_back ({ button, 38, 23 });
+        pictures.push_back ({ std::string (button) + "-pressed", 38, 23 });
+    }
+
+    for (const char* load : { "browser-load-1", "browser-load-2", "browser-load-3", "browser-load-4" })
+        pictures.push_back ({ load, 38, 23 });
+
+    for (const auto& p : pictures)
+    {
+        const auto image = getBrowserPicture (p.name.c_str());
+        ASSERT_TRUE (image.isValid()) << p.name;
+        EXPECT_EQ (p.width, image.getWidth()) << p.name;
+        EXPECT_EQ (p.height, image.getHeight()) << p.name;
+    }
 }
