@@ -41,15 +41,16 @@ protected:
 
     void wait (int milliseconds) { pumpUntil ([] { return false; }, milliseconds); }
 
-    /** A user's drag through points of a component (a click when there is one point). */
+    /** A user's drag through points of a component (a click when there is one point). Each
+        step waits until the component has seen it, so that a loaded machine drops none. */
     void drag (const juce::Component& c, std::initializer_list<juce::Point<int>> points)
     {
         test::ScreenPointer pointer (display.getName());
         ASSERT_TRUE (pointer.isAvailable());
         pointer.moveTo (c.localPointToGlobal (*points.begin()));
-        wait (150);
+        ASSERT_TRUE (pumpUntil ([&] { return c.isMouseOver (true); }, 2000));
         pointer.press();
-        wait (100);
+        ASSERT_TRUE (pumpUntil ([&] { return c.isMouseButtonDown (true); }, 2000));
 
         for (auto& p : points)
         {
@@ -58,7 +59,8 @@ protected:
         }
 
         pointer.release();
-        wait (100);
+        ASSERT_TRUE (pumpUntil ([&] { return ! c.isMouseButtonDown (true); }, 2000));
+        wait (50);
     }
 
     juce::Image screenshot (const juce::String& name)

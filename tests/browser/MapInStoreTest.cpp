@@ -44,15 +44,16 @@ protected:
         pumpUntil ([] { return false; }, 300);
     }
 
-    /** A user's click at a point of a component. */
+    /** A user's click at a point of a component; each step waits until the component has
+        seen it, so that a loaded machine drops none. */
     void click (const juce::Component& c, juce::Point<int> at)
     {
         test::ScreenPointer pointer (display.getName());
         ASSERT_TRUE (pointer.isAvailable());
         pointer.moveTo (c.localPointToGlobal (at));
-        pumpUntil ([] { return false; }, 150);
+        ASSERT_TRUE (pumpUntil ([&] { return c.isMouseOver (true); }, 2000));
         pointer.press();
-        pumpUntil ([] { return false; }, 100);
+        ASSERT_TRUE (pumpUntil ([&] { return c.isMouseButtonDown (true); }, 2000));
         pointer.release();
     }
 
