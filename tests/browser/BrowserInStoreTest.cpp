@@ -6,7 +6,6 @@
 #include "BrowserInstance.h"
 #include "CountingSoundMap.h"
 #include "MapTestSupport.h"
-#include "editor/ScreenPointer.h"
 #include "support/Artefacts.h"
 
 #include <CPresetBrowser.h>
@@ -40,28 +39,6 @@ protected:
     }
 
     void wait (int milliseconds) { pumpUntil ([] { return false; }, milliseconds); }
-
-    /** A user's drag through points of a component (a click when there is one point). Each
-        step waits until the component has seen it, so that a loaded machine drops none. */
-    void drag (const juce::Component& c, std::initializer_list<juce::Point<int>> points)
-    {
-        test::ScreenPointer pointer (display.getName());
-        ASSERT_TRUE (pointer.isAvailable());
-        pointer.moveTo (c.localPointToGlobal (*points.begin()));
-        ASSERT_TRUE (pumpUntil ([&] { return c.isMouseOver (true); }, 2000));
-        pointer.press();
-        ASSERT_TRUE (pumpUntil ([&] { return c.isMouseButtonDown (true); }, 2000));
-
-        for (auto& p : points)
-        {
-            pointer.moveTo (c.localPointToGlobal (p));
-            wait (60);
-        }
-
-        pointer.release();
-        ASSERT_TRUE (pumpUntil ([&] { return ! c.isMouseButtonDown (true); }, 2000));
-        wait (50);
-    }
 
     juce::Image screenshot (const juce::String& name)
     {
@@ -114,7 +91,7 @@ TEST_F (BrowserInStore, ListClickLoadsThatPresetOnceAndTheSoundChanges)
     ASSERT_LT (row, 15) << "a row of another type in view";
     auto& rows = list.getTable();
     const auto* chosen = list.getRows()[(size_t) row];
-    drag (rows, { rows.getRowPosition (row, true).getCentre() });
+    ASSERT_TRUE (dragThrough (rows, { rows.getRowPosition (row, true).getCentre() }, [&] { return ! counting.loads.empty(); }));
     ASSERT_TRUE (pumpUntil ([&] { return ! counting.loads.empty(); }));
 
     wait (100);
@@ -172,11 +149,11 @@ TEST_F (BrowserInStore, MorphPadNeedsTwoSnapshotsThenADragMovesTheSoundBetweenFo
     screenshot ("browser-morph-pad.png");
 
     // A press by the North snapshot sounds mostly like it; a drag to the South one moves the sound.
-    drag (pad, { { 256, 70 } });
+    ASSERT_TRUE (dragThrough (pad, { { 256, 70 } }));
     const auto north = playMiddleC (0.5);
     EXPECT_GT (pad.getWeight (0), 2.0f * pad.getWeight (2));
 
-    drag (pad, { { 256, 70 }, { 256, 200 }, { 256, 330 }, { 256, 440 } });
+    ASSERT_TRUE (dragThrough (pad, { { 256, 70 }, { 256, 200 }, { 256, 330 }, { 256, 440 } }));
     EXPECT_GT (pad.getWeight (2), 2.0f * pad.getWeight (0));
     const auto south = playMiddleC (0.5);
     EXPECT_GT (rms (south), 0.0001) << "it plays (the South snapshot is a soft one)";

@@ -4,7 +4,6 @@
 
 #include "BrowserInstance.h"
 #include "MapTestSupport.h"
-#include "editor/ScreenPointer.h"
 #include "support/Artefacts.h"
 
 #include <CPresetMapComponent.h>
@@ -42,19 +41,6 @@ protected:
         window->setVisible (true);
         ASSERT_TRUE (pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && map.isShowing(); }));
         pumpUntil ([] { return false; }, 300);
-    }
-
-    /** A user's click at a point of a component; each step waits until the component has
-        seen it, so that a loaded machine drops none. */
-    void click (const juce::Component& c, juce::Point<int> at)
-    {
-        test::ScreenPointer pointer (display.getName());
-        ASSERT_TRUE (pointer.isAvailable());
-        pointer.moveTo (c.localPointToGlobal (at));
-        ASSERT_TRUE (pumpUntil ([&] { return c.isMouseOver (true); }, 2000));
-        pointer.press();
-        ASSERT_TRUE (pumpUntil ([&] { return c.isMouseButtonDown (true); }, 2000));
-        pointer.release();
     }
 
     std::unique_ptr<juce::DocumentWindow> window;
@@ -100,7 +86,7 @@ TEST_F (MapInStore, ClickOnADotLoadsThatPresetAndTheSoundChanges)
 
     const auto* dot = uncoveredDot (*map, first.type);
     ASSERT_NE (nullptr, dot);
-    click (*dot, dot->getLocalBounds().getCentre());
+    ASSERT_TRUE (dragThrough (*dot, { dot->getLocalBounds().getCentre() }, [&] { return ! loader.chosen.empty(); }));
     ASSERT_TRUE (pumpUntil ([&] { return ! loader.chosen.empty(); }));
 
     ASSERT_EQ (1u, loader.chosen.size());
