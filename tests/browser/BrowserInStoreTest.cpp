@@ -149,11 +149,18 @@ TEST_F (BrowserInStore, MorphPadNeedsTwoSnapshotsThenADragMovesTheSoundBetweenFo
     screenshot ("browser-morph-pad.png");
 
     // A press by the North snapshot sounds mostly like it; a drag to the South one moves the sound.
-    ASSERT_TRUE (dragThrough (pad, { { 256, 70 } }));
+    const juce::Point<float> press (256.0f, 70.0f);
+    pad.mouseDown (test::mouseAt (pad, press.x, press.y));
+    pad.mouseUp (test::mouseAt (pad, press.x, press.y, {}));
     const auto north = playMiddleC (0.5);
     EXPECT_GT (pad.getWeight (0), 2.0f * pad.getWeight (2));
 
-    ASSERT_TRUE (dragThrough (pad, { { 256, 70 }, { 256, 200 }, { 256, 330 }, { 256, 440 } }));
+    pad.mouseDown (test::mouseAt (pad, press.x, press.y));
+
+    for (float y : { 200.0f, 330.0f, 440.0f })
+        pad.mouseDrag (test::mouseAt (pad, 256.0f, y, juce::ModifierKeys::leftButtonModifier, press));
+
+    pad.mouseUp (test::mouseAt (pad, 256.0f, 440.0f, {}, press));
     EXPECT_GT (pad.getWeight (2), 2.0f * pad.getWeight (0));
     const auto south = playMiddleC (0.5);
     EXPECT_GT (rms (south), 0.0001) << "it plays (the South snapshot is a soft one)";

@@ -140,22 +140,23 @@ protected:
     /**
         A user's drag with the pointer through points of a component (a click for one point).
         Each step waits until the component has seen it, and a press it never saw is given
-        again, as a user would, so that a loaded machine drops none; a press whose effect
-        (tookEffect, when given) shows counts as seen. False when it never gets through.
+        again, as a user would, so that a loaded machine drops none. A press is seen when
+        pressTookEffect holds, when given, else when the component is held down. False when it
+        never gets through.
     */
     bool dragThrough (const juce::Component& c, const std::vector<juce::Point<int>>& points,
-                      const std::function<bool()>& tookEffect = nullptr)
+                      const std::function<bool()>& pressTookEffect = nullptr)
     {
         test::ScreenPointer pointer (display.getName());
 
         if (! pointer.isAvailable() || points.empty())
             return false;
 
-        const auto seen = [&] { return c.isMouseButtonDown (true) || (tookEffect && tookEffect()); };
+        const auto seen = [&] { return pressTookEffect ? pressTookEffect() : c.isMouseButtonDown (true); };
 
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            if (tookEffect && tookEffect())
+            if (pressTookEffect && pressTookEffect())
                 return true;
 
             pointer.moveTo (c.localPointToGlobal (points.front()));
@@ -179,7 +180,8 @@ protected:
             }
 
             pointer.release();
-            return pumpUntil ([&] { return ! c.isMouseButtonDown (true); }) && (! tookEffect || pumpUntil (tookEffect));
+            const bool released = pumpUntil ([&] { return ! c.isMouseButtonDown (true); });
+            return pressTookEffect ? pressTookEffect() : released;
         }
 
         return false;

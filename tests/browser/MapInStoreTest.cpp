@@ -86,7 +86,7 @@ TEST_F (MapInStore, ClickOnADotLoadsThatPresetAndTheSoundChanges)
 
     const auto* dot = uncoveredDot (*map, first.type);
     ASSERT_NE (nullptr, dot);
-    ASSERT_TRUE (dragThrough (*dot, { dot->getLocalBounds().getCentre() }, [&] { return ! loader.chosen.empty(); }));
+    ASSERT_TRUE (dragThrough (*dot, { dot->getLocalBounds().getCentre() }));
     ASSERT_TRUE (pumpUntil ([&] { return ! loader.chosen.empty(); }));
 
     ASSERT_EQ (1u, loader.chosen.size());
