@@ -81,8 +81,9 @@ TEST_F (BrowserInStore, ListClickLoadsThatPresetOnceAndTheSoundChanges)
     screenshot ("browser-map-view.png");
 
     browser->actionListenerCallback ("SL");
-    wait (200);
     auto& list = browser->getList();
+    ASSERT_TRUE (pumpUntil ([&] { return list.isShowing(); }));
+    wait (500);
     int row = 0;
 
     while (row < list.getNumRows() && list.getRows()[(size_t) row]->type == first.type)
