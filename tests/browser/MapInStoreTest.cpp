@@ -86,7 +86,9 @@ TEST_F (MapInStore, ClickOnADotLoadsThatPresetAndTheSoundChanges)
 
     const auto* dot = uncoveredDot (*map, first.type);
     ASSERT_NE (nullptr, dot);
-    ASSERT_TRUE (dragThrough (*dot, { dot->getLocalBounds().getCentre() }));
+    // A dot reports its click at the release: the press counts as through once the click shows,
+    // so that a press given again never clicks twice.
+    ASSERT_TRUE (dragThrough (*dot, { dot->getLocalBounds().getCentre() }, [&] { return ! loader.chosen.empty(); }));
     ASSERT_TRUE (pumpUntil ([&] { return ! loader.chosen.empty(); }));
 
     ASSERT_EQ (1u, loader.chosen.size());
