@@ -168,8 +168,9 @@ protected:
 
             if (! pumpUntil (seen))
             {
+                // A press seen late shows its effect late: wait for it before pressing again.
                 pointer.release();
-                pumpUntil ([] { return false; }, 200);
+                pumpUntil ([&] { return pressTookEffect && pressTookEffect(); }, 2000);
                 continue;
             }
 
