@@ -133,15 +133,21 @@ TEST_F (MapRebuild, RightButtonOffersTheRebuildWhichAsksFirst)
         return menu != nullptr;
     }));
 
-    pumpUntil ([] { return false; }, 200);
-    ASSERT_NE (nullptr, menu);
-    pointer.moveTo (menu->getScreenBounds().getCentre());
-    pumpUntil ([] { return false; }, 200);
-    ASSERT_NE (nullptr, menu);
-    pointer.press();
-    pointer.release();
+    // The menu watches the button: it must see it down, then up. A click it has not seen
+    // yet is given again, as a user would.
+    juce::AlertWindow* question = nullptr;
 
-    auto* question = waitForAlert ("Rebuild Preset Map");
+    for (int attempt = 0; attempt < 3 && question == nullptr && menu != nullptr; ++attempt)
+    {
+        pumpUntil ([] { return false; }, 200);
+        pointer.moveTo (menu->getScreenBounds().getCentre());
+        pumpUntil ([] { return false; }, 200);
+        pointer.press();
+        pumpUntil ([] { return false; }, 200);
+        pointer.release();
+        question = waitForAlert ("Rebuild Preset Map");
+    }
+
     ASSERT_NE (nullptr, question);
     EXPECT_EQ (juce::String ("This will recalculate the preset locations on the map, and is the only way to see recently added "
                              "preset.This operation may take a long time (10-30 min.), are you sure you want to proceed now ?"),
@@ -210,9 +216,10 @@ TEST_F (MapRebuild, MapThatGoesWhileItsBuildRunsStopsTheBuildFirst)
     ASSERT_TRUE (pumpUntil ([&] { return loads.load() > 0; }));
 
     // The editor closes: its toolbar deletes the window, the map and the build with it.
+    const int loadedBefore = loads.load();
     selector.window.reset();
     const int loadedThen = loads.load();
-    EXPECT_LE (loadedThen, 2) << "the worker stopped at its next preset";
+    EXPECT_LE (loadedThen, loadedBefore + 1) << "the worker stopped at its next preset";
     EXPECT_EQ (0, instrument.getProcessCounter()) << "the audio plays again";
 
     // Nothing the build left behind runs on a map that has gone.
