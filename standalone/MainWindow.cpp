@@ -113,8 +113,10 @@ void MainWindow::restoreWindowPosition (juce::PropertiesFile& file)
 
 void MainWindow::saveWindowPosition (juce::PropertiesFile& file)
 {
-    file.setValue (settingsKeys::windowX, getX());
-    file.setValue (settingsKeys::windowY, getY());
+    // Where the user sees it: JUCE may not have heard yet of the window manager's last move.
+    const auto position = isShowing() ? WindowPlacement::getShownPosition (*this) : getPosition();
+    file.setValue (settingsKeys::windowX, position.x);
+    file.setValue (settingsKeys::windowY, position.y);
 }
 
 void MainWindow::resized()

@@ -508,8 +508,9 @@ TEST_F (ExecutableTest, WhenNoDeviceCanPlayItSaysSoAndItsSettingsOpenAtTheirSize
 
 TEST_F (ExecutableTest, PlaysANoteFromItsOnScreenKeyboardThroughJack)
 {
+    // Periods long enough for a busy machine to fill them in time.
     constexpr int rate = 48000;
-    JackServer server (rate, 256, root.getChildFile ("jackd.log"));
+    JackServer server (rate, 1024, root.getChildFile ("jackd.log"));
     ASSERT_TRUE (server.isReady()) << root.getChildFile ("jackd.log").loadFileAsString();
     ScreenPointer pointer (display.getName());
     ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
@@ -582,7 +583,7 @@ TEST_F (ExecutableTest, PlaysANoteFromItsOnScreenKeyboardThroughJack)
     const auto onsets = played.onsets();
     ASSERT_FALSE (onsets.empty()) << "nothing reached JACK";
     const double start = onsets.front();
-    EXPECT_NEAR (261.63, played.strongestFrequencyFrom (start + 0.4), 3.0);
+    EXPECT_NEAR (261.63, played.strongestFrequencyFrom (start + 0.4), 3.0) << root.getChildFile ("jackd.log").loadFileAsString();
     const double level = played.rmsBetween (start + 0.4, start + 1.2);
     EXPECT_NEAR (0.0, juce::Decibels::gainToDecibels (level / expectedLevel), 1.0)
         << "played at " << level << ", rendered at " << expectedLevel;
