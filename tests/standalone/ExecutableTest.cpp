@@ -410,12 +410,23 @@ TEST_F (ExecutableTest, EveryFirstStartShowsTheWholeToolbarLogsNoErrorAndQuitsOn
         auto program = start();
         const auto shownAt = display.waitForWindow ("Vornix2", startTimeout);
         ASSERT_TRUE (shownAt.has_value()) << log();
-        juce::Thread::sleep (1000);
-        const auto window = display.getWindow (shownAt->id);
-        ASSERT_TRUE (window.has_value()) << log();
 
-        const auto toolbar = toolbarOnScreen (*window);
-        const int differing = differingPixels (toolbar, expected);
+        // In its place with the whole toolbar within a second of showing (the window manager
+        // may move it as it frames it), and still whole below, once the user has clicked.
+        const auto second = juce::Time::getMillisecondCounter() + 1000;
+        std::optional<WindowInfo> window;
+        juce::Image toolbar;
+        int differing = 0;
+        for (;;)
+        {
+            window = display.getWindow (shownAt->id);
+            ASSERT_TRUE (window.has_value()) << log();
+            toolbar = toolbarOnScreen (*window);
+            differing = differingPixels (toolbar, expected);
+            if ((differing == 0 && window->bounds == centred (*size)) || juce::Time::getMillisecondCounter() >= second)
+                break;
+            juce::Thread::sleep (10);
+        }
         EXPECT_EQ (0, differing) << "the toolbar 1 s after the window showed, saved as vornix2app-toolbar-"
                                  << run + 1 << ".png";
         if (differing == 0)
@@ -425,6 +436,9 @@ TEST_F (ExecutableTest, EveryFirstStartShowsTheWholeToolbarLogsNoErrorAndQuitsOn
 
         if (run == 0)
             saveScreenshot (*window, "vornix2app-first-start.png");
+
+        window = display.getWindow (shownAt->id);
+        ASSERT_TRUE (window.has_value()) << log();
 
         // Every other start, a click in the instrument first (on the panel's frame, which
         // does nothing): the plug-in's window then has the keyboard too.
@@ -436,6 +450,7 @@ TEST_F (ExecutableTest, EveryFirstStartShowsTheWholeToolbarLogsNoErrorAndQuitsOn
             juce::Thread::sleep (200);
         }
 
+        EXPECT_EQ (0, differingPixels (toolbarOnScreen (*window), expected)) << "the toolbar did not stay whole";
         EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << "Ctrl+Q does not quit\n" << log();
         EXPECT_THAT (errorLines(), testing::IsEmpty());
         EXPECT_THAT (log(), testing::HasSubstr (std::string ("info: [audio] ") + audioOutputMessages::none));
@@ -564,18 +579,26 @@ TEST_F (ExecutableTest, PlaysANoteFromItsOnScreenKeyboardThroughJack)
     // below the editor's top (27 + 823 + 57 - 551) and 200 px from its left.
     const auto key = window->bounds.getPosition() + juce::Point<int> (200 + 350, toolbarHeight + 356 + 85);
     pointer.moveTo (key);
-    juce::Thread::sleep (500);
     pointer.press();
-    juce::Thread::sleep (1000);
-    saveScreenshot (*window, "vornix2app-jack.png");
-    juce::Thread::sleep (1000);
-    pointer.release();
-    juce::Thread::sleep (300);
 
+    // Held until JACK has heard the note for as long as it is measured below.
+    constexpr double measured = 1.25;
     Recording played;
     played.sampleRate = recorder.getSampleRate();
-    played.left = recorder.recorded (0);
-    played.right = recorder.recorded (1);
+    const auto heard = [&] {
+        played.left = recorder.recorded (0);
+        played.right = recorder.recorded (1);
+        const double seconds = (double) played.left.size() / played.sampleRate;
+        if (seconds < measured)
+            return false;
+        const auto onsets = played.onsets();
+        return ! onsets.empty() && seconds >= onsets.front() + measured;
+    };
+    const auto held = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeout;
+    while (! heard() && juce::Time::getMillisecondCounter() < held)
+        juce::Thread::sleep (50);
+    saveScreenshot (*window, "vornix2app-jack.png");
+    pointer.release();
     EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << log();
     EXPECT_THAT (errorLines(), testing::IsEmpty());
 
