@@ -44,6 +44,7 @@ void VornixToolbar::resized()
     const int h = getHeight();
     label->setTopLeftPosition (x, (h - label->getHeight()) / 2);
     comboBox->setTopLeftPosition (x + label->getWidth(), (h - comboBox->getHeight()) / 2);
+    placeStatusMessage (comboBox->getRight() + gap);
 }
 
 void VornixToolbar::addCustomItems (juce::Component* parent)

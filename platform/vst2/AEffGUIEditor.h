@@ -38,7 +38,7 @@ public:
     bool setKnobMode (VstInt32 mode) override;
     long getKnobMode() const override;
 
-    /** Keys go to the frame. */
+    /** Keys, from the host or typed into the frame's window, go to the frame. */
     bool onKeyDown (VstKeyCode& key) override;
     bool onKeyUp (VstKeyCode& key) override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VstKeyCode.h"
+
 class CFrame;
 
 /** Knob modes that a host may set for the editors of a process. */
@@ -21,6 +23,9 @@ public:
     /** A gesture on parameter index begins, and ends (for the host's automation). */
     virtual void beginEdit (long /*index*/) {}
     virtual void endEdit (long /*index*/) {}
+    /** A key typed into the frame's window, offered as a host offers one (effEditKeyDown);
+        true when the editor used it. One it does not use goes on to the host's window. */
+    virtual bool onKeyDown (VstKeyCode& /*key*/) { return false; }
 
     CFrame* getFrame() const { return frame; }
 
