@@ -12,6 +12,8 @@ namespace vornix {
 
 namespace {
 
+using vst2::KnobMode;
+
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kOneOverTwoPi = 0.15915494f;
 
@@ -76,7 +78,7 @@ float AKnob::valueFromAngle (int px, int py, float previous) const
     const float current = getValue();
     const float dx = (float) (px - descriptor->centreX);
     const float dy = (float) (py - descriptor->centreY);
-    if (dragMode == linear || (dx == 0.0f && dy == 0.0f))
+    if (dragMode == KnobMode::linear || (dx == 0.0f && dy == 0.0f))
         return current;
 
     const float r = std::sqrt (dx * dx + dy * dy);
@@ -86,7 +88,7 @@ float AKnob::valueFromAngle (int px, int py, float previous) const
     const float l = kTwoPi - angle;
 
     float value;
-    if (dragMode == circular)
+    if (dragMode == KnobMode::circular)
     {
         const float start = descriptor->startAngle;
         const float end = descriptor->endAngle;
@@ -136,11 +138,11 @@ bool AKnob::onMouseDown (int px, int py, long buttons)
         setDragged (true);
     }
 
-    int mode = instrument != nullptr ? instrument->getKnobMode() : (int) linear;
+    KnobMode mode = instrument != nullptr ? instrument->getKnobMode() : KnobMode::linear;
     if ((buttons & kAlt) != 0)
-        mode = mode == linear ? circular : linear;
+        mode = mode == KnobMode::linear ? KnobMode::circular : KnobMode::linear;
     if (! descriptor->circularAllowed)
-        mode = linear;
+        mode = KnobMode::linear;
     dragMode = mode;
 
     valueAtPress = getValue();
@@ -151,9 +153,9 @@ bool AKnob::onMouseDown (int px, int py, long buttons)
     dragging = true;
     anchorY = py;
 
-    if (dragMode == circular)
+    if (dragMode == KnobMode::circular)
         setValue (valueFromAngle (px, py, getValue()));
-    else if (dragMode == relativeCircular)
+    else if (dragMode == KnobMode::relativeCircular)
         angleOffset = valueFromAngle (px, py, -1.0f) - getValue();
 
     if (instrument != nullptr && instrument->isClickPopupEnabled())
@@ -168,7 +170,7 @@ bool AKnob::onMouseDrag (int px, int py, long)
     if (! dragging)
         return true;
     float value;
-    if (dragMode == linear)
+    if (dragMode == KnobMode::linear)
         value = (float) std::clamp ((double) valueAtPress - (double) (py - anchorY) / currentRangePixels, 0.0, 1.0);
     else
         value = valueFromAngle (px, py, getValue());

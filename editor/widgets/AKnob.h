@@ -3,6 +3,7 @@
 #include "AAssignableComponent.h"
 #include "AParameterReceptor.h"
 #include "KnobDescriptor.h"
+#include "VstKnobMode.h"
 #include "ParameterBinding.h"
 #include "WidgetValuePopup.h"
 
@@ -34,13 +35,6 @@ public:
     static constexpr float kRangePixels = 128.0f;
     static constexpr float kFineRangePixels = 2000.0f;
     static constexpr float kWheelStep = 0.0625f;
-
-    enum DragMode
-    {
-        circular = 0,
-        relativeCircular = 1,
-        linear = 2
-    };
 
     AKnob (const KnobDescriptor* descriptor, InstrumentInterface* instrument, int parameter, bool assignable);
 
@@ -86,7 +80,7 @@ private:
     bool springActive = false;
     std::int64_t releaseTimeMs = 0;
     float releaseValue = 0.0f;
-    std::int32_t dragMode = linear;
+    vst2::KnobMode dragMode = vst2::KnobMode::linear;
     std::int64_t lastPressMs = 0;
 };
 
