@@ -20,10 +20,7 @@ constexpr float kOneOverTwoPi = 0.15915494f;
 } // namespace
 
 AKnob::AKnob (const KnobDescriptor* knobDescriptor, InstrumentInterface* instrument, int parameter, bool assignable)
-    : AAssignableComponent (assignable),
-      binding (instrument, parameter, *this),
-      descriptor (knobDescriptor),
-      valuePopup (instrument, parameter)
+    : AParameterWidget (instrument, parameter, assignable), descriptor (knobDescriptor)
 {
     width = descriptor->width;
     height = descriptor->height;
@@ -44,10 +41,10 @@ void AKnob::setDescriptor (const KnobDescriptor* newDescriptor)
 void AKnob::setValue (float value)
 {
     binding.set (value);
-    showFrameOf (value);
+    showValue (value);
 }
 
-void AKnob::showFrameOf (float value)
+void AKnob::showValue (float value)
 {
     const int newFrame = frameOfValue (value, descriptor->frames);
     if (newFrame != frame)
@@ -55,19 +52,6 @@ void AKnob::showFrameOf (float value)
         frame = newFrame;
         invalidate();
     }
-}
-
-//==============================================================================
-void AKnob::parameterChanged (int index, float value)
-{
-    valuePopup.refresh();
-    if (index == binding.getIndex())
-        showFrameOf (value);
-}
-
-void AKnob::setLearnState (float state)
-{
-    showLearnState (state);
 }
 
 //==============================================================================
@@ -119,10 +103,7 @@ bool AKnob::onMouseDown (int px, int py, long buttons)
 {
     if (! isEnabled())
         return false;
-    setDragged (false);
-    valuePopup.stopHover();
-    InstrumentInterface* instrument = binding.getInstrument();
-    if (pressStartsLearn (instrument, binding.getIndex()))
+    if (startPress())
         return true;
 
     const std::int64_t now = getWidgetTimeMs();
@@ -138,6 +119,7 @@ bool AKnob::onMouseDown (int px, int py, long buttons)
         setDragged (true);
     }
 
+    InstrumentInterface* instrument = binding.getInstrument();
     KnobMode mode = instrument != nullptr ? instrument->getKnobMode() : KnobMode::linear;
     if ((buttons & kAlt) != 0)
         mode = mode == KnobMode::linear ? KnobMode::circular : KnobMode::linear;
@@ -145,12 +127,8 @@ bool AKnob::onMouseDown (int px, int py, long buttons)
         mode = KnobMode::linear;
     dragMode = mode;
 
-    valueAtPress = getValue();
-    currentRangePixels = (buttons & (kRButton | kShift)) != 0 ? kFineRangePixels : kRangePixels;
-
-    binding.beginEdit();
+    beginGesture (buttons, kRangePixels, kFineRangePixels);
     springActive = false;
-    dragging = true;
     anchorY = py;
 
     if (dragMode == KnobMode::circular)
@@ -158,8 +136,7 @@ bool AKnob::onMouseDown (int px, int py, long buttons)
     else if (dragMode == KnobMode::relativeCircular)
         angleOffset = valueFromAngle (px, py, -1.0f) - getValue();
 
-    if (instrument != nullptr && instrument->isClickPopupEnabled())
-        showValuePopup();
+    showPressPopup();
     return true;
 }
 
@@ -189,26 +166,18 @@ bool AKnob::onMouseUp (int, int, long)
         setValue (value);
     }
     hideValuePopup();
-    // Only a press that began a gesture ends one (a learn press or a refused one did not).
-    if (dragging)
+    if (endGesture() && descriptor->springBack)
     {
-        binding.endEdit();
-        dragging = false;
-        if (descriptor->springBack)
-        {
-            springActive = true;
-            releaseTimeMs = getWidgetTimeMs();
-            releaseValue = getValue();
-        }
+        springActive = true;
+        releaseTimeMs = getWidgetTimeMs();
+        releaseValue = getValue();
     }
     return true;
 }
 
 bool AKnob::onMouseWheel (int, int, float distance)
 {
-    binding.beginEdit();
-    setValue (std::clamp (getValue() + distance * kWheelStep, 0.0f, 1.0f));
-    binding.endEdit();
+    moveByWheel (distance * kWheelStep);
     return true;
 }
 
@@ -217,12 +186,6 @@ bool AKnob::onMouseMoved (int, int, long)
     if (! isEnabled())
         return false;
     valuePopup.startHover();
-    return true;
-}
-
-bool AKnob::onMouseExit()
-{
-    hideValuePopup();
     return true;
 }
 
@@ -242,7 +205,7 @@ void AKnob::idle()
             setValue (releaseValue + (kSpringTarget - releaseValue) * (float) elapsed / (float) kSpringDurationMs);
         }
     }
-    valuePopup.idle (*this);
+    AParameterWidget::idle();
 }
 
 void AKnob::draw (CDrawContext* context, int originX, int originY)
