@@ -1,16 +1,9 @@
 #pragma once
 
 #include "VstKeyCode.h"
+#include "VstKnobMode.h"
 
 class CFrame;
-
-/** Knob modes that a host may set for the editors of a process. */
-enum
-{
-    kCircularMode = 0,
-    kRelativCircularMode,
-    kLinearMode
-};
 
 /** What the frame and its controls ask of the editor that owns them. */
 class VSTGUIEditorInterface
@@ -18,8 +11,8 @@ class VSTGUIEditorInterface
 public:
     virtual ~VSTGUIEditorInterface() = default;
 
-    /** The knob mode the host chose (kCircularMode, kRelativCircularMode or kLinearMode). */
-    virtual long getKnobMode() const { return kCircularMode; }
+    /** The knob mode the host chose. */
+    virtual vst2::KnobMode getKnobMode() const { return vst2::KnobMode::circular; }
     /** A gesture on parameter index begins, and ends (for the host's automation). */
     virtual void beginEdit (long /*index*/) {}
     virtual void endEdit (long /*index*/) {}

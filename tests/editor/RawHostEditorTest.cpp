@@ -49,7 +49,7 @@ TEST_F (RawHostEditor, OpensTheWindowInTheHostsWindowAndClosesIt)
     };
     dispatch (effOpen);
     EXPECT_NE (0, effect->flags & effFlagsHasEditor);
-    EXPECT_EQ (1, dispatch (vst2::kEffSetEditKnobMode, kLinearMode));
+    EXPECT_EQ (1, dispatch (vst2::kEffSetEditKnobMode, (VstIntPtr) vst2::KnobMode::linear));
 
     ERect* rect = nullptr;
     EXPECT_NE (0, dispatch (effEditGetRect, 0, &rect));
