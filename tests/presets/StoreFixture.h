@@ -7,9 +7,6 @@
 #include <PresetManager.h>
 #include <ProductPaths.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -153,21 +150,6 @@ protected:
         }
 
         return stray;
-    }
-
-    /** Runs f while the system refuses every byte of a file past the first bytes, as a full
-        disk does. */
-    static void withFileSizeLimit (rlim_t bytes, const std::function<void()>& f)
-    {
-        const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit previous {};
-        ::getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        ASSERT_EQ (0, ::setrlimit (RLIMIT_FSIZE, &limit));
-        f();
-        ::setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
     }
 
     std::unique_ptr<ProductPaths> paths;
