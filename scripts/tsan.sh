@@ -25,12 +25,12 @@ editor+=':FrameTest.TheIdleStepAppliesChangesFromOtherThreads*'
 presets='StoreThreadsTest.*:ControlManagerConcurrency.*:ControlMap.Dispatch*:ControlMap.*LearnRequest*'
 presets+=':SoundMapSupport.ProcessCounterNestsAcrossThreads'
 
-# Tests never touch the user's real files. The suppressions name JUCE's and X11's own
-# internals only (the file says why); our code has none.
+# Tests never touch the user's real files. JUCE is instrumented in this build too, so
+# ThreadSanitizer sees its threads' hand-offs, and no report needs suppressing.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/tsan.supp ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
 # ThreadSanitizer maps memory at fixed places, which address randomisation beyond what it
 # knows may take: the programs run without it.
