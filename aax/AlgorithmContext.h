@@ -41,5 +41,12 @@ enum Ponteva_ContextField : AAX_CFieldIndex
     kField_PrivateData
 };
 
+/** The audio channels of the effect: a stereo input; a stereo output followed by the output
+    channels of its 16 stereo auxiliary stems, of which the plug-in writes none. */
+inline constexpr int kInputChannels = 2;
+inline constexpr int kMainOutputChannels = 2;
+inline constexpr int kOutputStems = 16;
+inline constexpr int kOutputChannels = kMainOutputChannels + 2 * kOutputStems;
+
 static_assert (offsetof (Ponteva_AlgorithmContext, privateData) == kField_PrivateData * sizeof (void*),
                "each field sits at its index");

@@ -4,4 +4,9 @@ namespace Quarvel {
 
 const char* const GIT_REVISION = QUARVEL_GIT_REVISION;
 
+std::string PluginFileExtension()
+{
+    return std::string (PLUGIN_KIND) == "vst" ? "so" : PLUGIN_KIND;
+}
+
 } // namespace Quarvel

@@ -2,6 +2,8 @@
 
 #include <AAX.h>
 
+#include <string>
+
 /**
     The build's values for the one product that this adapter wraps: its name, its maker, its
     codes and the kind of plug-in loaded. Every part of the adapter reads them from here.
@@ -11,8 +13,13 @@ namespace Quarvel {
 /** The effect's identifier: the maker's domain reversed, "aax", then the product name. */
 inline constexpr const char* BUNDLE_ID = "com.quarvel.aax.Vornix2";
 
-/** The kind of plug-in wrapped: "vst" (VST 2.4) or "vst3". */
-inline constexpr const char* PLUGIN_KIND = "vst";
+/** The kind of plug-in wrapped: "vst" (VST 2.4) or "vst3". Each adapter library sets its
+    own (PluginKind.cpp), so that both kinds share one build of the adapter's code. */
+extern const char* const PLUGIN_KIND;
+
+/** The extension of the wrapped plug-in's file: a shared library's for "vst", the kind
+    itself otherwise. */
+std::string PluginFileExtension();
 
 /** The wrapped plug-in's file name without its extension; also the effect's name. */
 inline constexpr const char* VST_PLUGIN_NAME = "Vornix2";

@@ -1,13 +1,17 @@
 #include "EffectDescription.h"
 
 #include "AlgorithmContext.h"
+#include "AlgorithmProcess.h"
+#include "CWrapperGUI.h"
 #include "Configuration.h"
 #include "Log.h"
+#include "Ponteva_Parameters.h"
 #include "Resources.h"
 
 #include <AAX_ICollection.h>
 #include <AAX_IComponentDescriptor.h>
 #include <AAX_IEffectDescriptor.h>
+#include <AAX_IPropertyMap.h>
 #include <ACFEntryPoints.h>
 
 #include <cstdio>
@@ -16,7 +20,6 @@ namespace {
 
 constexpr const char* kCategory = "description";
 constexpr uint32_t kAllChannels = 0xFFFF;
-constexpr int kOutputStems = 16;
 
 } // namespace
 
@@ -24,14 +27,14 @@ AAX_Result GetEffectDescriptions (AAX_ICollection* collection)
 {
     using namespace Quarvel;
 
-    std::printf (" Entry point on our plugin %s \n", VST_PLUGIN_NAME);
-
+    // The library lives in the host's process: what it says goes to the log, never to the
+    // host's own output.
     std::string configuration;
     if (CSingleton<Resources>::GetInstance()->FindFileInOwnFolder ("log.conf", configuration))
-    {
         Logger().LoadConf (configuration);
-        Logger().Log (kCategory, LogLevel::Info, "GetEffectDescriptions");
-    }
+
+    Logger().Log (kCategory, LogLevel::Info, " Entry point on our plugin ", VST_PLUGIN_NAME, " ");
+    Logger().Log (kCategory, LogLevel::Info, "GetEffectDescriptions");
 
     if (collection == nullptr)
         return AAX_ERROR_NULL_OBJECT;
@@ -56,7 +59,7 @@ AAX_Result Ponteva_GetPlugInDescription (AAX_IEffectDescriptor& descriptor)
 {
     using namespace Quarvel;
 
-    std::printf (" Ponteva_GetPlugInDescription %s \n", VST_PLUGIN_NAME);
+    Logger().Log (kCategory, LogLevel::Info, " Ponteva_GetPlugInDescription ", VST_PLUGIN_NAME, " ");
 
     AAX_IComponentDescriptor* component = descriptor.NewComponentDescriptor();
     if (component == nullptr)
@@ -67,6 +70,9 @@ AAX_Result Ponteva_GetPlugInDescription (AAX_IEffectDescriptor& descriptor)
 
     Ponteva_DescribeAlgorithmComponent (*component);
     descriptor.AddComponent (component);
+
+    descriptor.AddProcPtr (reinterpret_cast<void*> (&Ponteva_Parameters::Create), kAAX_ProcPtrID_Create_EffectParameters);
+    descriptor.AddProcPtr (reinterpret_cast<void*> (&CWrapperGUI::Create), kAAX_ProcPtrID_Create_EffectGUI);
     return AAX_SUCCESS;
 }
 
@@ -74,7 +80,7 @@ void Ponteva_DescribeAlgorithmComponent (AAX_IComponentDescriptor& component)
 {
     using namespace Quarvel;
 
-    std::printf (" Ponteva_DescribeAlgorithmComponent %s \n", VST_PLUGIN_NAME);
+    Logger().Log (kCategory, LogLevel::Info, " Ponteva_DescribeAlgorithmComponent ", VST_PLUGIN_NAME, " ");
 
     component.AddAudioIn (kField_AudioInput);
     component.AddAudioOut (kField_AudioOutput);
@@ -97,4 +103,19 @@ void Ponteva_DescribeAlgorithmComponent (AAX_IComponentDescriptor& component)
         std::snprintf (name, sizeof (name), "OutputStem_%d", i);
         component.AddAuxOutputStem (0, AAX_eStemFormat_Stereo, name);
     }
+
+    AAX_IPropertyMap* properties = component.NewPropertyMap();
+
+    if (properties == nullptr)
+        return;
+
+    properties->AddProperty (AAX_eProperty_ManufacturerID, static_cast<AAX_CPropertyValue> (cWrapper_ManufacturerID));
+    properties->AddProperty (AAX_eProperty_ProductID, static_cast<AAX_CPropertyValue> (cWrapper_ProductID));
+    properties->AddProperty (AAX_eProperty_Id60, 1);
+    properties->AddProperty (AAX_eProperty_Id151, 0);
+    properties->AddProperty (AAX_eProperty_InputStemFormat, AAX_eStemFormat_Stereo);
+    properties->AddProperty (AAX_eProperty_OutputStemFormat, AAX_eStemFormat_Stereo);
+    properties->AddProperty (AAX_eProperty_PlugInID_Native, static_cast<AAX_CPropertyValue> (cWrapper_ProductID));
+    properties->AddProperty (AAX_eProperty_Id58, 0x7FFFFFFF);
+    component.AddProcessProc_Native (&Ponteva_AlgorithmProcessFunction, properties);
 }

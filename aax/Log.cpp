@@ -60,7 +60,9 @@ CLog::CLog()
 CLog::CLog (const std::string& firstConfiguration)
     : start (std::chrono::system_clock::now())
 {
-    WriteOut ({ "#### Log engine initialization.\n" });
+    // Inside a host's process the log keeps quiet until a configuration asks for it.
+    SetMessagesShown (std::ifstream (firstConfiguration).is_open());
+    Report ("#### Log engine initialization.");
     StartThread();
     LoadConf (firstConfiguration);
 }
@@ -68,7 +70,7 @@ CLog::CLog (const std::string& firstConfiguration)
 CLog::~CLog()
 {
     StopThread();
-    WriteOut ({ "#### Log engine destruction.\n" });
+    Report ("#### Log engine destruction.");
 
     if (outputFile >= 0)
     {
@@ -89,8 +91,12 @@ void CLog::LoadConf (const std::string& path)
     }
     else
     {
-        Report ("## Config File : " + path);
         std::ifstream in (path);
+
+        if (in.is_open())
+            SetMessagesShown (true);
+
+        Report ("## Config File : " + path);
 
         if (in.is_open())
         {

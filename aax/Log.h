@@ -28,7 +28,8 @@ namespace Quarvel {
     through the buffers' writer thread.
 
     The log starts with the configuration of the fixed system folder (PROGRAM_DATA_FOLDER);
-    LoadConf reads further ones. An "OutputFile" setting sends the lines into a file of that
+    LoadConf reads further ones. Until a configuration file has been read the log writes
+    nothing at all, not even its own messages: it lives in someone else's process. An "OutputFile" setting sends the lines into a file of that
     bare name in the user's log folder; without one they go to the standard output stream.
 
     One log serves the whole library, from its first use to the library's unloading.
@@ -122,7 +123,12 @@ private:
     int ElapsedMilliseconds() const noexcept;
     bool AssertFailed (std::string_view category, const char* expression);
     void OpenOutputFile();
-    void Report (const std::string& text) const { WriteOut ({ text, "\n" }); }
+    /** Writes one of the log's own messages, once a configuration has been read. */
+    void Report (const std::string& text) const
+    {
+        if (MessagesShown())
+            WriteOut ({ text, "\n" });
+    }
 
     const std::chrono::system_clock::time_point start;
 

@@ -50,7 +50,8 @@ void CLogBuffers::StartThread()
     if (running.load (std::memory_order_relaxed))
         return;
 
-    WriteOut ({ "LOG - START THREAD ", modulePath, "\n" });
+    if (MessagesShown())
+        WriteOut ({ "LOG - START THREAD ", modulePath, "\n" });
     stopRequested.store (false, std::memory_order_relaxed);
     writer = std::thread ([this] { WriterLoop(); });
     running.store (true, std::memory_order_release);
@@ -66,7 +67,8 @@ void CLogBuffers::StopThread()
     if (! running.load (std::memory_order_relaxed))
         return;
 
-    WriteOut ({ "LOG - STOP THREAD asked ", modulePath, "\n" });
+    if (MessagesShown())
+        WriteOut ({ "LOG - STOP THREAD asked ", modulePath, "\n" });
     {
         std::lock_guard<std::mutex> wakeLock (wakeMutex);
         stopRequested.store (true, std::memory_order_relaxed);
@@ -74,7 +76,8 @@ void CLogBuffers::StopThread()
     wake.notify_all();
     writer.join();
     running.store (false, std::memory_order_release);
-    WriteOut ({ "LOG FLUSH DONE ", modulePath, "\n" });
+    if (MessagesShown())
+        WriteOut ({ "LOG FLUSH DONE ", modulePath, "\n" });
 }
 
 void CLogBuffers::WriterLoop()

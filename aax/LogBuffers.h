@@ -25,7 +25,8 @@ namespace Quarvel {
     written out at once by the logging thread, behind a warning.
 
     Lines go to the standard output stream until SetOutput names another file descriptor; the
-    process's own standard output is never redirected.
+    process's own standard output is never redirected. The buffers' own messages (the writer
+    starting and stopping) go there too, unless SetMessagesShown turned them off.
 */
 class CLogBuffers
 {
@@ -65,6 +66,11 @@ public:
         the rings. */
     void WriteOut (std::initializer_list<std::string_view> texts) const noexcept;
 
+    /** Whether the buffers' own messages (the writer starting and stopping) are written: a
+        library inside someone else's process says nothing on its output until asked to. */
+    void SetMessagesShown (bool shown) noexcept { messagesShown.store (shown, std::memory_order_relaxed); }
+    bool MessagesShown() const noexcept { return messagesShown.load (std::memory_order_relaxed); }
+
 protected:
     /** The ring of the calling thread, claimed now when it has none; -1 when every ring
         belongs to another thread. */
@@ -99,6 +105,7 @@ private:
     std::vector<std::unique_ptr<Slot>> slots;
 
     std::atomic<int> output;
+    std::atomic<bool> messagesShown { true };
 };
 
 } // namespace Quarvel

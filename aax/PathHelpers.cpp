@@ -3,7 +3,6 @@
 #include <os/KnownFolders.h>
 #include <os/ModulePath.h>
 
-#include <cstdio>
 
 namespace Quarvel {
 
@@ -11,12 +10,7 @@ std::string GetModulePath()
 {
     // Any address inside this library names it.
     static const char anchor = 0;
-    std::string path = vornix::os::getModulePath (&anchor);
-
-    if (path.empty())
-        std::fputs ("GetModulePath found no module for its own address\n", stderr);
-
-    return path;
+    return vornix::os::getModulePath (&anchor);
 }
 
 bool GetKnownFolderPath (KnownFolder folder, std::string& path)

@@ -20,8 +20,8 @@ enum class KnownFolder
     UserLogs
 };
 
-/** The full path of the adapter library itself; empty (after a note on the standard error
-    stream) when the system cannot tell. */
+/** The full path of the adapter library itself; empty when the system cannot tell (the
+    callers log it). */
 std::string GetModulePath();
 
 /** Sets path to the known folder.

@@ -1,7 +1,6 @@
 #include "AFrame.h"
 
 #include "APanel.h"
-#include "GuiInterface.h"
 #include "InstrumentInterface.h"
 
 #include <algorithm>
@@ -23,11 +22,10 @@ bool dragsPage (long buttons) noexcept
 } // namespace
 
 AFrame::AFrame (const CRect& rect, CControlListener* listener, long tag, CPoint rootOrigin, CFrame* frame,
-                InstrumentInterface* instrumentInterface, GuiInterface* guiInterface)
+                InstrumentInterface* instrumentInterface)
     : CControl (rect, listener, tag),
       vstguiFrame (frame),
       instrument (instrumentInterface),
-      gui (guiInterface),
       origin (rootOrigin)
 {
 }
@@ -149,8 +147,6 @@ void AFrame::notifyWindowPosition (int x, int y)
 
 bool AFrame::idleTree (int x, int y)
 {
-    if (gui != nullptr)
-        gui->applyPendingChanges();
     if (root == nullptr || resizing)
         return false;
     if (CPoint (x, y) != hoverPoint && ! buttonDown)

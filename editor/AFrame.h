@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WidgetFrame.h"
 #include "vstgui.h"
 
 #include <memory>
@@ -7,7 +8,6 @@
 namespace vornix {
 
 class APanel;
-class GuiInterface;
 class InstrumentInterface;
 
 /**
@@ -19,16 +19,15 @@ class InstrumentInterface;
     the page and near its edges while the tree drags something, hosts the option menus that
     widgets open, and runs the tree's idle.
 
-    Its idle step also applies what other threads recorded with the GUI interface, so the
-    widgets hear every change on the user-interface thread.
+    The widgets reach it only as their WidgetFrame.
 
     User-interface thread only.
 */
-class AFrame : public CControl, public CControlListener
+class AFrame : public CControl, public CControlListener, public WidgetFrame
 {
 public:
     AFrame (const CRect& size, CControlListener* listener, long tag, CPoint origin, CFrame* frame,
-            InstrumentInterface* instrument, GuiInterface* gui);
+            InstrumentInterface* instrument);
     /** Deletes the root panel and with it the widget tree. */
     ~AFrame() override;
 
@@ -43,7 +42,7 @@ public:
     void setScrollable (bool state) noexcept { scrollable = state; }
     /** Scrolls to y, kept within 0 and root height - visible height. */
     void setScrollOffset (int offset);
-    int getScrollOffset() const noexcept { return scroll; }
+    int getScrollOffset() const noexcept override { return scroll; }
     /** Scrolls by a wheel distance in notches (one notch is 30 px, +1 scrolls up); true
         when used. */
     bool scrollBy (float distance);
@@ -52,13 +51,13 @@ public:
     /** Resizes the toolkit frame to width x height and this control to the same size. */
     bool setFrameSize (int width, int height);
     /** The part of the root that is visible, in root coordinates. */
-    CRect getVisibleRect() const noexcept;
+    CRect getVisibleRect() const noexcept override;
     /** Where the root's top-left corner is in the editor's window (before scrolling). */
-    int getAbsoluteX() const noexcept { return origin.h + size.left; }
-    int getAbsoluteY() const noexcept { return origin.v + size.top; }
+    int getAbsoluteX() const noexcept override { return origin.h + size.left; }
+    int getAbsoluteY() const noexcept override { return origin.v + size.top; }
     /** Set by the tree while it drags something: the page then scrolls by itself when the
         pointer nears the top or the bottom. */
-    void setAutoScroll (bool state) noexcept { autoScroll = state; }
+    void setAutoScroll (bool state) noexcept override { autoScroll = state; }
 
     //==============================================================================
     // Option menus
@@ -68,11 +67,12 @@ public:
         wherever the page is scrolled: the menu joins the toolkit frame (with the caller's
         reference) and opens. A menu shown before is taken off first, not released.
     */
-    bool showOptionMenu (COptionMenu* menu);
+    bool showOptionMenu (COptionMenu* menu) override;
     /** Takes the open menu off the toolkit frame, releasing the reference it was shown
         with when forget is true. */
-    void closeOptionMenu (bool forget);
-    COptionMenu* getOpenOptionMenu() const noexcept { return openMenu; }
+    void closeOptionMenu (bool forget) override;
+    COptionMenu* getOpenOptionMenu() const noexcept override { return openMenu; }
+    void markDirty() override { setDirty (true); }
 
     //==============================================================================
     // The editor's calls
@@ -85,8 +85,8 @@ public:
     void detach();
     /** The editor window is at (x, y) in its parent: the tree hears it less the scroll. */
     void notifyWindowPosition (int x, int y);
-    /** The idle step with the mouse at (x, y) relative to the window: pending changes,
-        hover, the tree's idle, and a redraw when something is no longer drawn. */
+    /** The idle step with the mouse at (x, y) relative to the window: hover, the tree's
+        idle, and a redraw when something is no longer drawn. */
     void idleAt (int x, int y);
     /** The idle step that only invalidates the control instead of marking it dirty. */
     void idleAtNoRedraw (int x, int y);
@@ -118,7 +118,6 @@ private:
     COptionMenu* openMenu = nullptr;
     std::unique_ptr<COffscreenContext> offscreen;
     InstrumentInterface* instrument;
-    GuiInterface* gui;
     CPoint origin;
     int scroll = 0;
     bool scrollable = false;

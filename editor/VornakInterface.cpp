@@ -7,14 +7,18 @@
 #include "VSTGUIEditorInterface.h"
 #include "VornakGuiInterface.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 namespace vornix {
 
-VornakInterface::VornakInterface (CVornix& instrument)
-    : InstrumentInterface (&instrument), synth (instrument), bankFiles (instrument)
+VornakInterface::VornakInterface (CVornix& instrument, VornakGuiInterface& gui, const VSTGUIEditorInterface& knobModeEditor)
+    : InstrumentInterface (&instrument), synth (instrument), vornakGui (gui), editor (knobModeEditor), bankFiles (instrument)
 {
+    setGuiInterface (&gui);
 }
 
 VornakInterface::~VornakInterface()
@@ -73,26 +77,37 @@ int VornakInterface::getAssignedControl (int parameter)
     return getControlManager().getAssignedControl (parameter);
 }
 
-void VornakInterface::setLearnMin (float value)
+namespace {
+
+/** A bound of the learn range that could not be stored: the learn window keeps working, and
+    the debugger output says what went wrong. */
+template <typename Store>
+void storeLearnBound (const char* bound, Store&& store)
 {
     try
     {
-        getControlManager().setAssignmentMin (value);
+        store();
+    }
+    catch (const std::exception& e)
+    {
+        juce::Logger::writeToLog (juce::String ("MIDI learn: the ") + bound + " of the controller range was not stored: " + e.what());
     }
     catch (...)
     {
+        juce::Logger::writeToLog (juce::String ("MIDI learn: the ") + bound + " of the controller range was not stored");
     }
+}
+
+} // namespace
+
+void VornakInterface::setLearnMin (float value)
+{
+    storeLearnBound ("lower bound", [this, value] { getControlManager().setAssignmentMin (value); });
 }
 
 void VornakInterface::setLearnMax (float value)
 {
-    try
-    {
-        getControlManager().setAssignmentMax (value);
-    }
-    catch (...)
-    {
-    }
+    storeLearnBound ("upper bound", [this, value] { getControlManager().setAssignmentMax (value); });
 }
 
 float VornakInterface::getLearnMin (int type, int control, int parameter)
@@ -152,9 +167,7 @@ int VornakInterface::getKnobMode()
     if (synth.isHostFXpansion() || synth.isHostProTools() || synth.isHostDigitalPerformer() || synth.isHostLogic()
         || synth.isHostQuarvelAudioUnit())
         return kLinearMode;
-    if (auto* editor = dynamic_cast<VSTGUIEditorInterface*> (synth.getEditor()))
-        return (int) editor->getKnobMode();
-    return kCircularMode;
+    return (int) editor.getKnobMode();
 }
 
 //==============================================================================
@@ -207,8 +220,7 @@ struct NameBuffer
 
 void VornakInterface::notifyReloaded()
 {
-    if (auto* vornakGui = dynamic_cast<VornakGuiInterface*> (getGuiInterface()))
-        vornakGui->notifyPresetReloaded();
+    vornakGui.notifyPresetReloaded();
 }
 
 void VornakInterface::addPresetTreeListener (PresetTreeListener* listener)    { synth.addPresetTreeListener (listener); }

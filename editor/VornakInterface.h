@@ -6,12 +6,15 @@
 #include <cstddef>
 #include <memory>
 
+class VSTGUIEditorInterface;
+
 namespace vornix {
 
 class AWindow;
 class ControlManager;
 class CVornix;
 class PresetTreeListener;
+class VornakGuiInterface;
 
 /**
     Opens the MIDI Control Setup window beside a widget, shown as the tree's popup, for
@@ -32,7 +35,9 @@ using LearnWindowOpener = AWindow* (*) (InstrumentInterface& instrument, ACompon
 class VornakInterface : public InstrumentInterface
 {
 public:
-    explicit VornakInterface (CVornix& instrument);
+    /** Talks to the instrument for gui, which it tells of reloaded presets; the knob mode
+        outside the linear hosts is the one the host set on editor. Both outlive it. */
+    VornakInterface (CVornix& instrument, VornakGuiInterface& gui, const VSTGUIEditorInterface& editor);
     ~VornakInterface() override;
 
     /** 279 and 280 set the learn range; every other index goes to the plug-in. */
@@ -149,6 +154,8 @@ private:
     void notifyReloaded();
 
     CVornix& synth;
+    VornakGuiInterface& vornakGui;
+    const VSTGUIEditorInterface& editor;
     std::unique_ptr<AWindow> learnWindow;
     LearnWindowOpener learnWindowOpener = nullptr;
     BankFileCommands bankFiles;

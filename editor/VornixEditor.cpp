@@ -37,7 +37,7 @@ int readRememberedHeight (Preferences& preferences)
 } // namespace
 
 VornixEditor::VornixEditor (CVornix& instrument)
-    : AEffGUIEditor (&instrument), plugin (instrument), userInterfaceThread (std::this_thread::get_id())
+    : AEffGUIEditor (&instrument), plugin (instrument)
 {
     readViewPreferences();
     rect.top = 0;
@@ -67,11 +67,6 @@ void VornixEditor::readViewPreferences()
     }
 }
 
-bool VornixEditor::isUserInterfaceThread() const noexcept
-{
-    return userInterfaceThread.load (std::memory_order_relaxed) == std::this_thread::get_id();
-}
-
 //==============================================================================
 bool VornixEditor::getRect (ERect** answer)
 {
@@ -95,14 +90,14 @@ bool VornixEditor::open (void* parent)
         close();
     opening = true;
     AEffGUIEditor::open (parent);
-    userInterfaceThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+    door.adoptCallingThread();
 
-    if (instrument == nullptr)
-        instrument = std::make_unique<VornakInterface> (plugin);
     if (gui == nullptr)
-        gui = std::make_unique<VornakGuiInterface> (pending);
-    instrument->setGuiInterface (gui.get());
+        gui = std::make_unique<VornakGuiInterface> (door.getUserInterfaceThread());
+    if (instrument == nullptr)
+        instrument = std::make_unique<VornakInterface> (plugin, *gui, *this);
     gui->setInstrumentInterface (instrument.get());
+    door.setGuiInterface (gui.get());
 
     VstInt32 x = 0, y = 0;
     plugin.getWindowPosition (x, y);
@@ -133,8 +128,10 @@ void VornixEditor::createViews (int x, int y)
     if (widgetFrame != nullptr)
         return;
     widgetFrame = new AFrame (CRect (x, y + VornakPanel::toolbarHeight, x + windowWidth, y + height), this, 0, CPoint (0, 0),
-                              frame, instrument.get(), gui.get());
-    panel = new VornakPanel (*widgetFrame, instrument.get(), gui.get(), plugin.getPreferences());
+                              frame, instrument.get());
+    panel = new VornakPanel (instrument.get(), gui.get(), plugin.getPreferences());
+    widgetFrame->setRoot (panel);
+    widgetFrame->setScrollable (true);
     panel->loadSkin();
 }
 
@@ -154,8 +151,9 @@ void VornixEditor::close()
         frame->removeView (widgetFrame, true);
         widgetFrame = nullptr;
         panel = nullptr;
-        gui = nullptr;
+        door.setGuiInterface (nullptr);
         instrument = nullptr;
+        gui = nullptr;
     }
     // Lets the toolkit frame go, and JUCE's messages back to the plug-in's own thread.
     AEffGUIEditor::close();
@@ -197,14 +195,19 @@ void VornixEditor::showPage (int newPage)
     }
 }
 
+void VornixEditor::resizeWindow (int newHeight)
+{
+    widgetFrame->setFrameSize (windowWidth, newHeight);
+    instrument->requestWindowSize (windowWidth, newHeight);
+    widgetFrame->setVisibleHeight (newHeight - VornakPanel::toolbarHeight);
+}
+
 void VornixEditor::applyWindowHeight (int newHeight)
 {
     if (widgetFrame != nullptr)
     {
         height = newHeight;
-        widgetFrame->setFrameSize (windowWidth, newHeight);
-        instrument->requestWindowSize (windowWidth, newHeight);
-        widgetFrame->setVisibleHeight (newHeight - VornakPanel::toolbarHeight);
+        resizeWindow (newHeight);
         if (panel != nullptr)
         {
             const int lowest = VornakPanel::panelHeight - newHeight + VornakPanel::toolbarHeight;
@@ -245,28 +248,10 @@ void VornixEditor::setParameter (int index, float value)
     if (closing.load (std::memory_order_relaxed))
         return;
 
-    const bool learnState = index >= editorParam::kLearnStateOffset;
-    const bool here = isUserInterfaceThread();
-    if (! here)
-    {
-        if (learnState)
-            pending.recordLearnState (index - editorParam::kLearnStateOffset, value);
-        else
-            pending.recordValue (index, value);
-    }
-    else if (gui != nullptr)
-    {
-        if (learnState)
-            gui->notifyLearnState (index - editorParam::kLearnStateOffset, value);
-        else
-            gui->notifyParameterChanged (index, value);
-    }
-    else if (! learnState)
-    {
-        // No window: the next one reads this value when it builds its widgets, and an older
-        // value that another thread recorded must not be replayed over it.
-        pending.forgetValue (index);
-    }
+    if (index >= editorParam::kLearnStateOffset)
+        door.passLearnState (index - editorParam::kLearnStateOffset, value);
+    else
+        door.passValue (index, value);
 
     switch (index)
     {
@@ -280,7 +265,7 @@ void VornixEditor::setParameter (int index, float value)
         {
             const int step = index == editorParam::kIncreaseHeight ? 1 : -1;
             // The window is resized on the user-interface thread only.
-            if (here)
+            if (door.isUserInterfaceThread())
                 changeHeight (step * heightStep);
             else
                 pendingHeightSteps.fetch_add (step, std::memory_order_relaxed);
@@ -293,24 +278,14 @@ void VornixEditor::setParameter (int index, float value)
 
 void VornixEditor::showNoteOn (int note)
 {
-    showNote (note, true);
+    if (! closing.load (std::memory_order_relaxed))
+        door.passNote (note, true);
 }
 
 void VornixEditor::showNoteOff (int note)
 {
-    showNote (note, false);
-}
-
-void VornixEditor::showNote (int note, bool lit)
-{
-    if (closing.load (std::memory_order_relaxed))
-        return;
-    if (! isUserInterfaceThread())
-        pending.recordKey (note, lit);
-    else if (gui != nullptr && lit)
-        gui->keyDown (note);
-    else if (gui != nullptr)
-        gui->keyUp (note);
+    if (! closing.load (std::memory_order_relaxed))
+        door.passNote (note, false);
 }
 
 //==============================================================================
@@ -322,7 +297,7 @@ void VornixEditor::idle()
     if (restoreHeight)
     {
         if (panel != nullptr)
-            panel->applyHeight (height);
+            resizeWindow (height);
         setScrollOffset (page == 1 ? bottomScroll : topScroll);
         restoreHeight = false;
     }
@@ -350,7 +325,11 @@ void VornixEditor::tick (std::int64_t now)
         if (frame->getPosition (x, y))
             widgetFrame->notifyWindowPosition ((int) x, (int) y);
         if (redraw)
+        {
+            // The widgets hear what other threads told the editor before they are drawn.
+            door.applyPending();
             widgetFrame->idleAt ((int) mouse.h, (int) mouse.v);
+        }
     }
     AEffGUIEditor::idle();
     plugin.idleEngine();

@@ -2,13 +2,12 @@
 
 #include "AEffGUIEditor.h"
 #include "EditorOperations.h"
-#include "PendingChanges.h"
+#include "ThreadDoor.h"
 #include "vstgui.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 namespace vornix {
 
@@ -34,10 +33,11 @@ class VornakPanel;
 
     Threads: opening, closing, idle, keys and the wheel come from the host's user-interface
     thread. setParameter, showNoteOn and showNoteOff come from whatever thread changed the
-    parameter or played the note (the audio thread among them): on any other thread than
-    the user-interface one they only record the change in a table that lives as long as
-    the editor, and the next idle applies it. They never touch the window's objects from
-    there, so the window may close at any moment while audio, automation and MIDI run.
+    parameter or played the note (the audio thread among them); they are the editor's one
+    door between threads (its ThreadDoor): on any other thread than the user-interface one
+    they only record the change in a table that lives as long as the editor, and the next
+    idle applies it. They never touch the window's objects from there, so the window may
+    close at any moment while audio, automation and MIDI run.
 */
 class VornixEditor : public AEffGUIEditor, public EditorOperations, public CControlListener
 {
@@ -124,20 +124,21 @@ private:
     /** Shows page newPage's height and scroll (an unknown page shows page 2). */
     void showPage (int newPage);
     void applyWindowHeight (int newHeight);
+    /** The toolkit frame and the widget frame newHeight high (the toolbar included), and the
+        host asked for the same window size. */
+    void resizeWindow (int newHeight);
     void setScrollOffset (int offset);
     /** One press of a size button: page 2, its height changed by delta within bounds. */
     void changeHeight (int delta);
     void tick (std::int64_t now);
     void storePage();
-    /** A key lit or released: at once on the user-interface thread, else at the next idle. */
-    void showNote (int note, bool lit);
-    bool isUserInterfaceThread() const noexcept;
 
     CVornix& plugin;
-    /** What other threads tell the window; it outlives every window. */
-    PendingChanges pending;
-    std::unique_ptr<VornakInterface> instrument;
+    /** Where changes from other threads wait for the window; it outlives every window. */
+    ThreadDoor door;
     std::unique_ptr<VornakGuiInterface> gui;
+    /** Made on the GUI interface, and let go before it. */
+    std::unique_ptr<VornakInterface> instrument;
     AFrame* widgetFrame = nullptr;
     VornakPanel* panel = nullptr;
 
@@ -152,7 +153,6 @@ private:
     std::int64_t lastRedraw = 0;
 
     std::atomic<bool> closing { false };
-    std::atomic<std::thread::id> userInterfaceThread;
     std::atomic<int> pendingPage { 2 };
     std::atomic<bool> pageRequest { false };
     /** Size-button presses from other threads: +1 larger, -1 smaller each. */

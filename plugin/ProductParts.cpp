@@ -6,19 +6,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdio>
-
 namespace vornix {
 
 std::unique_ptr<juce::LookAndFeel> ProductParts::createDefaultLookAndFeel()
 {
     return nullptr;
-}
-
-void EmptyPresetStore::copyName (const char* name, char* text, std::size_t size) noexcept
-{
-    if (text != nullptr && size > 0)
-        std::snprintf (text, size, "%s", name);
 }
 
 void ProductParts::showImportFailed()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PresetManager.h"
-#include "ProductParts.h"
+#include "PresetStore.h"
 
 #include <atomic>
 #include <string>

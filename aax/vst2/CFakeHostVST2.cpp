@@ -251,7 +251,7 @@ void CFakeHostVST2::PassMidiInput (const Ponteva_AlgorithmContext& context)
 
     for (uint32_t i = 0; i < stream->mBufferSize; ++i)
     {
-        Logger().Log ("midi", LogLevel::Error, "VST2 > Push Input Event... NdNode = ", stream->mBufferSize);
+        Logger().Log ("midi", LogLevel::Debug, "VST2 > Push Input Event... NdNode = ", stream->mBufferSize);
 
         list.numEvents = 1;
         list.events[0] = reinterpret_cast<VstEvent*> (&event);

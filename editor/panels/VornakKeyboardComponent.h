@@ -30,8 +30,8 @@ int noteFromKeyboardPosition (int x, int y, int w, int h);
     releases the held note.
 
     Threads: everything here runs on the user-interface thread. Notes the audio thread
-    plays reach noteOnDisplay and noteOffDisplay only through the GUI interface's pending
-    changes, applied at the editor's idle, so the key states are plain values.
+    plays reach noteOnDisplay and noteOffDisplay only through the editor's door between
+    threads, at the editor's idle, so the key states are plain values.
 */
 class VornakKeyboardComponent : public AComponent, public KeybNoteListener
 {

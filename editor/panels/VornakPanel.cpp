@@ -1,9 +1,7 @@
 #include "VornakPanel.h"
 
-#include "AFrame.h"
 #include "BitmapCache.h"
 #include "EditorParameters.h"
-#include "InstrumentInterface.h"
 #include "PanelLayout.h"
 #include "Preferences.h"
 #include "VornakGuiInterface.h"
@@ -30,11 +28,9 @@ bool isSkin (int n) noexcept
 
 } // namespace
 
-VornakPanel::VornakPanel (AFrame& frame, InstrumentInterface* instrumentInterface, VornakGuiInterface* guiInterface,
-                          Preferences& settings)
-    : APanel (instrumentInterface, guiInterface), widgetFrame (frame), preferences (settings)
+VornakPanel::VornakPanel (InstrumentInterface* instrumentInterface, VornakGuiInterface* guiInterface, Preferences& settings)
+    : APanel (instrumentInterface, guiInterface), preferences (settings)
 {
-    widgetFrame.setRoot (this);
     // The keyboard panel is the lowest: it fills the instrument panel below its top.
     const int keyboardTop = resources::panelTop ("keyboard");
     auto* keyboard = new VornakKeyboardPanel (instrumentInterface, guiInterface);
@@ -44,7 +40,6 @@ VornakPanel::VornakPanel (AFrame& frame, InstrumentInterface* instrumentInterfac
         for (int index : kReceivedParameters)
             gui->addReceptor (index, this);
     setBounds (0, 0, panelWidth, panelHeight);
-    widgetFrame.setScrollable (true);
 }
 
 VornakPanel::~VornakPanel()
@@ -68,16 +63,6 @@ void VornakPanel::setSkin (int n)
         child->invalidate();
     invalidate();
     preferences.setIntValue (preferenceKeys::skin.name, skin);
-}
-
-bool VornakPanel::applyHeight (int h)
-{
-    if (! widgetFrame.setFrameSize (panelWidth, h))
-        return false;
-    if (instrument != nullptr)
-        instrument->requestWindowSize (panelWidth, h);
-    widgetFrame.setVisibleHeight (h - toolbarHeight);
-    return true;
 }
 
 void VornakPanel::parameterChanged (int index, float value)

@@ -5,13 +5,13 @@
 
 namespace vornix {
 
-class AFrame;
 class Preferences;
 class VornakGuiInterface;
 
 /**
-    The root of the editor's widget tree: the Vornak's whole face, 920 x 1,093 px, scrolled
-    in the widget frame below the toolbar, holding the keyboard panel at its bottom. It draws
+    The root of the editor's widget tree: the Vornak's whole face, 920 x 1,093 px, which the
+    editor scrolls in the widget frame below the toolbar, holding the keyboard panel at its
+    bottom. It draws
     the skin's picture behind everything it holds and follows the editor-only parameters of
     the skin.
 
@@ -29,9 +29,8 @@ public:
     static constexpr int toolbarHeight = 27;
     static constexpr int skinCount = 3;
 
-    /** Becomes the frame's root, scrollable, and listens to the skin and view parameters.
-        The skin is remembered in preferences. */
-    VornakPanel (AFrame& frame, InstrumentInterface* instrument, VornakGuiInterface* gui, Preferences& preferences);
+    /** Listens to the skin and view parameters. The skin is remembered in preferences. */
+    VornakPanel (InstrumentInterface* instrument, VornakGuiInterface* gui, Preferences& preferences);
     ~VornakPanel() override;
 
     /** Applies the remembered skin (0 when the remembered one is not a skin). */
@@ -39,10 +38,6 @@ public:
     /** Shows skin n and remembers it; a value that is not a skin shows skin 0. */
     void setSkin (int n);
     int getSkin() const noexcept { return skin; }
-
-    /** Resizes the window to panel width x h (the toolbar included), asks the host for the
-        same size and shows h - toolbarHeight rows of the panel. */
-    bool applyHeight (int h);
 
     // AParameterReceptor
     void parameterChanged (int index, float value) override;
@@ -52,7 +47,6 @@ public:
     void drawBackground (CDrawContext* context, const CRect& rect, CPoint offset, int alpha) override;
 
 private:
-    AFrame& widgetFrame;
     Preferences& preferences;
     CBitmap* background = nullptr;
     int skin = 0;

@@ -1,6 +1,6 @@
 #include "AChoice.h"
 
-#include "AFrame.h"
+#include "WidgetFrame.h"
 
 #include <algorithm>
 
@@ -57,7 +57,7 @@ bool AChoice::onMouseDown (int, int, long)
 {
     if (! isEnabled())
         return true;
-    if (AFrame* frame = getFrame())
+    if (WidgetFrame* frame = getFrame())
     {
         const int left = getAbsoluteX (false);
         const int top = getAbsoluteY (false);
@@ -70,7 +70,7 @@ bool AChoice::onMouseDown (int, int, long)
 
 void AChoice::valueChanged (CControl*)
 {
-    if (AFrame* frame = getFrame())
+    if (WidgetFrame* frame = getFrame())
         frame->closeOptionMenu (false);
     const int index = (int) menu->getValue();
     if (index < 0 || index >= descriptor->getItemCount())

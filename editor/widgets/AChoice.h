@@ -48,7 +48,7 @@ private:
     COptionMenu* menu;
     /** The widget frame the menu was last opened through: it lives as long as the tree
         that holds the choice. */
-    AFrame* openedBy = nullptr;
+    WidgetFrame* openedBy = nullptr;
 };
 
 } // namespace vornix

@@ -25,7 +25,7 @@ bool AComponent::hitTest (int px, int py)
     return px >= x && py >= y && px < x + width && py < y + height;
 }
 
-AFrame* AComponent::getFrame()
+WidgetFrame* AComponent::getFrame()
 {
     APanel* panel = getParentPanel();
     return panel != nullptr ? panel->getFrame() : nullptr;

@@ -7,7 +7,7 @@
 namespace vornix {
 
 class AContainer;
-class AFrame;
+class WidgetFrame;
 class APanel;
 
 /**
@@ -40,7 +40,7 @@ public:
     /** True when (px, py), in the parent's coordinates, lies inside the component. */
     virtual bool hitTest (int px, int py);
     /** The frame that shows the tree this component belongs to, or null. */
-    virtual AFrame* getFrame();
+    virtual WidgetFrame* getFrame();
     /** The component's position in the root panel, or in the editor's window when toWindow
         is true (the root adds the frame's place in the window, less its scroll offset). */
     virtual int getAbsoluteX (bool toWindow);

@@ -1,7 +1,7 @@
 #include "APanel.h"
 
 #include "AButton.h"
-#include "AFrame.h"
+#include "WidgetFrame.h"
 #include "AKickButton.h"
 #include "AKnob.h"
 #include "ALamp.h"
@@ -47,7 +47,7 @@ APanel::~APanel()
 }
 
 //==============================================================================
-AFrame* APanel::getFrame()
+WidgetFrame* APanel::getFrame()
 {
     return frame != nullptr ? frame : AComponent::getFrame();
 }
@@ -467,7 +467,7 @@ void APanel::hidePopup (AComponent* component)
     freeArea (hidden->getBounds());
     hidden->setParent (nullptr);
     if (frame != nullptr)
-        frame->setDirty (true);
+        frame->markDirty();
 }
 
 AComponent* APanel::getPopup()

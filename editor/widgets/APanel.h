@@ -37,7 +37,7 @@ public:
     //==============================================================================
     // AComponent
 
-    AFrame* getFrame() override;
+    WidgetFrame* getFrame() override;
     int getAbsoluteX (bool toWindow) override;
     int getAbsoluteY (bool toWindow) override;
     void drawAt (CDrawContext* context, int originX, int originY, const CRect& dirty) override;
@@ -78,7 +78,7 @@ public:
     /** Draws the popup (if any) at origin plus its position and reports its rectangle. */
     virtual void drawPopup (CDrawContext* context, int originX, int originY, CRect& out);
     /** Makes this panel the root of a frame. */
-    virtual void setFrame (AFrame* newFrame) { frame = newFrame; }
+    virtual void setFrame (WidgetFrame* newFrame) { frame = newFrame; }
     /**
         Shows a component above the tree, at its position in this panel's coordinates. A
         nested panel passes the request to its parent; the root keeps the component inside
@@ -117,7 +117,7 @@ public:
 protected:
     AComponent* popup = nullptr;
     AComponent* focusedChild = nullptr;
-    AFrame* frame = nullptr;
+    WidgetFrame* frame = nullptr;
     AComponent* hoveredChild = nullptr;
     GuiInterface* gui;
     InstrumentInterface* instrument;

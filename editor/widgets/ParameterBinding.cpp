@@ -1,24 +1,20 @@
 #include "ParameterBinding.h"
 
-#include "GuiInterface.h"
 #include "InstrumentInterface.h"
 
 namespace vornix {
 
 ParameterBinding::ParameterBinding (InstrumentInterface* instrumentInterface, int index, AParameterReceptor& listener)
-    : instrument (instrumentInterface),
-      gui (instrumentInterface != nullptr ? instrumentInterface->getGuiInterface() : nullptr),
-      parameter (index),
-      receptor (listener)
+    : instrument (instrumentInterface), parameter (index), receptor (listener)
 {
-    if (gui != nullptr)
-        gui->addReceptor (parameter, &receptor);
+    if (instrument != nullptr)
+        instrument->addReceptor (parameter, &receptor);
 }
 
 ParameterBinding::~ParameterBinding()
 {
-    if (gui != nullptr)
-        gui->removeReceptor (parameter, &receptor);
+    if (instrument != nullptr)
+        instrument->removeReceptor (parameter, &receptor);
 }
 
 float ParameterBinding::get() const

@@ -3,13 +3,13 @@
 namespace vornix {
 
 class AParameterReceptor;
-class GuiInterface;
 class InstrumentInterface;
 
 /**
-    A widget's tie to one parameter: its receptor stays registered with the GUI interface
-    for the life of the binding, and values and edit brackets go through the instrument
-    interface. Without an instrument interface nothing is registered and the value reads 0.
+    A widget's tie to one parameter, through the instrument interface alone: its receptor
+    stays registered for the parameter's changes for the life of the binding, and values and
+    edit brackets go to the instrument. Without an instrument interface nothing is
+    registered and the value reads 0.
 */
 class ParameterBinding
 {
@@ -31,7 +31,6 @@ public:
 
 private:
     InstrumentInterface* instrument;
-    GuiInterface* gui;
     int parameter;
     AParameterReceptor& receptor;
 };

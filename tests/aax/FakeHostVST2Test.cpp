@@ -138,6 +138,19 @@ TEST_F (FakeHost, PassesEachMidiPacketAsOneEventBeforeProcessing)
     }
 }
 
+
+TEST_F (FakeHost, LogsEachMidiPacketAsADebugEntry)
+{
+    Start();
+
+    for (const char* level : { "error", "debug" })
+    {
+        CapturedLog log (std::string ("midi ") + level + "\n");
+        const bool debug = std::string (level) == "debug";
+        render.Render (host, 64, { Packet (0, { 0x90, 60, 100 }), Packet (5, { 0x80, 60, 0 }) });
+        EXPECT_EQ (countOf (log.text(), "| midi            | debug  | VST2 > Push Input Event... NdNode = 2\n"), debug ? 2 : 0) << level;
+    }
+}
 TEST_F (FakeHost, PostsTheShortMessagesThatThePluginSendsWhileItProcesses)
 {
     Start();

@@ -74,6 +74,24 @@ TEST_F (LogEngine, ReportsWhatItReads)
     EXPECT_EQ (countOf (out, "#### Output file not open ()\n"), 3);
 }
 
+TEST (LogWithoutConfiguration, WritesNothingAtAllNotEvenItsOwnMessages)
+{
+    TemporaryFolder folder;
+    CapturedOutput captured;
+    {
+        CLog log ((folder.path() / "absent.conf").string());
+        log.SetOutput (captured.fd());
+        log.LoadConf ((folder.path() / "missing.conf").string());
+        log.LoadConf ("");
+        log.Log ("parameters", LogLevel::Assert, "no category is written");
+        log.Assert (false, "gui", "eRect != 0", "Gui.cpp", 3);
+        log.StopThread();
+        log.Log ("gui", LogLevel::Error, "the writer starts again, silently");
+    }
+
+    EXPECT_EQ (captured.text(), "");
+}
+
 TEST_F (LogEngine, AConfigurationReplacesTheWholeTable)
 {
     configure ("gui debug\nmidi info\n");

@@ -76,6 +76,45 @@ TEST (Ponteva, DescribesItsEffect)
         EXPECT_EQ (component.auxOutputStems[i].name, "OutputStem_" + std::to_string (i));
         EXPECT_EQ (component.auxOutputStems[i].stemFormat, AAX_eStemFormat_Stereo);
     }
+
+    // The creation procedures of the parameters object and the GUI.
+    ASSERT_EQ (effect.procPtrs.size(), 2u);
+    EXPECT_EQ (effect.procPtrs[0].id, 0u);
+    EXPECT_EQ (effect.procPtrs[1].id, 1u);
+    EXPECT_NE (effect.procPtrs[0].proc, nullptr);
+    EXPECT_NE (effect.procPtrs[1].proc, nullptr);
+
+    // The render callback with its properties, by number, in the order they are set.
+    ASSERT_EQ (component.processProcs.size(), 1u);
+    const std::vector<std::pair<AAX_EProperty, AAX_CPropertyValue>> properties = {
+        { AAX_EProperty (11), AAX_CPropertyValue (AAX_FourCC ("Qvrl")) },
+        { AAX_EProperty (12), AAX_CPropertyValue (AAX_FourCC ("VYK2")) },
+        { AAX_EProperty (60), 1 },
+        { AAX_EProperty (151), 0 },
+        { AAX_EProperty (51), 0x00010002 },
+        { AAX_EProperty (52), 0x00010002 },
+        { AAX_EProperty (13), AAX_CPropertyValue (AAX_FourCC ("VYK2")) },
+        { AAX_EProperty (58), 0x7FFFFFFF },
+    };
+    EXPECT_EQ (component.processProcs[0].properties, properties);
+}
+
+TEST (Ponteva, TheTestHostDumpsItsDescriptionAsSpecified)
+{
+    // The dump of every id, stem, field, MIDI node, procedure and property, written out by
+    // hand in the fixture: a private data block the size of a pointer, and the render
+    // callback's properties in the order they are set.
+    const std::string command = std::string (VORNIX_AAX_HOST_TOOL) + " " + VORNIX_PONTEVA;
+    std::string dump;
+    if (FILE* pipe = ::popen (command.c_str(), "r"))
+    {
+        char line[512];
+        while (std::fgets (line, sizeof (line), pipe) != nullptr)
+            dump += line;
+        EXPECT_EQ (::pclose (pipe), 0);
+    }
+
+    EXPECT_EQ (dump, readFile (fs::path (VORNIX_AAX_FIXTURES) / "PontevaDescription.txt"));
 }
 
 TEST (Ponteva, ExportsItsEntryPointsAndNothingElse)

@@ -6,6 +6,7 @@
 #include "CVornix.h"
 #include "ControlManager.h"
 #include "EditorParameters.h"
+#include "ThreadDoor.h"
 #include "VornakInterface.h"
 #include "WidgetTestSupport.h"
 
@@ -17,8 +18,8 @@
 namespace vornix::test {
 namespace {
 
-/** The editor as the plug-in sees it: what the editor window will do with the plug-in's
-    calls, passing values and learn states to the GUI interface. */
+/** The editor as the plug-in sees it: what the editor window does with the plug-in's
+    calls, passing values and learn states through its door to the GUI interface. */
 struct BroadcastingEditor final : NullEditor
 {
     void setParameter (int index, float value) override
@@ -26,16 +27,13 @@ struct BroadcastingEditor final : NullEditor
         told.fetch_add (1, std::memory_order_relaxed);
         if (index == editorParam::kLearnMin || index == editorParam::kLearnMax)
             learnRangeTold.store (true, std::memory_order_relaxed);
-        GuiInterface* listening = gui.load();
-        if (listening == nullptr)
-            return;
         if (index >= editorParam::kLearnStateOffset)
-            listening->notifyLearnState (index - editorParam::kLearnStateOffset, value);
+            door.passLearnState (index - editorParam::kLearnStateOffset, value);
         else
-            listening->notifyParameterChanged (index, value);
+            door.passValue (index, value);
     }
 
-    std::atomic<GuiInterface*> gui { nullptr };
+    ThreadDoor door;
     std::atomic<int> told { 0 };
     std::atomic<bool> learnRangeTold { false };
 };
@@ -69,17 +67,24 @@ struct EditorOnInstrument : ::testing::Test
 {
     EditorOnInstrument()
     {
-        instrument.setGuiInterface (&gui);
         gui.setInstrumentInterface (&instrument);
-        parts.editor->gui = &gui;
+        parts.editor->door.setGuiInterface (&gui);
     }
-    ~EditorOnInstrument() override { parts.editor->gui = nullptr; }
+    ~EditorOnInstrument() override { parts.editor->door.setGuiInterface (nullptr); }
+
+    /** The editor's idle: what other threads told it, then the widget frame's idle step. */
+    static void idle (ThreadDoor& door, FrameFixture& fixture)
+    {
+        door.applyPending();
+        fixture.frame->idleAt (0, 0);
+    }
 
     CacheUser cache;
     EditorParts parts;
     CVornix vornix { nullptr, parts };
-    VornakInterface instrument { vornix };
-    VornakGuiInterface gui;
+    VornakGuiInterface gui { parts.editor->door.getUserInterfaceThread() };
+    VSTGUIEditorInterface knobModeEditor;
+    VornakInterface instrument { vornix, gui, knobModeEditor };
 };
 
 TEST_F (EditorOnInstrument, ValuesGoThroughThePluginAndComeBackAsTheBroadcast)
@@ -162,7 +167,7 @@ TEST_F (EditorOnInstrument, AChangeFromAnotherThreadReachesTheKnobAtTheNextIdleA
     });
     for (int tick = 0; tick < 200; ++tick)
     {
-        fixture.frame->idleAt (0, 0);
+        idle (parts.editor->door, fixture);
         fixture.render();
     }
     running = false;
@@ -174,7 +179,7 @@ TEST_F (EditorOnInstrument, AChangeFromAnotherThreadReachesTheKnobAtTheNextIdleA
     EXPECT_EQ (0, knob->getFrameIndex()) << "the knob has not heard it yet";
     fixture.render();
     EXPECT_EQ (0, knob->getFrameIndex());
-    fixture.frame->idleAt (0, 0);
+    idle (parts.editor->door, fixture);
     EXPECT_EQ (63, knob->getFrameIndex());
 }
 

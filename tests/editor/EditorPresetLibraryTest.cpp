@@ -41,10 +41,9 @@ protected:
         create();
         ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
 
-        instrument = std::make_unique<VornakInterface> (*effect);
+        instrument = std::make_unique<VornakInterface> (*effect, gui, editor);
         gui.setInstrumentInterface (instrument.get());
         gui.setPresetModifiedListener (&toolbar);
-        instrument->setGuiInterface (&gui);
     }
 
     void TearDown() override
@@ -63,6 +62,8 @@ protected:
     const float volumes[3] = { 0.125f, 0.5f, 0.875f };
     const int volumeIndex = param::kVolume;
     VornakGuiInterface gui;
+    /** The editor whose knob mode the interface reads. */
+    VSTGUIEditorInterface editor;
     ReloadCounter toolbar;
     std::unique_ptr<VornakInterface> instrument;
 };
@@ -153,7 +154,7 @@ TEST_F (EditorPresetLibrary, NamesAreCutToTheCallersBuffer)
     writeTree ({ { "Mine", false, { { "Leads", { longName } } } } });
     create();
     ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
-    VornakInterface instrument (*effect);
+    VornakInterface instrument (*effect, gui, editor);
 
     struct Case
     {

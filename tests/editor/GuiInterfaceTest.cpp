@@ -1,9 +1,10 @@
-// The change broadcast and its threads, the preset-modified rule, the keyboard's lights and
-// the bitmap cache.
+// The change broadcast, the editor's door between threads, the preset-modified rule, the
+// keyboard's lights and the bitmap cache.
 
 #include "AParameterReceptor.h"
 #include "BitmapCache.h"
 #include "KeybNoteListener.h"
+#include "ThreadDoor.h"
 #include "VornakPresetModifListener.h"
 #include "WidgetTestSupport.h"
 
@@ -75,24 +76,6 @@ TEST (ChangeBroadcast, ReachesReceptorsByIndexThenInRegistrationOrder)
     EXPECT_EQ ((std::vector<std::string> { "a 7=50", "b 7=50", "curves 259=25", "curves 260=100", "a learn 2", "b learn 2",
                                            "b state 3=4" }),
                log);
-
-    // From another thread nothing is heard until the idle applies it, and then in index
-    // order whatever the order of the changes.
-    log.clear();
-    onAnotherThread ([&gui] {
-        gui.notifyParameterChanged (260, 0.5f);
-        gui.notifyParameterChanged (7, 0.1f);
-        gui.notifyParameterChanged (7, 0.2f);
-        gui.notifyLearnState (7, 1.0f);
-        gui.notifyParameterChanged (3, 0.3f);
-    });
-    EXPECT_TRUE (log.empty());
-    gui.applyPendingChanges();
-    EXPECT_EQ ((std::vector<std::string> { "b 3=30", "a 7=20", "b 7=20", "a learn 1", "b learn 1", "curves 260=50" }), log);
-
-    log.clear();
-    gui.applyPendingChanges();
-    EXPECT_TRUE (log.empty()) << "each change is applied once";
 }
 
 TEST (ChangeBroadcast, RegistrationsCanRepeatAndRemovalTakesOneAtATime)
@@ -118,31 +101,98 @@ TEST (ChangeBroadcast, RegistrationsCanRepeatAndRemovalTakesOneAtATime)
     EXPECT_TRUE (log.empty());
 }
 
-TEST (ChangeBroadcast, AChangeOnTheInterfaceThreadSupersedesAnOlderOneFromElsewhere)
+/** The editor's door on a GUI interface of its user-interface thread (this test's). */
+struct Door
 {
-    GuiInterface gui;
+    Door() { door.setGuiInterface (&gui); }
+
+    ThreadDoor door;
+    VornakGuiInterface gui { door.getUserInterfaceThread() };
+};
+
+TEST (ThreadDoor, ChangesFromAnotherThreadReachTheReceptorsAtTheIdleInIndexOrder)
+{
+    Door d;
+    std::vector<std::string> log;
+    LoggingReceptor a ("a", log), b ("b", log), curves ("curves", log);
+    d.gui.addReceptor (7, &a);
+    d.gui.addReceptor (7, &b);
+    d.gui.addReceptor (260, &curves);
+    d.gui.addReceptor (3, &b);
+
+    onAnotherThread ([&d] {
+        d.door.passValue (260, 0.5f);
+        d.door.passValue (7, 0.1f);
+        d.door.passValue (7, 0.2f);
+        d.door.passLearnState (7, 1.0f);
+        d.door.passValue (3, 0.3f);
+    });
+    EXPECT_TRUE (log.empty()) << "nothing is heard before the idle";
+    d.door.applyPending();
+    EXPECT_EQ ((std::vector<std::string> { "b 3=30", "a 7=20", "b 7=20", "a learn 1", "b learn 1", "curves 260=50" }), log);
+
+    log.clear();
+    d.door.applyPending();
+    EXPECT_TRUE (log.empty()) << "each change is applied once";
+
+    // On the user-interface thread a change passes at once.
+    d.door.passValue (3, 0.4f);
+    d.door.passLearnState (3, 2.0f);
+    EXPECT_EQ ((std::vector<std::string> { "b 3=40", "b learn 2" }), log);
+}
+
+TEST (ThreadDoor, AChangeOnTheInterfaceThreadSupersedesAnOlderOneFromElsewhere)
+{
+    Door d;
     std::vector<std::string> log;
     LoggingReceptor a ("a", log);
-    gui.addReceptor (9, &a);
-    onAnotherThread ([&gui] { gui.notifyParameterChanged (9, 0.1f); });
-    gui.notifyParameterChanged (9, 0.9f);
-    gui.applyPendingChanges();
+    d.gui.addReceptor (9, &a);
+    onAnotherThread ([&d] { d.door.passValue (9, 0.1f); });
+    d.door.passValue (9, 0.9f);
+    d.door.applyPending();
     EXPECT_EQ ((std::vector<std::string> { "a 9=90" }), log);
 }
 
-TEST (ChangeBroadcast, IndexesBeyondTheEditorsTableFromOtherThreadsAreDropped)
+TEST (ThreadDoor, ChangesWaitForTheNextWindowAndAWriteWhileClosedSupersedesThem)
 {
-    GuiInterface gui;
+    Door d;
     std::vector<std::string> log;
     LoggingReceptor a ("a", log);
-    gui.addReceptor (281, &a);
-    gui.addReceptor (-1, &a);
-    onAnotherThread ([&gui] {
-        gui.notifyParameterChanged (281, 0.5f);
-        gui.notifyParameterChanged (-1, 0.5f);
-        gui.notifyLearnState (5000, 1.0f);
+    d.gui.addReceptor (4, &a);
+    d.gui.addReceptor (5, &a);
+    d.door.setGuiInterface (nullptr);
+    onAnotherThread ([&d] {
+        d.door.passValue (4, 0.1f);
+        d.door.passValue (5, 0.2f);
+        d.door.passNote (60, true);
     });
-    gui.applyPendingChanges();
+    d.door.passValue (5, 0.7f);
+    d.door.passNote (61, true);
+    d.door.applyPending();
+    EXPECT_TRUE (log.empty()) << "no window, nobody hears";
+
+    RecordingKeyboard keyboard;
+    d.gui.setKeyboardListener (&keyboard);
+    d.door.setGuiInterface (&d.gui);
+    d.door.applyPending();
+    EXPECT_EQ ((std::vector<std::string> { "a 4=10" }), log)
+        << "the newer value of 5, written while closed, is the one the window reads when it opens";
+    EXPECT_EQ ((std::vector<int> { 60 }), keyboard.keys);
+}
+
+TEST (ThreadDoor, IndexesBeyondTheEditorsTableFromOtherThreadsAreDropped)
+{
+    Door d;
+    std::vector<std::string> log;
+    LoggingReceptor a ("a", log);
+    d.gui.addReceptor (281, &a);
+    d.gui.addReceptor (-1, &a);
+    onAnotherThread ([&d] {
+        d.door.passValue (281, 0.5f);
+        d.door.passValue (-1, 0.5f);
+        d.door.passLearnState (5000, 1.0f);
+    });
+    d.door.applyPending();
     EXPECT_TRUE (log.empty());
 }
 
@@ -157,18 +207,18 @@ TEST (PresetModifiedRule, TheInstrumentsOwnParametersButPitchBendMarkThePreset)
     {
         for (const auto& [index, marks] : rows)
         {
-            VornakGuiInterface gui;
+            Door d;
             RecordingToolbar toolbar;
-            gui.setPresetModifiedListener (&toolbar);
+            d.gui.setPresetModifiedListener (&toolbar);
             if (fromAnotherThread)
             {
-                onAnotherThread ([&gui, index = index] { gui.notifyParameterChanged (index, 0.5f); });
+                onAnotherThread ([&d, index = index] { d.door.passValue (index, 0.5f); });
                 EXPECT_EQ (0, toolbar.modified) << index << ": only the idle tells the toolbar";
-                gui.applyPendingChanges();
+                d.door.applyPending();
             }
             else
             {
-                gui.notifyParameterChanged (index, 0.5f);
+                d.gui.notifyParameterChanged (index, 0.5f);
             }
             EXPECT_EQ (marks ? 1 : 0, toolbar.modified) << index;
         }
@@ -186,24 +236,24 @@ TEST (PresetModifiedRule, TheInstrumentsOwnParametersButPitchBendMarkThePreset)
 
 TEST (KeyboardLights, NotesFromTheAudioThreadLightKeysAtTheNextIdle)
 {
-    VornakGuiInterface gui;
+    Door d;
     RecordingKeyboard keyboard;
-    gui.setKeyboardListener (&keyboard);
+    d.gui.setKeyboardListener (&keyboard);
 
-    gui.keyDown (60);
-    gui.keyUp (60);
+    d.gui.keyDown (60);
+    d.door.passNote (60, false);
     EXPECT_EQ ((std::vector<int> { 60, -60 }), keyboard.keys);
 
     keyboard.keys.clear();
-    onAnotherThread ([&gui] {
-        gui.keyDown (64);
-        gui.keyDown (48);
-        gui.keyDown (72);
-        gui.keyUp (72);
-        gui.keyDown (200);
+    onAnotherThread ([&d] {
+        d.door.passNote (64, true);
+        d.door.passNote (48, true);
+        d.door.passNote (72, true);
+        d.door.passNote (72, false);
+        d.door.passNote (200, true);
     });
     EXPECT_TRUE (keyboard.keys.empty());
-    gui.applyPendingChanges();
+    d.door.applyPending();
     EXPECT_EQ ((std::vector<int> { 48, 64, -72 }), keyboard.keys) << "the newest state of each key, in note order";
 }
 

@@ -4,6 +4,7 @@
 #include "AKnob.h"
 #include "EditorPictures.h"
 #include "PixelDifferences.h"
+#include "ThreadDoor.h"
 #include "VornakKeyboardComponent.h"
 #include "VornakKeyboardPanel.h"
 #include "WidgetTestSupport.h"
@@ -96,6 +97,7 @@ protected:
         // The skin behind the keyboard panel, as the instrument panel shows it.
         const juce::Image skin = decodedPicture (findEditorPicture (1000));
         fixture.root->picture = skin.getClippedImage ({ 0, FrameFixture::kToolbar + 823, 920, 270 });
+        door.setGuiInterface (&gui);
         panel = new VornakKeyboardPanel (&instrument, &gui);
         panel->setBounds (0, 0, 920, 270);
         fixture.root->addChild (panel);
@@ -137,7 +139,9 @@ protected:
 
     FakePlugin plugin;
     TestInstrument instrument { plugin };
-    VornakGuiInterface gui;
+    /** The editor's door, through which the audio thread's notes reach the keyboard. */
+    ThreadDoor door;
+    VornakGuiInterface gui { door.getUserInterfaceThread() };
     CacheUser cache;
     FrameFixture fixture { &instrument, &gui, 920, 270, 270 };
     VornakKeyboardPanel* panel = nullptr;
@@ -233,23 +237,23 @@ TEST_F (KeyboardPanel, ANoteLightsTheFramesOfEveryStripThatShowsIt)
 TEST_F (KeyboardPanel, NotesFromTheAudioThreadLightKeysOnlyAtTheNextIdle)
 {
     std::thread audio ([this] {
-        gui.keyDown (60);
-        gui.keyDown (300);
-        gui.keyUp (-5);
+        door.passNote (60, true);
+        door.passNote (300, true);
+        door.passNote (-5, false);
     });
     audio.join();
 
     EXPECT_FALSE (keyboard->isLit (60));
     expectOthersUnlit (fixture.render(), {});
 
-    fixture.frame->idleAt (0, 0);
+    door.applyPending();
     EXPECT_TRUE (keyboard->isLit (60));
     const juce::Image shown = fixture.render();
     EXPECT_EQ (0, differencesFrom (shown, 5015, 342, 4));
     EXPECT_EQ (0, differencesFrom (shown, 5014, 328, 1));
 
-    std::thread ([this] { gui.keyUp (60); }).join();
-    fixture.frame->idleAt (0, 0);
+    std::thread ([this] { door.passNote (60, false); }).join();
+    door.applyPending();
     expectOthersUnlit (fixture.render(), {});
 }
 
@@ -263,8 +267,8 @@ TEST_F (KeyboardPanel, ADeletedKeyboardHearsNoMoreNotesAndReleasesItsHeldNote)
 
     // Reaching a freed keyboard here would stop the sanitizer build.
     gui.keyDown (60);
-    std::thread ([this] { gui.keyDown (61); }).join();
-    gui.applyPendingChanges();
+    std::thread ([this] { door.passNote (61, true); }).join();
+    door.applyPending();
 
     // A keyboard made before the old one goes keeps its registration.
     VornakKeyboardComponent first (&instrument, &gui);

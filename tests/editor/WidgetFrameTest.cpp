@@ -3,6 +3,7 @@
 
 #include "AControlPopup.h"
 #include "AKnob.h"
+#include "ThreadDoor.h"
 #include "support/VirtualDisplay.h"
 #include "WidgetTestSupport.h"
 
@@ -130,16 +131,21 @@ TEST_F (FrameTest, ThePictureShowsTheRootFromTheScrollOffsetDown)
     EXPECT_EQ (2, probe->draws);
 }
 
-TEST_F (FrameTest, TheIdleStepAppliesChangesFromOtherThreadsAndAsksForARedraw)
+TEST_F (FrameTest, TheIdleStepAsksForARedrawOfWhatAChangeFromAnotherThreadMoved)
 {
+    ThreadDoor door;
+    door.setGuiInterface (&gui);
     plugin.values[20] = 0.0f;
     AKnob* knob = fixture.root->addKnob (0, 20, 300, 300);
     fixture.render();
     frame.setDirty (false);
 
-    std::thread audio ([this] { gui.notifyParameterChanged (20, 1.0f); });
+    std::thread audio ([&door] { door.passValue (20, 1.0f); });
     audio.join();
-    EXPECT_EQ (0, knob->getFrameIndex()) << "nothing before the idle";
+    frame.idleAt (0, 0);
+    EXPECT_EQ (0, knob->getFrameIndex()) << "nothing before the editor's idle applies it";
+    EXPECT_FALSE (frame.isDirty());
+    door.applyPending();
     frame.idleAt (0, 0);
     EXPECT_EQ (63, knob->getFrameIndex());
     EXPECT_TRUE (frame.isDirty()) << "the knob is no longer drawn";
@@ -167,7 +173,7 @@ TEST_F (FrameTest, WhileTheWindowResizesTheTreeRests)
 
 TEST_F (FrameTest, APressWithoutARootNeedsNoMoreEvents)
 {
-    AFrame bare (CRect (0, 0, 100, 100), nullptr, 0, CPoint(), nullptr, nullptr, nullptr);
+    AFrame bare (CRect (0, 0, 100, 100), nullptr, 0, CPoint(), nullptr, nullptr);
     CPoint where (10, 10);
     EXPECT_EQ (kMouseDownEventHandledButDontNeedMovedOrUpEvents, bare.onMouseDown (where, kLButton));
     EXPECT_FALSE (bare.onWheel (where, 1.0f, 0));

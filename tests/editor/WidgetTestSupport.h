@@ -222,7 +222,7 @@ struct FrameFixture
     FrameFixture (InstrumentInterface* instrument, GuiInterface* gui, int width, int height, int rootHeight)
         : juce (std::make_unique<HostThreadMessages>()),
           vstguiFrame (new CFrame (CRect (0, 0, width, height + kToolbar), nullptr, nullptr)),
-          frame (new AFrame (CRect (0, kToolbar, width, height + kToolbar), nullptr, 0, CPoint(), vstguiFrame, instrument, gui)),
+          frame (new AFrame (CRect (0, kToolbar, width, height + kToolbar), nullptr, 0, CPoint(), vstguiFrame, instrument)),
           root (new FlatPanel (instrument, gui, width, rootHeight))
     {
         frame->setRoot (root);

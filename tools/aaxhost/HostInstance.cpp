@@ -291,8 +291,16 @@ bool HostInstance::RenderTogether (const std::vector<HostInstance*>& instances, 
         contexts.push_back (instance->context.data());
     }
 
+    for (auto* instance : instances)
+        if (instance->renderObserver != nullptr)
+            instance->renderObserver->BeforeRender();
+
     const auto& proc = shared->processProcs.front();
     proc.invoke (proc.proc, contexts.data(), contexts.data() + contexts.size());
+
+    for (auto* instance : instances)
+        if (instance->renderObserver != nullptr)
+            instance->renderObserver->AfterRender();
 
     for (auto* instance : instances)
         instance->EndBlock();

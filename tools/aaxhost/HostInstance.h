@@ -99,6 +99,21 @@ public:
         instances of the same effect. */
     static bool RenderTogether (const std::vector<HostInstance*>& instances, int samples);
 
+    /** Told on the render thread just before and just after the effect's render callback
+        runs, with the host's own work for the block done before and after. */
+    class RenderObserver
+    {
+    public:
+        virtual void BeforeRender() = 0;
+        virtual void AfterRender() = 0;
+
+    protected:
+        ~RenderObserver() = default;
+    };
+
+    /** Watches this instance's render calls from now on (null stops watching). */
+    void SetRenderObserver (RenderObserver* observer) noexcept { renderObserver = observer; }
+
     /** Makes the GUI object when there is none (initialised with this instance), then
         attaches the container. @returns the GUI, or nullptr when the effect has none */
     AAX_IEffectGUI* OpenGUI (AAX_IViewContainer& container);
@@ -138,6 +153,7 @@ private:
     std::vector<Block> ports, privateData;
     int32_t bufferLength = 0;
     AAX_CSampleRate sampleRate;
+    RenderObserver* renderObserver = nullptr;
 };
 
 } // namespace vornix::aaxhost

@@ -5,14 +5,16 @@
 namespace vornix {
 
 class AComponent;
+class AParameterReceptor;
 class CableConnectionManager;
 class GuiInterface;
 class VstInstInterface;
 
 /**
-    The widgets' only way to the instrument: parameter values (0 to 1) and their edit
-    brackets, notes from the on-screen keyboard, display texts, lamps, MIDI learn and the
-    host's window size. The editor makes one when its window opens.
+    The widgets' only way to the instrument: parameter values (0 to 1), their edit brackets
+    and the registration for their changes, notes from the on-screen keyboard, display
+    texts, lamps, MIDI learn and the host's window size. The editor makes one when its
+    window opens.
 
     User-interface thread only.
 */
@@ -35,6 +37,10 @@ public:
     /** Writes a value as the host's automation does (reported to the host below 118). */
     virtual void setParameter (int index, float value);
     virtual float getParameter (int index);
+    /** Registers receptor for the changes of parameter index with the GUI interface
+        (nothing while there is none), and removes the registration again. */
+    void addReceptor (int index, AParameterReceptor* receptor);
+    void removeReceptor (int index, AParameterReceptor* receptor);
     /** The state of lamp n (0 off). */
     virtual int getSwitchState (int n);
     virtual void playNote (int note, int velocity);

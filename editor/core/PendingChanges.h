@@ -9,12 +9,12 @@
 namespace vornix {
 
 /**
-    What other threads tell the editor, waiting for its next idle: the newest value, state
-    and learn state of each parameter index, and whether each key was lit or released.
+    What other threads tell the editor, waiting for its next idle: the newest value and
+    learn state of each parameter index, and whether each key was lit or released.
 
-    The audio thread and the preset map's worker record here instead of touching a widget;
-    the user-interface thread takes everything at its idle, in index order and then the
-    keys. Recording neither locks nor allocates, from any number of threads; only the
+    The audio thread and the preset map's worker record here (through the editor's
+    ThreadDoor) instead of touching a widget; the user-interface thread takes everything at
+    its idle, in index order and then the keys. Recording neither locks nor allocates, from any number of threads; only the
     newest of several changes of one index between two idles is kept.
 
     Each field is written before its flag is raised (release) and read after the flag is
@@ -30,7 +30,6 @@ public:
 
     /** Each returns false, recording nothing, for an index or a note out of range. */
     bool recordValue (int index, float value) noexcept;
-    bool recordState (int index, unsigned state) noexcept;
     bool recordLearnState (int index, float state) noexcept;
     bool recordKey (int note, bool lit) noexcept;
 
@@ -40,13 +39,12 @@ public:
     public:
         virtual ~Receiver() = default;
         virtual void pendingValue (int index, float value) = 0;
-        virtual void pendingState (int index, unsigned state) = 0;
         virtual void pendingLearnState (int index, float state) = 0;
         virtual void pendingKey (int note, bool lit) = 0;
     };
 
-    /** Hands every recorded change to the receiver, index by index (value, then state,
-        then learn state), then the keys in note order, and forgets them. */
+    /** Hands every recorded change to the receiver, index by index (value, then learn
+        state), then the keys in note order, and forgets them. */
     void takeAll (Receiver& receiver);
 
     /** Forgets the recorded change of one index's value (a newer one was just applied). */
@@ -56,14 +54,12 @@ private:
     enum Flag : unsigned
     {
         valueFlag = 1,
-        stateFlag = 2,
-        learnFlag = 4
+        learnFlag = 2
     };
 
     struct Slot
     {
         std::atomic<float> value { 0.0f };
-        std::atomic<unsigned> state { 0 };
         std::atomic<float> learnState { 0.0f };
         std::atomic<unsigned> flags { 0 };
     };

@@ -12,9 +12,8 @@ class VornakPresetModifListener;
     Descriptors.tsv, with bitmaps from the bitmap cache), the preset-modified notice after
     a change of the instrument's own parameters, and the keyboard's lights.
 
-    keyDown and keyUp may come from any thread (the audio thread plays MIDI notes): on
-    another thread than the user-interface one they are recorded and reach the keyboard at
-    the next idle, as parameter changes do.
+    User-interface thread only, as its base: the notes the audio thread plays reach keyDown
+    and keyUp through the editor's ThreadDoor, at its idle.
 */
 class VornakGuiInterface : public GuiInterface
 {
@@ -35,7 +34,6 @@ public:
 protected:
     /** The broadcast, then the preset-modified notice for indexes 0..264 but pitch bend. */
     void parameterChanged (int index, float value) override;
-    void keyChanged (int note, bool lit) override;
 
     void fillSliderDescriptors() override;
     void fillKnobDescriptors() override;

@@ -27,16 +27,6 @@ bool PendingChanges::recordValue (int index, float value) noexcept
     return true;
 }
 
-bool PendingChanges::recordState (int index, unsigned state) noexcept
-{
-    if (! inRange (index, kIndexCount))
-        return false;
-    Slot& slot = slots[(std::size_t) index];
-    slot.state.store (state, std::memory_order_relaxed);
-    raise (slot.flags, stateFlag);
-    return true;
-}
-
 bool PendingChanges::recordLearnState (int index, float state) noexcept
 {
     if (! inRange (index, kIndexCount))
@@ -75,8 +65,6 @@ void PendingChanges::takeAll (Receiver& receiver)
         const unsigned flags = slot.flags.exchange (0, std::memory_order_acquire);
         if ((flags & valueFlag) != 0)
             receiver.pendingValue (i, slot.value.load (std::memory_order_relaxed));
-        if ((flags & stateFlag) != 0)
-            receiver.pendingState (i, slot.state.load (std::memory_order_relaxed));
         if ((flags & learnFlag) != 0)
             receiver.pendingLearnState (i, slot.learnState.load (std::memory_order_relaxed));
     }

@@ -44,32 +44,21 @@ void VornakGuiInterface::parameterChanged (int index, float value)
 
 void VornakGuiInterface::keyDown (int note)
 {
-    if (isUserInterfaceThread())
-        keyChanged (note, true);
-    else
-        recordKey (note, true);
+    expectUserInterfaceThread();
+    if (keyboardListener != nullptr)
+        keyboardListener->noteOnDisplay (note);
 }
 
 void VornakGuiInterface::keyUp (int note)
 {
-    if (isUserInterfaceThread())
-        keyChanged (note, false);
-    else
-        recordKey (note, false);
-}
-
-void VornakGuiInterface::keyChanged (int note, bool lit)
-{
-    if (keyboardListener == nullptr)
-        return;
-    if (lit)
-        keyboardListener->noteOnDisplay (note);
-    else
+    expectUserInterfaceThread();
+    if (keyboardListener != nullptr)
         keyboardListener->noteOffDisplay (note);
 }
 
 void VornakGuiInterface::notifyPresetReloaded()
 {
+    expectUserInterfaceThread();
     if (presetListener != nullptr)
         presetListener->presetReloaded();
 }

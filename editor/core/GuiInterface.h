@@ -5,13 +5,12 @@
 #include "ChoiceDescriptor.h"
 #include "JackDescriptor.h"
 #include "KnobDescriptor.h"
-#include "PendingChanges.h"
 #include "SliderDescriptor.h"
 #include "SwitchDescriptor.h"
+#include "UserInterfaceThread.h"
 
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace vornix {
@@ -23,25 +22,21 @@ class InstrumentInterface;
     The editor's registry of parameter listeners with its change broadcast, and the owner of
     the widgets' descriptor tables.
 
-    Threads: the GUI interface belongs to the user-interface thread that made it. Only that
-    thread registers receptors and broadcasts to them. A change that arrives on another
-    thread (the audio thread, the preset map's worker) is only recorded in the pending
-    changes and reaches the receptors when the editor's idle calls applyPendingChanges; a
-    change on the user-interface thread reaches them at once.
+    User-interface thread only: every operation is checked (in debug builds) against the
+    editor's user-interface thread. Changes made on other threads reach the broadcast only
+    through the editor's ThreadDoor, at its idle.
 
     Descriptor tables are filled on their first read and kept; every widget of one kind and
     row shares one record.
 */
-class GuiInterface : private PendingChanges::Receiver
+class GuiInterface
 {
 public:
-    /** Records changes from other threads in a table of its own. */
+    /** Used on the thread that makes it (tests and tools without an editor). */
     GuiInterface();
-    /** Records changes from other threads in pending, which must outlive this interface
-        (the editor keeps one for the life of the plug-in, so that a change arriving while
-        the window closes finds a table). */
-    explicit GuiInterface (PendingChanges& pending);
-    ~GuiInterface() override;
+    /** Used on the editor's user-interface thread, which must outlive this interface. */
+    explicit GuiInterface (const UserInterfaceThread& userInterfaceThread);
+    virtual ~GuiInterface();
 
     GuiInterface (const GuiInterface&) = delete;
     GuiInterface& operator= (const GuiInterface&) = delete;
@@ -50,7 +45,7 @@ public:
     InstrumentInterface* getInstrumentInterface() const noexcept { return instrument; }
 
     //==============================================================================
-    // The change broadcast (any thread)
+    // The change broadcast
 
     /** Every receptor registered under index hears parameterChanged, in registration
         order. */
@@ -59,15 +54,8 @@ public:
     /** The MIDI-learn state of parameter index reaches its receptors' setLearnState. */
     void notifyLearnState (int index, float state);
 
-    /** Applies what other threads recorded since the last call, in index order; the
-        editor's idle calls it (through the widget frame's idle step). */
-    void applyPendingChanges();
-
-    /** True on the thread that made the interface. */
-    bool isUserInterfaceThread() const noexcept { return std::this_thread::get_id() == userInterfaceThread; }
-
     //==============================================================================
-    // Registry (user-interface thread)
+    // Registry
 
     /** Registers receptor under index; registering a pair twice makes it hear twice. */
     void addReceptor (int index, AParameterReceptor* receptor);
@@ -86,12 +74,10 @@ public:
     const ChoiceDescriptor* getChoiceDescriptor (int n);
 
 protected:
-    /** A change on the user-interface thread: the broadcast to the index's receptors. */
+    /** The broadcast of a value to the index's receptors. */
     virtual void parameterChanged (int index, float value);
-    /** A key lit or released on another thread, applied at idle. */
-    virtual void keyChanged (int, bool) {}
-    /** Records a key for the idle; false when it was not recorded. */
-    bool recordKey (int note, bool lit) noexcept { return pending.recordKey (note, lit); }
+    /** Checks (in debug builds) that the caller is on the user-interface thread. */
+    void expectUserInterfaceThread() const noexcept;
 
     /** Fill the tables; empty in the base. */
     virtual void fillSliderDescriptors() {}
@@ -111,18 +97,8 @@ protected:
     std::vector<std::unique_ptr<ChoiceDescriptor>> choiceDescriptors;
 
 private:
-    // PendingChanges::Receiver
-    void pendingValue (int index, float value) override;
-    void pendingState (int index, unsigned state) override;
-    void pendingLearnState (int index, float state) override;
-    void pendingKey (int note, bool lit) override;
-
-    void broadcastState (int index, unsigned state);
-    void broadcastLearnState (int index, float state);
-
-    std::unique_ptr<PendingChanges> ownPending;
-    PendingChanges& pending;
-    const std::thread::id userInterfaceThread;
+    std::unique_ptr<UserInterfaceThread> ownThread;
+    const UserInterfaceThread& userInterfaceThread;
     InstrumentInterface* instrument = nullptr;
     std::multimap<int, AParameterReceptor*> receptors;
 };

@@ -20,49 +20,26 @@ const Record* rowOf (std::vector<std::unique_ptr<Record>>& table, int n, Fill&& 
 } // namespace
 
 GuiInterface::GuiInterface()
-    : ownPending (std::make_unique<PendingChanges>()), pending (*ownPending), userInterfaceThread (std::this_thread::get_id())
+    : ownThread (std::make_unique<UserInterfaceThread>()), userInterfaceThread (*ownThread)
 {
 }
 
-GuiInterface::GuiInterface (PendingChanges& sharedPending)
-    : pending (sharedPending), userInterfaceThread (std::this_thread::get_id())
+GuiInterface::GuiInterface (const UserInterfaceThread& editorThread) : userInterfaceThread (editorThread)
 {
 }
 
 GuiInterface::~GuiInterface() = default;
 
+void GuiInterface::expectUserInterfaceThread() const noexcept
+{
+    jassert (userInterfaceThread.isCurrent());
+}
+
 //==============================================================================
 void GuiInterface::notifyParameterChanged (int index, float value)
 {
-    if (! isUserInterfaceThread())
-    {
-        pending.recordValue (index, value);
-        return;
-    }
-    pending.forgetValue (index);
+    expectUserInterfaceThread();
     parameterChanged (index, value);
-}
-
-void GuiInterface::notifyParameterState (int index, unsigned state)
-{
-    if (isUserInterfaceThread())
-        broadcastState (index, state);
-    else
-        pending.recordState (index, state);
-}
-
-void GuiInterface::notifyLearnState (int index, float state)
-{
-    if (isUserInterfaceThread())
-        broadcastLearnState (index, state);
-    else
-        pending.recordLearnState (index, state);
-}
-
-void GuiInterface::applyPendingChanges()
-{
-    if (isUserInterfaceThread())
-        pending.takeAll (*this);
 }
 
 void GuiInterface::parameterChanged (int index, float value)
@@ -73,51 +50,33 @@ void GuiInterface::parameterChanged (int index, float value)
         r->second->parameterChanged (index, value);
 }
 
-void GuiInterface::broadcastState (int index, unsigned state)
+void GuiInterface::notifyParameterState (int index, unsigned state)
 {
+    expectUserInterfaceThread();
     const auto range = receptors.equal_range (index);
     for (auto r = range.first; r != range.second; ++r)
         r->second->parameterStateChanged (index, state);
 }
 
-void GuiInterface::broadcastLearnState (int index, float state)
+void GuiInterface::notifyLearnState (int index, float state)
 {
+    expectUserInterfaceThread();
     const auto range = receptors.equal_range (index);
     for (auto r = range.first; r != range.second; ++r)
         r->second->setLearnState (state);
 }
 
-void GuiInterface::pendingValue (int index, float value)
-{
-    parameterChanged (index, value);
-}
-
-void GuiInterface::pendingState (int index, unsigned state)
-{
-    broadcastState (index, state);
-}
-
-void GuiInterface::pendingLearnState (int index, float state)
-{
-    broadcastLearnState (index, state);
-}
-
-void GuiInterface::pendingKey (int note, bool lit)
-{
-    keyChanged (note, lit);
-}
-
 //==============================================================================
 void GuiInterface::addReceptor (int index, AParameterReceptor* receptor)
 {
-    jassert (isUserInterfaceThread());
+    expectUserInterfaceThread();
     if (receptor != nullptr)
         receptors.emplace (index, receptor);
 }
 
 void GuiInterface::removeReceptor (int index, AParameterReceptor* receptor)
 {
-    jassert (isUserInterfaceThread());
+    expectUserInterfaceThread();
     const auto range = receptors.equal_range (index);
     for (auto r = range.first; r != range.second; ++r)
     {

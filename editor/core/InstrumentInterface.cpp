@@ -1,5 +1,6 @@
 #include "InstrumentInterface.h"
 
+#include "GuiInterface.h"
 #include "VstInstInterface.h"
 
 namespace vornix {
@@ -16,6 +17,18 @@ void InstrumentInterface::setParameter (int index, float value)
 float InstrumentInterface::getParameter (int index)
 {
     return plugin->getParameter (index);
+}
+
+void InstrumentInterface::addReceptor (int index, AParameterReceptor* receptor)
+{
+    if (gui != nullptr)
+        gui->addReceptor (index, receptor);
+}
+
+void InstrumentInterface::removeReceptor (int index, AParameterReceptor* receptor)
+{
+    if (gui != nullptr)
+        gui->removeReceptor (index, receptor);
 }
 
 int InstrumentInterface::getSwitchState (int n)

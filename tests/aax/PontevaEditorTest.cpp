@@ -1,0 +1,272 @@
+// Vornix2's editor inside the view that an AAX host gives Ponteva's GUI, on a display of the
+// test's own: the editor is a child window of the host's view, the view takes the editor's
+// size, and what the screen shows is kept as an artefact.
+
+#include "AaxLibrary.h"
+#include "HostInstance.h"
+#include "HostViewContainer.h"
+#include "Vst2TestSupport.h"
+#include "editor/ScreenPointer.h"
+#include "editor/X11HostWindow.h"
+#include "presets/TestFolders.h"
+#include "support/Artefacts.h"
+#include "support/VirtualDisplay.h"
+
+#include <AAX_IEffectGUI.h>
+
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+using namespace vornix::aaxhost;
+using namespace vornix::test;
+
+namespace {
+
+/** The host's view: a window of the host, resized when the plug-in asks. */
+class X11ViewContainer : public HostViewContainer
+{
+public:
+    X11ViewContainer (const std::string& displayName, void* window) : display (XOpenDisplay (displayName.c_str()))
+    {
+        type = AAX_eViewContainer_Type_HWND;
+        nativeWindow = window;
+    }
+
+    ~X11ViewContainer()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    AAX_Result SetViewSize (AAX_Point& size) override
+    {
+        HostViewContainer::SetViewSize (size);
+        XResizeWindow (display, reinterpret_cast<Window> (nativeWindow), static_cast<unsigned> (size.horz), static_cast<unsigned> (size.vert));
+        XSync (display, False);
+        return AAX_SUCCESS;
+    }
+
+private:
+    Display* display;
+};
+
+/** A window as xwininfo tells it: its size and the sizes of its direct children. */
+struct WindowTree
+{
+    int width = 0, height = 0;
+    std::vector<std::pair<int, int>> children;
+    std::string text;
+};
+
+/** What xwininfo prints about the window, with the options given. */
+std::string xwininfo (const std::string& displayName, void* window, const char* options)
+{
+    char command[256];
+    std::snprintf (command, sizeof (command), "xwininfo -display %s %s -id 0x%lx", displayName.c_str(), options,
+                   static_cast<unsigned long> (reinterpret_cast<uintptr_t> (window)));
+
+    std::string text;
+    if (FILE* pipe = ::popen (command, "r"))
+    {
+        char line[1024];
+        while (std::fgets (line, sizeof (line), pipe) != nullptr)
+            text += line;
+        ::pclose (pipe);
+    }
+    return text;
+}
+
+WindowTree windowTree (const std::string& displayName, void* window)
+{
+    WindowTree tree;
+    tree.text = xwininfo (displayName, window, "") + xwininfo (displayName, window, "-tree");
+
+    // "  Width: W" and "  Height: H" for the window, then one line per child ending with its
+    // geometry: "     0x... (name): ()  WxH+x+y  +X+Y".
+    std::istringstream lines (tree.text);
+    size_t childIndent = std::string::npos;
+    for (std::string line; std::getline (lines, line);)
+    {
+        int value = 0;
+        if (std::sscanf (line.c_str(), " Width: %d", &value) == 1)
+            tree.width = value;
+        else if (std::sscanf (line.c_str(), " Height: %d", &value) == 1)
+            tree.height = value;
+
+        // A child's line starts with its id, indented by its depth below the window; its
+        // geometry is the first word that reads WxH+x+y.
+        const size_t indent = line.find_first_not_of (' ');
+        if (indent == std::string::npos || line.compare (indent, 2, "0x") != 0)
+            continue;
+
+        if (indent > childIndent)
+            continue;
+
+        if (indent < childIndent)
+        {
+            childIndent = indent;
+            tree.children.clear();
+        }
+
+        std::istringstream words (line);
+        for (std::string word; words >> word;)
+        {
+            int w = 0, h = 0;
+            char sign = 0;
+            if (std::sscanf (word.c_str(), "%dx%d%c", &w, &h, &sign) == 3 && (sign == '+' || sign == '-'))
+            {
+                tree.children.emplace_back (w, h);
+                break;
+            }
+        }
+    }
+
+    return tree;
+}
+
+class PontevaEditor : public FreshXdgFolders
+{
+protected:
+    /** Gives the editor the host's timer calls for a while, as an AAX host's UI thread does. */
+    void RunTimer (AAX_IEffectGUI& gui, X11HostWindow& window, int ticks = 60)
+    {
+        for (int i = 0; i < ticks; ++i)
+        {
+            gui.TimerWakeup();
+            window.drain();
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    }
+};
+
+TEST_F (PontevaEditor, ShowsVornixEditorAsAChildOfTheHostsViewAndSizesTheView)
+{
+    VirtualDisplay display;
+    if (! display.isReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb)";
+
+    AaxLibrary library (Installed (VORNIX_PONTEVA));
+    Installed (VORNIX_PLUGIN_FILE);
+    HostInstance instance (library, library.Description().effects.at (0));
+
+    X11HostWindow window (display.getName(), 320, 200);
+    ASSERT_TRUE (window.isMapped());
+    X11ViewContainer container (display.getName(), window.getHandle());
+
+    AAX_IEffectGUI* gui = instance.OpenGUI (container);
+    ASSERT_NE (gui, nullptr);
+
+    AAX_Point size;
+    ASSERT_EQ (gui->GetViewSize (&size), AAX_SUCCESS);
+    EXPECT_GE (size.horz, 900.0f);
+    EXPECT_GE (size.vert, 400.0f);
+
+    RunTimer (*gui, window);
+
+    // The view took the editor's size, and the editor lives inside it.
+    ASSERT_FALSE (container.sizes.empty());
+    EXPECT_EQ (container.sizes.back().horz, size.horz);
+    EXPECT_EQ (container.sizes.back().vert, size.vert);
+
+    const WindowTree tree = windowTree (display.getName(), window.getHandle());
+    EXPECT_EQ (tree.width, static_cast<int> (size.horz)) << tree.text;
+    EXPECT_EQ (tree.height, static_cast<int> (size.vert)) << tree.text;
+    ASSERT_EQ (tree.children.size(), 1u) << tree.text;
+    EXPECT_EQ (tree.children[0], std::make_pair (static_cast<int> (size.horz), static_cast<int> (size.vert))) << tree.text;
+
+    const juce::Image screen = display.takeScreenshot();
+    ASSERT_TRUE (screen.isValid());
+    saveArtefact (screen, "ponteva-editor.png");
+
+    // The host takes the view away: the editor goes from it.
+    instance.CloseGUI();
+    window.drain();
+    EXPECT_TRUE (windowTree (display.getName(), window.getHandle()).children.empty());
+}
+
+TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
+{
+    VirtualDisplay display;
+    ScreenPointer pointer (display.getName());
+    if (! display.isReady() || ! pointer.isAvailable())
+        GTEST_SKIP() << "no virtual X display (Xvfb) with XTest";
+
+    // The editor opens on its bottom page, which shows the keyboard module's knobs.
+    dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs").create();
+    dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs").replaceWithText ("page:1\n");
+
+    AaxLibrary library (Installed (VORNIX_PONTEVA));
+    Installed (VORNIX_PLUGIN_FILE);
+    HostInstance instance (library, library.Description().effects.at (0));
+    X11HostWindow window (display.getName(), 320, 200);
+    ASSERT_TRUE (window.isMapped());
+    X11ViewContainer container (display.getName(), window.getHandle());
+    AAX_IEffectGUI* gui = instance.OpenGUI (container);
+    ASSERT_NE (gui, nullptr);
+
+    // The editor takes the pointer once it shows: middle C's white key, near its front (the
+    // bottom page shows the keyboard 356 px down and the key 550 px across), is drawn.
+    const juce::Point<int> whiteKey = window.getScreenPosition() + juce::Point<int> (550, 356 + 110);
+    bool shown = false;
+    for (int wait = 0; wait < 100 && ! shown; ++wait)
+    {
+        RunTimer (*gui, window, 10);
+        shown = display.takeScreenshot().getPixelAt (whiteKey.x, whiteKey.y).getBrightness() > 0.7f;
+    }
+    ASSERT_TRUE (shown) << "the editor never showed";
+
+    // The bend knob (parameter 114) of the keyboard module, at 48, 89 in the module that
+    // lies 823 px down the instrument panel; the bottom page is scrolled 551 px under a
+    // toolbar of 27 px. The knob is 46 by 39 px. Its value, without the host's help, is the
+    // plug-in's own.
+    const double start = instance.ParameterValue ("114");
+    const juce::Point<int> knob = window.getScreenPosition() + juce::Point<int> (48 + 23, 27 + 823 + 89 - 551 + 19);
+    instance.Controller().TakeRequests();
+
+    // The press comes with the pointer's arrival (before the knob's hover popup could open).
+    // The plug-in takes it at one of the host's next timer calls, however busy the machine
+    // is, and shows the knob's value popup below and to the right of it; then the drag, in
+    // one move.
+    pointer.moveTo (knob);
+    pointer.press();
+    const juce::Point<int> popup = knob + juce::Point<int> (100, 35);
+    bool pressed = false;
+    for (int wait = 0; wait < 100 && ! pressed; ++wait)
+    {
+        RunTimer (*gui, window, 5);
+        pressed = display.takeScreenshot().getPixelAt (popup.x, popup.y).getBrightness() > 0.7f;
+    }
+    ASSERT_TRUE (pressed) << "the plug-in never took the press";
+    // Dragged 32 px up and 40 or 41 px to the right: a knob that moves linearly rises by
+    // 1/128 of its range for each pixel up, whatever the pixels across, so by a quarter. (A
+    // circular knob would follow the pointer's angle around its centre.) The host hears the
+    // moves. The pointer moves on across until the plug-in has taken a move, at its own pace
+    // however busy the machine is.
+    const double expected = std::min (1.0, start + 32.0 / 128.0);
+    double held = -1.0;
+    for (int wait = 0; wait < 200 && std::abs (held - expected) > 1.0e-6; ++wait)
+    {
+        pointer.moveTo (knob + juce::Point<int> (40 + wait % 2, -32));
+        RunTimer (*gui, window, 5);
+        for (const auto& request : instance.DeliverAutomation())
+            if (request.parameter == "114" && request.kind == HostController::Request::SetValue)
+                held = request.value;
+    }
+    saveArtefact (display.takeScreenshot(), "ponteva-editor-knob-dragged.png");
+
+    EXPECT_NEAR (held, expected, 1.0e-6) << "from " << start;
+    EXPECT_NEAR (instance.ParameterValue ("114"), held, 1.0e-6);
+
+    pointer.release();
+    RunTimer (*gui, window, 20);
+    instance.CloseGUI();
+}
+
+} // namespace
