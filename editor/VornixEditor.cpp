@@ -6,6 +6,7 @@
 #include "ControlManager.h"
 #include "EditorParameters.h"
 #include "PresetManager.h"
+#include "VornakConnectionManager.h"
 #include "VornakGuiInterface.h"
 #include "VornakInterface.h"
 #include "VornakPanel.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vornix {
 
@@ -96,6 +98,9 @@ bool VornixEditor::open (void* parent)
         gui = std::make_unique<VornakGuiInterface> (door.getUserInterfaceThread());
     if (instrument == nullptr)
         instrument = std::make_unique<VornakInterface> (plugin, *gui, *this);
+    if (connections == nullptr)
+        connections = std::make_unique<VornakConnectionManager> (instrument.get());
+    instrument->setConnectionManager (connections.get());
     gui->setInstrumentInterface (instrument.get());
     door.setGuiInterface (gui.get());
 
@@ -152,6 +157,7 @@ void VornixEditor::close()
         widgetFrame = nullptr;
         panel = nullptr;
         door.setGuiInterface (nullptr);
+        connections = nullptr;
         instrument = nullptr;
         gui = nullptr;
     }
@@ -350,7 +356,7 @@ bool VornixEditor::onKeyDown (VstKeyCode& key)
 {
     if (closing.load (std::memory_order_relaxed) || widgetFrame == nullptr)
         return false;
-    return widgetFrame->onKeyDown (key);
+    return widgetFrame->onKeyDown (std::as_const (key));
 }
 
 bool VornixEditor::onWheel (float distance)
