@@ -176,9 +176,14 @@ int VornakInterface::takeRefreshRequest()
     return synth.takeRefreshRequest();
 }
 
-float* VornakInterface::getCurveTable (int n)
+const float* VornakInterface::getCurveTable (int n)
 {
     return synth.getParameterModel().getCurveTable (n);
+}
+
+void VornakInterface::setCurveTable (int n, const float* points)
+{
+    synth.getParameterModel().setCurveTable (n, points);
 }
 
 int VornakInterface::getCurvePointCount()

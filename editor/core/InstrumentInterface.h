@@ -82,6 +82,24 @@ public:
     virtual void closeLearnWindow() = 0;
 
     //==============================================================================
+    // The tracking processors' curves, for the curve views. An instrument without
+    // curves has no points, no tables and no active processor.
+
+    /** The number of points of every curve. */
+    virtual int getCurvePointCount() { return 0; }
+    /** Curve n (0 to 3) of the current program, getCurvePointCount floats; null when
+        there is none. */
+    virtual const float* getCurveTable (int) { return nullptr; }
+    /** Stores getCurvePointCount points as curve n, which the instrument then plays and
+        announces as a change of its parameter (259 + n). */
+    virtual void setCurveTable (int, const float*) {}
+    virtual bool isTrackingActive (int) { return false; }
+    /** Where tracking processor n reads its curve: within -50 to 50 a plain position;
+        above 50 a rising movement to the value - 100; below -50 a falling movement to
+        the value + 100. */
+    virtual float getTrackingValue (int) { return 0.0f; }
+
+    //==============================================================================
     // Editing
 
     /** 0 circular, 1 relative circular, 2 linear. */

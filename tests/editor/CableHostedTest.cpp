@@ -194,8 +194,10 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
             pumpMessagesUntil (moved, 4000);
         }
         ASSERT_EQ (before.x + 100, editor.getScreenPosition().x);
-        runHostFor (250);
-        const juce::Image swinging = editorPicture();
+        // The swing shows at the panel's next animated redraws, however late a busy machine
+        // delivers the move to the editor.
+        juce::Image swinging = editorPicture();
+        pumpMessagesUntil ([&] { swinging = editorPicture(); return countDifferences (atRest, {}, swinging) > 40; }, 4000);
         saveArtefact (swinging, "cables-juce-host-swinging.png");
         EXPECT_GT (countDifferences (atRest, {}, swinging), 40) << "the cable did not swing";
         pumpMessagesUntil ([&] { return countDifferences (atRest, {}, editorPicture()) < 10; }, 10000);

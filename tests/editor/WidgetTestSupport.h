@@ -77,7 +77,7 @@ struct FakePlugin final : VstInstInterface
 };
 
 /** An instrument interface over the fake plug-in, with MIDI learn as plain fields. */
-struct TestInstrument final : InstrumentInterface
+struct TestInstrument : InstrumentInterface
 {
     explicit TestInstrument (FakePlugin& fake) : InstrumentInterface (&fake) {}
 
