@@ -32,8 +32,7 @@ class RawHostEditor : public FreshXdgFolders
 TEST_F (RawHostEditor, OpensTheWindowInTheHostsWindowAndClosesIt)
 {
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
     const juce::Image expected = expectedEditorFrame();
 
     X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);

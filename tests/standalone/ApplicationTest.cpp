@@ -316,8 +316,16 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
         auto* meter = run.toolbar()->getCpuMeter();
         EXPECT_TRUE (pumpUntil ([&] { return meter->getLoad() > 0.0; }, 2000));
 
+        // The click reaches the application through the message loop, which a loaded machine
+        // runs late: the sound is looked at once the application has heard it.
+        struct PanicHeard final : utilities::listener::Listener<CommandEvent>
+        {
+            void onEvent (const CommandEvent& event) override { heard = heard || event.id == commandIds::panic; }
+            bool heard = false;
+        } panic;
+        run.toolbar()->addListener (&panic);
         run.toolbar()->getPanicButton()->triggerClick();
-        pumpFor (50);
+        ASSERT_TRUE (pumpUntil ([&] { return panic.heard; }));
         out.render (*manualDevice (run), 0.8);
         EXPECT_LT (out.rmsBetween (1.3, 1.5), 1.0e-3 * out.rmsBetween (0.3, 0.7));
 

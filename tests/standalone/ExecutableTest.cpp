@@ -43,7 +43,7 @@ constexpr int toolbarHeight = 24;
 class ExecutableTest : public vornix::test::FreshXdgFolders
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (display.isReady()) << "no virtual display"; }
+    void SetUp() override { ASSERT_TRUE (display.isReady()) << display.getProblem(); }
 
     /** Starts the program at `program` on the test's display, with the environment changes
         given; its output goes to a log of this start. */
