@@ -162,12 +162,12 @@ void VornakInterface::closeLearnWindow()
 }
 
 //==============================================================================
-int VornakInterface::getKnobMode()
+vst2::KnobMode VornakInterface::getKnobMode()
 {
     if (synth.isHostFXpansion() || synth.isHostProTools() || synth.isHostDigitalPerformer() || synth.isHostLogic()
         || synth.isHostQuarvelAudioUnit())
-        return kLinearMode;
-    return (int) editor.getKnobMode();
+        return vst2::KnobMode::linear;
+    return editor.getKnobMode();
 }
 
 //==============================================================================

@@ -62,7 +62,7 @@ public:
     void closeLearnWindow() override;
 
     /** Linear under the hosts that need it; otherwise the knob mode the host set. */
-    int getKnobMode() override;
+    vst2::KnobMode getKnobMode() override;
 
     ControlManager& getControlManager();
 

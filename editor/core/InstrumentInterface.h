@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VstKnobMode.h"
+
 #include <cstddef>
 
 namespace vornix {
@@ -102,8 +104,8 @@ public:
     //==============================================================================
     // Editing
 
-    /** 0 circular, 1 relative circular, 2 linear. */
-    virtual int getKnobMode() { return 2; }
+    /** How knobs follow the mouse. */
+    virtual vst2::KnobMode getKnobMode() { return vst2::KnobMode::linear; }
     /** Brackets a knob or slider gesture for the host's automation. */
     virtual void beginEdit (int index);
     virtual void endEdit (int index);

@@ -5,7 +5,6 @@
 #include "AaxLibrary.h"
 #include "Configuration.h"
 #include "HostInstance.h"
-#include "HostViewContainer.h"
 #include "Vst2TestSupport.h"
 #include "Vst3TestSupport.h"
 #include "editor/X11HostWindow.h"
@@ -13,12 +12,11 @@
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 #include "vst/SoundMeasures.h"
+#include "X11ViewContainer.h"   // last: Xlib's macros would clash with JUCE's headers
 
 #include <AAX_IEffectGUI.h>
 #include <AAX_IEffectParameters.h>
 #include <AAX_SPlugInChunk.h>
-
-#include <X11/Xlib.h>
 
 #include <gtest/gtest.h>
 
@@ -178,34 +176,6 @@ TEST_F (PontevaWithVst3, RefusesHostileStateSizes)
     EXPECT_FLOAT_EQ (probe->parameters[kVst3FixtureGain], 0.9f) << "the instrument kept its state";
 }
 
-/** The host's view: a window of the host, resized when the plug-in asks. */
-class X11ViewContainer : public HostViewContainer
-{
-public:
-    X11ViewContainer (const std::string& displayName, void* window) : display (XOpenDisplay (displayName.c_str()))
-    {
-        type = AAX_eViewContainer_Type_HWND;
-        nativeWindow = window;
-    }
-
-    ~X11ViewContainer()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    AAX_Result SetViewSize (AAX_Point& size) override
-    {
-        HostViewContainer::SetViewSize (size);
-        XResizeWindow (display, reinterpret_cast<Window> (nativeWindow), static_cast<unsigned> (size.horz), static_cast<unsigned> (size.vert));
-        XSync (display, False);
-        return AAX_SUCCESS;
-    }
-
-private:
-    Display* display;
-};
-
 /** The number of children of the window, as xwininfo -tree tells it. */
 int childWindows (const std::string& displayName, void* window)
 {
@@ -233,8 +203,7 @@ int childWindows (const std::string& displayName, void* window)
 TEST_F (PontevaWithVst3, ShowsTheInstrumentsEditorInTheHostsViewAndRemovesItInOrder)
 {
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
 
     auto instance = MakeInstance();
     Vst3Probe probe (module);
@@ -282,8 +251,7 @@ TEST_F (PontevaWithVst3, AnEditorClosedBeforeAnotherLeavesNothingOfItsHostBehind
     // frame. Were it to forget the frame first, the first instance's run loop would stay on
     // the list after that instance is gone, and the second editor's closing would use it.
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
 
     auto first = MakeInstance();
     auto second = MakeInstance();

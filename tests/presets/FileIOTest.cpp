@@ -427,7 +427,7 @@ TEST_F (FileIOTest, AWriteThatFailsHalfWayLeavesTheOldFile)
 
     // The system refuses every byte past the first 100 of a file, as a full disk would.
     int closed = 0;
-    withFileSizeLimit (100, [&] {
+    test::withFileSizeLimit (100, [&] {
         auto io = createFileIO (*paths);
         EXPECT_EQ (0, io->open ("save\\P0\\B0\\I0\\Parametres", "wb"));
         const std::string content (200, 'n');

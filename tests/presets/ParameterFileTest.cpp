@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -211,9 +212,13 @@ TEST_F (ParameterFileTest, ReadsFilesAsTheyComeFromUsersAndOlderVersions)
         { "scrambled codes that no byte gives read as the nearest byte, safely",
           "WIDTH_OSC1 -5\nWIDTH_OSC1 99999999\nWIDTH_OSC1 x\nWIDTH_OSC1 300\n",
           [] (const ProgramBlock& b) {
-              const std::array<int, 4> codes { -5, 99999999, 0, 300 };
-              const float expected = parameterFile::unscramble (codes);
-              EXPECT_EQ (0, std::memcmp (&expected, &b.words[parameterWordSlot (0)], sizeof (float)));
+              // Byte by byte, lowest first, code = byte * multiplier + offset with the
+              // multipliers 37, 53, 41, 61 and the offsets 17, 29, 7, 43: (-5 - 17) / 37 is
+              // below any byte: 0; (99999999 - 29) / 53 above any: 255; "x" reads as code 0,
+              // (0 - 7) / 41: 0; (300 - 43) / 61 = 4.2: 4.
+              std::uint32_t bits = 0;
+              std::memcpy (&bits, &b.words[parameterWordSlot (0)], sizeof (bits));
+              EXPECT_EQ (0x0400ff00u, bits);
           } },
         { "an empty file is the default program", "",
           [] (const ProgramBlock& b) {

@@ -7,11 +7,9 @@
 #include <PresetManager.h>
 #include <ProductPaths.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <cstdio>
 #include <functional>
@@ -206,21 +204,6 @@ protected:
             return '-';
 
         return S_ISLNK (info.st_mode) ? 'l' : S_ISFIFO (info.st_mode) ? 'p' : S_ISDIR (info.st_mode) ? 'd' : S_ISREG (info.st_mode) ? 'f' : '?';
-    }
-
-    /** Runs f while the system refuses every byte of a file past the first bytes, as a full
-        disk does. */
-    static void withFileSizeLimit (rlim_t bytes, const std::function<void()>& f)
-    {
-        const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit previous {};
-        ::getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        ASSERT_EQ (0, ::setrlimit (RLIMIT_FSIZE, &limit));
-        f();
-        ::setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
     }
 
     std::unique_ptr<ProductPaths> paths;

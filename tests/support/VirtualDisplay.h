@@ -46,8 +46,13 @@ public:
     VirtualDisplay& operator= (const VirtualDisplay&) = delete;
 
     /** True when the server runs and, unless none was asked for, a window manager manages
-        it (else the test skips). */
+        it. A test that needs a display fails without one: scripts/setup.sh installs
+        everything it takes. */
     bool isReady() const noexcept { return ready; }
+
+    /** Why the display is not ready, naming the Debian package that provides what is
+        missing; empty when it is ready. */
+    const std::string& getProblem() const noexcept { return problem; }
 
     /** ":N". */
     const std::string& getName() const noexcept { return name; }
@@ -76,7 +81,7 @@ public:
 
 private:
     void* display = nullptr;   // the test's own connection (Display*)
-    std::string name;
+    std::string name, problem;
     std::optional<std::string> previousDisplay;
     std::unique_ptr<ChildProcess> server, windowManager;
     bool ready = false;

@@ -19,8 +19,8 @@ namespace {
 class BankImport : public PresetInstance
 {
 protected:
-    /** Imports bytes as a bank file: the import's status. */
-    int import (const std::string& bytes)
+    /** Bytes as a bank file, open for reading. */
+    std::unique_ptr<CCPFileIO> bankFile (const std::string& bytes)
     {
         const auto source = root.getChildFile ("import.vykbank2");
         source.deleteFile();
@@ -29,7 +29,20 @@ protected:
         source.appendData (bytes.data(), bytes.size());
         auto file = createFileIO (*paths);
         EXPECT_EQ (0, file->openAbsolute (source, "rb"));
-        return effect->importBank (file.get());
+        return file;
+    }
+
+    /** Imports bytes as a bank file: the import's status. */
+    int import (const std::string& bytes) { return effect->importBank (bankFile (bytes).get()); }
+
+    /** Imports bytes as a bank file (written beforehand) while the disk takes no file beyond
+        the size given: the import's status. */
+    int importOntoAFullDisk (const std::string& bytes, rlim_t size)
+    {
+        auto file = bankFile (bytes);
+        int status = 0;
+        test::withFileSizeLimit (size, [&] { status = effect->importBank (file.get()); });
+        return status;
     }
 
     juce::File autoloadFolder() const { return dataRoot.getChildFile ("autoload"); }
@@ -90,10 +103,26 @@ TEST_F (BankImport, AnImportThatTheDiskRefusesLeavesNothingEither)
     writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
     create();
     const auto before = diskTree();
-    const auto bytes = smallBank ("Lib");
-    int status = 0;
-    withFileSizeLimit (0, [&] { status = import (bytes); });
-    EXPECT_NE (0, status);
+    EXPECT_NE (0, importOntoAFullDisk (smallBank ("Lib"), 0));
+    EXPECT_EQ (before, diskTree());
+    EXPECT_EQ (before, memoryTree (manager()));
+    EXPECT_EQ (std::vector<std::string>(), strayEntries());
+}
+
+TEST_F (BankImport, ABankWhoseFirstSubBankTheDiskRefusesIsNotImportedEvenWhenALaterOneFits)
+{
+    writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
+    create();
+    const auto before = diskTree();
+
+    // The first sub-bank's preset needs a parameter file of about 8 kB, more than the disk
+    // takes; everything of the second sub-bank fits.
+    std::vector<std::pair<std::string, std::string>> manyWords;
+    for (int i = 0; i < 40; ++i)
+        manyWords.emplace_back ("K" + std::to_string (i), std::string (200, 'v'));
+    const auto bytes = bankFileBytes ("Lib", { { "Pads", { { "Huge", manyWords } } }, { "Bass", { { "Deep", { { "X", "1" } } } } } });
+
+    EXPECT_NE (0, importOntoAFullDisk (bytes, 4096));
     EXPECT_EQ (before, diskTree());
     EXPECT_EQ (before, memoryTree (manager()));
     EXPECT_EQ (std::vector<std::string>(), strayEntries());
