@@ -8,6 +8,7 @@
 #include "PluginLocation.h"
 #include "Resources.h"
 #include "vst2/CFakeHostVST2.h"
+#include "vst3/CFakeHostVST3.h"
 
 #include <AAX_CBinaryDisplayDelegate.h>
 #include <AAX_CBinaryTaperDelegate.h>
@@ -57,6 +58,9 @@ std::unique_ptr<IFakeHost> makeFakeHostOfThisBuild (Ponteva_Parameters& owner)
 
     if (std::strcmp (PLUGIN_KIND, "vst") == 0)
         return std::make_unique<CFakeHostVST2> (&owner, path);
+
+    if (std::strcmp (PLUGIN_KIND, "vst3") == 0)
+        return std::make_unique<CFakeHostVST3> (&owner, path);
 
     Logger().Log (kFakeHost, LogLevel::Error, "Extension not well defined ", "\n[LOG] ## VST_PLUGIN_NAME = ",
                   VST_PLUGIN_NAME, "\n[LOG] ## file_extension = ", extension);

@@ -1,10 +1,16 @@
 #include <CMDSScalerEngine.h>
+#include <CMapNavigator.h>
+#include <CPresetMapComponent.h>
 #include <MapBackground.h>
 
 #include "browser/EveryPixelBackground.h"
+#include "browser/FixtureSoundMap.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <random>
 
 using namespace vornix;
@@ -91,7 +97,106 @@ void backgroundEveryPixel (benchmark::State& state)
         benchmark::DoNotOptimize (stretchBackground (test::everyPixelForEveryEntry (entries)));
 }
 
+/**
+    A map of some presets as the browser opens it: their cache and a background picture in a
+    data folder of its own, read by the map component. One per preset count, kept for the run.
+*/
+class MapOfPresets
+{
+public:
+    static CPresetMapComponent& get (int presets)
+    {
+        static std::map<int, std::unique_ptr<MapOfPresets>> maps;
+        auto& made = maps[presets];
+
+        if (made == nullptr)
+            made.reset (new MapOfPresets (presets));
+
+        return *made->map;
+    }
+
+private:
+    explicit MapOfPresets (int presets)
+    {
+        folder.createDirectory();
+        // The fixture instrument's store lies in this data folder; the user's is left alone.
+        ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        instrument = std::make_unique<test::FixtureSoundMap>();
+        instrument->storeFolder().createDirectory();
+
+        PresetMapTable table;
+
+        for (auto& e : someEntries (presets))
+            table.add (e);
+
+        table.savePresetCache (instrument->getPresetCachePath(), instrument->getProductPaths());
+
+        // Any picture of the map's size draws as fast as the real one.
+        juce::Image picture (juce::Image::RGB, 1024, 1024, false);
+        {
+            juce::Graphics g (picture);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::darkgreen, 0, 0, juce::Colours::grey, 1024, 1024, false));
+            g.fillAll();
+        }
+        juce::FileOutputStream out (instrument->backgroundFile());
+        juce::PNGImageFormat().writeImageToStream (picture, out);
+        out.flush();
+
+        map = std::make_unique<CPresetMapComponent> (instrument.get());
+    }
+
+public:
+    ~MapOfPresets()
+    {
+        map.reset();
+        folder.deleteRecursively();
+    }
+
+private:
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::File folder { juce::File::createTempFile ("vornix-map-bench") };
+    std::unique_ptr<test::FixtureSoundMap> instrument;
+    std::unique_ptr<CPresetMapComponent> map;
+};
+
+/** The browser's 512 x 512 view of the map at a zoom (the second argument, in tenths),
+    around the map's middle. */
+void mapView (benchmark::State& state)
+{
+    auto& map = MapOfPresets::get ((int) state.range (0));
+    map.setZoom ((float) state.range (1) / 10.0f);
+    const auto view = juce::Rectangle<int> (512, 512).withCentre (map.getLocalBounds().getCentre());
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (map.createComponentSnapshot (view, false, 1.0f));
+}
+
+/** The navigator's thumbnail of the whole map, rendered after each zoom. */
+void mapThumbnail (benchmark::State& state)
+{
+    auto& map = MapOfPresets::get ((int) state.range (0));
+    map.setZoom ((float) state.range (1) / 10.0f);
+    juce::ObservableViewport viewport;
+    viewport.setViewedComponent (&map, false);
+    viewport.setSize (512, 512);
+    CMapNavigator navigator (&viewport);
+    navigator.setSize (128, 128);
+
+    for (auto _ : state)
+    {
+        navigator.renderThumbnail();
+        benchmark::DoNotOptimize (navigator.getThumbnail());
+    }
+
+    viewport.setViewedComponent (nullptr, false);
+}
+
 } // namespace
+
+// Drawing the map as the browser shows it, with 500 to 4,000 dots at zoom 1 and 5.
+BENCHMARK (mapView)->ArgsProduct ({ { 500, 2000, 4000 }, { 10, 50 } })->Unit (benchmark::kMillisecond);
+// The overview's thumbnail of the whole map, rendered again after each zoom.
+BENCHMARK (mapThumbnail)->ArgsProduct ({ { 500, 4000 }, { 10, 50 } })->Unit (benchmark::kMillisecond);
 
 // The eigen decomposition grows with the cube of the preset count.
 BENCHMARK (scaling)->Arg (500)->Arg (1000)->Arg (1500)->Arg (2000)->Arg (4000)->Unit (benchmark::kMillisecond)->Iterations (1);

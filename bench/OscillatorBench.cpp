@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -19,9 +21,14 @@ struct Rig
     OscillatorSettings settings;
     std::vector<float> keyStorage;
     SignalBuffer keys[kMaxVoices];
+    std::vector<float> fmStorage;
+    SignalBuffer fm[kMaxVoices];   ///< an audio-rate sine on modulation 2, when asked for
+    static constexpr int kFmBlocks = 64;
+    std::vector<float> fmWave;     ///< kFmBlocks blocks of it (and a voice's offset), made once
+    long fmBlock = 0;
     bool ok = false;
 
-    Rig (float rate, std::initializer_list<int> codes, int pitchMode)
+    Rig (float rate, std::initializer_list<int> codes, int pitchMode, bool audioRateFm = false)
     {
         if (! tables.build())
             return;
@@ -44,6 +51,21 @@ struct Rig
             for (int code : codes)
                 Oscillator::getOutput (*osc, code, v);
         }
+        if (audioRateFm)
+        {
+            fmStorage.assign ((size_t) (length * kMaxVoices), 0.0f);
+            for (int v = 0; v < kMaxVoices; ++v)
+            {
+                bindSignal (fm[v], fmStorage.data() + v * length, osc->history, osc->block, 0, 0);
+                Oscillator::setInput (*osc, 10, &fm[v], v);
+            }
+            fmWave.resize ((size_t) (kFmBlocks * osc->block + kMaxVoices));
+            for (size_t n = 0; n < fmWave.size(); ++n)
+                fmWave[n] = (float) std::sin (0.07 * (double) n);
+            settings.modulationAmount[0] = 1.0f;
+            settings.modulationAmount[1] = 0.05f;
+            Oscillator::update (*osc, settings, Oscillator::modulationAmountsCode);
+        }
         ok = true;
     }
 
@@ -55,6 +77,16 @@ struct Rig
 
     void renderBlock()
     {
+        if (! fmStorage.empty())
+        {
+            // Another oscillator's sine, as in a patch where one oscillator modulates another.
+            const size_t first = (size_t) (fmBlock++ % kFmBlocks) * (size_t) osc->block;
+            for (int v = 0; v < kMaxVoices; ++v)
+            {
+                shiftHistory (fm[v]);
+                std::copy_n (fmWave.begin() + (long) (first + (size_t) v), osc->block, fm[v].data);
+            }
+        }
         for (int v = 0; v < kMaxVoices; ++v)
         {
             settings.voice = v;
@@ -70,9 +102,9 @@ struct Rig
     }
 };
 
-void renderVoices (benchmark::State& state, std::initializer_list<int> codes, int pitchMode)
+void renderVoices (benchmark::State& state, std::initializer_list<int> codes, int pitchMode, bool audioRateFm = false)
 {
-    Rig rig ((float) state.range (0), codes, pitchMode);
+    Rig rig ((float) state.range (0), codes, pitchMode, audioRateFm);
     if (! rig.ok)
     {
         state.SkipWithError ("allocation failed");
@@ -95,6 +127,10 @@ void renderVoices (benchmark::State& state, std::initializer_list<int> codes, in
 static void BM_OscillatorSaw32Voices (benchmark::State& state) { renderVoices (state, { 1 }, 0); }
 static void BM_OscillatorAllOutputs32Voices (benchmark::State& state) { renderVoices (state, { 1, 2, 3, 4 }, 0); }
 static void BM_OscillatorSine32Voices (benchmark::State& state) { renderVoices (state, { 4 }, 0); }
+/** Saw, square and triangle whose pitch follows an audio-rate sine: a table lookup and a new
+    pitch for every sample. */
+static void BM_OscillatorAudioRateFm32Voices (benchmark::State& state) { renderVoices (state, { 1, 2, 3 }, 0, true); }
 BENCHMARK (BM_OscillatorSaw32Voices)->Arg (44100)->Arg (96000);
 BENCHMARK (BM_OscillatorAllOutputs32Voices)->Arg (44100)->Arg (48000)->Arg (96000);
 BENCHMARK (BM_OscillatorSine32Voices)->Arg (44100);
+BENCHMARK (BM_OscillatorAudioRateFm32Voices)->Arg (44100);

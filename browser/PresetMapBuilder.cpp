@@ -29,8 +29,9 @@ PresetMapBuilder::PresetMapBuilder (ISoundMapSupport& s)
 
 PresetMapBuilder::~PresetMapBuilder()
 {
-    // The base class waits for the worker, which stops at its next check.
-    signalThreadShouldExit();
+    // The worker runs this object's own code: it stops, at its next check, while the object
+    // is still whole, not in the base class's destructor.
+    stopThread (neverKill);
 }
 
 const char* PresetMapBuilder::getStepMessage (int index) noexcept

@@ -382,7 +382,29 @@ void renderTwoPole (Filter& m, FilterVoice& fv, bool restart, bool modulationCon
     fv.current = fv.target = c;
 }
 
-void renderFourPole (Filter& m, FilterVoice& fv, bool restart, bool modulationConstant, float* x, float* out)
+/** A voice whose four-pole runs through the block at a settled cutoff: left for runFourPoles. */
+struct SettledFourPole
+{
+    FilterVoice* voice;
+    const float* x;
+    float* out;
+};
+
+/** The settled four-poles of the block, side by side across voices. */
+void runFourPoles (const Filter& m, const SettledFourPole* settled, int count)
+{
+    inGroupsOfFour (count, [&] (int first, auto lanes) {
+        constexpr int N = decltype (lanes)::value;
+        const SettledFourPole* q = settled + first;
+        for (int j = 0; j < m.block; ++j)
+            for (int l = 0; l < N; ++l)
+                q[l].out[j] = fourPoleStep (m, *q[l].voice, q[l].x[j]);
+    });
+}
+
+/** Renders the voice's four-pole; at a settled cutoff, only prepares it and adds it to settled. */
+void renderFourPole (Filter& m, FilterVoice& fv, bool restart, bool modulationConstant, float* x, float* out,
+                     SettledFourPole* settled, int& settledCount)
 {
     float* mod = m.modulationSum;
     const int n = m.block;
@@ -433,8 +455,7 @@ void renderFourPole (Filter& m, FilterVoice& fv, bool restart, bool modulationCo
             }
             if (fv.resonanceTarget < kLimiterOffResonance)
                 fv.peak = fv.limiterGain = 1.0f;
-            for (int j = 0; j < n; ++j)
-                out[j] = fourPoleStep (m, fv, x[j]);
+            settled[settledCount++] = { &fv, x, out };
         }
     }
 
@@ -451,7 +472,7 @@ void renderFourPole (Filter& m, FilterVoice& fv, bool restart, bool modulationCo
     }
 }
 
-void renderVoice (Filter& m, int v, bool restart)
+void renderVoice (Filter& m, int v, bool restart, SettledFourPole* settled, int& settledCount)
 {
     FilterVoice& fv = m.voice[v];
     SignalBuffer& out = m.output.voice[v];
@@ -472,7 +493,7 @@ void renderVoice (Filter& m, int v, bool restart)
         restart = true;
     }
     if (fv.mode == kFourPole)
-        renderFourPole (m, fv, restart, modulationConstant, fv.input, out.data);
+        renderFourPole (m, fv, restart, modulationConstant, fv.input, out.data, settled, settledCount);
     else
         renderTwoPole (m, fv, restart, modulationConstant, fv.input, out.data);
 }
@@ -666,12 +687,14 @@ void Filter::render (Filter& m)
             m.output.clearAll();
         return;
     }
+    SettledFourPole settled[kMaxVoices];
+    int settledCount = 0;
     for (int v = 0; v < m.voices; ++v)
     {
         FilterVoice& fv = m.voice[v];
         if (fv.state == kVoiceActive)
         {
-            renderVoice (m, v, fv.lastRenderedState != kVoiceActive);
+            renderVoice (m, v, fv.lastRenderedState != kVoiceActive, settled, settledCount);
             fv.lastRenderedState = kVoiceActive;
         }
         else
@@ -679,6 +702,7 @@ void Filter::render (Filter& m)
             fv.lastRenderedState = kVoiceIdle;
         }
     }
+    runFourPoles (m, settled, settledCount);
 }
 
 void Filter::free (Filter& m)

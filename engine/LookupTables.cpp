@@ -83,20 +83,4 @@ void LookupTables::free() noexcept
     freeTable (tangent);
 }
 
-float rangeLookup (const TableRef& t, float x) noexcept
-{
-    if (std::isnan (x))
-        x = 0.0f;
-    if (x >= t.upper)
-        return t.table[t.count - 1];
-    if (x <= t.lower)
-        return t.table[0];
-    const float p = (x - t.lower) * (float) t.count / (t.upper - t.lower);
-    int i = (int) p;
-    const float f = p - (float) i;
-    if (i >= t.count - 1)
-        return t.table[t.count - 1];
-    return (1.0f - f) * t.table[i] + f * t.table[i + 1];
-}
-
 } // namespace vornix

@@ -2,6 +2,8 @@
 
 #include "SignalBuffer.h"
 
+#include <cmath>
+
 namespace vornix {
 
 /** One shared lookup table: count entries over [lower, upper). */
@@ -42,11 +44,43 @@ struct LookupTables
     void free() noexcept;
 };
 
+/** Below this, positions are divided: their quotients could fall among the subnormal floats. */
+constexpr float kSmallestMultipliedPosition = 1.0e-20f;
+
+/**
+    scaled / (upper - lower), rounded to single precision, as a single-precision division
+    rounds it: the product with the span's reciprocal in double precision is off by at most
+    2^-52 of it, and a quotient of two floats lies at least 2^-49 of itself away from any point
+    halfway between two normal floats (and never on one), so both round to the same float. A
+    division would take several times as long.
+*/
+inline float tablePosition (const TableRef& t, float scaled) noexcept
+{
+    if (scaled >= kSmallestMultipliedPosition)
+        return (float) ((double) scaled * t.inverseSpan);
+    return scaled / (t.upper - t.lower);
+}
+
 /**
     Linear interpolation in a table over [lower, upper): values at or beyond the bounds give
     the first or last entry, and the last entry stands in for the one past the end.
-    NaN reads as 0, so a broken input can never become a wild index.
+    NaN reads as 0, so a broken input can never become a wild index. Inline: modules read it
+    per sample.
 */
-float rangeLookup (const TableRef& t, float x) noexcept;
+inline float rangeLookup (const TableRef& t, float x) noexcept
+{
+    if (std::isnan (x))
+        x = 0.0f;
+    if (x >= t.upper)
+        return t.table[t.count - 1];
+    if (x <= t.lower)
+        return t.table[0];
+    const float p = tablePosition (t, (x - t.lower) * (float) t.count);
+    int i = (int) p;
+    const float f = p - (float) i;
+    if (i >= t.count - 1)
+        return t.table[t.count - 1];
+    return (1.0f - f) * t.table[i] + f * t.table[i + 1];
+}
 
 } // namespace vornix

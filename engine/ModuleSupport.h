@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 namespace vornix {
 
@@ -121,6 +122,23 @@ inline float cleanSample (float x) noexcept
 {
     const float magnitude = std::fabs (x);
     return magnitude >= 1.0e-37f && magnitude <= std::numeric_limits<float>::max() ? x : 0.0f;
+}
+
+/**
+    Serves count voices in groups of four, then one by one: group (first, lanes) with lanes a
+    std::integral_constant of 4 or 1. A group runs its voices' per-sample recursions side by
+    side, one sample of each voice before the next sample of any: every voice still takes
+    exactly its own steps in its own order, but none waits for its own last step to finish,
+    since the other voices' steps lie between.
+*/
+template <typename Group>
+inline void inGroupsOfFour (int count, Group&& group)
+{
+    int first = 0;
+    for (; first + 4 <= count; first += 4)
+        group (first, std::integral_constant<int, 4>());
+    for (; first < count; ++first)
+        group (first, std::integral_constant<int, 1>());
 }
 
 /** Clamps a voice index from outside into the slots of a module with `voices` active slots. */

@@ -4,7 +4,6 @@ namespace vornix {
 
 namespace {
 
-constexpr int kBlockLength = 44;
 constexpr int kMinRingSize = 256;
 constexpr float kMaxFrequency = 20000.0f;
 /** Highest pitch as a fraction of the sample rate: a cycle always spans more than two samples. */
@@ -105,55 +104,78 @@ void copyRing (SignalBuffer& out, const float* ring, int rp, int mask, int block
     copyFromRing (out.data, ring, rp, mask, block);
 }
 
-void copyTriangle (Oscillator& m, OscillatorVoice& s, SignalBuffer& out, int v)
+/** Fixed mode: the generator wrote the triangle itself; it fades in after a mode change. */
+void copyFixedTriangle (Oscillator& m, OscillatorVoice& s, SignalBuffer& out, int v)
 {
     shiftHistory (out);
     const int rp = m.readPosition;
     const int mask = m.ringMask;
+    const float* ring = m.ring (v, kOscTriangle);
     float e = s.gain;
-    if (m.renderedPitchMode == 1)
+    if (std::fabs (e - 1.0f) <= 0.0001f)
     {
-        // Fixed mode: the generator wrote the triangle itself; fade it in after a mode change.
-        const float* ring = m.ring (v, kOscTriangle);
-        if (std::fabs (e - 1.0f) <= 0.0001f)
-        {
-            e = 1.0f;
-            copyFromRing (out.data, ring, rp, mask, m.block);
-        }
-        else
-        {
-            for (int i = 0; i < m.block; ++i)
-            {
-                out.data[i] = e * ring[(rp + i) & mask];
-                e -= (e - 1.0f) * m.fadeCoefficient;
-            }
-        }
+        e = 1.0f;
+        copyFromRing (out.data, ring, rp, mask, m.block);
     }
     else
     {
-        // Keyboard mode: a leaky integral of the square, DC removed.
-        const float* ring = m.ring (v, kOscSquare);
-        const float target = s.gainTarget;
-        const bool smooth = std::fabs (e - target) > 0.0001f;
-        if (! smooth)
-            e = target;
-        const float l = s.leak;
-        const float g = s.dcCoefficient;
-        float integrator = s.integrator;
-        float dc = s.dcState;
         for (int i = 0; i < m.block; ++i)
         {
-            if (smooth)
-                e -= (e - target) * m.gainCoefficient;
-            const float x = e * ring[(rp + i) & mask];
-            integrator = x - (x - integrator) * l;
-            dc = integrator * (1.0f - g) + g * dc;
-            out.data[i] = integrator - dc;
+            out.data[i] = e * ring[(rp + i) & mask];
+            e -= (e - 1.0f) * m.fadeCoefficient;
         }
-        s.integrator = integrator;
-        s.dcState = dc;
     }
     s.gain = e;
+}
+
+/** Keyboard mode: a leaky integral of each listed voice's square, DC removed, the voices side
+    by side. */
+void integrateTriangles (Oscillator& m, const int* list, int count)
+{
+    const int rp = m.readPosition;
+    const int mask = m.ringMask;
+    inGroupsOfFour (count, [&] (int first, auto lanes) {
+        constexpr int N = decltype (lanes)::value;
+        float e[N], target[N], l[N], g[N], integrator[N], dc[N];
+        bool smooth[N];
+        const float* ring[N];
+        float* out[N];
+        for (int k = 0; k < N; ++k)
+        {
+            const int v = list[first + k];
+            OscillatorVoice& s = m.voice[v];
+            SignalBuffer& buffer = m.outputs[kOscTriangle].voice[v];
+            shiftHistory (buffer);
+            out[k] = buffer.data;
+            ring[k] = m.ring (v, kOscSquare);
+            e[k] = s.gain;
+            target[k] = s.gainTarget;
+            smooth[k] = std::fabs (e[k] - target[k]) > 0.0001f;
+            if (! smooth[k])
+                e[k] = target[k];
+            l[k] = s.leak;
+            g[k] = s.dcCoefficient;
+            integrator[k] = s.integrator;
+            dc[k] = s.dcState;
+        }
+        for (int i = 0; i < m.block; ++i)
+            for (int k = 0; k < N; ++k)
+            {
+                if (smooth[k])
+                    e[k] -= (e[k] - target[k]) * m.gainCoefficient;
+                const float x = e[k] * ring[k][(rp + i) & mask];
+                integrator[k] = x - (x - integrator[k]) * l[k];
+                dc[k] = integrator[k] * (1.0f - g[k]) + g[k] * dc[k];
+                out[k][i] = integrator[k] - dc[k];
+            }
+        for (int k = 0; k < N; ++k)
+        {
+            OscillatorVoice& s = m.voice[list[first + k]];
+            s.integrator = integrator[k];
+            s.dcState = dc[k];
+            s.gain = e[k];
+        }
+    });
 }
 
 void copyOutputs (Oscillator& m, int v)
@@ -165,8 +187,8 @@ void copyOutputs (Oscillator& m, int v)
         copyRing (m.outputs[kOscSaw].voice[v], m.ring (v, kOscSaw), rp, mask, m.block);
     if (m.useSquare)
         copyRing (m.outputs[kOscSquare].voice[v], m.ring (v, kOscSquare), rp, mask, m.block);
-    if (m.useTriangle)
-        copyTriangle (m, s, m.outputs[kOscTriangle].voice[v], v);
+    if (m.useTriangle && m.renderedPitchMode == 1)
+        copyFixedTriangle (m, s, m.outputs[kOscTriangle].voice[v], v);
     if (m.useSine)
         copyRing (m.outputs[kOscSine].voice[v], m.ring (v, kOscSine), rp, mask, m.block);
     if (m.useSync)
@@ -201,7 +223,7 @@ int Oscillator::allocate (Oscillator& m, const OscillatorSettings& s, int sample
 
     // The block is fixed; the history lets an edge be emitted a quarter span late and every
     // reader look back over it, at any rate the engine may change to later.
-    m.block = kBlockLength;
+    m.block = Oscillator::kBlockLength;
     m.number = std::min (std::max (number, 1), 3);
     m.voices.store (std::min (std::max (s.config.voices, 1), kMaxVoices), std::memory_order_relaxed);
     m.renderedVoices = m.voices.load (std::memory_order_relaxed);
@@ -285,6 +307,7 @@ int Oscillator::allocate (Oscillator& m, const OscillatorSettings& s, int sample
         s.jitterDebt = 0.0;
         s.gain = s.gainTarget = s.leak = s.integrator = s.dcState = 0.0f;
         s.dcCoefficient = 0.99f;
+        s.gainWidth = std::numeric_limits<float>::quiet_NaN();
         s.sinePhase = s.sineIncrement = 0.0;
         s.restartRequest.set (0);
         s.syncStale.set (0);
@@ -464,6 +487,8 @@ void Oscillator::render (Oscillator& m)
         return;
     }
 
+    int integrated[kMaxVoices];
+    int integratedCount = 0;
     for (int v = 0; v < voices; ++v)
     {
         OscillatorVoice& s = m.voice[v];
@@ -500,7 +525,11 @@ void Oscillator::render (Oscillator& m)
         m.edgesActive = m.useSaw || m.useSquare || m.useTriangle || m.useSync || s.edgeState != 0;
         generate (m, v);
         copyOutputs (m, v);
+        if (m.useTriangle && m.renderedPitchMode == 0)
+            integrated[integratedCount++] = v;
     }
+    // The squares stay in the rings until the read position moves on.
+    integrateTriangles (m, integrated, integratedCount);
     m.readPosition = (m.readPosition + m.block) & m.ringMask;
 }
 

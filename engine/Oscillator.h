@@ -5,6 +5,7 @@
 #include "StepTables.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace vornix {
 
@@ -104,6 +105,8 @@ struct OscillatorVoice
     float dcCoefficient = 0.99f;
     float integrator = 0.0f;
     float dcState = 0.0f;
+    float gainWidth = std::numeric_limits<float>::quiet_NaN();   ///< the width widthGain was looked up for
+    float widthGain = 0.0f;         ///< the gain's share of that width: 10^((0.5 - width) log10 6)
     double fixedSlope[2] {};        ///< fixed-mode triangle per unit of cycle, [low], [high]
     double fixedOffset[2] {};
 
@@ -138,6 +141,9 @@ struct Oscillator
     static constexpr int pulseWidthAmountCode = 6;   ///< the pulse-width amount
     static constexpr int pitchModeCode = 8;          ///< keyboard or fixed pitch
     static constexpr int driftCode = 9;              ///< drift rate and amount
+
+    /** Every oscillator renders blocks of this length; the engine takes its own from them. */
+    static constexpr int kBlockLength = 44;
 
     // Rate
     float sampleRate = 0.0f;
@@ -234,12 +240,6 @@ struct Oscillator
 
     /** Generates voice v's rings until they reach lead samples past the read position. */
     static void generate (Oscillator& m, int v);
-    /** The voice's pitch and width follow their targets and modulation; true when it must run
-        again at the next sample. */
-    static bool updatePitch (Oscillator& m, OscillatorVoice& s, int j);
-    /** Recomputes the step, thresholds and triangle and sine values from the current frequency
-        and applied width, and starts the voice when a reset is pending. */
-    static void deriveValues (Oscillator& m, OscillatorVoice& s);
 
     float* ring (int v, int kind) const noexcept { return rings + ((size_t) v * 4 + (size_t) kind) * (size_t) ringSize; }
     int* syncRing (int v) const noexcept { return syncRings + (size_t) v * (size_t) ringSize; }

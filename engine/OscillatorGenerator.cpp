@@ -153,144 +153,8 @@ inline double nextSine (double phase, double increment, double size, const float
     return phase;
 }
 
-/** Keyboard-mode jitter of one edge: the jump shrinks by a chaotic fraction. The saw repays
-    the previous edge's shortfall, so cycle lengths wander but the average pitch stays exact;
-    the square's levels wander around +-0.5 without drifting away. */
-void applyJitter (Oscillator& m, OscillatorVoice& s, Edge& e)
-{
-    m.jitterChaos = logistic (m.jitterChaos, m.jitterFactor);
-    const double delta = jitterDepth (s.frequency) * m.jitterChaos;
-    if (e.sawJump != 0.0)
-    {
-        e.sawJump *= 1.0 - delta + s.jitterDebt;
-        s.jitterDebt = delta;
-    }
-    e.squareJump = (float) ((1.0 - delta) * e.squareJump);
-}
-
-} // namespace
-
-bool Oscillator::updatePitch (Oscillator& m, OscillatorVoice& s, int j)
-{
-    bool again = false;
-
-    // Width: smoothed toward the target plus the modulation offset
-    float a = s.widthTarget + m.widthOffset;
-    if (! (a > 0.0f))
-        a = 0.0f;
-    else if (a > kMaxWidth)
-        a = kMaxWidth;
-    float w = flushTiny (s.smoothedWidth - (s.smoothedWidth - a) * m.widthCoefficient);
-    if (! s.resetPending && std::fabs (w - a) > 0.001f)
-        again = true;
-    else
-        w = a;
-    s.smoothedWidth = w;
-
-    // Frequency: the target times 16 to the modulation sum
-    float c;
-    if (m.modulationConstant)
-    {
-        const float x = m.modulation[0];
-        c = x == 0.0f ? s.frequencyTarget : s.frequencyTarget * rangeLookup (m.exp16Table, x);
-    }
-    else
-    {
-        c = s.frequencyTarget * rangeLookup (m.exp16Table, m.modulation[j]);
-        again = true;
-    }
-    if (! (c >= kMinFrequency))
-        c = kMinFrequency;
-    else if (c > m.maxFrequency)
-        c = m.maxFrequency;
-    if (c != s.frequency)
-    {
-        s.frequency = c;
-        s.frequencyChanged = 1;
-    }
-
-    // A pending edge is emitted with the values it was found with; the flags wait for it.
-    if (s.edgeState != 0)
-        return again;
-    if (s.smoothedWidth != s.appliedWidth)
-        s.widthChanged = 1;
-    if (s.frequencyChanged)
-    {
-        s.frequencyChanged = 0;
-        if (s.resetPending)
-        {
-            s.appliedWidth = s.smoothedWidth;
-            s.widthChanged = 0;
-        }
-        deriveValues (m, s);
-    }
-    return again;
-}
-
-void Oscillator::deriveValues (Oscillator& m, OscillatorVoice& s)
-{
-    const double f = s.frequency;
-    const double w = s.appliedWidth;
-    const double step = f * m.inverseRate;   // phase per sample
-
-    // Triangle: gain and DC tracking compensate the integrated pulse for width and pitch
-    if (m.useTriangle)
-    {
-        const float a = rangeLookup (m.exp10Table, (float) ((0.5 - w) * kLog10Of6));
-        s.gainTarget = 4.0f * a;
-        s.dcCoefficient = rangeLookup (m.exp10Table, (float) (-a * step));
-        const double l = 0.5 * step - 1.0;
-        s.leak = (float) (l * l);
-    }
-
-    // Edges. A pending edge is placed with the step the phase fell by: a new step waits for
-    // it (the pitch update sees to that, and serves the change after the edge).
-    if (s.edgeState == 0)
-    {
-        s.phaseStep = step;
-        s.threshold[0] = 0.5 * step - 0.5;
-        s.threshold[1] = 0.5 - w + 0.5 * step;
-    }
-
-    // Fixed-mode triangle as a function of the cycle fraction: up over the pulse, down after it.
-    // A pulse or a gap shorter than one table step has no slope of its own.
-    if (m.useTriangle && m.renderedPitchMode == 1)
-    {
-        s.fixedSlope[1] = w * m.stepsPerSecond >= f ? 1.0 / w : 0.0;
-        s.fixedOffset[1] = -0.5;
-        s.fixedSlope[0] = (1.0 - w) * m.stepsPerSecond >= f ? -1.0 / (1.0 - w) : 0.0;
-        s.fixedOffset[0] = 0.5 - s.fixedSlope[0] * w;
-    }
-
-    // Sine
-    s.sineIncrement = (double) (m.sineTable.count - 1) * step;
-
-    if (s.resetPending)
-    {
-        // Each note starts at a chaotic point of its cycle; the sine at its zero phase.
-        s.started = 1;
-        s.resetPending = 0;
-        double x = logistic (m.startChaos, m.startFactor);
-        if (x == 0.0)
-            x = 0.000001;
-        else if (x == 1.0)
-            x = 0.999999;
-        m.startChaos = x;
-        s.phase = 0.5 - x;
-        s.squareState = s.phase >= s.threshold[1] ? 1 : 0;
-        s.square = s.squareState ? 0.5f : -0.5f;
-        s.sinePhase = 0.0;
-        s.syncMark = -1;
-        s.position = (int64_t) ((0.5 - s.phase) * m.stepsPerSecond / f + 0.5);
-        s.edgeState = 0;
-        s.edgeCounter = 0;
-        s.jitterDebt = 0.0;
-    }
-}
-
-namespace {
-
-/** The part of a voice's state that changes every sample. */
+/** The part of a voice's state that changes every sample: phase and edges, pitch and width, and
+    what follows from them. */
 struct HotState
 {
     double phase = 0.0;
@@ -304,6 +168,11 @@ struct HotState
     int edgeState = 0;
     int edgeCounter = 0;
     int syncMark = -1;
+    float frequency = 0.0f;
+    float smoothedWidth = 0.0f;
+    float appliedWidth = 0.0f;
+    int frequencyChanged = 0;
+    int widthChanged = 0;
 
     void load (const OscillatorVoice& s) noexcept
     {
@@ -319,21 +188,221 @@ struct HotState
         edgeState = s.edgeState;
         edgeCounter = s.edgeCounter;
         syncMark = s.syncMark;
+        frequency = s.frequency;
+        smoothedWidth = s.smoothedWidth;
+        appliedWidth = s.appliedWidth;
+        frequencyChanged = s.frequencyChanged;
+        widthChanged = s.widthChanged;
     }
 
-    /** Writes back what the loop changes; step, thresholds and increment only change in the voice. */
     void store (OscillatorVoice& s) const noexcept
     {
         s.phase = phase;
+        s.phaseStep = phaseStep;
+        s.threshold[0] = threshold[0];
+        s.threshold[1] = threshold[1];
         s.sinePhase = sinePhase;
+        s.sineIncrement = sineIncrement;
         s.position = position;
         s.square = square;
         s.squareState = squareState;
         s.edgeState = edgeState;
         s.edgeCounter = edgeCounter;
         s.syncMark = syncMark;
+        s.frequency = frequency;
+        s.smoothedWidth = smoothedWidth;
+        s.appliedWidth = appliedWidth;
+        s.frequencyChanged = frequencyChanged;
+        s.widthChanged = widthChanged;
     }
 };
+
+/** Keyboard-mode jitter of one edge: the jump shrinks by a chaotic fraction. The saw repays
+    the previous edge's shortfall, so cycle lengths wander but the average pitch stays exact;
+    the square's levels wander around +-0.5 without drifting away. */
+void applyJitter (Oscillator& m, OscillatorVoice& s, const HotState& h, Edge& e)
+{
+    m.jitterChaos = logistic (m.jitterChaos, m.jitterFactor);
+    const double delta = jitterDepth (h.frequency) * m.jitterChaos;
+    if (e.sawJump != 0.0)
+    {
+        e.sawJump *= 1.0 - delta + s.jitterDebt;
+        s.jitterDebt = delta;
+    }
+    e.squareJump = (float) ((1.0 - delta) * e.squareJump);
+}
+
+} // namespace
+
+namespace {
+
+/**
+    What one pass of a voice's generator reads for its pitch: the width goal, and the frequency
+    that the modulation sum makes of the target, once for the pass when the sum stands still,
+    else per sample, looked up ahead of the loop for the samples of the block.
+*/
+struct PassPitch
+{
+    float widthGoal = 0.0f;
+    bool constant = true;
+    float frequency = 0.0f;        ///< the pass's frequency when constant
+    float frequencies[Oscillator::kBlockLength] {};
+
+    /** The target times 16 to the modulation sum, within the oscillator's range. */
+    static float modulated (const Oscillator& m, float target, float sum, bool skipZero) noexcept
+    {
+        float c = skipZero && sum == 0.0f ? target : target * rangeLookup (m.exp16Table, sum);
+        if (! (c >= kMinFrequency))
+            c = kMinFrequency;
+        else if (c > m.maxFrequency)
+            c = m.maxFrequency;
+        return c;
+    }
+
+    void prepare (const Oscillator& m, const OscillatorVoice& s) noexcept
+    {
+        float a = s.widthTarget + m.widthOffset;
+        if (! (a > 0.0f))
+            a = 0.0f;
+        else if (a > kMaxWidth)
+            a = kMaxWidth;
+        widthGoal = a;
+
+        constant = m.modulationConstant != 0;
+        if (constant)
+        {
+            frequency = modulated (m, s.frequencyTarget, m.modulation[0], true);
+            return;
+        }
+        for (int j = 0; j < m.block; ++j)
+            frequencies[j] = modulated (m, s.frequencyTarget, m.modulation[j], false);
+    }
+
+    /** The frequency at sample j; a step back may reach into the history. */
+    float at (const Oscillator& m, const OscillatorVoice& s, int j) const noexcept
+    {
+        if (constant)
+            return frequency;
+        return j >= 0 ? frequencies[j] : modulated (m, s.frequencyTarget, m.modulation[j], false);
+    }
+};
+
+/** Each note starts at a chaotic point of its cycle; the sine at its zero phase. */
+void startVoice (Oscillator& m, OscillatorVoice& s, HotState& h)
+{
+    s.started = 1;
+    s.resetPending = 0;
+    double x = logistic (m.startChaos, m.startFactor);
+    if (x == 0.0)
+        x = 0.000001;
+    else if (x == 1.0)
+        x = 0.999999;
+    m.startChaos = x;
+    h.phase = 0.5 - x;
+    h.squareState = h.phase >= h.threshold[1] ? 1 : 0;
+    h.square = h.squareState ? 0.5f : -0.5f;
+    h.sinePhase = 0.0;
+    h.syncMark = -1;
+    h.position = (int64_t) ((0.5 - h.phase) * m.stepsPerSecond / (double) h.frequency + 0.5);
+    h.edgeState = 0;
+    h.edgeCounter = 0;
+    s.jitterDebt = 0.0;
+}
+
+/**
+    Recomputes the step, thresholds and triangle and sine values from the current frequency
+    and applied width, and starts the voice when a reset is pending.
+*/
+inline void deriveValues (Oscillator& m, OscillatorVoice& s, HotState& h)
+{
+    const double f = h.frequency;
+    const double w = h.appliedWidth;
+    const double step = f * m.inverseRate;   // phase per sample
+
+    // Triangle: gain and DC tracking compensate the integrated pulse for width and pitch. The
+    // gain follows the width alone, which changes far less often than the pitch.
+    if (m.useTriangle)
+    {
+        if (! (s.gainWidth == h.appliedWidth))
+        {
+            s.gainWidth = h.appliedWidth;
+            s.widthGain = rangeLookup (m.exp10Table, (float) ((0.5 - w) * kLog10Of6));
+        }
+        const float a = s.widthGain;
+        s.gainTarget = 4.0f * a;
+        s.dcCoefficient = rangeLookup (m.exp10Table, (float) (-a * step));
+        const double l = 0.5 * step - 1.0;
+        s.leak = (float) (l * l);
+    }
+
+    // Edges. A pending edge is placed with the step the phase fell by: a new step waits for
+    // it (the pitch update sees to that, and serves the change after the edge).
+    if (h.edgeState == 0)
+    {
+        h.phaseStep = step;
+        h.threshold[0] = 0.5 * step - 0.5;
+        h.threshold[1] = 0.5 - w + 0.5 * step;
+    }
+
+    // Fixed-mode triangle as a function of the cycle fraction: up over the pulse, down after it.
+    // A pulse or a gap shorter than one table step has no slope of its own.
+    if (m.useTriangle && m.renderedPitchMode == 1)
+    {
+        s.fixedSlope[1] = w * m.stepsPerSecond >= f ? 1.0 / w : 0.0;
+        s.fixedOffset[1] = -0.5;
+        s.fixedSlope[0] = (1.0 - w) * m.stepsPerSecond >= f ? -1.0 / (1.0 - w) : 0.0;
+        s.fixedOffset[0] = 0.5 - s.fixedSlope[0] * w;
+    }
+
+    // Sine
+    h.sineIncrement = (double) (m.sineTable.count - 1) * step;
+
+    if (s.resetPending)
+        startVoice (m, s, h);
+}
+
+/** The voice's pitch and width follow their targets and modulation at sample j; true when they
+    must be followed again at the next sample. */
+inline bool updatePitch (Oscillator& m, OscillatorVoice& s, HotState& h, const PassPitch& pitch, int j)
+{
+    bool again = false;
+
+    // Width: smoothed toward the target plus the modulation offset
+    const float a = pitch.widthGoal;
+    float w = flushTiny (h.smoothedWidth - (h.smoothedWidth - a) * m.widthCoefficient);
+    if (! s.resetPending && std::fabs (w - a) > 0.001f)
+        again = true;
+    else
+        w = a;
+    h.smoothedWidth = w;
+
+    // Frequency: the target times 16 to the modulation sum
+    const float c = pitch.at (m, s, j);
+    if (! pitch.constant)
+        again = true;
+    if (c != h.frequency)
+    {
+        h.frequency = c;
+        h.frequencyChanged = 1;
+    }
+
+    // A pending edge is emitted with the values it was found with; the flags wait for it.
+    if (h.edgeState != 0)
+        return again;
+    if (h.smoothedWidth != h.appliedWidth)
+        h.widthChanged = 1;
+    if (h.frequencyChanged)
+    {
+        h.frequencyChanged = 0;
+        if (s.resetPending)
+        {
+            h.appliedWidth = h.smoothedWidth;
+            h.widthChanged = 0;
+        }
+        deriveValues (m, s, h);
+    }
+    return again;
+}
 
 } // namespace
 
@@ -362,6 +431,7 @@ void Oscillator::generate (Oscillator& m, int v)
     const double sineSize = m.sineTable.count - 1;
     const int block = m.block;
     const int history = m.history;
+    PassPitch pitch;
 
     while (((s.writePosition - m.readPosition) & mask) < m.lead)
     {
@@ -372,18 +442,24 @@ void Oscillator::generate (Oscillator& m, int v)
         s.frequencyTarget *= 1.0f + m.drift * m.driftAmount.load (std::memory_order_relaxed);
 
         sumModulation (m, v);
+        pitch.prepare (m, s);
+
+        // The per-sample state lives in locals: the rings are written every sample, and
+        // through them the compiler would otherwise have to reload it from the voice each time.
+        HotState h;
+        h.load (s);
 
         // A restart settles pitch and width first, so the note starts at its own pitch.
         if (s.resetPending)
         {
-            s.edgeState = 0;
-            s.edgeCounter = 0;
-            s.frequencyChanged = 0;
-            updatePitch (m, s, 0);
-            s.appliedWidth = s.smoothedWidth;
-            s.widthChanged = 0;
+            h.edgeState = 0;
+            h.edgeCounter = 0;
+            h.frequencyChanged = 0;
+            updatePitch (m, s, h, pitch, 0);
+            h.appliedWidth = h.smoothedWidth;
+            h.widthChanged = 0;
         }
-        deriveValues (m, s);
+        deriveValues (m, s, h);
 
         const SyncRecord* leader = s.syncSwitch ? SyncRecord::from (m.inputs[5].read (v)) : nullptr;
         int64_t leaderQuarter = 0;
@@ -393,27 +469,21 @@ void Oscillator::generate (Oscillator& m, int v)
             leaderQuarter = q >= 0.0 ? (int64_t) std::min (q, 1e9) : 0;
         }
 
-        // The per-sample state lives in locals: the rings are written every sample, and
-        // through them the compiler would otherwise have to reload it from the voice each time.
-        // It goes back to the voice around every call that reads or changes it there.
-        HotState h;
-        h.load (s);
         int p = s.writePosition;
         int pp = (p - 1) & mask;
         bool again = true;
         for (int j = 0; j < block;)
         {
             if (again)
-            {
-                h.store (s);
-                again = updatePitch (m, s, j);
-                h.load (s);
-            }
+                again = updatePitch (m, s, h, pitch, j);
 
-            // Most samples are a plain step of a settled voice that crosses no threshold and is
-            // not generated again: they run here, exactly as below, up to the first sample that
-            // needs more.
-            if (edges && ! again && leader == nullptr && h.edgeState == 0 && h.syncMark == -1 && ! fixedTriangle)
+            // Most samples are a plain step of a voice at a steady pitch that crosses no
+            // threshold and is not generated again: they run here, exactly as below, up to the
+            // first sample that needs more. A width still gliding to its goal changes nothing
+            // here before the next cycle starts; it is followed through the run as the pitch
+            // update would follow it sample by sample.
+            if (edges && (! again || pitch.constant) && leader == nullptr && h.edgeState == 0 && h.syncMark == -1
+                && ! fixedTriangle)
             {
                 // The phases first, each from the one before as below; then each ring in turn.
                 const double threshold = h.threshold[h.squareState];
@@ -424,6 +494,8 @@ void Oscillator::generate (Oscillator& m, int v)
                     phases[n++] = next;
                 if (n > 0)
                 {
+                    for (int i = 1; i < n && again; ++i)
+                        again = updatePitch (m, s, h, pitch, j + i);
                     if (sawOn)
                         for (int i = 0; i < n; ++i)
                             saw[(p + i) & mask] += (float) phases[i];
@@ -443,7 +515,44 @@ void Oscillator::generate (Oscillator& m, int v)
                     j += n;
                     if (j == block)
                         break;
+                    if (again)
+                        again = updatePitch (m, s, h, pitch, j);
                 }
+            }
+
+            // Under a pitch that moves every sample (audio-rate modulation) the plain samples run
+            // here one at a time, each after its pitch update, exactly as below, up to the first
+            // that crosses a threshold. The thresholds lie far above the phase guard.
+            if (edges && again && ! pitch.constant && leader == nullptr && h.edgeState == 0 && h.syncMark == -1
+                && ! fixedTriangle)
+            {
+                bool blockDone = false;
+                for (;;)
+                {
+                    const double next = h.phase - h.phaseStep;
+                    if (! (next > h.threshold[h.squareState]))
+                        break;
+                    h.position += V;
+                    h.phase = next;
+                    if (sawOn)
+                        saw[p] += (float) h.phase;
+                    if (squareOn)
+                        square[p] += h.square;
+                    if (syncOn)
+                        sync[p] = toSyncPosition (h.position);
+                    if (sineOn)
+                        h.sinePhase = nextSine (h.sinePhase, h.sineIncrement, sineSize, sineTable, sine[p]);
+                    pp = p;
+                    p = (p + 1) & mask;
+                    if (++j == block)
+                    {
+                        blockDone = true;
+                        break;
+                    }
+                    again = updatePitch (m, s, h, pitch, j);
+                }
+                if (blockDone)
+                    break;
             }
 
             if (edges)
@@ -525,7 +634,7 @@ void Oscillator::generate (Oscillator& m, int v)
                         else
                         {
                             edge.position = (int64_t) (periodSteps * (0.5 - h.phase) + 0.5);
-                            edge.distance = edge.position - (int64_t) (periodSteps * s.appliedWidth + 0.5);
+                            edge.distance = edge.position - (int64_t) (periodSteps * h.appliedWidth + 0.5);
                             edge.squareJump = -0.5f - h.square;
                             edge.squareState = 0;
                         }
@@ -535,7 +644,7 @@ void Oscillator::generate (Oscillator& m, int v)
                 if (emit)
                 {
                     if (keyboardMode)
-                        applyJitter (m, s, edge);
+                        applyJitter (m, s, h, edge);
                     h.syncMark = p;
                     h.position = edge.position;
                     if (sawOn && edge.sawJump != 0.0)
@@ -566,23 +675,19 @@ void Oscillator::generate (Oscillator& m, int v)
 
                     // New widths take effect at a cycle start; a new pitch at any edge.
                     bool derive = false;
-                    if (h.squareState == 1 && s.widthChanged)
+                    if (h.squareState == 1 && h.widthChanged)
                     {
-                        s.appliedWidth = s.smoothedWidth;
-                        s.widthChanged = 0;
+                        h.appliedWidth = h.smoothedWidth;
+                        h.widthChanged = 0;
                         derive = true;
                     }
-                    if (s.frequencyChanged)
+                    if (h.frequencyChanged)
                     {
-                        s.frequencyChanged = 0;
+                        h.frequencyChanged = 0;
                         derive = true;
                     }
                     if (derive)
-                    {
-                        h.store (s);
-                        deriveValues (m, s);
-                        h.load (s);
-                    }
+                        deriveValues (m, s, h);
                 }
 
                 if (sawOn)

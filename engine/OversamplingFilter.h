@@ -72,39 +72,67 @@ struct MirrorRing
         }
     }
 
+    /** Pushes n values in order; the indexes stay in locals, which the stores cannot touch. */
+    void push (const float* x, int n) noexcept
+    {
+        int w = write, m = mirror;
+        for (int i = 0; i < n; ++i)
+        {
+            data[w++] = x[i];
+            data[m++] = x[i];
+            if (w == kSize)
+            {
+                w = kHalf;
+                m = 0;
+            }
+        }
+        write = w;
+        mirror = m;
+    }
+
     /** The newest value; the value pushed j pushes ago is at index -j (j below kHalf). */
     const float* newest() const noexcept { return data + write - 1; }
 };
 
 /**
-    Pushes one sample and returns the two samples at the doubled rate that follow from the
-    samples before it (the newest sample only enters at the next call). Taps 1 to 64 serve as
-    the two phases; leaving out the two outermost taps keeps images about 70 dB down.
+    The two filters of 2x oversampling over a run of samples. Each output is the sum its
+    definition writes (taps in order, in double precision, rounded to single precision at the
+    end); the run only lets several outputs' sums advance side by side, each in its own
+    accumulator, instead of one waiting for the last.
 */
-inline void interpolate2x (MirrorRing& ring, float x, float& u0, float& u1) noexcept
+struct Oversampling2x
 {
-    ring.push (x);
-    const float* s = ring.newest();
-    double even = 0.0, odd = 0.0;
-    for (int j = 1; j <= 32; ++j)
-    {
-        even += kOversamplingFilter[(size_t) (2 * j - 1)] * s[-j];
-        odd += kOversamplingFilter[(size_t) (2 * j)] * s[-j];
-    }
-    u0 = 2.0f * (float) even;
-    u1 = 2.0f * (float) odd;
-}
+    /** The longest run served at once (its window stays within half a ring); longer runs are
+        served in pieces. */
+    static constexpr int kRun = 64;
 
-/** Pushes two samples at the doubled rate and returns one filtered sample at the base rate. */
-inline float decimate2x (MirrorRing& ring, float p0, float p1) noexcept
-{
-    ring.push (p0);
-    ring.push (p1);
-    const float* t = ring.newest();
-    double y = 0.0;
-    for (int k = 0; k < 66; ++k)
-        y += kOversamplingFilter[(size_t) k] * t[-k];
-    return (float) y;
-}
+    /** Sums worked on by one instruction: two everywhere, four where the processor has AVX2,
+        eight where it has AVX-512. Every width gives the same bits. */
+    enum class Width
+    {
+        two,
+        four,
+        eight
+    };
+
+    /** The widest width this processor runs, found once at start-up. */
+    static const Width widest;
+
+    /** True when this processor can run the filters at the given width. */
+    static bool runsWith (Width width) noexcept;
+
+    /**
+        Pushes x[0..n) and writes the 2n samples at the doubled rate: u0[i] and u1[i] follow
+        from the samples before x[i] (the newest sample only enters at the next one), through
+        taps 1 to 64 as the two phases; leaving out the two outermost taps keeps images about
+        70 dB down. Returns 2 x the even and odd phase sums, u0[i] = 2 sum h[2j-1] s_j,
+        u1[i] = 2 sum h[2j] s_j for j = 1 to 32, s_j the sample j before x[i].
+    */
+    static void interpolate (MirrorRing& ring, const float* x, int n, float* u0, float* u1, Width width = widest) noexcept;
+
+    /** Pushes p0[i], p1[i] for each i and writes y[i], the sum of all 66 taps over the samples
+        pushed up to p1[i], newest first. */
+    static void decimate (MirrorRing& ring, const float* p0, const float* p1, int n, float* y, Width width = widest) noexcept;
+};
 
 } // namespace vornix

@@ -58,16 +58,29 @@ void renderVoice (RingModulator& m, int v)
 
     // The product is formed at twice the rate, where its sum frequencies still fit, and
     // filtered before it comes back down. Amount 2 scales the whole result once more here,
-    // which the sounds made with high quality were balanced with.
+    // which the sounds made with high quality were balanced with. The filters take a run of
+    // samples at once, so their sums for neighbouring samples run side by side.
     RingModulator::VoiceRings& r = m.rings[v];
-    for (int n = 0; n < m.block; ++n)
+    constexpr int kRun = Oversampling2x::kRun;
+    float carrier[kRun], modulator[kRun], u0[kRun], u1[kRun], q0[kRun], q1[kRun], y[kRun];
+    for (int start = 0; start < m.block; start += kRun)
     {
-        const float carrier = limitProductInput (x1[n]) * a1;
-        float u0, u1, q0, q1;
-        interpolate2x (r.input1, carrier, u0, u1);
-        interpolate2x (r.input2, a2 * limitProductInput (x2[n]), q0, q1);
-        const float y = decimate2x (r.decimator, u0 * q0, u1 * q1);
-        out.data[n] = limitSignal ((y + dry * carrier) * a2);
+        const int n = std::min (kRun, m.block - start);
+        for (int i = 0; i < n; ++i)
+        {
+            carrier[i] = limitProductInput (x1[start + i]) * a1;
+            modulator[i] = a2 * limitProductInput (x2[start + i]);
+        }
+        Oversampling2x::interpolate (r.input1, carrier, n, u0, u1);
+        Oversampling2x::interpolate (r.input2, modulator, n, q0, q1);
+        for (int i = 0; i < n; ++i)
+        {
+            u0[i] *= q0[i];
+            u1[i] *= q1[i];
+        }
+        Oversampling2x::decimate (r.decimator, u0, u1, n, y);
+        for (int i = 0; i < n; ++i)
+            out.data[start + i] = limitSignal ((y[i] + dry * carrier[i]) * a2);
     }
 }
 

@@ -60,6 +60,13 @@ struct TableRef
     int count = 0;
     float lower = 0.0f;
     float upper = 0.0f;
+    double inverseSpan = 0.0;   ///< 1 / (upper - lower), the span taken in single precision
+
+    TableRef() = default;
+    TableRef (const float* table_, int count_, float lower_, float upper_) noexcept
+        : table (table_), count (count_), lower (lower_), upper (upper_), inverseSpan (1.0 / (double) (upper_ - lower_))
+    {
+    }
 };
 
 /** What every module's allocate receives. */

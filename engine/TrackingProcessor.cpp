@@ -48,10 +48,10 @@ float curveValue (const TrackingProcessor& m, float d)
     return (1.0f - t) * a + t * m.curve[i + 1].load (std::memory_order_relaxed);
 }
 
-void renderVoice (TrackingProcessor& m, int v, const CurveGeometry& g, bool hasCurve, int& direction)
+/** Moves voice v's output on by a block, finds its position and returns the curve's value there. */
+float prepareVoice (TrackingProcessor& m, int v, const CurveGeometry& g, bool hasCurve, int& direction)
 {
-    SignalBuffer& out = m.output.voice[v];
-    shiftHistory (out);
+    shiftHistory (m.output.voice[v]);
 
     float d = m.position;
     const SignalBuffer* in = m.input.read (v);
@@ -80,15 +80,32 @@ void renderVoice (TrackingProcessor& m, int v, const CurveGeometry& g, bool hasC
     m.displayValue.store (d * 2.0f / (float) g.lastIndex - 1.0f + 100.0f * (float) direction,
                           std::memory_order_relaxed);
 
-    const float f = hasCurve ? curveValue (m, d) : 0.0f;
+    return hasCurve ? curveValue (m, d) : 0.0f;
+}
+
+/** The listed voices' outputs glide toward their curve values. */
+void smoothVoices (TrackingProcessor& m, const int* list, const float* goal, int count)
+{
     const float k = m.smoothingCoefficient;
-    float y = m.smoothed[v];
-    for (int j = 0; j < m.block; ++j)
-    {
-        y = flushTiny (y + (f - y) * k);
-        out.data[j] = y;
-    }
-    m.smoothed[v] = y;
+    inGroupsOfFour (count, [&] (int first, auto lanes) {
+        constexpr int N = decltype (lanes)::value;
+        float y[N], f[N];
+        float* out[N];
+        for (int l = 0; l < N; ++l)
+        {
+            y[l] = m.smoothed[list[first + l]];
+            f[l] = goal[first + l];
+            out[l] = m.output.voice[list[first + l]].data;
+        }
+        for (int j = 0; j < m.block; ++j)
+            for (int l = 0; l < N; ++l)
+            {
+                y[l] = flushTiny (y[l] + (f[l] - y[l]) * k);
+                out[l][j] = y[l];
+            }
+        for (int l = 0; l < N; ++l)
+            m.smoothed[list[first + l]] = y[l];
+    });
 }
 
 void setRate (TrackingProcessor& m, float rate)
@@ -231,13 +248,17 @@ void TrackingProcessor::render (TrackingProcessor& m)
 
     const bool hasUsers = m.uses.get() > 0;
     int direction = 0;
+    int list[kMaxVoices];
+    float goal[kMaxVoices];
+    int count = 0;
     for (int v = 0; v < m.voices; ++v)
     {
         const bool active = m.state[v] == kVoiceActive;
         if (active && hasUsers)
         {
             m.rendered[v] = 1;
-            renderVoice (m, v, g, points > 0, direction);
+            goal[count] = prepareVoice (m, v, g, points > 0, direction);
+            list[count++] = v;
         }
         else if (m.rendered[v] != 0)
         {
@@ -247,6 +268,7 @@ void TrackingProcessor::render (TrackingProcessor& m)
                 m.smoothed[v] = 0.0f;
         }
     }
+    smoothVoices (m, list, goal, count);
 }
 
 void TrackingProcessor::free (TrackingProcessor& m)

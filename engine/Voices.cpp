@@ -155,30 +155,52 @@ void renderExternalAudio (SynthEngine& e)
 // Voices
 
 
-void renderPressure (SynthEngine& e, int v)
+/** The pressure source of the listed sounding voices: each glides toward its voice's pressure
+    while somebody reads it. */
+void renderPressure (SynthEngine& e, const int* list, int count)
 {
-    SignalBuffer& out = e.perVoiceSources[kSourcePressure].voice[v];
-    float& smoothed = e.voices.smoothedPressure[v];
-    if (sourceUsed (e, kSourcePressure))
+    VoiceOutputs& sources = e.perVoiceSources[kSourcePressure];
+    if (! sourceUsed (e, kSourcePressure))
     {
-        shiftHistory (out);
-        const float target = e.voices.pressure[v];
-        for (int i = 0; i < out.block; ++i)
+        for (int i = 0; i < count; ++i)
         {
-            smoothed = smoothTowards (smoothed, target, e.smoothing10ms);
-            out.data[i] = smoothed;
+            const int v = list[i];
+            if (e.voices.pressureWritten[v] != 0)
+            {
+                clearSignal (sources.voice[v]);
+                e.voices.pressureWritten[v] = 0;
+            }
+            e.voices.smoothedPressure[v] = 0.0f;
         }
-        e.voices.pressureWritten[v] = 1;
+        return;
     }
-    else
-    {
-        if (e.voices.pressureWritten[v] != 0)
+
+    const float c = e.smoothing10ms;
+    inGroupsOfFour (count, [&] (int first, auto lanes) {
+        constexpr int N = decltype (lanes)::value;
+        float y[N], target[N];
+        float* out[N];
+        for (int l = 0; l < N; ++l)
         {
-            clearSignal (out);
-            e.voices.pressureWritten[v] = 0;
+            const int v = list[first + l];
+            shiftHistory (sources.voice[v]);
+            out[l] = sources.voice[v].data;
+            y[l] = e.voices.smoothedPressure[v];
+            target[l] = e.voices.pressure[v];
         }
-        smoothed = 0.0f;
-    }
+        for (int i = 0; i < sources.voice[list[first]].block; ++i)
+            for (int l = 0; l < N; ++l)
+            {
+                y[l] = smoothTowards (y[l], target[l], c);
+                out[l][i] = y[l];
+            }
+        for (int l = 0; l < N; ++l)
+        {
+            const int v = list[first + l];
+            e.voices.smoothedPressure[v] = y[l];
+            e.voices.pressureWritten[v] = 1;
+        }
+    });
 }
 
 /** Moves the voice's pitch toward its key by the glide step while portamento is on. */
@@ -225,7 +247,8 @@ void sendVoiceFrequencies (SynthEngine& e, int v, const ModulesInUse& in)
     }
 }
 
-void renderVoice (SynthEngine& e, int v, const ModulesInUse& in)
+/** Tells the modules voice v's state and sends its pitch; true when the voice sounds on. */
+bool renderVoice (SynthEngine& e, int v, const ModulesInUse& in)
 {
     const bool alive = EnvelopeGenerator::state (e.adsr, v) != kEnvelopeIdle
                     || EnvelopeGenerator::state (e.ar, v) != kEnvelopeIdle
@@ -245,17 +268,17 @@ void renderVoice (SynthEngine& e, int v, const ModulesInUse& in)
     }
     else
     {
-        return;
+        return false;
     }
 
     tellVoiceState (e, v, state, in);
     if (! alive)
-        return;
+        return false;
 
-    renderPressure (e, v);
     glide (e, v);
     SynthEngine::setVoicePitch (e, e.voices.pitch[v], v);
     sendVoiceFrequencies (e, v, in);
+    return true;
 }
 
 /** The per-block finish steps. Every module is called, in use or not: one that has lost its
@@ -407,8 +430,12 @@ void SynthEngine::renderBlock (SynthEngine& e, float* leftBlock, float* rightBlo
     EnvelopeGenerator::render (e.ar);
     renderExternalAudio (e);
 
+    int sounding[kMaxVoices];
+    int count = 0;
     for (int v = 0; v < voiceCount; ++v)
-        renderVoice (e, v, in);
+        if (renderVoice (e, v, in))
+            sounding[count++] = v;
+    renderPressure (e, sounding, count);
     finishModules (e);
 
     renderOutputStage (e, leftBlock, rightBlock, voiceCount);

@@ -30,54 +30,69 @@ void setRateFields (VoltageProcessor& m, float rate)
         ch.lagCoefficient = lagCoefficient (m, ch.lagTime);
 }
 
-/** Glides the gain g toward target per sample and scales the input by it. */
-void glideGain (float& g, float target, float k, const float* in, float* out, int block)
+/** A voice whose gain glides through the block: toward a constant target, or toward the one
+    its audio-rate AM input sets at each sample. */
+struct Glide
 {
-    for (int n = 0; n < block; ++n)
-    {
-        g -= (g - target) * k;
-        out[n] = g * in[n];
-    }
-}
+    int voice;
+    const float* in;
+    float* out;
+    const float* am;   ///< null for the constant target
+    float target;
+};
 
-/** Glides the gain toward a block-constant target, or jumps once it is within reach. */
-void settleGain (float& g, float target, float k, const float* in, float* out, int block)
+/** Runs the glides of a channel's voices side by side, each scaling its input by its gain. */
+void runGlides (const VoltageProcessor& m, Channel& ch, const Glide* glides, int count)
 {
-    if (std::abs (g - target) > kGainSettled)
-    {
-        glideGain (g, target, k, in, out, block);
-        return;
-    }
-    g = target;
-    for (int n = 0; n < block; ++n)
-        out[n] = in[n] * g;
+    const float level = ch.level;
+    const float depth = ch.amSmoothed;
+    const float sign = ch.sign;
+    const float k = m.gainCoefficient;
+    inGroupsOfFour (count, [&] (int first, auto lanes) {
+        constexpr int N = decltype (lanes)::value;
+        const Glide* q = glides + first;
+        float g[N];
+        for (int l = 0; l < N; ++l)
+            g[l] = ch.gain[q[l].voice];
+        for (int n = 0; n < m.block; ++n)
+            for (int l = 0; l < N; ++l)
+            {
+                const float target = q[l].am != nullptr ? std::max (0.0f, limitProductInput (q[l].am[n]) * depth + level) * sign
+                                                        : q[l].target;
+                g[l] -= (g[l] - target) * k;
+                q[l].out[n] = g[l] * q[l].in[n];
+            }
+        for (int l = 0; l < N; ++l)
+            ch.gain[q[l].voice] = flushTiny (g[l]);
+    });
 }
 
 /** One channel of one voice: level, sign and AM, where a + level never drops below 0. The AM
-    input is a factor of a product, held within its rails. */
-void gainStage (const VoltageProcessor& m, Channel& ch, int v, const SignalBuffer& in, const SignalBuffer* am, SignalBuffer& out)
+    input is a factor of a product, held within its rails. A gain that glides through the block
+    is added to glides, for runGlides; one that has arrived scales the block at once. */
+void gainStage (const VoltageProcessor& m, Channel& ch, int v, const SignalBuffer& in, const SignalBuffer* am, SignalBuffer& out,
+                Glide* glides, int& count)
 {
-    float g = ch.gain[v];
-    const float level = ch.level;
-    const float depth = ch.amSmoothed;
-    const float k = m.gainCoefficient;
+    float target;
     if (am == nullptr)
-    {
-        settleGain (g, ch.sign * level, k, in.data, out.data, m.block);
-    }
+        target = ch.sign * ch.level;
     else if (am->control)
-    {
-        settleGain (g, std::max (0.0f, depth * limitProductInput (am->data[0]) + level) * ch.sign, k, in.data, out.data, m.block);
-    }
+        target = std::max (0.0f, ch.amSmoothed * limitProductInput (am->data[0]) + ch.level) * ch.sign;
     else
     {
-        for (int n = 0; n < m.block; ++n)
-        {
-            const float target = std::max (0.0f, limitProductInput (am->data[n]) * depth + level) * ch.sign;
-            g -= (g - target) * k;
-            out.data[n] = g * in.data[n];
-        }
+        glides[count++] = { v, in.data, out.data, am->data, 0.0f };
+        return;
     }
+
+    float g = ch.gain[v];
+    if (std::abs (g - target) > kGainSettled)
+    {
+        glides[count++] = { v, in.data, out.data, nullptr, target };
+        return;
+    }
+    g = target;
+    for (int n = 0; n < m.block; ++n)
+        out.data[n] = in.data[n] * g;
     ch.gain[v] = flushTiny (g);
 }
 
@@ -92,6 +107,11 @@ void renderChannel (VoltageProcessor& m, int c, SignalBuffer* target[])
     const InputSlot& inputs = m.inputs[c];
     const InputSlot& am = m.inputs[kVoltageProcessorAmSlot + c];
 
+    Glide glides[kMaxVoices];
+    int glideCount = 0;
+    // The voices whose output a linked channel adds into the channel below, once it is rendered.
+    int summed[kMaxVoices];
+    int summedCount = 0;
     for (int v = 0; v < m.voices; ++v)
     {
         SignalBuffer& out = m.outputs[c].voice[v];
@@ -120,7 +140,7 @@ void renderChannel (VoltageProcessor& m, int c, SignalBuffer* target[])
         }
 
         out.control = source->control;
-        gainStage (m, ch, v, *source, am.read (v), out);
+        gainStage (m, ch, v, *source, am.read (v), out, glides, glideCount);
         if (! ch.link)
         {
             target[v] = &out;
@@ -129,9 +149,18 @@ void renderChannel (VoltageProcessor& m, int c, SignalBuffer* target[])
         {
             if (sum->control == 1)
                 sum->control = source->control;
-            for (int n = 0; n < m.block; ++n)
-                sum->data[n] += out.data[n];
+            summed[summedCount++] = v;
         }
+    }
+
+    runGlides (m, ch, glides, glideCount);
+    for (int i = 0; i < summedCount; ++i)
+    {
+        const int v = summed[i];
+        float* sum = target[v]->data;
+        const float* out = m.outputs[c].voice[v].data;
+        for (int n = 0; n < m.block; ++n)
+            sum[n] += out[n];
     }
 }
 
@@ -139,19 +168,29 @@ void applyLag (VoltageProcessor& m, int c)
 {
     Channel& ch = m.channels[c];
     const float k = ch.lagCoefficient;
+    int list[kMaxVoices];
+    int count = 0;
     for (int v = 0; v < m.voices; ++v)
-    {
-        if (m.voiceState[v] != kVoiceActive)
-            continue;
-        float* x = m.outputs[c].voice[v].data;
-        float h = ch.lag[v];
-        for (int n = 0; n < m.block; ++n)
+        if (m.voiceState[v] == kVoiceActive)
+            list[count++] = v;
+    inGroupsOfFour (count, [&] (int first, auto lanes) {
+        constexpr int N = decltype (lanes)::value;
+        float h[N];
+        float* x[N];
+        for (int l = 0; l < N; ++l)
         {
-            h += (x[n] - h) * k;
-            x[n] = h;
+            h[l] = ch.lag[list[first + l]];
+            x[l] = m.outputs[c].voice[list[first + l]].data;
         }
-        ch.lag[v] = flushTiny (h);
-    }
+        for (int n = 0; n < m.block; ++n)
+            for (int l = 0; l < N; ++l)
+            {
+                h[l] += (x[l][n] - h[l]) * k;
+                x[l][n] = h[l];
+            }
+        for (int l = 0; l < N; ++l)
+            ch.lag[list[first + l]] = flushTiny (h[l]);
+    });
 }
 
 /** Keeps an active channel within the rails once its sums are done (the lag then stays within

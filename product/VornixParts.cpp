@@ -1,5 +1,6 @@
 #include "VornixParts.h"
 
+#include "CMapLookAndFeel.h"
 #include "CVornix.h"
 #include "OldMidiTemplate.h"
 #include "PreferencesManager.h"
@@ -39,7 +40,7 @@ void VornixParts::importOldMidiTemplate (ControlManager& controls)
 
 std::unique_ptr<juce::LookAndFeel> VornixParts::createDefaultLookAndFeel()
 {
-    return std::make_unique<juce::LookAndFeel_V2>();
+    return std::make_unique<CMapLookAndFeel>();
 }
 
 } // namespace vornix

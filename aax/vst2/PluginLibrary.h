@@ -24,6 +24,9 @@ public:
     /** The address of an exported symbol, or nullptr. */
     void* Symbol (const char* name) const { return library.symbol (name); }
 
+    /** The system's handle of the loaded library, which some module entries ask for. */
+    void* Handle() const noexcept { return library.nativeHandle(); }
+
 private:
     vornix::os::DynamicLibrary library;
 };

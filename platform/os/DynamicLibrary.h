@@ -33,6 +33,9 @@ public:
         (or none is loaded). */
     void* symbol (const char* name) const;
 
+    /** The loader's handle of the library held (what dlopen gave), or nullptr. */
+    void* nativeHandle() const noexcept { return handle; }
+
     /** The loader's message for the last failed open. */
     const std::string& lastError() const noexcept { return error; }
 

@@ -16,7 +16,9 @@ namespace {
 void setState (juce::AudioPluginInstance& instance, const std::vector<char>& chunk)
 {
     if (! chunk.empty())
+    {
         EXPECT_TRUE (juce::VSTPluginFormat::setChunkData (&instance, chunk.data(), (int) chunk.size(), false));
+    }
 }
 
 /** The transport that the AAX test host shows by default: stopped at the start, 120 beats a

@@ -1,4 +1,5 @@
 #include "FixtureSoundMap.h"
+#include "MapTestSupport.h"
 
 #include <CMorpherUtil.h>
 #include <PresetMapEntry.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 
 using namespace vornix;
+using test::mouseAt;
 
 namespace {
 
@@ -45,14 +47,6 @@ public:
 
     PresetMapEntry entries[4];
 };
-
-juce::MouseEvent mouseAt (juce::Component& c, float x, float y)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::Point<float> p (x, y);
-    return { source, p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), p,
-             juce::Time::getCurrentTime(), 1, false };
-}
 
 /** True when a pixel at (x, y), or next to it, is drawn in colour (antialiased edges
     included): lit in the colour's channels and dark in the others. */

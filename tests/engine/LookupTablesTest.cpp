@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 
 using namespace vornix;
 
@@ -67,4 +70,64 @@ TEST_F (TablesFixture, RangeLookupInterpolatesAndHoldsItsBounds)
     EXPECT_EQ (tables.exp16.data[8191], rangeLookup (exp16, std::nextafter (3.0f, 0.0f)));
     // NaN reads as 0 rather than becoming an index
     EXPECT_EQ (rangeLookup (exp16, 0.0f), rangeLookup (exp16, NAN));
+}
+
+namespace {
+
+/** The lookup as its definition writes it, with the position divided by the span. */
+float dividedLookup (const TableRef& t, float x)
+{
+    if (std::isnan (x))
+        x = 0.0f;
+    if (x >= t.upper)
+        return t.table[t.count - 1];
+    if (x <= t.lower)
+        return t.table[0];
+    const float p = (x - t.lower) * (float) t.count / (t.upper - t.lower);
+    int i = (int) p;
+    const float f = p - (float) i;
+    if (i >= t.count - 1)
+        return t.table[t.count - 1];
+    return (1.0f - f) * t.table[i] + f * t.table[i + 1];
+}
+
+uint32_t bitsOf (float x)
+{
+    uint32_t b;
+    std::memcpy (&b, &x, sizeof b);
+    return b;
+}
+
+} // namespace
+
+// The lookup multiplies by the span's reciprocal instead of dividing: every table, over inputs
+// spread through its range, the first and last few thousand floats inside it, and values down
+// among the subnormals, reads the bits the division gives.
+TEST_F (TablesFixture, RangeLookupGivesTheBitsOfTheDivision)
+{
+    std::mt19937 random (45);
+    for (const LookupTable* table : { &tables.sine, &tables.exp512, &tables.exp8, &tables.exp10, &tables.exp16, &tables.tangent })
+    {
+        const TableRef t = table->ref();
+        std::vector<float> inputs;
+        std::uniform_real_distribution<float> spread (t.lower - 0.1f, t.upper + 0.1f);
+        for (int n = 0; n < 400000; ++n)
+            inputs.push_back (spread (random));
+        float low = t.lower, high = t.upper;
+        for (int n = 0; n < 5000; ++n)
+        {
+            inputs.push_back (low = std::nextafter (low, t.upper));
+            inputs.push_back (high = std::nextafter (high, t.lower));
+        }
+        std::uniform_int_distribution<uint32_t> tinyBits (1u, 0x2f800000u);   // up to 2^-32
+        for (int n = 0; n < 100000; ++n)
+        {
+            const uint32_t b = tinyBits (random);
+            float x;
+            std::memcpy (&x, &b, sizeof x);
+            inputs.push_back (t.lower + x);
+        }
+        for (float x : inputs)
+            ASSERT_EQ (bitsOf (dividedLookup (t, x)), bitsOf (rangeLookup (t, x))) << "input " << x << " of a table from " << t.lower;
+    }
 }

@@ -1,8 +1,8 @@
+#include "Checksum.h"
 #include "EngineFixture.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 using namespace vornix;
 using namespace vornix::test;
@@ -15,26 +15,6 @@ using namespace vornix::test;
 */
 
 namespace {
-
-/** FNV-1a over the raw bytes of the samples. */
-struct Fnv1a
-{
-    uint64_t hash = 14695981039346656037ull;
-
-    void add (const std::vector<float>& samples)
-    {
-        for (float x : samples)
-        {
-            uint32_t bits = 0;
-            std::memcpy (&bits, &x, sizeof bits);
-            for (int byte = 0; byte < 4; ++byte)
-            {
-                hash ^= (bits >> (8 * byte)) & 0xffu;
-                hash *= 1099511628211ull;
-            }
-        }
-    }
-};
 
 /** A short phrase at 44.1 kHz in host blocks of 256: a chord, a fourth note, releases
     overlapping new notes, and everything let go into the tails. */

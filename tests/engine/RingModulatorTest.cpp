@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -278,6 +279,91 @@ TEST_F (RingModulatorTest, IndexesFromOutsideAreIgnoredOrKeptInRange)
     configure (std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1);
     for (float x : run (scramble (7), scramble (8), 440))
         ASSERT_EQ (0.0f, x);
+}
+
+/** The oversampling filters as their definitions write them: one sample at a time, over a
+    plain record of everything pushed (zeros before the first push), taps newest first. */
+struct PlainOversampling
+{
+    std::vector<float> pushed = std::vector<float> (MirrorRing::kSize, 0.0f);
+
+    float tap (int back) const { return pushed[pushed.size() - 1 - (size_t) back]; }
+
+    void interpolate (float x, float& u0, float& u1)
+    {
+        pushed.push_back (x);
+        double even = 0.0, odd = 0.0;
+        for (int j = 1; j <= 32; ++j)
+        {
+            even += kOversamplingFilter[(size_t) (2 * j - 1)] * tap (j);
+            odd += kOversamplingFilter[(size_t) (2 * j)] * tap (j);
+        }
+        u0 = 2.0f * (float) even;
+        u1 = 2.0f * (float) odd;
+    }
+
+    float decimate (float p0, float p1)
+    {
+        pushed.push_back (p0);
+        pushed.push_back (p1);
+        double y = 0.0;
+        for (int k = 0; k < 66; ++k)
+            y += kOversamplingFilter[(size_t) k] * tap (k);
+        return (float) y;
+    }
+};
+
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+// Runs of every length around the lane groups and the pieces, long enough together to wrap
+// the rings many times, give exactly the bits of the sums written out sample by sample, at
+// every width the processor runs.
+TEST (Oversampling2x, RunsGiveTheBitsOfTheSumsSampleBySample)
+{
+    using Width = Oversampling2x::Width;
+    for (Width width : { Width::two, Width::four, Width::eight })
+    {
+        if (! Oversampling2x::runsWith (width))
+            continue;
+        SCOPED_TRACE (width == Width::two ? "two sums at once" : width == Width::four ? "four sums at once" : "eight sums at once");
+        std::vector<float> storage (2 * MirrorRing::kSize);
+        MirrorRing interpolator, decimator;
+        interpolator.data = storage.data();
+        decimator.data = storage.data() + MirrorRing::kSize;
+        interpolator.reset();
+        decimator.reset();
+        PlainOversampling plainInterpolator, plainDecimator;
+
+        const Wave input = scramble (11), other = scramble (12);
+        long position = 0;
+        const int lengths[] = { 1, 2, 3, 4, 5, 7, 44, 63, 64, 65, 129, 44, 44, 9, 200 };
+        for (int round = 0; round < 8; ++round)
+            for (int n : lengths)
+            {
+                std::vector<float> x ((size_t) n), p1 ((size_t) n), u0 ((size_t) n), u1 ((size_t) n), y ((size_t) n);
+                for (int i = 0; i < n; ++i)
+                {
+                    // Values from a hundredth up to a hundred, so the sums have bits to lose.
+                    x[(size_t) i] = (float) (input (position + i) * std::pow (10.0, 2.0 * other (position + i)));
+                    p1[(size_t) i] = (float) other (position + i + 7);
+                }
+                Oversampling2x::interpolate (interpolator, x.data(), n, u0.data(), u1.data(), width);
+                Oversampling2x::decimate (decimator, x.data(), p1.data(), n, y.data(), width);
+                for (int i = 0; i < n; ++i)
+                {
+                    float e0, e1;
+                    plainInterpolator.interpolate (x[(size_t) i], e0, e1);
+                    const float e = plainDecimator.decimate (x[(size_t) i], p1[(size_t) i]);
+                    ASSERT_TRUE (sameBits (e0, u0[(size_t) i]) && sameBits (e1, u1[(size_t) i]))
+                        << "interpolated sample " << position + i << " of a run of " << n;
+                    ASSERT_TRUE (sameBits (e, y[(size_t) i])) << "decimated sample " << position + i << " of a run of " << n;
+                }
+                position += n;
+            }
+    }
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vornix {
+
+/**
+    The look of every JUCE window the plug-in shows (the preset browser with its map, list and
+    morph pad, the map's boxes and progress window, menus, message boxes, tooltips): dark grey
+    grounds with light grey text, and the pinned DejaVu faces for every text. One instance is
+    JUCE's default look and feel while any plug-in instance lives. The editor itself is drawn
+    by its own toolkit and does not use it.
+*/
+class CMapLookAndFeel : public juce::LookAndFeel_V3
+{
+public:
+    static constexpr juce::uint32 dark = 0xff292b2a;
+    static constexpr juce::uint32 light = 0xffdce0df;
+    /** dark and light brightened by 0.4. */
+    static constexpr juce::uint32 darkBrighter = 0xff666766;
+    static constexpr juce::uint32 lightBrighter = 0xffe6e8e8;
+
+    CMapLookAndFeel();
+    ~CMapLookAndFeel() override;
+
+    int getDefaultScrollbarWidth() override;
+
+    /** The box of a toggle button: an outline in the button's text colour, filled inside
+        (3 pixels in) while ticked. */
+    virtual void drawToggleBox (juce::Graphics& g, juce::Component& component, int x, int y, int width, int height,
+                                bool ticked, bool isEnabled, bool isMouseOver, bool isButtonDown);
+
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool isMouseOver, bool isButtonDown) override;
+    void drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent& header) override;
+    void drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header, const juce::String& columnName,
+                                int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
+                                int columnFlags) override;
+
+    /** DejaVu Sans (bold for bold fonts) for every font that names no face of its own. */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
+private:
+    juce::Typeface::Ptr regular, bold;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMapLookAndFeel)
+};
+
+} // namespace vornix

@@ -1,0 +1,149 @@
+// The preset map over a real instrument and the factory bank: a click on a dot in a window
+// loads that preset and the instrument sounds different; a press between dots mixes the
+// nearest presets and the instrument plays the mix.
+
+#include "BrowserInstance.h"
+#include "MapTestSupport.h"
+#include "editor/ScreenPointer.h"
+#include "support/Artefacts.h"
+
+#include <CPresetMapComponent.h>
+#include <IPresetSelector.h>
+
+using namespace vornix;
+
+namespace {
+
+/** What the browser does with a dot's click: loads the preset. */
+struct Loader final : IPresetSelector
+{
+    explicit Loader (ISoundMapSupport& s) : support (s) {}
+
+    void selectPreset (const PresetMapEntry* entry) override
+    {
+        chosen.push_back (entry);
+        support.selectPresetById (entry->id);
+    }
+
+    ISoundMapSupport& support;
+    std::vector<const PresetMapEntry*> chosen;
+};
+
+class MapInStore : public test::BrowserInstance
+{
+protected:
+    /** The map in a window of its own, shown. */
+    void show (CPresetMapComponent& map)
+    {
+        window = std::make_unique<juce::DocumentWindow> ("Rorer URO", juce::Colours::white, juce::DocumentWindow::closeButton);
+        window->setUsingNativeTitleBar (true);
+        window->setContentNonOwned (&map, true);
+        window->setTopLeftPosition (20, 50);
+        window->setVisible (true);
+        ASSERT_TRUE (pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && map.isShowing(); }));
+        pumpUntil ([] { return false; }, 300);
+    }
+
+    /** A user's click at a point of a component. */
+    void click (const juce::Component& c, juce::Point<int> at)
+    {
+        test::ScreenPointer pointer (display.getName());
+        ASSERT_TRUE (pointer.isAvailable());
+        pointer.moveTo (c.localPointToGlobal (at));
+        pumpUntil ([] { return false; }, 150);
+        pointer.press();
+        pumpUntil ([] { return false; }, 100);
+        pointer.release();
+    }
+
+    std::unique_ptr<juce::DocumentWindow> window;
+};
+
+/** A dot wholly on the map that no later dot covers, of another type than `otherType`. */
+const PresetMapButton* uncoveredDot (const CPresetMapComponent& map, int otherType)
+{
+    const auto& dots = map.getDots();
+
+    for (size_t i = 0; i < dots.size(); ++i)
+    {
+        if (dots[i]->getType() == otherType || ! map.getLocalBounds().contains (dots[i]->getBounds()))
+            continue;
+
+        const bool covered = std::any_of (dots.begin() + (long) i + 1, dots.end(),
+                                          [&] (auto& later) { return later->getBounds().intersects (dots[i]->getBounds()); });
+
+        if (! covered)
+            return dots[i].get();
+    }
+
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F (MapInStore, ClickOnADotLoadsThatPresetAndTheSoundChanges)
+{
+    buildMap();
+    auto map = std::make_unique<CPresetMapComponent> (instrument.get());
+    ASSERT_GE (map->getTable().size(), 20) << "the factory bank's presets";
+    ASSERT_TRUE (map->getBackground().isValid());
+
+    Loader loader (*instrument);
+    map->setPresetSelector (&loader);
+    map->setZoom (0.5f);
+    show (*map);
+
+    const auto& first = map->getTable()[0];
+    instrument->selectPresetById (first.id);
+    const auto before = playMiddleC (0.5);
+
+    const auto* dot = uncoveredDot (*map, first.type);
+    ASSERT_NE (nullptr, dot);
+    click (*dot, dot->getLocalBounds().getCentre());
+    ASSERT_TRUE (pumpUntil ([&] { return ! loader.chosen.empty(); }));
+
+    ASSERT_EQ (1u, loader.chosen.size());
+    EXPECT_EQ (dot->getEntry(), loader.chosen[0]);
+    EXPECT_EQ (instrument->getPresetNameById (dot->getEntry()->id).toStdString(), currentPresetName());
+    EXPECT_EQ (0, instrument->getProcessLock()->load());
+
+    const auto after = playMiddleC (0.5);
+    EXPECT_GT (rms (after), 0.001) << "it plays";
+    EXPECT_GT (difference (before, after), 0.2) << "a preset of another type sounds different";
+
+    test::saveArtefact (window->createComponentSnapshot (window->getLocalBounds()), "map-of-the-factory-bank.png");
+    window.reset();
+}
+
+TEST_F (MapInStore, PressBetweenDotsPlaysTheMixOfTheNearestPresets)
+{
+    buildMap();
+    CPresetMapComponent map (instrument.get());
+    map.setZoom (1.0f);
+
+    const PresetMapEntry* nearest[4];
+    juce::Point<float> places[4];
+    const juce::Point<float> press (400.0f, 400.0f);
+    ASSERT_EQ (4, map.findNearestPresets (press.x, press.y, nearest, places));
+
+    map.mouseDown (test::mouseAt (map, press.x, press.y));
+    EXPECT_EQ (0, instrument->getProcessLock()->load());
+
+    // The instrument holds the mix: every parameter as the press mixed it.
+    ProgramBlock current;
+    instrument->getCurrentProgram (current);
+    const auto& mix = map.getResultBlock();
+
+    for (int n = instrument->nextParameter (-1); n >= 0; n = instrument->nextParameter (n))
+        EXPECT_EQ (instrument->getParameterValue (n, mix), instrument->getParameterValue (n, current)) << n;
+
+    const auto mixed = playMiddleC (0.5);
+    EXPECT_GT (rms (mixed), 0.001);
+
+    // A drag moves the continuous parameters towards another source, live.
+    map.mouseDrag (test::mouseAt (map, places[1].x, places[1].y, juce::ModifierKeys::leftButtonModifier, press));
+    map.mouseUp (test::mouseAt (map, places[1].x, places[1].y, {}, press));
+    instrument->getCurrentProgram (current);
+    EXPECT_EQ (instrument->getParameterValue (0, map.getResultBlock()), instrument->getParameterValue (0, current));
+    EXPECT_GT (difference (mixed, playMiddleC (0.5)), 0.01);
+}

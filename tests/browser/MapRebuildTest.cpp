@@ -1,0 +1,223 @@
+// The map's rebuild, as the user asks for it with the right button: the menu, the question, the
+// progress window and the closing note, and the window closed once nothing of the build runs;
+// a cancelled build closes it too, and a map that goes while its build runs stops the build.
+
+#include "MapTestSupport.h"
+#include "editor/ScreenPointer.h"
+#include "support/MessagePump.h"
+#include "support/VirtualDisplay.h"
+
+#include <CMapLookAndFeel.h>
+#include <CPresetMapComponent.h>
+#include <IPresetSelector.h>
+#include <PresetMapBuilder.h>
+
+#include "presets/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace vornix;
+using test::mapEntry;
+
+namespace {
+
+std::vector<test::FixturePreset> fixtureStore()
+{
+    return {
+        { 1001001, "Warm", "Factory", 1, { { 24, 0.5f } } },
+        { 1001002, "Cold", "Factory", 1, { { 24, 0.75f } } },
+        { 1002001, "Deep", "Factory", 2, { { 1, 3.0f } } },
+        { 2001001, "Odd", "User", 5, {} },
+        { 2001002, "Last", "User", 11, { { 263, 1.0f } } },
+    };
+}
+
+/** Stands in for the browser in its window: told that the map's files changed, it has the
+    window (and the map in it) deleted, as the toolbar does. */
+struct ClosingSelector final : IPresetSelector
+{
+    void selectPreset (const PresetMapEntry*) override {}
+
+    void mapDataChanged() override
+    {
+        ++reports;
+        window.reset();
+    }
+
+    std::unique_ptr<juce::DocumentWindow> window;
+    int reports = 0;
+};
+
+class MapRebuild : public test::FreshXdgFolders
+{
+protected:
+    MapRebuild() : instrument (fixtureStore())
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        test::writeMapCache (instrument, { mapEntry (1001001, 1, 100, 100, "Warm"), mapEntry (1002001, 2, 600, 600, "Deep") });
+    }
+
+    ~MapRebuild() override
+    {
+        selector.window.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    void SetUp() override
+    {
+        if (! display.isReady())
+            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+
+        map = new CPresetMapComponent (&instrument);
+        map->setPresetSelector (&selector);
+        map->setZoom (0.5f);
+        selector.window = std::make_unique<juce::DocumentWindow> ("Rorer URO", juce::Colours::white, juce::DocumentWindow::closeButton);
+        selector.window->setUsingNativeTitleBar (true);
+        selector.window->setContentOwned (map, true);
+        selector.window->setTopLeftPosition (20, 50);
+        selector.window->setVisible (true);
+        ASSERT_TRUE (pumpUntil ([this] { return map->isShowing() && display.findWindow ("Rorer URO").has_value(); }));
+    }
+
+    bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
+    {
+        return test::pumpMessagesUntil (done, timeoutMilliseconds);
+    }
+
+    /** The alert with this title, once it has the user's attention. */
+    juce::AlertWindow* waitForAlert (const juce::String& title)
+    {
+        pumpUntil ([&] { return test::currentAlert() != nullptr && test::currentAlert()->getName() == title; });
+        auto* alert = test::currentAlert();
+        return alert != nullptr && alert->getName() == title ? alert : nullptr;
+    }
+
+    /** Answers the rebuild's question with OK. */
+    void startBuild()
+    {
+        map->confirmRebuild();
+        auto* question = waitForAlert ("Rebuild Preset Map");
+        ASSERT_NE (nullptr, question);
+        question->triggerButtonClick ("OK");
+        ASSERT_TRUE (pumpUntil ([this] { return map->getBuilder() != nullptr; }));
+    }
+
+    test::VirtualDisplay display;
+    juce::ScopedJuceInitialiser_GUI gui;
+    CMapLookAndFeel look;
+    test::FixtureSoundMap instrument;
+    ClosingSelector selector;
+    CPresetMapComponent* map = nullptr;
+};
+
+} // namespace
+
+TEST_F (MapRebuild, RightButtonOffersTheRebuildWhichAsksFirst)
+{
+    test::ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable());
+
+    // The right button opens the menu where the mouse is; its one item asks the question.
+    pointer.moveTo (map->localPointToGlobal (juce::Point<int> (300, 300)));
+    pumpUntil ([] { return false; }, 200);
+    map->mouseDown (test::mouseAt (*map, 300, 300, juce::ModifierKeys::rightButtonModifier));
+    juce::Component::SafePointer<juce::Component> menu;
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i); c != selector.window.get() && c->isShowing())
+                menu = c;
+
+        return menu != nullptr;
+    }));
+
+    pumpUntil ([] { return false; }, 200);
+    ASSERT_NE (nullptr, menu);
+    pointer.moveTo (menu->getScreenBounds().getCentre());
+    pumpUntil ([] { return false; }, 200);
+    ASSERT_NE (nullptr, menu);
+    pointer.press();
+    pointer.release();
+
+    auto* question = waitForAlert ("Rebuild Preset Map");
+    ASSERT_NE (nullptr, question);
+    EXPECT_EQ (juce::String ("This will recalculate the preset locations on the map, and is the only way to see recently added "
+                             "preset.This operation may take a long time (10-30 min.), are you sure you want to proceed now ?"),
+               test::alertMessage (*question));
+    EXPECT_EQ (2, question->getNumButtons());
+
+    // Cancel: nothing is built.
+    question->triggerButtonClick ("Cancel");
+    pumpUntil ([] { return false; }, 300);
+    EXPECT_EQ (nullptr, map->getBuilder());
+    EXPECT_TRUE (instrument.loadedIds.empty());
+    EXPECT_EQ (0, selector.reports);
+}
+
+TEST_F (MapRebuild, FinishedBuildSaysSoThenClosesTheWindow)
+{
+    startBuild();
+    auto* done = waitForAlert ("Rebuild complete");
+    ASSERT_NE (nullptr, done);
+    EXPECT_EQ (juce::String ("The Preset Map window will close now, and the updated map will be available next time you open the Preset Map."),
+               test::alertMessage (*done));
+    EXPECT_EQ (nullptr, map->getBuilder()) << "the worker has gone before the note shows";
+    EXPECT_EQ (5u, instrument.loadedIds.size());
+    EXPECT_EQ (0, instrument.getProcessCounter());
+    EXPECT_EQ (0, selector.reports) << "the window stays until the note is read";
+
+    // The open map keeps what it read; the new files wait for the next opening.
+    EXPECT_EQ (2u, map->getDots().size());
+    PresetMapTable written;
+    written.loadPresetCache (instrument.getPresetCachePath(), instrument.getProductPaths());
+    EXPECT_EQ (5, written.size());
+
+    done->triggerButtonClick ("OK");
+    ASSERT_TRUE (pumpUntil ([this] { return selector.reports == 1; }));
+    EXPECT_EQ (nullptr, selector.window) << "the window and the map in it are gone";
+    pumpUntil ([] { return false; }, 200);
+    EXPECT_EQ (1, selector.reports);
+}
+
+TEST_F (MapRebuild, CancelledBuildClosesTheWindowWithoutTheNote)
+{
+    instrument.onLoad = [] (int) { std::this_thread::sleep_for (std::chrono::milliseconds (150)); };
+    startBuild();
+
+    auto* progress = map->getBuilder()->getAlertWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return progress->isShowing(); }));
+    EXPECT_EQ (juce::String ("busy..."), progress->getName());
+    progress->triggerButtonClick ("Cancel");
+
+    ASSERT_TRUE (pumpUntil ([this] { return selector.reports == 1; }));
+    EXPECT_EQ (nullptr, selector.window);
+    EXPECT_LT (instrument.loadedIds.size(), 5u) << "the build stopped at the preset after the cancel";
+    EXPECT_EQ (0, instrument.getProcessCounter());
+    EXPECT_EQ (nullptr, test::currentAlert()) << "no closing note";
+}
+
+TEST_F (MapRebuild, MapThatGoesWhileItsBuildRunsStopsTheBuildFirst)
+{
+    std::atomic<int> loads { 0 };
+    instrument.onLoad = [&loads] (int)
+    {
+        ++loads;
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    };
+    startBuild();
+    ASSERT_TRUE (pumpUntil ([&] { return loads.load() > 0; }));
+
+    // The editor closes: its toolbar deletes the window, the map and the build with it.
+    selector.window.reset();
+    const int loadedThen = loads.load();
+    EXPECT_LE (loadedThen, 2) << "the worker stopped at its next preset";
+    EXPECT_EQ (0, instrument.getProcessCounter()) << "the audio plays again";
+
+    // Nothing the build left behind runs on a map that has gone.
+    pumpUntil ([] { return false; }, 500);
+    EXPECT_EQ (loadedThen, loads.load());
+    EXPECT_EQ (0, selector.reports);
+    EXPECT_EQ (nullptr, test::currentAlert());
+}
