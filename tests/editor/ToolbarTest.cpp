@@ -8,6 +8,7 @@
 #include "SharedObjects.h"
 #include "ToolbarTestSupport.h"
 #include "VornakInterface.h"
+#include "support/Artefacts.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,27 @@ std::string kindOf (const CView* view)
 class Toolbar : public EditorWithToolbar
 {
 protected:
+    /** The volume a preset's parameter file holds, or -1. */
+    float volumeOnDisk (int bank, int subBank, int preset)
+    {
+        const std::string text = readBytes ("save\\P" + juce::String (bank) + "\\B" + juce::String (subBank) + "\\I"
+                                            + juce::String (preset) + "\\Parametres");
+        const std::string key = "VOLUME_GENERAL ";
+        const auto at = text.find (key);
+        return at == std::string::npos ? -1.0f : juce::String (text.substr (at + key.size(), 24)).getFloatValue();
+    }
+
+    /** The sound changes as a knob turn changes it. */
+    void turnVolume (float value) { plugin().setParameterAutomated (param::kVolume, value); }
+
+    /** The store as the folders and as the preset manager hold it, which must agree. */
+    std::vector<std::string> tree()
+    {
+        const auto onDisk = diskTree();
+        EXPECT_EQ (onDisk, memoryTree (store()));
+        return onDisk;
+    }
+
     /** Factory banks Alpha and Beta, user banks Mine and Yours. */
     void writeSeveralBanks()
     {
@@ -130,6 +152,385 @@ TEST_F (Toolbar, ControlsStandWhereTheyBelongWithTheirTipsAndEntries)
     EXPECT_EQ ("Mine", shownName (T::kBankName));
     EXPECT_EQ ("Leads", shownName (T::kSubBankName));
     EXPECT_EQ ("one", shownName (T::kPresetName));
+}
+
+TEST_F (Toolbar, MenusReadAsTheLibraryStandsWithNoneOneOrSeveralUserBanks)
+{
+    using Lines = std::vector<std::string>;
+    struct Case
+    {
+        const char* what;
+        std::vector<BankSpec> banks;
+        int bank, subBank, preset;
+        /** The bank, Save As, current sub-bank and current preset menus. */
+        Lines bankMenu, saveAsMenu, subBankMenu, presetMenu;
+        /** Other menus, by the path of entries that opens them. */
+        std::vector<std::pair<Lines, Lines>> others;
+    };
+    const Case cases[] = {
+        { "no user bank",
+          { { "Alpha", true, { { "Pads", { "a1", "a2" } } } }, { "Beta", true, { { "Keys", { "b1" } } } } },
+          0, 0, 0,
+          { "[x] Alpha >", "Beta >", "-", "All >", "-", "New bank ..." },
+          { "-", "New bank ..." },
+          { "[x] Pads >" },
+          { "[x] a1", "a2" },
+          { { { "All" }, { "Pads >", "Keys >" } }, { { "All", "Keys" }, { "b1" } } } },
+        { "one user bank",
+          { { "Alpha", true, { { "Pads", { "a1", "a2" } } } }, { "Mine", false, { { "Leads", { "l1", "l2" } } } } },
+          1, 0, 0,
+          { "Alpha >", "-", "[x] Mine >", "-", "All >", "-", "New bank ..." },
+          { "Mine >", "-", "New bank ..." },
+          { "[x] Leads >", "-", "New subbank ..." },
+          { "[x] l1", "l2", "-", "New preset ...", "-", "Delete preset \"l1\"" },
+          { { { "Alpha" }, { "Pads >" } },
+            { { "Alpha", "Pads" }, { "a1", "a2" } },
+            { { "All", "Leads" }, { "l1", "l2" } } } },
+        { "several user banks",
+          { { "Alpha", true, { { "Pads", { "a1", "a2" } } } },
+            { "Beta", true, { { "Keys", { "b1" } } } },
+            { "Mine", false, { { "Leads", { "one", "three", "two" } }, { "Solo", { "s1" } } } },
+            { "Yours", false, { { "Bass", { "y1" } } } } },
+          2, 0, 1,
+          { "Alpha >", "Beta >", "-", "[x] Mine >", "Yours >", "-", "All >", "-", "New bank ...", "-", "Delete bank \"Mine\"" },
+          { "Mine >", "Yours >", "-", "New bank ..." },
+          { "[x] Leads >", "Solo >", "-", "New subbank ...", "-", "Delete sub bank \"Leads\"" },
+          { "one", "[x] three", "two", "-", "New preset ...", "-", "Delete preset \"three\"" },
+          { { { "Mine", "Solo" }, { "s1", "-", "New preset ..." } },
+            { { "Yours" }, { "Bass >", "-", "New subbank ..." } },
+            { { "Yours", "Bass" }, { "y1", "-", "New preset ..." } },
+            { { "All" }, { "Pads >", "Keys >", "Leads >", "Solo >", "Bass >" } },
+            { { "All", "Leads" }, { "one", "three", "two" } } } },
+        { "the All bank selected",
+          { { "Alpha", true, { { "Pads", { "a1" } } } },
+            { "Mine", false, { { "Leads", { "one", "two" } } } },
+            { "Yours", false, { { "Bass", { "y1" } } } } },
+          3, 1, 0,
+          { "Alpha >", "-", "Mine >", "Yours >", "-", "[x] All >", "-", "New bank ..." },
+          { "Mine >", "Yours >", "-", "New bank ..." },
+          { "Pads >", "[x] Leads >", "Bass >" },
+          { "[x] one", "two" },
+          {} },
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        dataRoot.deleteRecursively();
+        dataRoot.createDirectory();
+        writeStore (c.banks);
+        ASSERT_NO_FATAL_FAILURE (openEditor (c.bank, c.subBank, c.preset));
+
+        EXPECT_EQ (c.bankMenu, entriesOf (toolbar->getBankMenu()));
+        EXPECT_EQ (c.saveAsMenu, entriesOf (toolbar->getSaveAsMenu()));
+        EXPECT_EQ (c.subBankMenu, entriesOf (toolbar->getSubBankMenu()));
+        EXPECT_EQ (c.presetMenu, entriesOf (toolbar->getPresetMenu()));
+        for (const auto& [path, entries] : c.others)
+        {
+            COptionMenu* menu = toolbar->getBankMenu();
+            for (const std::string& step : path)
+                menu = subMenuOf (menu, step);
+            EXPECT_EQ (entries, entriesOf (menu)) << path.back();
+        }
+        // The Save As menu's trees mirror the user banks' without their delete entries.
+        if (c.bank == 2)
+        {
+            COptionMenu* mine = subMenuOf (toolbar->getSaveAsMenu(), "Mine");
+            EXPECT_EQ ((Lines { "Leads >", "Solo >", "-", "New subbank ..." }), entriesOf (mine));
+            EXPECT_EQ ((Lines { "one", "three", "two", "-", "New preset ..." }), entriesOf (subMenuOf (mine, "Leads")));
+        }
+        // The three selection menus are the ones the toolbar shows.
+        EXPECT_EQ (toolbar->getSubBankMenu(), toolbar->getViewAt (CPoint (186, 10), false));
+        EXPECT_EQ (toolbar->getPresetMenu(), toolbar->getViewAt (CPoint (287, 10), false));
+        vornix.reset();
+        ASSERT_EQ (nullptr, SharedObjects::getPresetStore());
+    }
+}
+
+TEST_F (Toolbar, RenamingInPlaceRenamesOnDiskOrSaysWhyNot)
+{
+    writeStore ({ { "Fac", true, { { "X", { "x1" } } } }, { "Mine", false, { { "Leads", { "one", "three", "two" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (1, 0, 0));
+
+    typeName (T::kPresetName, "Lead_1");
+    EXPECT_EQ ((std::vector<std::string> { "P0 Fac FACTORY", "P0 B0 X", "P0 B0 I0 x1", "P1 Mine USER", "P1 B0 Leads",
+                                           "P1 B0 I0 Lead_1", "P1 B0 I1 three", "P1 B0 I2 two" }),
+               tree());
+    EXPECT_EQ ("Lead_1", shownName (T::kPresetName));
+    EXPECT_FLOAT_EQ (volumeOf (1), volumeOnDisk (1, 0, 0)) << "the renamed preset keeps its sound";
+    typeName (T::kSubBankName, "Solos");
+    typeName (T::kBankName, "Ours");
+    EXPECT_EQ ((std::vector<std::string> { "P0 Fac FACTORY", "P0 B0 X", "P0 B0 I0 x1", "P1 Ours USER", "P1 B0 Solos",
+                                           "P1 B0 I0 Lead_1", "P1 B0 I1 three", "P1 B0 I2 two" }),
+               tree());
+    tick();
+    EXPECT_EQ ((std::vector<std::string> { "Fac >", "-", "[x] Ours >", "-", "All >", "-", "New bank ..." }),
+               entriesOf (toolbar->getBankMenu()))
+        << "the menus follow the new names";
+
+    // Refused names leave everything as it was and say why (a name too long says nothing).
+    const auto before = tree();
+    struct Refusal
+    {
+        long field;
+        std::string name;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        { T::kPresetName, "Lead 1", "This name contains invalid characters" },
+        { T::kPresetName, "Lead/1", "This name contains invalid characters" },
+        { T::kPresetName, "", "This name contains invalid characters" },
+        { T::kPresetName, "three", "This name is already taken. Please choose another one." },
+        { T::kBankName, "Fac", "This name is already taken. Please choose another one." },
+        { T::kPresetName, std::string (32, 'n'), nullptr },
+    };
+    for (const Refusal& refusal : refusals)
+    {
+        SCOPED_TRACE (refusal.name);
+        typeName (refusal.field, refusal.name);
+        if (refusal.message != nullptr)
+        {
+            ASSERT_TRUE (waitForBoxes (1));
+            EXPECT_EQ (std::string ("Unable to rename | ") + refusal.message + " | OK", boxText (*openBoxes().back()));
+            answer (1);
+        }
+        EXPECT_TRUE (openBoxes().empty());
+        EXPECT_EQ (before, tree());
+        EXPECT_EQ ("Lead_1", shownName (T::kPresetName)) << "the field shows the name again";
+    }
+    // 31 characters are a name; leaving a field unchanged is no rename at all.
+    typeName (T::kPresetName, std::string (31, 'n'));
+    EXPECT_EQ ("P1 B0 I0 " + std::string (31, 'n'), tree()[5]);
+    typeName (T::kPresetName, std::string (31, 'n'));
+    pumpMessages (50);
+    EXPECT_TRUE (openBoxes().empty());
+
+    // A factory preset keeps its name.
+    ASSERT_TRUE (choose (toolbar->getBankMenu(), { "Fac", "X", "x1" }));
+    tick();
+    typeName (T::kPresetName, "Mine");
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Unable to rename | You cannot rename factory presets | OK", boxText (*openBoxes().back()));
+    answer (1);
+    EXPECT_EQ ("P0 B0 I0 x1", tree()[2]);
+}
+
+TEST_F (Toolbar, SavingNewAndDeletingThroughTheWidgetsEndOnDisk)
+{
+    writeStore ({ { "Fac", true, { { "X", { "x1" } } } }, { "Mine", false, { { "Leads", { "one", "two" } } } },
+                  { "Yours", false, { { "Bass", { "y1" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (1, 0, 0));
+    const std::vector<std::string> factory = { "P0 Fac FACTORY", "P0 B0 X", "P0 B0 I0 x1" };
+    const std::vector<std::string> yours = { "Yours USER", "B0 Bass", "B0 I0 y1" };
+    const auto withYoursAt = [&] (std::vector<std::string> lines, int bank) {
+        for (const std::string& line : yours)
+            lines.push_back ("P" + std::to_string (bank) + " " + line);
+        return lines;
+    };
+
+    // Save onto the selected preset: the mark comes with the change and goes with the save.
+    turnVolume (0.5f);
+    EXPECT_EQ ("* one", shownName (T::kPresetName));
+    click (CRect (3, 1, 34, 23));
+    tick();
+    EXPECT_EQ ("one", shownName (T::kPresetName));
+    EXPECT_FLOAT_EQ (0.5f, volumeOnDisk (1, 0, 0));
+
+    // Save as a new preset of the sub-bank, from the Save As menu.
+    turnVolume (0.7f);
+    ASSERT_TRUE (choose (toolbar->getSaveAsMenu(), { "Mine", "Leads", "New preset ..." }));
+    tick();
+    auto expected = factory;
+    for (const char* line : { "P1 Mine USER", "P1 B0 Leads", "P1 B0 I0 Default0", "P1 B0 I1 one", "P1 B0 I2 two" })
+        expected.push_back (line);
+    EXPECT_EQ (withYoursAt (expected, 2), tree());
+    EXPECT_EQ ("Default0", shownName (T::kPresetName));
+    EXPECT_FLOAT_EQ (0.7f, volumeOnDisk (1, 0, 0));
+    EXPECT_FLOAT_EQ (0.5f, volumeOnDisk (1, 0, 1)) << "the preset saved before is left alone";
+
+    // Save as the preset selected: it takes the sound, nothing else changes.
+    turnVolume (0.3f);
+    ASSERT_TRUE (choose (toolbar->getSaveAsMenu(), { "Mine", "Leads", "Default0" }));
+    tick();
+    EXPECT_EQ (withYoursAt (expected, 2), tree());
+    EXPECT_FLOAT_EQ (0.3f, volumeOnDisk (1, 0, 0));
+
+    // A new preset from the preset menu, then deleted: "No" keeps it, "Yes" deletes it.
+    ASSERT_TRUE (choose (toolbar->getPresetMenu(), { "New preset ..." }));
+    tick();
+    EXPECT_EQ ("Default1", shownName (T::kPresetName));
+    EXPECT_EQ ("P1 B0 I1 Default1", tree()[6]);
+    ASSERT_TRUE (choose (toolbar->getPresetMenu(), { "Delete preset \"Default1\"" }));
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Remove Default1? | Are you sure you want to remove Default1? | Yes, No", boxText (*openBoxes().back()));
+    EXPECT_EQ ("P1 B0 I1 Default1", tree()[6]) << "nothing goes before the answer";
+    answer (0);
+    EXPECT_EQ ("P1 B0 I1 Default1", tree()[6]);
+    ASSERT_TRUE (choose (toolbar->getPresetMenu(), { "Delete preset \"Default1\"" }));
+    ASSERT_TRUE (waitForBoxes (1));
+    answer (1);
+    EXPECT_EQ (withYoursAt (expected, 2), tree());
+    EXPECT_EQ ("Default0", shownName (T::kPresetName)) << "the sub-bank's first preset is selected";
+
+    // A new sub-bank holds the sound; deleting it (after its question) leaves Leads.
+    turnVolume (0.9f);
+    ASSERT_TRUE (choose (toolbar->getSubBankMenu(), { "New subbank ..." }));
+    tick();
+    const auto withNewSubBank = tree();
+    EXPECT_EQ (expected.size() + yours.size() + 2, withNewSubBank.size());
+    EXPECT_EQ ("P1 B0 Default0", withNewSubBank[4]);
+    EXPECT_EQ ("Default0", shownName (T::kSubBankName));
+    EXPECT_FLOAT_EQ (0.9f, volumeOnDisk (1, 0, plugin().getCurrentPreset()));
+    tick();
+    ASSERT_TRUE (choose (toolbar->getSubBankMenu(), { "Delete sub bank \"Default0\"" }));
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Remove Default0? | Are you sure you want to remove Default0? | Yes, No", boxText (*openBoxes().back()));
+    answer (1);
+    EXPECT_EQ (withYoursAt (expected, 2), tree());
+    EXPECT_EQ ("Leads", shownName (T::kSubBankName));
+
+    // A new bank, then deleted after its question.
+    ASSERT_TRUE (choose (toolbar->getBankMenu(), { "New bank ..." }));
+    tick();
+    const auto withNewBank = tree();
+    ASSERT_GT (withNewBank.size(), expected.size() + yours.size());
+    EXPECT_EQ ("P1 Default0 USER", withNewBank[3]) << "user banks stand in name order";
+    EXPECT_EQ ("Default0", shownName (T::kBankName));
+    ASSERT_TRUE (choose (toolbar->getBankMenu(), { "Delete bank \"Default0\"" }));
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Remove Default0? | Are you sure you want to remove Default0? | Yes, No", boxText (*openBoxes().back()));
+    answer (1);
+    EXPECT_EQ (withYoursAt (expected, 2), tree());
+}
+
+TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesNothing)
+{
+    writeStore ({ { "Mine", false, { { "Leads", { "one", "two" } } } }, { "Yours", false, { { "Bass", { "y1" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 1));
+    ASSERT_TRUE (choose (toolbar->getPresetMenu(), { "Delete preset \"two\"" }));
+    ASSERT_TRUE (waitForBoxes (1));
+    // While the question waits, the library changes: another preset now stands where "two"
+    // stood.
+    plugin().selectBankSubBankPreset (0, 0, 0);
+    typeName (T::kPresetName, "zed");
+    const auto before = tree();
+    ASSERT_EQ ("P0 B0 I0 two", before[2]);
+    answer (1);
+    EXPECT_EQ (before, tree());
+
+    // The window closes while a question waits: the answer finds nobody.
+    tick();
+    ASSERT_TRUE (choose (toolbar->getBankMenu(), { "Delete bank \"Mine\"" }));
+    ASSERT_TRUE (waitForBoxes (1));
+    editor().close();
+    EXPECT_TRUE (waitForBoxes (0));
+    EXPECT_EQ (before, tree());
+}
+
+TEST_F (Toolbar, ExportedBanksSubBanksAndPresetsImportAsTheyWere)
+{
+    writeStore ({ { "Fac", true, { { "X", { "x1" } } } }, { "Mine", false, { { "Leads", { "one", "two" } } } },
+                  { "Yours", false, { { "Bass", { "y1" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (1, 0, 1));
+    const juce::File folder = dataRoot.getParentDirectory().getChildFile ("exports");
+    ASSERT_TRUE (folder.createDirectory());
+    auto* exportMenu = dynamic_cast<COptionMenu*> (control (T::kExport));
+    ASSERT_NE (nullptr, exportMenu);
+    const auto before = tree();
+
+    // Each export writes its file and leaves the store alone.
+    for (const char* kind : { "Bank", "Subbank", "Preset" })
+    {
+        SCOPED_TRACE (kind);
+        ASSERT_TRUE (choose (exportMenu, { kind }));
+        ASSERT_TRUE (chooseFile (folder.getChildFile (kind)));
+        const juce::File written = folder.getChildFile (juce::String (kind) + ".vykbank2");
+        EXPECT_TRUE (written.existsAsFile());
+        EXPECT_TRUE (written.loadFileAsString().startsWith ("VYK2"));
+        EXPECT_EQ (before, tree());
+    }
+
+    // Importing the bank adds it beside the one it came from, under a name of its own, with
+    // each preset's sound.
+    click (CRect (414, 1, 442, 23));
+    ASSERT_TRUE (chooseFile (folder.getChildFile ("Bank.vykbank2")));
+    tick();
+    auto expected = before;
+    expected.erase (expected.begin() + 7, expected.end());
+    for (const char* line : { "P2 Mine0 USER", "P2 B0 Leads", "P2 B0 I0 one", "P2 B0 I1 two", "P3 Yours USER", "P3 B0 Bass", "P3 B0 I0 y1" })
+        expected.push_back (line);
+    EXPECT_EQ (expected, tree());
+    EXPECT_FLOAT_EQ (volumeOnDisk (1, 0, 0), volumeOnDisk (2, 0, 0));
+    EXPECT_FLOAT_EQ (volumeOnDisk (1, 0, 1), volumeOnDisk (2, 0, 1));
+    EXPECT_EQ ((std::vector<std::string> { "Fac >", "-", "[x] Mine >", "Mine0 >", "Yours >", "-", "All >", "-", "New bank ...", "-",
+                                           "Delete bank \"Mine\"" }),
+               entriesOf (toolbar->getBankMenu()))
+        << "the menus show the imported bank";
+
+    // A preset's file imports as a bank of its own.
+    click (CRect (414, 1, 442, 23));
+    ASSERT_TRUE (chooseFile (folder.getChildFile ("Preset.vykbank2")));
+    tick();
+    const auto withPreset = tree();
+    EXPECT_EQ (expected.size() + 3, withPreset.size());
+    EXPECT_NE (withPreset.end(), std::find (withPreset.begin(), withPreset.end(), "P3 B0 I0 two"));
+}
+
+TEST_F (Toolbar, MenusOpenOverTheInstrumentInAHostsWindow)
+{
+    if (! display.isReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    writeSeveralBanks();
+    ASSERT_NO_FATAL_FAILURE (openEditor (2, 0, 1));
+    // The editor's window on the screen, where the menus open over it.
+    juce::Component& window = editor().getFrame()->getComponent();
+    window.addToDesktop (0);
+    window.setTopLeftPosition (40, 40);
+    window.setVisible (true);
+    pumpMessages (300);
+    const auto stored = tree();
+
+    // The bank menu, and inside it the current bank's sub-banks and the first one's presets.
+    const struct
+    {
+        COptionMenu* menu;
+        std::vector<int> keys;
+        const char* artefact;
+    } shots[] = {
+        { toolbar->getBankMenu(), { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::rightKey,
+                                    juce::KeyPress::rightKey },
+          "toolbar-bank-menu.png" },
+        { toolbar->getSaveAsMenu(), { juce::KeyPress::downKey, juce::KeyPress::rightKey }, "toolbar-save-as-menu.png" },
+        { dynamic_cast<COptionMenu*> (control (T::kMidiChannel)), {}, "toolbar-channel-menu.png" },
+        { dynamic_cast<COptionMenu*> (control (T::kExport)), {}, "toolbar-export-menu.png" },
+    };
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE (shot.artefact);
+        ASSERT_NE (nullptr, shot.menu);
+        shot.menu->takeFocus();
+        ASSERT_TRUE (shot.menu->isOpen());
+        pumpMessages (100);
+        auto& desktop = juce::Desktop::getInstance();
+        for (int key : shot.keys)
+        {
+            juce::Component* popup = desktop.getComponent (desktop.getNumComponents() - 1);
+            ASSERT_NE (nullptr, popup);
+            popup->keyPressed (juce::KeyPress (key));
+            pumpMessages (60);
+        }
+        pumpMessages (200);
+        const juce::Image screen = display.takeScreenshot();
+        ASSERT_TRUE (screen.isValid());
+        saveArtefact (screen, shot.artefact);
+        for (int level = 0; level < 4 && shot.menu->isOpen(); ++level)
+        {
+            desktop.getComponent (desktop.getNumComponents() - 1)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            pumpMessages (60);
+        }
+        EXPECT_FALSE (shot.menu->isOpen());
+    }
+    EXPECT_EQ (stored, tree()) << "looking chooses nothing";
 }
 
 } // namespace

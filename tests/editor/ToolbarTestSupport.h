@@ -192,6 +192,63 @@ protected:
 
     CControl* control (long tag) { return toolbar->getControl (tag); }
 
+    /** Answers the file chooser on the screen with file, as a user types its path and
+        presses the chooser's button. False when no chooser came. */
+    bool chooseFile (const juce::File& file)
+    {
+        juce::FileChooserDialogBox* chooser = nullptr;
+        for (int i = 0; i < 250 && chooser == nullptr; ++i)
+        {
+            for (int w = 0; w < juce::TopLevelWindow::getNumTopLevelWindows(); ++w)
+                if (auto* found = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (w)))
+                    chooser = found;
+            if (chooser == nullptr)
+                pumpMessages (4);
+        }
+        if (chooser == nullptr)
+            return false;
+        auto* browser = findChild<juce::FileBrowserComponent> (*chooser);
+        if (browser == nullptr)
+            return false;
+        browser->setFileName (file.getFullPathName());
+        const juce::String buttonText = browser->isSaveMode() ? "Save" : "Open";
+        juce::TextButton* button = nullptr;
+        for (auto* candidate : chooser->getChildren())
+            if (auto* inside = findButton (*candidate, buttonText))
+                button = inside;
+        if (button == nullptr)
+            return false;
+        juce::Component::SafePointer<juce::Component> shown (chooser);
+        button->triggerClick();
+        for (int i = 0; i < 250 && shown != nullptr && shown->isShowing(); ++i)
+            pumpMessages (4);
+        pumpMessages (50);
+        return true;
+    }
+
+    template <typename Child>
+    static Child* findChild (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* found = dynamic_cast<Child*> (child))
+                return found;
+            if (auto* deeper = findChild<Child> (*child))
+                return deeper;
+        }
+        return nullptr;
+    }
+
+    static juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*> (&parent); button != nullptr && button->getButtonText() == text)
+            return button;
+        for (auto* child : parent.getChildren())
+            if (auto* found = findButton (*child, text))
+                return found;
+        return nullptr;
+    }
+
     /** A click of the toolkit's frame at a point of the toolbar. */
     void click (const CRect& rect)
     {
@@ -218,9 +275,12 @@ protected:
                 field = found;
         ASSERT_NE (nullptr, field);
         field->setText (juce::String::fromUTF8 (text.c_str()), false);
+        // The field hands Return on through a message of its own.
         field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        for (int i = 0; i < 100 && edit->isEditing(); ++i)
+            pumpMessages (5);
         EXPECT_FALSE (edit->isEditing());
-        pumpMessages (10);
+        EXPECT_FALSE (toolbar->isEditingName());
     }
 
     /** The text a name field shows. */
