@@ -508,9 +508,11 @@ TEST_F (Toolbar, MenusOpenOverTheInstrumentInAHostsWindow)
     {
         SCOPED_TRACE (shot.artefact);
         ASSERT_NE (nullptr, shot.menu);
+        // A menu stays open while a window of the process has the keyboard focus.
+        window.toFront (true);
+        pumpMessages (100);
         shot.menu->takeFocus();
         ASSERT_TRUE (shot.menu->isOpen());
-        pumpMessages (100);
         auto& desktop = juce::Desktop::getInstance();
         for (int key : shot.keys)
         {
