@@ -19,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 namespace vornix::test {
 namespace {
 
@@ -89,23 +87,7 @@ protected:
     /** Hands the plug-in MIDI and plays one block, as a host's audio thread does. */
     void play (std::initializer_list<std::array<int, 3>> messages, std::vector<float>* into = nullptr, int blocks = 1)
     {
-        std::vector<VstMidiEvent> events;
-        for (const auto& m : messages)
-        {
-            VstMidiEvent e {};
-            e.type = kVstMidiType;
-            e.byteSize = sizeof (VstMidiEvent);
-            e.midiData[0] = (char) m[0];
-            e.midiData[1] = (char) m[1];
-            e.midiData[2] = (char) m[2];
-            events.push_back (e);
-        }
-        std::vector<char> list (sizeof (VstEvents) + events.size() * sizeof (VstEvent*), 0);
-        auto* vstEvents = reinterpret_cast<VstEvents*> (list.data());
-        vstEvents->numEvents = (int) events.size();
-        for (std::size_t i = 0; i < events.size(); ++i)
-            vstEvents->events[i] = reinterpret_cast<VstEvent*> (&events[i]);
-        plugin().processEvents (vstEvents);
+        handMidi (plugin(), messages);
         for (int b = 0; b < blocks; ++b)
         {
             std::vector<float> left (kBlock), right (kBlock);

@@ -535,5 +535,130 @@ TEST_F (Toolbar, MenusOpenOverTheInstrumentInAHostsWindow)
     EXPECT_EQ (stored, tree()) << "looking chooses nothing";
 }
 
+TEST_F (Toolbar, SettingsPagesLampAndStepsFollowTheInstrument)
+{
+    writeStore ({ { "Mine", false, { { "Leads", { "one", "two", "three" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
+    const auto menu = [this] (long tag) { return dynamic_cast<COptionMenu*> (control (tag)); };
+
+    // The MIDI channel menu shows the instrument's channel, clamped to its entries, and sets it.
+    const std::pair<float, long> channels[] = { { 20.0f, 16 }, { -3.0f, 0 }, { 5.7f, 5 }, { 0.0f, 0 } };
+    for (const auto& [value, entry] : channels)
+    {
+        plugin().setParameter (T::kMidiChannel, value);
+        tick();
+        EXPECT_EQ (entry, menu (T::kMidiChannel)->getCurrentIndex()) << value;
+    }
+    ASSERT_TRUE (choose (menu (T::kMidiChannel), { " 9" }));
+    EXPECT_FLOAT_EQ (9.0f, plugin().getParameter (T::kMidiChannel));
+    // The polyphony menu writes the voice count less one, and shows the count the instrument has.
+    ASSERT_TRUE (choose (menu (T::kVoiceCount), { "16" }));
+    EXPECT_FLOAT_EQ (15.0f, plugin().getParameter (T::kVoiceCount));
+    plugin().setParameter (T::kVoiceCount, 3.0f);
+    tick();
+    EXPECT_EQ ("4", std::string (menu (T::kVoiceCount)->getEntry (menu (T::kVoiceCount)->getCurrentIndex())));
+    ASSERT_TRUE (choose (menu (T::kSkin), { "3" }));
+    tick();
+    EXPECT_EQ (juce::String ("2"), vornix->setting ("skin"));
+
+    // The page buttons light the page shown; the size buttons resize the window.
+    const std::pair<CRect, int> pages[] = { { CRect (786, 1, 823, 23), 0 }, { CRect (824, 1, 861, 23), 1 }, { CRect (861, 1, 898, 23), 2 } };
+    for (const auto& [rect, page] : pages)
+    {
+        click (rect);
+        tick();
+        EXPECT_EQ (page, editor().getPage());
+        for (int lit = 0; lit < 3; ++lit)
+            EXPECT_EQ (lit == page ? 1.0f : 0.0f, control (T::kShowTop + lit)->getValue()) << page << " " << lit;
+    }
+    const int height = editor().getHeight();
+    click (CRect (899, 11, 918, 22));
+    tick();
+    EXPECT_EQ (height + 40, editor().getHeight());
+    EXPECT_EQ (height + 40, vornix->requestedHeight()) << "the host is asked for the size";
+    click (CRect (899, 0, 918, 11));
+    tick();
+    EXPECT_EQ (height, editor().getHeight());
+
+    // Next and previous step through the sub-bank and load without the modified mark.
+    turnVolume (0.4f);
+    tick();
+    EXPECT_EQ ("* one", shownName (T::kPresetName));
+    ASSERT_TRUE (choose (toolbar->getPresetMenu(), { "one" }));
+    tick();
+    EXPECT_EQ ("* one", shownName (T::kPresetName)) << "the current preset is not loaded again";
+    click (CRect (386, 12, 401, 19));
+    tick();
+    EXPECT_EQ ("two", shownName (T::kPresetName));
+    EXPECT_EQ (1, plugin().getCurrentPreset());
+    EXPECT_FLOAT_EQ (volumeOf (1), plugin().getParameter (param::kVolume)) << "the sound is the preset's";
+    click (CRect (386, 3, 401, 12));
+    tick();
+    EXPECT_EQ ("one", shownName (T::kPresetName));
+    EXPECT_FLOAT_EQ (volumeOf (0), plugin().getParameter (param::kVolume));
+    EXPECT_FLOAT_EQ (volumeOf (0), volumeOnDisk (0, 0, 0)) << "an unsaved change stays unsaved";
+
+    // The MIDI lamp: lit by MIDI, kept lit by MIDI 100 ms later, dark at the first tick
+    // without MIDI once 500 ms passed since it lit.
+    // A note on channel 9, the one the channel menu chose above.
+    const auto note = [this] { handMidi (plugin(), { { 0x98, 60, 1 } }); };
+    CControl* lamp = control (T::kMidiLamp);
+    tick();
+    EXPECT_EQ (0.0f, lamp->getValue());
+    note();
+    tick();
+    const std::int64_t litAt = vornix->clock.now();
+    EXPECT_EQ (1.0f, lamp->getValue());
+    tick();
+    tick();
+    note();
+    tick();
+    EXPECT_EQ (1.0f, lamp->getValue());
+    while (lamp->getValue() > 0.0f && vornix->clock.now() < litAt + 2000)
+        tick();
+    EXPECT_GE (vornix->clock.now(), litAt + 500);
+    EXPECT_LE (vornix->clock.now(), litAt + 500 + VornixEditor::tickPeriodMs + 1);
+}
+
+TEST_F (Toolbar, WithoutAUserBankNewBankMakesOneAndSavingAsAnotherPresetKeepsIt)
+{
+    writeStore ({ { "Alpha", true, { { "Pads", { "a1", "a2" } } } }, { "Beta", true, { { "Keys", { "b1" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
+    const auto factory = tree();
+
+    // The command after the missing separator is the command it reads.
+    ASSERT_TRUE (choose (toolbar->getBankMenu(), { "New bank ..." }));
+    tick();
+    auto expected = factory;
+    for (const char* line : { "P2 Default0 USER", "P2 B0 Default0", "P2 B0 I0 Default0" })
+        expected.push_back (line);
+    EXPECT_EQ (expected, tree());
+    EXPECT_EQ ("Default0", shownName (T::kBankName));
+    EXPECT_FLOAT_EQ (volumeOf (0), volumeOnDisk (2, 0, 0)) << "the new bank holds the sound";
+
+    // Saving as another preset than the selected one makes a new preset: the one chosen keeps
+    // its sound.
+    ASSERT_TRUE (choose (toolbar->getSaveAsMenu(), { "Default0", "Default0", "New preset ..." }));
+    tick();
+    ASSERT_TRUE (choose (toolbar->getBankMenu(), { "Alpha", "Pads", "a2" }));
+    tick();
+    turnVolume (0.8f);
+    ASSERT_TRUE (choose (toolbar->getSaveAsMenu(), { "Default0", "Default0", "Default0" }));
+    tick();
+    EXPECT_FLOAT_EQ (volumeOf (0), volumeOnDisk (2, 0, 0)) << "the preset chosen is not overwritten";
+    const auto after = tree();
+    EXPECT_EQ (expected.size() + 2, after.size());
+    EXPECT_FLOAT_EQ (0.8f, volumeOnDisk (2, 0, plugin().getCurrentPreset()));
+    EXPECT_EQ (2, plugin().getCurrentBank());
+    // The save button does nothing in a factory bank.
+    ASSERT_TRUE (choose (toolbar->getBankMenu(), { "Alpha", "Pads", "a1" }));
+    tick();
+    turnVolume (0.9f);
+    click (CRect (3, 1, 34, 23));
+    tick();
+    EXPECT_EQ (after, tree());
+    EXPECT_FLOAT_EQ (volumeOf (0), volumeOnDisk (0, 0, 0));
+}
+
 } // namespace
 } // namespace vornix::test

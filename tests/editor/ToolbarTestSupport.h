@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +82,28 @@ inline bool choose (COptionMenu* root, const std::vector<std::string>& path)
         return true;
     }
     return false;
+}
+
+/** Hands the plug-in MIDI messages (status, data 1, data 2) as a host's audio thread does. */
+inline void handMidi (CVornix& plugin, std::initializer_list<std::array<int, 3>> messages)
+{
+    std::vector<VstMidiEvent> events;
+    for (const auto& m : messages)
+    {
+        VstMidiEvent e {};
+        e.type = kVstMidiType;
+        e.byteSize = sizeof (VstMidiEvent);
+        e.midiData[0] = (char) m[0];
+        e.midiData[1] = (char) m[1];
+        e.midiData[2] = (char) m[2];
+        events.push_back (e);
+    }
+    std::vector<char> list (sizeof (VstEvents) + events.size() * sizeof (VstEvent*), 0);
+    auto* vstEvents = reinterpret_cast<VstEvents*> (list.data());
+    vstEvents->numEvents = (int) events.size();
+    for (std::size_t i = 0; i < events.size(); ++i)
+        vstEvents->events[i] = reinterpret_cast<VstEvent*> (&events[i]);
+    plugin.processEvents (vstEvents);
 }
 
 /** The message boxes on the screen now, oldest first. */
