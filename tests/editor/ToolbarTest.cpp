@@ -2,6 +2,7 @@
 // menus as a musician reads them, and every library command scripted through its widgets,
 // with what stands on disk after each.
 
+#include "CPresetBrowserWindow.h"
 #include "ControlManager.h"
 #include "EditorParameters.h"
 #include "PresetManager.h"
@@ -658,6 +659,91 @@ TEST_F (Toolbar, WithoutAUserBankNewBankMakesOneAndSavingAsAnotherPresetKeepsIt)
     tick();
     EXPECT_EQ (after, tree());
     EXPECT_FLOAT_EQ (volumeOf (0), volumeOnDisk (0, 0, 0));
+}
+
+TEST_F (Toolbar, TheLearnMenuKeepsTheConfigurationsAndTheMapButtonTheBrowsersWindow)
+{
+    writeStore ({ { "Mine", false, { { "Leads", { "one", "two" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
+    ControlManager& controls = plugin().getControlManager();
+    auto* learnMenu = dynamic_cast<COptionMenu*> (toolbar->getViewAt (CPoint (775, 12), false));
+    ASSERT_NE (nullptr, learnMenu);
+    const auto configurations = [&] {
+        toolbar->getLearnMenuSupport().refreshMenu (controls);
+        std::vector<std::string> entries = entriesOf (learnMenu);
+        entries.erase (entries.begin(), entries.begin() + 4);
+        return entries;
+    };
+
+    // Names come from a box of their own; the answer makes the configuration.
+    for (const char* name : { "B", "A" })
+    {
+        ASSERT_TRUE (choose (learnMenu, { "New Config" }));
+        ASSERT_TRUE (waitForBoxes (1));
+        juce::AlertWindow& box = *openBoxes().back();
+        EXPECT_EQ ("New configuration name | Please enter the name of the configuration being saved | Save, Cancel", boxText (box));
+        box.getTextEditor ("configName")->setText (name);
+        answer (1);
+    }
+    const auto shown = entriesOf (learnMenu);
+    ASSERT_GE (shown.size(), 4u);
+    EXPECT_EQ ((std::vector<std::string> { "New Config", "Save Config As", "Delete Current Config", "-" }),
+               std::vector<std::string> (shown.begin(), shown.begin() + 4));
+    EXPECT_NE (configurations().end(), std::find (configurations().begin(), configurations().end(), "[x] A"));
+    EXPECT_NE (configurations().end(), std::find (configurations().begin(), configurations().end(), "B"));
+
+    // A name taken is refused with its reason; the current configuration stays.
+    ASSERT_TRUE (choose (learnMenu, { "Save Config As" }));
+    ASSERT_TRUE (waitForBoxes (1));
+    openBoxes().back()->getTextEditor ("configName")->setText ("B");
+    answer (1);
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Error | could not add configuration, already exists | OK", boxText (*openBoxes().back()));
+    answer (1);
+    EXPECT_EQ (juce::String ("A"), controls.getCurrentMap()->getName());
+
+    // Choosing a configuration while learning switches learning off.
+    click (CRect (735, 0, 769, 24));
+    ASSERT_TRUE (controls.learnActive.load());
+    ASSERT_TRUE (choose (learnMenu, { "B" }));
+    EXPECT_FALSE (controls.learnActive.load());
+    EXPECT_EQ (juce::String ("B"), controls.getCurrentMap()->getName());
+
+    // Deleting asks, and the last configuration stays.
+    while (controls.getConfigurationCount() > 1)
+    {
+        ASSERT_TRUE (choose (learnMenu, { "Delete Current Config" }));
+        ASSERT_TRUE (waitForBoxes (1));
+        const std::string name = controls.getCurrentMap()->getName().toStdString();
+        EXPECT_EQ ("Remove " + name + "? | Are you sure you want to remove " + name + "? | Yes, No", boxText (*openBoxes().back()));
+        answer (1);
+    }
+    ASSERT_TRUE (choose (learnMenu, { "Delete Current Config" }));
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Cannot remove the last configuration | There must be one configuration at least | OK", boxText (*openBoxes().back()));
+    answer (1);
+    EXPECT_EQ (1, controls.getConfigurationCount());
+
+    // The map button: made and shown, hidden, shown; the button follows the window.
+    CControl* mapButton = control (T::kSoundMap);
+    EXPECT_EQ (nullptr, toolbar->getSoundMapWindow());
+    for (const bool shownAfter : { true, false, true })
+    {
+        click (CRect (662, 1, 699, 23));
+        tick();
+        ASSERT_NE (nullptr, toolbar->getSoundMapWindow());
+        EXPECT_EQ (shownAfter, toolbar->getSoundMapWindow()->isVisible());
+        EXPECT_EQ (shownAfter ? 1.0f : 0.0f, mapButton->getValue());
+    }
+    EXPECT_EQ (juce::String ("Rorer URO"), toolbar->getSoundMapWindow()->getName());
+    // Its close button hides it, and the button goes off.
+    toolbar->getSoundMapWindow()->closeButtonPressed();
+    EXPECT_FALSE (toolbar->getSoundMapWindow()->isVisible());
+    EXPECT_EQ (0.0f, mapButton->getValue());
+    // The editor deletes it for good when asked.
+    editor().closeSoundMapWindow();
+    tick();
+    EXPECT_EQ (nullptr, toolbar->getSoundMapWindow());
 }
 
 } // namespace
