@@ -783,6 +783,9 @@ void VornakToolbar::refreshPresetDisplay()
 {
     modified = false;
     titleDirty = true;
+    // The menus tick the selection and name it in their delete entries: they follow a
+    // preset loaded elsewhere too.
+    rebuildMenusLater();
 }
 
 void VornakToolbar::closeLearnWindow()

@@ -141,8 +141,8 @@ public:
     // LearnMenuSupportListener
     void closeLearnWindow() override;
 
-    /** A preset was loaded elsewhere (MIDI, the browser): no mark, and the title again at
-        the next idle. */
+    /** A preset was loaded elsewhere (MIDI, the browser): no mark, and the title and the
+        menus again at the next idle. */
     void refreshPresetDisplay();
     /** The library changed under the selection: the menus again at the next idle. */
     void rebuildMenusLater() { menusDirty.store (true, std::memory_order_relaxed); }

@@ -746,5 +746,34 @@ TEST_F (Toolbar, TheLearnMenuKeepsTheConfigurationsAndTheMapButtonTheBrowsersWin
     EXPECT_EQ (nullptr, toolbar->getSoundMapWindow());
 }
 
+TEST_F (Toolbar, APresetLoadedByMidiShowsWithoutTheMark)
+{
+    writeStore ({ { "Mine", false, { { "Leads", { "one", "two", "three" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
+    plugin().setSampleRate (44100.0f);
+    plugin().resume();
+    turnVolume (0.3f);
+    tick();
+    ASSERT_EQ ("* one", shownName (T::kPresetName));
+
+    // A program change on the audio thread: the preset loads there, the toolbar shows it at
+    // its next ticks.
+    handMidi (plugin(), { { 0xc0, 2, 0 } });
+    std::vector<float> left (512), right (512);
+    float* outputs[] = { left.data(), right.data() };
+    for (int i = 0; i < 20 && plugin().getCurrentPreset() != 2; ++i)
+    {
+        plugin().processReplacing (nullptr, outputs, 512);
+        tick();
+    }
+    tick();
+    tick();
+    EXPECT_EQ (2, plugin().getCurrentPreset());
+    EXPECT_EQ ("three", shownName (T::kPresetName));
+    auto entries = entriesOf (toolbar->getPresetMenu());
+    entries.resize (std::min<std::size_t> (entries.size(), 3));
+    EXPECT_EQ ((std::vector<std::string> { "one", "two", "[x] three" }), entries);
+}
+
 } // namespace
 } // namespace vornix::test
