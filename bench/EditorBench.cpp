@@ -2,7 +2,13 @@
 // bitmaps, drawn into an offscreen image as the widget frame does (the skin, then every
 // widget over the skin's part beneath it) and copied to the window's surface. The editor
 // redraws at its idle rate: a full frame should take well under 5 ms.
+//
+// The patch cables at their worst: one on every input jack and one being dragged (73), each
+// running the most physics steps one idle runs (100 steps of 40 masses, the pointer in the
+// middle of them), and the cable panel's redraw while they all swing. An idle tick that
+// does both must stay a small fraction of the 33 ms between redraws.
 
+#include "ACablePanel.h"
 #include "DescriptorTable.h"
 #include "EditorPictures.h"
 #include "PanelLayout.h"
@@ -143,5 +149,126 @@ void FullEditorFrame (benchmark::State& state)
     }
 }
 BENCHMARK (FullEditorFrame)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+constexpr int kCableCount = 73;
+/** The instrument panel under the toolbar. */
+constexpr CCoord panelWidth = width;
+constexpr CCoord panelHeight = 1093;
+
+/** A jack's centre on the instrument panel. */
+CPoint centreOf (const LayoutItem& item)
+{
+    const int size = item.kind == "modin" ? 20 : 19;
+    return CPoint (item.x + size / 2, panelTop (item.panel) + item.y + size / 2);
+}
+
+/** A cable on every input jack of the layout, each from an output in turn, and one more
+    from an output to the middle of the panel, as a drag holds it. */
+void patchEveryInput (vornix::CableSetView& view)
+{
+    const std::vector<LayoutItem> layout = readPanelLayout (VORNIX_EDITOR_TABLES "/PanelLayout.tsv");
+    std::vector<CPoint> outputs;
+    for (const LayoutItem& item : layout)
+        if (item.kind == "out")
+            outputs.push_back (centreOf (item));
+    int made = 0;
+    for (std::size_t i = 0; i < layout.size() && made < kCableCount - 1; ++i)
+    {
+        const LayoutItem& item = layout[i];
+        if (item.kind != "in" && item.kind != "modin")
+            continue;
+        const CPoint from = centreOf (item);
+        const CPoint to = outputs[(std::size_t) (made * 7) % outputs.size()];
+        view.getOrCreateCable (from.h, from.v, to.h, to.v, nullptr)->setColour (1 + made % 5);
+        ++made;
+    }
+    view.getOrCreateCable (outputs[3].h, outputs[3].v, 460, 540, nullptr)->setColour (1);
+}
+
+/** The worst idle for the physics: 100 steps of every cable, the pointer pushing. */
+void CableSetAnimateWorstCase (benchmark::State& state)
+{
+    vornix::CableSetView view;
+    patchEveryInput (view);
+    view.setPointer (460, 500);
+    std::int64_t now = 1000;
+    for (auto _ : state)
+    {
+        now += 1000;
+        view.animate (now);
+    }
+    state.counters["cables"] = view.getCableCount();
+}
+BENCHMARK (CableSetAnimateWorstCase)->Unit (benchmark::kMillisecond);
+
+/** The instrument panel's cable panel over the skin, with no widgets of its own. */
+class SkinCables final : public vornix::ACablePanel
+{
+public:
+    explicit SkinCables (CBitmap* picture) : ACablePanel (nullptr, nullptr), skin (picture) { setBounds (0, 0, panelWidth, panelHeight); }
+
+    void drawBackground (CDrawContext* context, const CRect& rect, CPoint offset, int) override
+    {
+        skin->draw (context, rect, CPoint (x + offset.h, y + offset.v + toolbar));
+    }
+
+private:
+    CBitmap* skin;
+};
+
+/** Ten animated redraws of the cable panel: the cables swing (a window movement, then the
+    physics of one idle each) and every redraw restores and draws them where they moved. */
+void CablePanelTenAnimatedUpdates (benchmark::State& state)
+{
+    vornix::installEditorPictures();
+    Bitmaps bitmaps;
+    SkinCables panel (bitmaps.get ("1000", false));
+    vornix::CableSetView& view = panel.getCableSetView();
+    patchEveryInput (view);
+    COffscreenContext frame (nullptr, panelWidth, panelHeight, kBlackCColor);
+    CRect drawn;
+    std::int64_t now = 1000;
+    view.animate (now);
+    panel.update (&frame, 0, 0, drawn);
+    for (auto _ : state)
+    {
+        view.shakeAll (4, -6);
+        for (int redraw = 0; redraw < 10; ++redraw)
+        {
+            now += 50;
+            view.animate (now);
+            panel.update (&frame, 0, 0, drawn);
+        }
+    }
+    state.counters["cables"] = view.getCableCount();
+}
+BENCHMARK (CablePanelTenAnimatedUpdates)->Unit (benchmark::kMillisecond);
+
+/** The worst idle tick: the physics' worst case, then the redraw of every cable, all of
+    them swinging (a window movement just before the redraw). */
+void CableWorstTick (benchmark::State& state)
+{
+    vornix::installEditorPictures();
+    Bitmaps bitmaps;
+    SkinCables panel (bitmaps.get ("1000", false));
+    vornix::CableSetView& view = panel.getCableSetView();
+    patchEveryInput (view);
+    view.setPointer (460, 500);
+    COffscreenContext frame (nullptr, panelWidth, panelHeight, kBlackCColor);
+    CRect drawn;
+    std::int64_t now = 1000;
+    panel.update (&frame, 0, 0, drawn);
+    int swing = 1;
+    for (auto _ : state)
+    {
+        now += 1000;
+        view.animate (now);
+        swing = -swing;
+        view.shakeAll (4 * swing, -6 * swing);
+        panel.update (&frame, 0, 0, drawn);
+    }
+}
+BENCHMARK (CableWorstTick)->Unit (benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "InstrumentInterface.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vornix {
 
@@ -258,6 +259,16 @@ CMouseEventResult AFrame::onMouseUp (CPoint& where, const long& buttons)
 bool AFrame::onWheel (const CPoint&, const float& distance, const long&)
 {
     return scrollBy (distance);
+}
+
+long AFrame::onKeyDown (VstKeyCode& key)
+{
+    return onKeyDown (std::as_const (key)) ? 1 : -1;
+}
+
+long AFrame::onKeyUp (VstKeyCode& key)
+{
+    return onKeyUp (std::as_const (key)) ? 1 : -1;
 }
 
 } // namespace vornix

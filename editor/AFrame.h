@@ -103,6 +103,10 @@ public:
     CMouseEventResult onMouseUp (CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved (CPoint& where, const long& buttons) override;
     bool onWheel (const CPoint& where, const float& distance, const long& buttons) override;
+    /** Keys typed into the editor's own window (hosts that pass none through the plug-in
+        leave them to it) reach the tree as the host's do: 1 when used, -1 when not. */
+    long onKeyDown (VstKeyCode& key) override;
+    long onKeyUp (VstKeyCode& key) override;
 
     // CControlListener: the frame's own control reports nothing.
     void valueChanged (CControl*) override {}

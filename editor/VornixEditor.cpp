@@ -6,6 +6,7 @@
 #include "ControlManager.h"
 #include "EditorParameters.h"
 #include "PresetManager.h"
+#include "VornakConnectionManager.h"
 #include "VornakGuiInterface.h"
 #include "VornakInterface.h"
 #include "VornakPanel.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vornix {
 
@@ -97,6 +99,9 @@ bool VornixEditor::open (void* parent)
         gui = std::make_unique<VornakGuiInterface> (door.getUserInterfaceThread());
     if (instrument == nullptr)
         instrument = std::make_unique<VornakInterface> (plugin, *gui, *this);
+    if (connections == nullptr)
+        connections = std::make_unique<VornakConnectionManager> (instrument.get());
+    instrument->setConnectionManager (connections.get());
     gui->setInstrumentInterface (instrument.get());
     door.setGuiInterface (gui.get());
 
@@ -157,6 +162,7 @@ void VornixEditor::close()
         widgetFrame = nullptr;
         panel = nullptr;
         door.setGuiInterface (nullptr);
+        connections = nullptr;
         instrument = nullptr;
         gui = nullptr;
     }
@@ -401,7 +407,7 @@ bool VornixEditor::onKeyDown (VstKeyCode& key)
     // While a name is edited on the toolbar the keys are the name's, not the keyboard's.
     if (toolbar != nullptr && toolbar->isEditingName())
         return false;
-    return widgetFrame->onKeyDown (key);
+    return widgetFrame->onKeyDown (std::as_const (key));
 }
 
 bool VornixEditor::onWheel (float distance)

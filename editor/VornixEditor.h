@@ -15,14 +15,15 @@ class AFrame;
 class CVornix;
 class VornakGuiInterface;
 class VornakInterface;
+class VornakConnectionManager;
 class VornakPanel;
 class VornakToolbar;
 
 /**
     The plug-in's editor: the window that a host opens and closes any number of times
     during the instance's life. While the window is open the editor owns everything behind
-    it: the instrument and GUI interfaces, the toolkit frame, the widget frame and the
-    instrument panel, its root; closing lets all of it go.
+    it: the instrument and GUI interfaces, the cable connection model, the toolkit frame, the
+    widget frame and the instrument panel, its root; closing lets all of it go.
 
     The window shows one of three pages: the top of the panel (0), its bottom (1), or all of
     it scrolled in a window whose height the user chooses (2); the page and that height are
@@ -147,6 +148,8 @@ private:
     std::unique_ptr<VornakGuiInterface> gui;
     /** Made on the GUI interface, and let go before it. */
     std::unique_ptr<VornakInterface> instrument;
+    /** Made on the instrument interface, and let go before it. */
+    std::unique_ptr<VornakConnectionManager> connections;
     AFrame* widgetFrame = nullptr;
     VornakPanel* panel = nullptr;
     VornakToolbar* toolbar = nullptr;

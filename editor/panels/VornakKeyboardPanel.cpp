@@ -1,5 +1,6 @@
 #include "VornakKeyboardPanel.h"
 
+#include "CableJacks.h"
 #include "PanelTables.h"
 #include "ProductVersion.h"
 #include "TableFile.h"
@@ -34,6 +35,10 @@ VornakKeyboardPanel::VornakKeyboardPanel (InstrumentInterface* instrumentInterfa
             auto* zone = new AHitZone (item.id, this);
             zone->setBounds (item.x, item.y, kVersionZoneWidth, kVersionZoneHeight);
             addChild (zone);
+        }
+        else
+        {
+            cableJacks::addLayoutJack (*this, item);
         }
     }
 }

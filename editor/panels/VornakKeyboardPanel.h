@@ -12,8 +12,8 @@ class VornakGuiInterface;
 
 /**
     The keyboard module at the bottom of the instrument: its knobs (pitch bend, range, the
-    third knob and the glide toggle), the on-screen keyboard and a hidden zone at its top
-    right whose click shows the build's version information.
+    third knob and the glide toggle), its nine jacks, the on-screen keyboard and a hidden
+    zone at its top right whose click shows the build's version information.
 
     Its contents are the "keyboard" rows of the panels' layout table, placed in the panel's
     own coordinates in the table's order; the parent sets the panel's bounds. The panel owns

@@ -26,10 +26,16 @@ bool isSkin (int n) noexcept
     return n >= 0 && n < VornakPanel::skinCount;
 }
 
+/** The pointer pushes the cables aside while the animation parameter is 0.5 or less. */
+bool animatesCables (float value) noexcept
+{
+    return value <= 0.5f;
+}
+
 } // namespace
 
 VornakPanel::VornakPanel (InstrumentInterface* instrumentInterface, VornakGuiInterface* guiInterface, Preferences& settings)
-    : APanel (instrumentInterface, guiInterface), preferences (settings)
+    : ACablePanel (instrumentInterface, guiInterface), preferences (settings)
 {
     // The keyboard panel is the lowest: it fills the instrument panel below its top.
     const int keyboardTop = resources::panelTop ("keyboard");
@@ -67,9 +73,11 @@ void VornakPanel::setSkin (int n)
 
 void VornakPanel::parameterChanged (int index, float value)
 {
-    // The cables' animation waits for the cable panel; the view buttons are the editor's.
+    // The view buttons are the editor's.
     if (index == editorParam::kSkin)
         setSkin (value >= 0.0f && value < (float) skinCount ? (int) value : 0);
+    else if (index == editorParam::kCableAnimation)
+        setCableAnimation (animatesCables (value));
 }
 
 void VornakPanel::drawBackground (CDrawContext* context, const CRect& rect, CPoint offset, int alpha)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ACablePanel.h"
 #include "AParameterReceptor.h"
-#include "APanel.h"
 
 namespace vornix {
 
@@ -11,16 +11,16 @@ class VornakGuiInterface;
 /**
     The root of the editor's widget tree: the Vornak's whole face, 920 x 1,093 px, which the
     editor scrolls in the widget frame below the toolbar, holding the keyboard panel at its
-    bottom. It draws
-    the skin's picture behind everything it holds and follows the editor-only parameters of
-    the skin.
+    bottom. It draws the skin's picture behind everything it holds, carries the patch cables
+    over all of it, and follows the editor-only parameters of the skin and of the cables'
+    animation.
 
     A skin n (0 to 2) is picture 1000 + 100 n, 920 px wide; its first rows lie behind the
     toolbar, so the panel's top is the picture's row toolbarHeight.
 
     User-interface thread only.
 */
-class VornakPanel : public APanel, public AParameterReceptor
+class VornakPanel : public ACablePanel, public AParameterReceptor
 {
 public:
     static constexpr int panelWidth = 920;
@@ -29,7 +29,8 @@ public:
     static constexpr int toolbarHeight = 27;
     static constexpr int skinCount = 3;
 
-    /** Listens to the skin and view parameters. The skin is remembered in preferences. */
+    /** Listens to the skin, cable animation and view parameters. The skin is remembered in
+        preferences. */
     VornakPanel (InstrumentInterface* instrument, VornakGuiInterface* gui, Preferences& preferences);
     ~VornakPanel() override;
 

@@ -407,6 +407,13 @@ void APanel::freeArea (const CRect& area)
     freedRect.unite (area);
 }
 
+CRect APanel::takeFreedArea() noexcept
+{
+    const CRect area = freedRect;
+    freedRect = kNoRect;
+    return area;
+}
+
 //==============================================================================
 // The popup
 

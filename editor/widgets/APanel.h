@@ -115,6 +115,10 @@ public:
     void freeArea (const CRect& area);
 
 protected:
+    /** The area a removed child or a hidden popup left to repaint (empty for none), which
+        the caller repaints instead of the next update. */
+    CRect takeFreedArea() noexcept;
+
     AComponent* popup = nullptr;
     AComponent* focusedChild = nullptr;
     WidgetFrame* frame = nullptr;

@@ -37,9 +37,7 @@ void CDrawContext::applyClip()
 {
     graphics.restoreState();
     graphics.saveState();
-    CRect device = clipRect;
-    device.offset (offset.h, offset.v).bound (surface);
-    graphics.reduceClipRegion (toRectangle (device));
+    graphics.reduceClipRegion (toRectangle (getDeviceClip()));
 }
 
 void CDrawContext::setClipRect (const CRect& clip)
@@ -52,6 +50,13 @@ CRect& CDrawContext::getClipRect (CRect& clip) const
 {
     clip = clipRect;
     return clip;
+}
+
+CRect CDrawContext::getDeviceClip() const
+{
+    CRect device = clipRect;
+    device.offset (offset.h, offset.v).bound (surface);
+    return device;
 }
 
 void CDrawContext::resetClipRect()
@@ -219,10 +224,8 @@ void CDrawContext::drawImage (const juce::Image& image, const CRect& dest, const
 void CDrawContext::copyPixels (const juce::Image& image, const CRect& dest, const CPoint& source, float opacity)
 {
     // The part of dest inside the clip and the surface, and inside the image from source.
-    CRect clip = clipRect;
-    clip.offset (offset.h, offset.v).bound (surface);
     CRect area = dest;
-    area.bound (clip);
+    area.bound (getDeviceClip());
     area.bound (CRect (dest.left - source.h, dest.top - source.v, dest.left - source.h + image.getWidth(),
                        dest.top - source.v + image.getHeight()));
     if (area.isEmpty())

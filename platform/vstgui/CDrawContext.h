@@ -89,6 +89,13 @@ public:
         opacity, within the clip. Bitmaps and offscreen copies draw through it. */
     void drawImage (const juce::Image& image, const CRect& dest, const CPoint& source, float opacity = 1.0f);
 
+    /** The image this context draws into directly (an offscreen picture's own pixels), or
+        null. Drawing code of its own may write its pixels inside getDeviceClip: a point
+        (x, y) of the caller's is the image's pixel (x, y) moved by the offset. */
+    juce::Image* getDirectPixels() const { return directPixels; }
+    /** The clip in the surface's pixels: moved by the offset and cut to the surface. */
+    CRect getDeviceClip() const;
+
 protected:
     juce::Graphics& graphics;
 

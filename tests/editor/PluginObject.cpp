@@ -10,4 +10,9 @@ void setParameterThroughPlugin (void* effect, int index, float value)
     static_cast<AudioEffect*> (static_cast<AEffect*> (effect)->object)->setParameterAutomated (index, value);
 }
 
+float getParameterThroughPlugin (void* effect, int index)
+{
+    return static_cast<AudioEffect*> (static_cast<AEffect*> (effect)->object)->getParameter (index);
+}
+
 } // namespace vornix::test

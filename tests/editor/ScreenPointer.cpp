@@ -48,4 +48,12 @@ void ScreenPointer::release()
     XFlush (asDisplay (display));
 }
 
+void ScreenPointer::typeKey (unsigned long keySymbol)
+{
+    const KeyCode code = XKeysymToKeycode (asDisplay (display), (KeySym) keySymbol);
+    XTestFakeKeyEvent (asDisplay (display), code, True, CurrentTime);
+    XTestFakeKeyEvent (asDisplay (display), code, False, CurrentTime);
+    XFlush (asDisplay (display));
+}
+
 } // namespace vornix::test

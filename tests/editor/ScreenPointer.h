@@ -6,8 +6,9 @@
 
 namespace vornix::test {
 
-/** The pointer of an X display, driven as a user's mouse is (through the XTest extension,
-    so the events reach whatever window lies under the pointer, as real ones do). */
+/** The pointer and the keyboard of an X display, driven as a user's are (through the XTest
+    extension, so the events reach whatever window lies under the pointer or has the focus,
+    as real ones do). */
 class ScreenPointer
 {
 public:
@@ -24,6 +25,8 @@ public:
     /** The left button goes down, or up, where the pointer is. */
     void press();
     void release();
+    /** Types a key (an X key symbol) into whatever window has the keyboard focus. */
+    void typeKey (unsigned long keySymbol);
 
 private:
     void* display = nullptr;   // Display*

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "support/MessagePump.h"
+#include "presets/StoreFixture.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+ #include <sanitizer/lsan_interface.h>
+#endif
+
+#include <memory>
+
+namespace vornix::test {
+
+/** JUCE's VST 2 hosting drops the list of child windows that X hands it each time its
+    editor window looks for the plug-in's window: a leak of the host's, not the plug-in's,
+    left out of the leak check while the host's editor window lives. */
+struct HostLeaksIgnored
+{
+#if defined(__SANITIZE_ADDRESS__)
+    HostLeaksIgnored() { __lsan_disable(); }
+    ~HostLeaksIgnored() { __lsan_enable(); }
+#endif
+};
+
+/** The host's editor window: JUCE's editor of the instance in a window of the host's. */
+struct HostEditorWindow
+{
+    explicit HostEditorWindow (juce::AudioPluginInstance& instance)
+        : editor (instance.createEditorIfNeeded()),
+          window ("Vornix host", juce::Colours::black, juce::DocumentWindow::closeButton)
+    {
+        window.setUsingNativeTitleBar (true);
+        if (editor != nullptr)
+            window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (60, 60);
+        window.setVisible (true);
+    }
+    ~HostEditorWindow() { window.clearContentComponent(); }
+
+    HostLeaksIgnored hostLeaks;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::DocumentWindow window;
+};
+
+/** Runs the host's JUCE messages for about the given time. */
+inline void runHostFor (int milliseconds)
+{
+    pumpMessagesUntil ([] { return false; }, milliseconds);
+}
+
+/** The plug-in's AEffect behind a hosted instance. */
+inline void* effectOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor final : juce::ExtensionsVisitor
+    {
+        void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
+        void* effect = nullptr;
+    } visitor;
+    instance.getExtensions (visitor);
+    return visitor.effect;
+}
+
+/** The plug-in keeps its settings and its preset store in a data folder of the test's own. */
+class JuceHostedEditor : public StoreFixture
+{
+protected:
+    /** Vornix2.so as JUCE's VST 2 hosting opens it (JUCE must be initialised). */
+    static std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::VSTPluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, VORNIX_PLUGIN_FILE);
+        if (types.size() != 1)
+            return nullptr;
+        juce::String error;
+        return format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
+    }
+};
+
+} // namespace vornix::test
