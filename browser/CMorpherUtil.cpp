@@ -1,5 +1,6 @@
 #include "CMorpherUtil.h"
 
+#include "BrowserPictures.h"
 #include "SoundMapSupport.h"
 
 #include <algorithm>
@@ -13,25 +14,8 @@ namespace {
 /** Four arrowheads pointing from the centre to the corners, hot spot in the middle. */
 juce::MouseCursor makeMorphCursor()
 {
-    juce::Image image (juce::Image::ARGB, 16, 16, true);
-    juce::Graphics g (image);
-    juce::Path heads;
-
-    for (int corner = 0; corner < 4; ++corner)
-    {
-        // One head drawn for the bottom-right corner and turned onto the others.
-        juce::Path head;
-        head.addTriangle (15.0f, 15.0f, 9.0f, 14.0f, 14.0f, 9.0f);
-        head.addLineSegment ({ 9.5f, 9.5f, 13.0f, 13.0f }, 1.5f);
-        head.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::halfPi * (float) corner, 8.0f, 8.0f));
-        heads.addPath (head);
-    }
-
-    g.setColour (juce::Colours::white);
-    g.strokePath (heads, juce::PathStrokeType (2.0f));
-    g.setColour (juce::Colours::black);
-    g.fillPath (heads);
-    return juce::MouseCursor (image, 8, 8);
+    const auto picture = getBrowserPicture ("browser-morph-cursor");
+    return picture.isValid() ? juce::MouseCursor (picture, 8, 8) : juce::MouseCursor (juce::MouseCursor::CrosshairCursor);
 }
 
 void clearNames (ProgramBlock& block) noexcept

@@ -31,7 +31,12 @@ target_include_directories(vornix_juce PRIVATE "${VORNIX_VST2_INCLUDE}")
 target_compile_options(vornix_juce PRIVATE -w)
 # The sanitizers watch our code; instrumenting JUCE as well would multiply the test build's
 # time (its GUI module alone takes over half an hour of one core) for faults that are not ours.
-vornix_without_sanitizers(vornix_juce)
+# ThreadSanitizer alone needs JUCE instrumented (scripts/tsan.sh, a build of its own): it
+# sees the hand-offs of JUCE's threads and locks only in code it instruments, and would
+# report every one of them as a race.
+if(NOT VORNIX_SANITIZE MATCHES "thread")
+  vornix_without_sanitizers(vornix_juce)
+endif()
 target_compile_definitions(vornix_juce PRIVATE FST_DONT_DEPRECATE_UNKNOWN=1)
 target_compile_definitions(vornix_juce PUBLIC
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1

@@ -171,12 +171,12 @@ void VornakInterface::closeLearnWindow()
 }
 
 //==============================================================================
-int VornakInterface::getKnobMode()
+vst2::KnobMode VornakInterface::getKnobMode()
 {
     if (synth.isHostFXpansion() || synth.isHostProTools() || synth.isHostDigitalPerformer() || synth.isHostLogic()
         || synth.isHostQuarvelAudioUnit())
-        return kLinearMode;
-    return (int) editor.getKnobMode();
+        return vst2::KnobMode::linear;
+    return editor.getKnobMode();
 }
 
 //==============================================================================
@@ -185,9 +185,14 @@ int VornakInterface::takeRefreshRequest()
     return synth.takeRefreshRequest();
 }
 
-float* VornakInterface::getCurveTable (int n)
+const float* VornakInterface::getCurveTable (int n)
 {
     return synth.getParameterModel().getCurveTable (n);
+}
+
+void VornakInterface::setCurveTable (int n, const float* points)
+{
+    synth.getParameterModel().setCurveTable (n, points);
 }
 
 int VornakInterface::getCurvePointCount()

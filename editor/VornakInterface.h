@@ -59,7 +59,7 @@ public:
     void closeLearnWindow() override;
 
     /** Linear under the hosts that need it; otherwise the knob mode the host set. */
-    int getKnobMode() override;
+    vst2::KnobMode getKnobMode() override;
 
     ControlManager& getControlManager();
     /** What the preset browser sees of the instrument. */
@@ -75,11 +75,13 @@ public:
 
     /** Returns and clears the plug-in's request (set by every MIDI event) to refresh. */
     int takeRefreshRequest();
-    /** Tracking curve n (0..3) of the current program: getCurvePointCount floats. */
-    float* getCurveTable (int n);
-    int getCurvePointCount();
-    bool isTrackingActive (int n);
-    float getTrackingValue (int n);
+
+    // The tracking curves of the current program and the tracking processors' positions.
+    int getCurvePointCount() override;
+    const float* getCurveTable (int n) override;
+    void setCurveTable (int n, const float* points) override;
+    bool isTrackingActive (int n) override;
+    float getTrackingValue (int n) override;
 
     //==============================================================================
     // The preset library, for the toolbar. Every command that changes what is selected or

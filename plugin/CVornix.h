@@ -282,16 +282,18 @@ public:
     int exportPreset (CCPFileIO* file);
     /**
         Imports a bank file, open for reading, as a new user bank named like the file's bank
-        (followed by 0, 1, ... when that name is taken): 0, or the failure's status, leaving
-        nothing in the store. A file that is no bank file, or holds texts the store cannot
-        take, is also reported to the user.
+        (followed by 0, 1, ... when that name is taken, within 127 bytes): 0, or the
+        failure's status, leaving nothing in the store. A file that cannot be read as a bank
+        file is reported to the user (reportRefusedBankFile).
     */
     int importBank (CCPFileIO* file);
 
     // IAutoloaderSupport
     bool bankExists (const std::string& name) override;
-    bool importBank (CCPFileIO& file) override;
+    ImportResult importBank (CCPFileIO& file) override;
     juce::File getAutoloadFolder() override;
+    /** Logs why, and has the product show its "Import failed" box. */
+    void reportRefusedBankFile (const juce::String& why) override;
 
     //==============================================================================
     // Named fields of the current program (see ParameterFields.h)
@@ -324,6 +326,8 @@ private:
         has no such preset, the names of the one its selection words point at. */
     void restoreSelectionByNames();
     int exportSelection (CCPFileIO* file, int kind);
+    /** importBank, telling what became of the file. */
+    int importBankFile (CCPFileIO* file, ImportResult& result);
     int writeParameterFile (int bank, int subBank, int preset);
     void allocateEngine();
     void followHostTempo();

@@ -28,17 +28,6 @@ void copyName (char* text, const char* name) noexcept
     text[length] = 0;
 }
 
-/** The name of a bank import: the file's own, or that name and 0, 1, 2 ... when taken. */
-std::string uniqueImportName (const PresetManager& manager, const std::string& name)
-{
-    std::string candidate = name;
-
-    for (int n = 0; manager.findBank (candidate) >= 0; ++n)
-        candidate = name + std::to_string (n);
-
-    return candidate;
-}
-
 /** Sets index to the first of count entries whose name (copied by nameOf) is name; false,
     leaving index alone, when none is. */
 template <typename NameOf>
@@ -620,7 +609,8 @@ int CVornix::exportSelection (CCPFileIO* file, int kind)
         }
     }
 
-    return bankFile::exportToFile (*file, *paths, kind, bank, subBank, preset) == 0 ? 0 : 1;
+    PresetBank exported (*paths);
+    return exported.exportToFile (*file, kind, bank, subBank, preset) == 0 ? 0 : 1;
 }
 
 int CVornix::exportBank (CCPFileIO* file)
@@ -640,6 +630,13 @@ int CVornix::exportPreset (CCPFileIO* file)
 
 int CVornix::importBank (CCPFileIO* file)
 {
+    ImportResult result = ImportResult::notStored;
+    return importBankFile (file, result);
+}
+
+int CVornix::importBankFile (CCPFileIO* file, ImportResult& result)
+{
+    result = ImportResult::notStored;
     PresetManager* manager = getPresetManager();
 
     if (file == nullptr || manager == nullptr || paths == nullptr)
@@ -648,15 +645,21 @@ int CVornix::importBank (CCPFileIO* file)
     // The whole file is read and checked in memory before anything reaches the store.
     auto bank = std::make_unique<PresetBank> (*paths);
     bool corrupted = false;
-    int status = bankFile::read (*file, *paths, *bank, corrupted);
-
-    if (corrupted)
-        parts.showImportFailed();
+    int status = bank->readBankFile (*file, corrupted);
 
     if (status != 0)
+    {
+        result = ImportResult::refused;
+        reportRefusedBankFile (corrupted ? "it holds records that no bank file holds"
+                                         : status == bankFile::badCount ? "it counts no sub-bank, an empty sub-bank, or more than the store holds"
+                                                                        : "it ends before its last record");
         return status;
+    }
 
-    bank->setName (uniqueImportName (*manager, bank->getName()));
+    // Another process may have changed the store since this one read it: the bank's folder
+    // number and its place in the list must agree.
+    manager->reloadIfModifiedElsewhere();
+    bank->setName (manager->makeUniqueBankName (bank->getName()));
 
     // The bank's folder is put together aside and moved into place whole.
     if ((status = bank->storeInUserFolders()) != 0)
@@ -668,7 +671,14 @@ int CVornix::importBank (CCPFileIO* file)
     manager->sortBanks();
     // Every instance, this one among them, finds its selection again by its names.
     manager->notifyBankListChanged();
+    result = ImportResult::imported;
     return 0;
+}
+
+void CVornix::reportRefusedBankFile (const juce::String& why)
+{
+    juce::Logger::writeToLog ("Bank file refused: " + why);
+    parts.showImportFailed();
 }
 
 bool CVornix::bankExists (const std::string& name)
@@ -677,9 +687,11 @@ bool CVornix::bankExists (const std::string& name)
     return manager != nullptr && manager->findBank (name) >= 0;
 }
 
-bool CVornix::importBank (CCPFileIO& file)
+IAutoloaderSupport::ImportResult CVornix::importBank (CCPFileIO& file)
 {
-    return importBank (&file) == 0;
+    ImportResult result = ImportResult::notStored;
+    importBankFile (&file, result);
+    return result;
 }
 
 juce::File CVornix::getAutoloadFolder()
@@ -688,7 +700,7 @@ juce::File CVornix::getAutoloadFolder()
         return {};
 
     const auto root = createFileIO (*paths)->getDataRoot();
-    return root != juce::File() ? root.getChildFile ("autoload") : juce::File();
+    return root != juce::File() ? root.getChildFile (autoloadFolderName) : juce::File();
 }
 
 //==============================================================================

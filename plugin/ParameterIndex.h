@@ -106,7 +106,6 @@ constexpr int processorAmAmount (int p) noexcept { return 66 + p; }
 /** Pairs 1..3 only: the first pair heads every chain. */
 constexpr int processorLink (int p) noexcept { return 128 + p; }
 constexpr int processorInvert (int p) noexcept { return 132 + p; }
-constexpr int kVoltageProcessorLink34 = 129;
 
 //==============================================================================
 // Tracking processors n = 0..3

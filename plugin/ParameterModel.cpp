@@ -1,6 +1,7 @@
 #include "ParameterModel.h"
 
 #include "CableRoutes.h"
+#include "Lamps.h"
 #include "ModuleUpdate.h"
 #include "ParameterIndex.h"
 #include "ParameterSnapping.h"
@@ -198,13 +199,12 @@ int ParameterModel::ensureDefaultPatch() noexcept
 
 int ParameterModel::getSwitchState (int n) noexcept
 {
-    constexpr int kFirstStepLamp = 4, kLastStepLamp = 19, kSequencerLamp = 20;
-    if (n == 0)
+    if (n == kInputLamp)
         return SynthEngine::takeInputLamp (engine) ? 1 : 0;
-    if (n >= 1 && n <= 3)
-        return isOn (getParameterValue (param::kVoltageProcessorLink34 + n - 1)) ? 1 : 0;
+    if (n >= kFirstLinkLamp && n <= kLastLinkLamp)
+        return isOn (getParameterValue (param::processorLink (n - kFirstLinkLamp + 1))) ? 1 : 0;
     if (n >= kFirstStepLamp && n <= kLastStepLamp)
-        return SynthEngine::isSequencerStepLit (engine, n - 3) ? 1 : 0;
+        return SynthEngine::isSequencerStepLit (engine, n - kFirstStepLamp + 1) ? 1 : 0;
     if (n == kSequencerLamp)
         return SynthEngine::takeSequencerFlag (engine) ? 1 : 0;
     return 0;

@@ -133,8 +133,7 @@ public:
     //==========================================================================
     // Lamps and displays for the editor
 
-    /** 0: input lamp (reading clears it); 1..3: processor links; 4..19: sequencer steps;
-        20: sequencer flag (reading clears it); others 0. */
+    /** The state of Lamp n: 1 lit, 0 off (and for numbers that name no lamp). */
     int getSwitchState (int n) noexcept;
     bool isTrackingActive (int n) const noexcept;
     float getTrackingValue (int n) const noexcept;

@@ -15,7 +15,7 @@ std::unique_ptr<juce::LookAndFeel> ProductParts::createDefaultLookAndFeel()
 
 void ProductParts::showImportFailed()
 {
-    showImportFailedBox();
+    vornix::showImportFailed();
 }
 
 std::unique_ptr<PresetStore> StandInParts::createPresetStore (const ProductPaths& paths)

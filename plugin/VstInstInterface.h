@@ -34,7 +34,7 @@ public:
     virtual void selectControlParameter (int index) = 0;
     /** True for the indexes of the instrument panels' controls (below 178). */
     virtual bool isPanelParameter (int index) = 0;
-    /** The state of lamp n: 0 off, anything else lit (some lamps clear on reading). */
+    /** The state of Lamp n: 0 off, anything else lit (some lamps clear on reading). */
     virtual int getSwitchState (int n) = 0;
 
     /** A gesture on a parameter, for the host's automation. */

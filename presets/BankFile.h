@@ -2,10 +2,6 @@
 
 namespace vornix {
 
-class CCPFileIO;
-class PresetBank;
-class ProductPaths;
-
 /**
     Bank files (".vykbank2"): a bank, one of its sub-banks, or one preset, carried from one
     store to another as records of the record stream, in this order:
@@ -23,6 +19,8 @@ class ProductPaths;
     out), so an "@ATTR" line travels as the pair "@ATTR" and "key=value". Nothing follows the
     last pair. Every name and every word is one word of the store (the bytes '!' to 'z'):
     that is all a file may hold.
+
+    PresetBank reads and writes them (readBankFile, writeBankFile, exportToFile).
 */
 namespace bankFile {
 
@@ -33,7 +31,7 @@ enum Kind
     onePreset = 2
 };
 
-/** Statuses of read beyond the record stream's and the file layer's. */
+/** Statuses of PresetBank::readBankFile beyond the record stream's and the file layer's. */
 enum Status
 {
     /** The file is no bank file, or holds a text that the store cannot take. */
@@ -47,29 +45,6 @@ enum Status
 constexpr int maxNameLength = 127;
 /** The longest parameter word a file may hold. */
 constexpr int maxWordLength = 255;
-
-/**
-    Writes bank folder save\P<bankFolder> of the store as a bank file into file, which is open
-    for writing: the whole bank (wholeBank), its sub-bank subBank with every preset
-    (oneSubBank), or that sub-bank with its preset preset alone (onePreset); any other kind
-    writes nothing. Returns 0, the file layer's code of a name or parameter file that cannot
-    be read, or the first failing write's code: a caller then discards the file.
-*/
-int exportToFile (CCPFileIO& file, const ProductPaths& paths, int kind, int bankFolder, int subBank, int preset);
-
-/** Writes bank, made in memory, as a bank file into file (open for writing): 0, -1 for a
-    sub-bank without a name, or the first failing write's code. */
-int write (CCPFileIO& file, const ProductPaths& paths, const PresetBank& bank);
-
-/**
-    Reads a bank file from file (open for reading) into bank, which must be empty: its name,
-    sub-banks, presets and their parameter pairs, in memory; nothing reaches the store.
-    Returns 0; corrupted, with corruptedFile set, when the second record is no "BANK" record,
-    a record is longer than the stream carries, or a name or word is not one word of the
-    store of bounded length (the user is to be told); badCount; or the record stream's code
-    when the file ends early. On any failure the bank holds nothing to use.
-*/
-int read (CCPFileIO& file, const ProductPaths& paths, PresetBank& bank, bool& corruptedFile);
 
 } // namespace bankFile
 

@@ -1,3 +1,6 @@
+// The window system's own view of the display, to tell whether a window can be shown.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "BankFileDialogs.h"
 
 #include "ProductPaths.h"
@@ -7,6 +10,45 @@
 namespace vornix {
 
 namespace {
+
+/**
+    True when a top-level window can be shown on the display without a request that the X
+    server refuses. JUCE takes the window manager's atoms when it connects, and its windows
+    use some of them unchecked: when no window manager ran then (a host under a bare virtual
+    display), a window makes requests with atom 0, and Xlib's default error handler, which
+    a plug-in cannot replace for its host, ends the host's process. So a window is shown
+    only when those atoms exist and a window manager holds the display's manager selection.
+    Message thread only.
+*/
+bool canShowWindowSafely()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+
+    if (display == nullptr)
+        return false;
+
+    const auto& atoms = windowSystem->getAtoms();
+
+    if (atoms.protocols == None || atoms.state == None)
+        return false;
+
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* x11 = juce::X11Symbols::getInstance();
+    const auto selection = "WM_S" + juce::String (x11->xDefaultScreen (display));
+    const Atom manager = x11->xInternAtom (display, selection.toRawUTF8(), True);
+    return manager != None && x11->xGetSelectionOwner (display, manager) != None;
+}
+
+/** canShowWindowSafely, and when it is false a word in the log about what is not shown. */
+bool mayShowWindow (const char* what)
+{
+    if (canShowWindowSafely())
+        return true;
+
+    juce::Logger::writeToLog (juce::String ("Not shown, as no window manager runs on the display: ") + what);
+    return false;
+}
 
 /** The extension with a leading ".". */
 juce::String dottedExtension (const juce::String& extension)
@@ -51,7 +93,7 @@ void BankFileDialogs::open (const juce::File& chosen, bool forWriting, const Fil
 
 void BankFileDialogs::chooseFileToImport (FileHandler handler)
 {
-    if (chooser != nullptr)
+    if (chooser != nullptr || ! mayShowWindow ("the bank file chooser"))
         return;
 
     chooser = std::make_unique<juce::FileChooser> ("Please select the file you want to import...",
@@ -70,7 +112,7 @@ void BankFileDialogs::chooseFileToImport (FileHandler handler)
 
 void BankFileDialogs::chooseFileToExport (FileHandler handler, const juce::String& defaultName)
 {
-    if (chooser != nullptr)
+    if (chooser != nullptr || ! mayShowWindow ("the bank file chooser"))
         return;
 
     const auto extension = dottedExtension (paths.getBankFileExtension());
@@ -97,6 +139,9 @@ void BankFileDialogs::chooseFileToExport (FileHandler handler, const juce::Strin
                                   return;
                               }
 
+                              if (! mayShowWindow ("the question whether to replace a bank file"))
+                                  return;
+
                               juce::AlertWindow::showOkCancelBox (
                                   juce::MessageBoxIconType::QuestionIcon,
                                   target.getFileName() + " already exists. Do you want to replace it ?",
@@ -109,14 +154,15 @@ void BankFileDialogs::chooseFileToExport (FileHandler handler, const juce::Strin
                           });
 }
 
-void showImportFailedBox()
+void showImportFailed()
 {
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
     juce::MessageManager::callAsync ([] {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Import failed",
-                                                "Your file seems to be corrupted !");
+        if (mayShowWindow ("the box \"Import failed\""))
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Import failed",
+                                                    "Your file seems to be corrupted !");
     });
 }
 

@@ -17,7 +17,9 @@ class ProductPaths;
     The file choosers of bank import and export. They run without blocking: the chosen file
     is opened through the file layer and handed to a callback on the message thread. A
     cancelled dialog, or a declined replace, calls nothing. One dialog at a time per object;
-    destroying the object closes a dialog still open.
+    destroying the object closes a dialog still open. No window is shown where one would
+    risk the host's process (a display without a window manager): the command then does
+    nothing but say so in the log.
 */
 class BankFileDialogs
 {
@@ -59,7 +61,8 @@ private:
 
 /** The warning that a bank file was refused: a box titled "Import failed", "Your file seems
     to be corrupted !", shown on the message thread without waiting; nothing in a process
-    without one. */
-void showImportFailedBox();
+    without one, nor on a display where a window cannot be shown safely (see
+    BankFileDialogs). */
+void showImportFailed();
 
 } // namespace vornix

@@ -18,6 +18,12 @@ class ProductPaths;
     refused with failed, whatever the operation: names that come from files never reach
     the disk beyond the store.
 
+    Below the data root nothing is followed through a symbolic link: every part of a path
+    must be a plain folder, only regular files are opened, and a link, FIFO, device or
+    socket is neither listed nor opened, written, renamed or deleted through. A file to be
+    read is opened without waiting and refused when it is larger than the store ever writes
+    (maxParameterFileSize, maxReadFileSize).
+
     Every operation answers 0 (or a count) for success and a negative Status for failure.
     Objects are short-lived and used by one thread at a time: create one with createFileIO,
     work, close, delete.
@@ -49,6 +55,16 @@ public:
         isClosed = 2
     };
 
+    /** The largest preset parameter file ("Parametres") read. A full one, every curve
+        written, is about 22 KB: this leaves ten times that for comments and attributes,
+        and bounds what a MIDI program change reads on the audio thread to a few
+        milliseconds. */
+    static constexpr juce::int64 maxParameterFileSize = 256 * 1024;
+    /** The largest other file read, bank files above all: the factory bank's 33 presets
+        take 1 MB, so this holds a bank of some two thousand presets, and a file that could
+        never be a bank (a disk image dropped into the autoload folder) is refused unread. */
+    static constexpr juce::int64 maxReadFileSize = 64 * 1024 * 1024;
+
     /** The size of one listed entry name, terminator included. */
     static constexpr int entryNameSize = 256;
     using EntryName = char[entryNameSize];
@@ -60,7 +76,8 @@ public:
         a line feed); the file on disk changes only when close completes the new content.
         Any other mode reads the file. 0, cannotOpen or failed. */
     virtual int open (const juce::String& path, const char* mode) = 0;
-    /** open for a file anywhere (one the user chose in a file dialog). */
+    /** open for a file anywhere (one the user chose in a file dialog); a link the user chose
+        is followed, but what it leads to must be a regular file as well. */
     virtual int openAbsolute (const juce::File& file, const char* mode) = 0;
     /** Ends reading, or completes a write: the new content replaces the file at once, or,
         when any write failed, the file stays as it was and streamError is returned.
@@ -105,18 +122,21 @@ public:
     virtual int createFolder (const juce::String& parent, const juce::String& name) = 0;
     /** Deletes the folder with everything in it. 0 or failed. */
     virtual int deleteFolder (const juce::String& path) = 0;
-    /** Renames folder\oldName to folder\newName. 0 or failed. */
+    /** Renames folder\oldName to folder\newName (each one name, not a path); a file or an
+        empty folder at newName is replaced. 0 or failed. */
     virtual int renameInFolder (const juce::String& folder, const juce::String& oldName, const juce::String& newName) = 0;
     /** Moves the folder source, with its content, to destination, which must not exist and
         whose parent must. 0 or failed. */
     virtual int moveFolder (const juce::String& source, const juce::String& destination) = 0;
 
-    /** The number of files, or of sub-folders, in the folder; failed when it is none. */
+    /** The number of regular files, or of plain sub-folders, in the folder; failed when it
+        is none. */
     virtual int countFiles (const juce::String& folder) = 0;
     virtual int countFolders (const juce::String& folder) = 0;
-    /** Copies the names of the folder's files (or sub-folders, or both), sorted byte by
-        byte, into up to capacity entries of names; returns how many there are, which may
-        exceed capacity. noInput without names, failed when the folder is none. */
+    /** Copies the names of the folder's regular files (or plain sub-folders, or both),
+        sorted byte by byte, into up to capacity entries of names; returns how many there
+        are, which may exceed capacity. noInput without names, failed when the folder is
+        none. */
     virtual int listFiles (const juce::String& folder, int capacity, EntryName* names) = 0;
     virtual int listFolders (const juce::String& folder, int capacity, EntryName* names) = 0;
     virtual int listEntries (const juce::String& folder, int capacity, EntryName* names) = 0;

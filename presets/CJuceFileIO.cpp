@@ -2,14 +2,17 @@
 
 #include "NumberText.h"
 #include "ProductPaths.h"
+#include "StoreFolders.h"
 #include "WordScan.h"
 
 #include <os/SystemVersion.h>
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -32,6 +35,72 @@ bool isBinaryMode (const char* mode) noexcept
     return mode != nullptr && std::strchr (mode, 'b') != nullptr;
 }
 
+/** The most that is read of a file of that name. */
+juce::int64 readLimitFor (const std::string& name) noexcept
+{
+    return name == parameterFileName ? CCPFileIO::maxParameterFileSize : CCPFileIO::maxReadFileSize;
+}
+
+/** True for a name that is one entry of a folder, not a path. */
+bool isEntryName (const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\");
+}
+
+/** A regular file open for reading, read no further than the size it had when opened, and
+    never beyond a limit, whatever is appended to it meanwhile. */
+class DescriptorInputStream final : public juce::InputStream
+{
+public:
+    DescriptorInputStream (int descriptor, juce::int64 limit) : file (descriptor)
+    {
+        struct stat info {};
+        length = ::fstat (descriptor, &info) == 0 ? std::min ((juce::int64) info.st_size, limit) : 0;
+    }
+
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return position >= length; }
+    juce::int64 getPosition() override { return position; }
+
+    int read (void* destination, int maxBytes) override
+    {
+        const auto wanted = (size_t) std::max<juce::int64> (0, std::min<juce::int64> (maxBytes, length - position));
+
+        for (;;)
+        {
+            const auto got = wanted > 0 ? ::read (file.get(), destination, wanted) : 0;
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            // A file cut short since it was opened ends here.
+            if (got <= 0)
+            {
+                length = position;
+                return 0;
+            }
+
+            position += got;
+            return (int) got;
+        }
+    }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        newPosition = juce::jlimit<juce::int64> (0, length, newPosition);
+
+        if (::lseek (file.get(), (off_t) newPosition, SEEK_SET) < 0)
+            return false;
+
+        position = newPosition;
+        return true;
+    }
+
+private:
+    FileDescriptor file;
+    juce::int64 length = 0, position = 0;
+};
+
 } // namespace
 
 std::unique_ptr<CCPFileIO> createFileIO (const ProductPaths& paths)
@@ -49,43 +118,100 @@ CJuceFileIO::CJuceFileIO (const juce::File& dataRoot)
 {
 }
 
-juce::File CJuceFileIO::resolve (const juce::File& root, const juce::String& path)
+std::optional<std::string> CJuceFileIO::relativePath (const juce::String& path) const
 {
     if (root == juce::File())
-        return {};
+        return std::nullopt;
 
-    const auto relative = path.replaceCharacter ('\\', '/');
+    const auto text = path.replaceCharacter ('\\', '/');
 
     // "/x" and "~/x" are absolute on this system, "C:x" on others.
-    if (relative.startsWithChar ('/') || relative.startsWithChar ('~') || (relative.length() >= 2 && relative[1] == ':'))
-        return {};
+    if (text.startsWithChar ('/') || text.startsWithChar ('~') || (text.length() >= 2 && text[1] == ':'))
+        return std::nullopt;
 
-    if (juce::StringArray::fromTokens (relative, "/", {}).contains (".."))
-        return {};
+    std::string relative;
 
-    auto file = root.getChildFile (relative);
+    for (const auto& part : juce::StringArray::fromTokens (text, "/", {}))
+    {
+        if (part.isEmpty() || part == ".")
+            continue;
 
-    if (file != root && ! file.isAChildOf (root))
-        return {};
+        if (part == "..")
+            return std::nullopt;
 
-    return file;
+        if (! relative.empty())
+            relative += '/';
+
+        relative += part.toStdString();
+    }
+
+    return relative;
 }
 
-juce::File CJuceFileIO::resolveEntry (const juce::String& path) const
+FileDescriptor CJuceFileIO::openFolder (const std::string& relative, bool create) const
 {
-    auto file = resolve (path);
-    return file != root ? file : juce::File();
+    // The data root is where the user (or the system) put it: the one place reached through
+    // whatever links lead there.
+    FileDescriptor dataRoot (::open (root.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+    if (relative.empty() || ! dataRoot.isValid())
+        return dataRoot;
+
+    return FileDescriptor (noFollow::openFolder (dataRoot.get(), relative.c_str(), create));
+}
+
+bool CJuceFileIO::openEntry (const juce::String& path, FileDescriptor& folder, std::string& name) const
+{
+    const auto relative = relativePath (path);
+
+    if (! relative || relative->empty())
+    {
+        errno = EINVAL;
+        return false;
+    }
+
+    const auto slash = relative->rfind ('/');
+    name = slash == std::string::npos ? *relative : relative->substr (slash + 1);
+    folder = openFolder (slash == std::string::npos ? std::string() : relative->substr (0, slash));
+    return folder.isValid();
+}
+
+bool CJuceFileIO::isRefused (const juce::String& path) const
+{
+    const auto relative = relativePath (path);
+    return ! relative || relative->empty();
 }
 
 //==============================================================================
 int CJuceFileIO::open (const juce::String& path, const char* mode)
 {
-    const auto file = resolveEntry (path);
-
-    if (file == juce::File())
+    if (mode == nullptr || isRefused (path))
         return failed;
 
-    return openAbsolute (file, mode);
+    // One file at a time: whatever was open is let go first, an unfinished write unwritten.
+    output.reset();
+    input.reset();
+    state = isClosed;
+
+    FileDescriptor folder;
+    std::string name;
+
+    if (! openEntry (path, folder, name))
+        return cannotOpen;
+
+    if (isWriteMode (mode))
+    {
+        // Only a regular file is replaced: a folder, link or FIFO in its place stays.
+        const auto kind = noFollow::kindOf (folder.get(), name.c_str());
+
+        if (kind != noFollow::EntryKind::missing && kind != noFollow::EntryKind::regularFile)
+            return cannotOpen;
+
+        return startWriting (std::make_unique<FileReplacement> (std::move (folder), name), mode);
+    }
+
+    const auto limit = readLimitFor (name);
+    return startReading (noFollow::openFileForReading (folder.get(), name.c_str(), limit), limit);
 }
 
 int CJuceFileIO::openAbsolute (const juce::File& file, const char* mode)
@@ -93,35 +219,40 @@ int CJuceFileIO::openAbsolute (const juce::File& file, const char* mode)
     if (mode == nullptr || file == juce::File())
         return failed;
 
-    // A folder opens for reading on this system, and would give an empty file.
-    if (file.isDirectory())
-        return cannotOpen;
-
-    // One file at a time: whatever was open is let go first, an unfinished write unwritten.
     output.reset();
     input.reset();
     state = isClosed;
 
+    // A folder opens for reading on this system, and would give an empty file.
+    if (file.isDirectory())
+        return cannotOpen;
+
     if (isWriteMode (mode))
-    {
-        auto replacement = std::make_unique<FileReplacement> (file);
+        return startWriting (std::make_unique<FileReplacement> (file), mode);
 
-        if (replacement->getStream() == nullptr)
-            return cannotOpen;
+    // Opened without waiting, and kept only when it is a regular file: a FIFO that a user
+    // chose is refused, not waited on.
+    const int descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return startReading (noFollow::keepIfRegularFile (descriptor, maxReadFileSize), maxReadFileSize);
+}
 
-        output = std::move (replacement);
-        textOutput = ! isBinaryMode (mode);
-    }
-    else
-    {
-        auto stream = std::make_unique<juce::FileInputStream> (file);
+int CJuceFileIO::startReading (int descriptor, juce::int64 limit)
+{
+    if (descriptor < 0)
+        return cannotOpen;
 
-        if (! stream->openedOk())
-            return cannotOpen;
+    input = std::make_unique<juce::BufferedInputStream> (new DescriptorInputStream (descriptor, limit), readBufferSize, true);
+    state = isOpen;
+    return ok;
+}
 
-        input = std::make_unique<juce::BufferedInputStream> (stream.release(), readBufferSize, true);
-    }
+int CJuceFileIO::startWriting (std::unique_ptr<FileReplacement> replacement, const char* mode)
+{
+    if (replacement->getStream() == nullptr)
+        return cannotOpen;
 
+    output = std::move (replacement);
+    textOutput = ! isBinaryMode (mode);
     state = isOpen;
     return ok;
 }
@@ -284,57 +415,111 @@ int CJuceFileIO::seek (juce::int64 position)
 //==============================================================================
 int CJuceFileIO::deleteFile (const juce::String& path)
 {
-    const auto file = resolveEntry (path);
-    return file != juce::File() && file.deleteFile() ? ok : failed;
+    if (isRefused (path))
+        return failed;
+
+    FileDescriptor folder;
+    std::string name;
+
+    // Nothing there, not even its folder, is no failure.
+    if (! openEntry (path, folder, name))
+        return errno == ENOENT ? ok : failed;
+
+    switch (noFollow::kindOf (folder.get(), name.c_str()))
+    {
+        case noFollow::EntryKind::missing:     return ok;
+        case noFollow::EntryKind::regularFile: return ::unlinkat (folder.get(), name.c_str(), 0) == 0 ? ok : failed;
+        case noFollow::EntryKind::folder:      return ::unlinkat (folder.get(), name.c_str(), AT_REMOVEDIR) == 0 ? ok : failed;
+        case noFollow::EntryKind::other:       break;
+    }
+
+    return failed;
 }
 
 int CJuceFileIO::createFolder (const juce::String& parent, const juce::String& name)
 {
-    const auto folder = resolveEntry (parent.isEmpty() ? name : parent + "\\" + name);
-    return folder != juce::File() && folder.createDirectory().wasOk() ? ok : failed;
+    const auto relative = relativePath (parent.isEmpty() ? name : parent + "\\" + name);
+
+    if (! relative || relative->empty())
+        return failed;
+
+    // The data root is made with the store's first folder, wherever it was found.
+    if (! root.isDirectory())
+        root.createDirectory();
+
+    return openFolder (*relative, true).isValid() ? ok : failed;
 }
 
 int CJuceFileIO::deleteFolder (const juce::String& path)
 {
-    const auto folder = resolveEntry (path);
-    return folder != juce::File() && folder.deleteRecursively() ? ok : failed;
+    if (isRefused (path))
+        return failed;
+
+    FileDescriptor folder;
+    std::string name;
+
+    if (! openEntry (path, folder, name))
+        return errno == ENOENT ? ok : failed;
+
+    switch (noFollow::kindOf (folder.get(), name.c_str()))
+    {
+        case noFollow::EntryKind::missing:     return ok;
+        case noFollow::EntryKind::regularFile: return ::unlinkat (folder.get(), name.c_str(), 0) == 0 ? ok : failed;
+        case noFollow::EntryKind::folder:      return noFollow::removeTree (folder.get(), name.c_str()) ? ok : failed;
+        case noFollow::EntryKind::other:       break;
+    }
+
+    return failed;
 }
 
 int CJuceFileIO::renameInFolder (const juce::String& folder, const juce::String& oldName, const juce::String& newName)
 {
-    const auto prefix = folder.isEmpty() ? juce::String() : folder + "\\";
-    const auto source = resolveEntry (prefix + oldName);
-    const auto target = resolveEntry (prefix + newName);
+    const auto relative = relativePath (folder);
 
-    // Both stay in the folder: a name is one path part.
-    if (source == juce::File() || target == juce::File() || source.getParentDirectory() != target.getParentDirectory())
+    if (! relative || ! isEntryName (oldName) || ! isEntryName (newName))
         return failed;
 
-    return source.moveFileTo (target) ? ok : failed;
+    const auto directory = openFolder (*relative);
+    const auto from = oldName.toStdString(), to = newName.toStdString();
+
+    if (! directory.isValid())
+        return failed;
+
+    // Only plain folders and regular files move, and only onto nothing, a regular file or
+    // an empty folder (the system refuses a folder that holds something).
+    const auto source = noFollow::kindOf (directory.get(), from.c_str());
+    const auto target = noFollow::kindOf (directory.get(), to.c_str());
+
+    if ((source != noFollow::EntryKind::folder && source != noFollow::EntryKind::regularFile)
+        || target == noFollow::EntryKind::other || ::renameat (directory.get(), from.c_str(), directory.get(), to.c_str()) != 0)
+        return failed;
+
+    noFollow::syncFolder (directory.get());
+    return ok;
 }
 
 int CJuceFileIO::moveFolder (const juce::String& source, const juce::String& destination)
 {
-    const auto from = resolveEntry (source);
-    const auto to = resolveEntry (destination);
+    const auto from = relativePath (source), to = relativePath (destination);
+    FileDescriptor fromFolder, toFolder;
+    std::string fromName, toName;
 
     // A move never merges into or replaces what stands at the destination.
-    if (from == juce::File() || to == juce::File() || ! from.isDirectory() || to.exists() || ! to.getParentDirectory().isDirectory()
-        || to.isAChildOf (from))
+    if (isRefused (source) || isRefused (destination) || to->rfind (*from + "/", 0) == 0
+        || ! openEntry (source, fromFolder, fromName) || ! openEntry (destination, toFolder, toName)
+        || noFollow::kindOf (fromFolder.get(), fromName.c_str()) != noFollow::EntryKind::folder
+        || ! noFollow::renameWithoutReplacing (fromFolder.get(), fromName.c_str(), toFolder.get(), toName.c_str()))
         return failed;
 
-    return from.moveFileTo (to) ? ok : failed;
+    noFollow::syncFolder (toFolder.get());
+    noFollow::syncFolder (fromFolder.get());
+    return ok;
 }
 
 //==============================================================================
 int CJuceFileIO::count (const juce::String& folder, int kinds)
 {
-    const auto directory = resolve (folder);
-
-    if (! directory.isDirectory())
-        return failed;
-
-    return directory.getNumberOfChildFiles (kinds, "*");
+    return list (folder, kinds, 0, nullptr);
 }
 
 int CJuceFileIO::list (const juce::String& folder, int kinds, int capacity, EntryName* names)
@@ -342,41 +527,20 @@ int CJuceFileIO::list (const juce::String& folder, int kinds, int capacity, Entr
     if (names == nullptr && capacity > 0)
         return noInput;
 
-    const auto directory = resolve (folder);
+    const auto relative = relativePath (folder);
+    const auto directory = relative ? openFolder (*relative) : FileDescriptor();
+    std::vector<std::pair<std::string, noFollow::EntryKind>> entries;
 
-    if (! directory.isDirectory())
+    if (! directory.isValid() || ! noFollow::listFolder (directory.get(), entries))
         return failed;
 
-    // Read straight from the system: the folder repair lists every folder of the store,
-    // and a kind that the listing tells costs no further call per entry.
-    DIR* stream = ::opendir (directory.getFullPathName().toRawUTF8());
-
-    if (stream == nullptr)
-        return failed;
-
+    // Links, FIFOs, devices and sockets are no entries of the store.
     std::vector<std::string> found;
 
-    while (const dirent* entry = ::readdir (stream))
-    {
-        const std::string name = entry->d_name;
-
-        if (name == "." || name == "..")
-            continue;
-
-        // Like the rest of the layer, a link counts as what it leads to.
-        bool isFolder = entry->d_type == DT_DIR;
-
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
-        {
-            struct stat info {};
-            isFolder = ::fstatat (::dirfd (stream), entry->d_name, &info, 0) == 0 && S_ISDIR (info.st_mode);
-        }
-
-        if ((kinds & (isFolder ? juce::File::findDirectories : juce::File::findFiles)) != 0)
-            found.push_back (name);
-    }
-
-    ::closedir (stream);
+    for (auto& [name, kind] : entries)
+        if ((kind == noFollow::EntryKind::folder && (kinds & juce::File::findDirectories) != 0)
+            || (kind == noFollow::EntryKind::regularFile && (kinds & juce::File::findFiles) != 0))
+            found.push_back (std::move (name));
 
     // Sorted, because the system lists a folder in no particular order.
     std::sort (found.begin(), found.end());

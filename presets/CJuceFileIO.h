@@ -3,13 +3,16 @@
 #include "CCPFileIO.h"
 #include "FileReplacement.h"
 
+#include <optional>
+#include <string>
+
 namespace vornix {
 
 /**
-    The file layer on JUCE files and streams. Reading goes through a 4,096-byte buffer;
-    writing goes to a FileReplacement, so the file on disk keeps its old content until close
-    completes the new one, and keeps it for good when a write fails or the object is deleted
-    without close.
+    The file layer on the system's files, walked without following links (noFollow), and
+    JUCE streams. Reading goes through a 4,096-byte buffer; writing goes to a
+    FileReplacement, so the file on disk keeps its old content until close completes the new
+    one, and keeps it for good when a write fails or the object is deleted without close.
 */
 class CJuceFileIO final : public CCPFileIO
 {
@@ -51,18 +54,24 @@ public:
 
     juce::File getDataRoot() const override { return root; }
 
-    /** The file a store path names: its "\" become "/", and it must stay inside root. A
-        null File for a path that is absolute, holds a ".." part or leaves root. */
-    static juce::File resolve (const juce::File& root, const juce::String& path);
-
 private:
-    /** resolve on this object's root. */
-    juce::File resolve (const juce::String& path) const { return resolve (root, path); }
-    /** resolve, refusing the data root itself: what a path names to change on disk. */
-    juce::File resolveEntry (const juce::String& path) const;
+    /** A store path as a path below the data root ("/" between parts, "" for the root
+        itself), or nothing for one that is absolute, climbs with "..", or has no root. */
+    std::optional<std::string> relativePath (const juce::String& path) const;
+    /** The folder at a relative path, walked without following links (with create, made
+        where missing); invalid when it cannot be reached. */
+    FileDescriptor openFolder (const std::string& relative, bool create = false) const;
+    /** The folder holding the entry that a store path names, and the entry's name; false
+        for the data root itself or a path that cannot be reached. */
+    bool openEntry (const juce::String& path, FileDescriptor& folder, std::string& name) const;
     /** The word scan of readToken; endedAtZero tells whether a zero byte (or the end of the
         file) stopped it. */
     int scanWord (char* buffer, int capacity, bool& endedAtZero);
+    /** True for a path that no operation takes: one outside the data root, or the root. */
+    bool isRefused (const juce::String& path) const;
+    /** Takes over a descriptor open for reading (cannotOpen for -1), or a new content. */
+    int startReading (int descriptor, juce::int64 limit);
+    int startWriting (std::unique_ptr<FileReplacement> replacement, const char* mode);
     int count (const juce::String& folder, int kinds);
     int list (const juce::String& folder, int kinds, int capacity, EntryName* names);
 

@@ -1,6 +1,7 @@
 #include "InstanceMarkers.h"
 
 #include "CCPFileIO.h"
+#include "NoFollowFiles.h"
 #include "ProductPaths.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace vornix {
 
@@ -30,9 +32,13 @@ enum LockResult
 int lockMarker (const juce::File& marker, bool create)
 {
     const auto path = marker.getFullPathName();
-    const int fd = ::open (path.toRawUTF8(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+    const int fd = ::open (path.toRawUTF8(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
 
     if (fd < 0)
+        return heldElsewhere;
+
+    // Only a regular file is a marker: a link or FIFO by that name is nobody's.
+    if (noFollow::keepIfRegularFile (fd, std::numeric_limits<long long>::max()) < 0)
         return heldElsewhere;
 
     if (::flock (fd, LOCK_EX | LOCK_NB) != 0)
@@ -59,10 +65,17 @@ int lockMarker (const juce::File& marker, bool create)
     taken as held: a process may be behind it. */
 bool isHeld (const juce::File& marker)
 {
-    const int fd = ::open (marker.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting and without following a link: a FIFO or a link by a marker's
+    // name is no process, and must not hold the start of one.
+    const int opened = ::open (marker.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+
+    if (opened < 0)
+        return errno != ENOENT && errno != ELOOP;
+
+    const int fd = noFollow::keepIfRegularFile (opened, std::numeric_limits<long long>::max());
 
     if (fd < 0)
-        return errno != ENOENT;
+        return false;
 
     const bool free = ::flock (fd, LOCK_SH | LOCK_NB) == 0;
     ::close (fd);

@@ -1,9 +1,11 @@
 #include "ParameterFileReader.h"
 
 #include "CCPFileIO.h"
+#include "NoFollowFiles.h"
 #include "NumberText.h"
 #include "WordScan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,14 +29,21 @@ ParameterFileReader::~ParameterFileReader()
     close();
 }
 
-bool ParameterFileReader::open (const char* path) noexcept
+bool ParameterFileReader::open (const char* folder, const char* path) noexcept
 {
     close();
 
-    if (path == nullptr)
+    if (folder == nullptr || path == nullptr)
         return false;
 
-    descriptor = ::open (path, O_RDONLY | O_CLOEXEC);
+    const int start = ::open (folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (start < 0)
+        return false;
+
+    descriptor = noFollow::openFileForReading (start, path, CCPFileIO::maxParameterFileSize);
+    unread = CCPFileIO::maxParameterFileSize;
+    ::close (start);
     return descriptor >= 0;
 }
 
@@ -50,24 +59,25 @@ void ParameterFileReader::close() noexcept
 
 bool ParameterFileReader::fill() noexcept
 {
-    if (descriptor < 0 || atEnd)
+    // A file that grew past the limit since it was opened ends at the limit.
+    if (descriptor < 0 || atEnd || unread <= 0)
         return false;
 
     for (;;)
     {
-        const auto count = ::read (descriptor, buffer.data(), buffer.size());
+        const auto count = ::read (descriptor, buffer.data(), (size_t) std::min<long long> ((long long) buffer.size(), unread));
 
         if (count > 0)
         {
             position = 0;
             filled = (int) count;
+            unread -= count;
             return true;
         }
 
         if (count < 0 && errno == EINTR)
             continue;
 
-        // Also a folder reads as an error here: it is not a parameter file.
         failed = count < 0;
         atEnd = true;
         return false;

@@ -9,7 +9,9 @@ namespace vornix {
     readInt and skipLine read (the same words, numbers and lines, the same status codes), but
     straight from the system through a buffer of its own: opening, reading and closing
     allocate nothing and take no lock. A MIDI program change loads its preset on the audio
-    thread through this reader.
+    thread through this reader, so it never waits and never reads without bound: the file
+    is reached without following links (noFollow), opened only when it is a regular file
+    no larger than CCPFileIO::maxParameterFileSize, and read no further than that.
 
     One file at a time; the destructor closes it.
 */
@@ -25,8 +27,9 @@ public:
     ParameterFileReader (const ParameterFileReader&) = delete;
     ParameterFileReader& operator= (const ParameterFileReader&) = delete;
 
-    /** Opens the file at a full path on disk for reading; false when it cannot be read. */
-    bool open (const char* path) noexcept;
+    /** Opens the file at path (relative, "/" between parts) below the folder with the full
+        path folder on disk; false when it cannot be read. */
+    bool open (const char* folder, const char* path) noexcept;
     void close() noexcept;
 
     /** Reads one word into buffer, as CCPFileIO::readToken does. */
@@ -51,6 +54,7 @@ private:
     std::array<char, 4096> buffer {};
     int position = 0;
     int filled = 0;
+    long long unread = 0;
     bool atEnd = false;
     bool failed = false;
 };

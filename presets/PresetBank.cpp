@@ -13,7 +13,7 @@ namespace {
 /** A bank file's bank is put together here before it moves to its number. */
 juce::String stagingFolderName (int bankFolder)
 {
-    return numberedFolderName (bankLetter, bankFolder) + ".import";
+    return numberedFolderName (bankLetter, bankFolder) + stagedFolderEnding;
 }
 
 } // namespace
@@ -109,7 +109,7 @@ int PresetBank::renumberSubBankFolders (const juce::String& bankPath)
     for (const auto& subBank : subBanks)
         oldNumbers.push_back (subBank->getIndex());
 
-    const int status = renumberFolders (paths, bankPath, subBankLetter, oldNumbers);
+    const int status = renumberFolders (paths, bankPath, subBankLetter, oldNumbers, numberedFolderRenames (paths, bankPath, subBankLetter));
 
     if (status == 0)
         for (size_t i = 0; i < subBanks.size(); ++i)

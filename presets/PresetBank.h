@@ -11,6 +11,7 @@
 namespace vornix {
 
 class CCPFileIO;
+class ChunkStream;
 class ProductPaths;
 
 /**
@@ -78,7 +79,53 @@ public:
     */
     int storeInUserFolders() const;
 
+    //==============================================================================
+    // Bank files (BankFile.h)
+
+    /**
+        Writes bank folder save\P<bankFolder> of the store as a bank file into file, which is
+        open for writing: the whole bank (bankFile::wholeBank), its sub-bank subBank with
+        every preset (oneSubBank), or that sub-bank with its preset preset alone (onePreset);
+        any other kind writes nothing. This bank, which must be empty, is filled from the
+        folders on the way. Returns 0, the file layer's code of a name or parameter file that
+        cannot be read, or the first failing write's code: a caller then discards the file.
+    */
+    int exportToFile (CCPFileIO& file, int kind, int bankFolder, int subBank, int preset);
+
+    /** Writes this bank as a bank file into file (open for writing): 0, -1 for a sub-bank
+        without a name, or the first failing write's code. */
+    int writeBankFile (CCPFileIO& file) const;
+
+    /**
+        Reads a bank file from file (open for reading) into this bank, which must be empty:
+        its name, sub-banks, presets and their parameter pairs, in memory; nothing reaches
+        the store (storeInUserFolders does that, once the bank has the name it is to take).
+        Returns 0; bankFile::corrupted, with corruptedFile set, when the second record is no
+        "BANK" record, a record is longer than the stream carries, or a name or word is not
+        one word of the store of bounded length; bankFile::badCount; or the record stream's
+        code when the file ends early. On any failure the bank holds nothing to use.
+    */
+    int readBankFile (CCPFileIO& file, bool& corruptedFile);
+
 private:
+    /** The steps of exportToFile: the bank's name and its sub-banks (all of them when
+        onlySubBank is -1) from the folder; a sub-bank with every preset, or with onlyPreset
+        alone; a preset's name and its parameter file's pairs. */
+    int loadBankFromFolders (CCPFileIO& io, const juce::String& bankPath, int onlySubBank, int onlyPreset);
+    int loadSubBankFromFolders (CCPFileIO& io, const juce::String& bankPath, int subBank, int onlyPreset);
+    int loadPresetFromFolders (CCPFileIO& io, const juce::String& bankPath, int subBank, int preset, PresetSubBank& into) const;
+
+    /** The records of writeBankFile, each stopping at the first failing write. */
+    int writeSubBankRecords (ChunkStream& stream, int subBank) const;
+    int writePresetRecords (ChunkStream& stream, int subBank, int preset) const;
+    int writeParameterRecord (ChunkStream& stream, int subBank, int preset, int pair) const;
+
+    /** The records of readBankFile: count sub-banks, the presets of a sub-bank, the pairs of
+        a preset. */
+    int readSubBankRecords (ChunkStream& stream, int count, bool& corruptedFile);
+    int readPresetRecords (ChunkStream& stream, PresetSubBank& subBank, int count, bool& corruptedFile) const;
+    int readParameterRecords (ChunkStream& stream, Preset& preset, int count, bool& corruptedFile) const;
+
     int storeSubBankFolder (CCPFileIO& io, const juce::String& bankPath, int subBank) const;
     int storePresetFolder (CCPFileIO& io, const juce::String& bankPath, int subBank, int preset) const;
 

@@ -194,6 +194,12 @@ void PresetManager::getPresetName (int bank, int subBank, int preset, char* text
     copyName (banks->getPresetName (bank, subBank, preset), text, size);
 }
 
+std::string PresetManager::makeUniqueBankName (const std::string& name) const
+{
+    auto banks = read();
+    return makeUniqueName (name, [&banks] (const std::string& candidate) { return banks->findBank (candidate) >= 0; });
+}
+
 juce::String PresetManager::getBankPath (int bank) const
 {
     return bankFolderPath (paths, bank);
@@ -375,11 +381,7 @@ int PresetManager::addNewBank (Edit& edit, std::string& bankName, std::string& s
     PresetBank* made = bank.get();
     banks.addBank (std::move (bank));
 
-    auto io = createFileIO (paths);
-    edit.check (io->createFolder (paths.getRootFolder(), numberedFolderName (bankLetter, made->getIndex())));
-
-    if (edit.succeeding())
-        edit.check (createTextFile (*io, joinStorePath (paths, bankFolderPath (paths, made->getIndex()), bankNameFile), bankName));
+    edit.check (createBankFolder (bankName, made->getIndex()));
 
     if (edit.succeeding())
         sortBankFolders (edit);
@@ -448,7 +450,9 @@ int PresetManager::addNewPreset (Edit& edit, std::string& presetName, int bankIn
 
 void PresetManager::sortBankFolders (Edit& edit)
 {
-    edit.check (renumberFolders (paths, paths.getRootFolder(), bankLetter, edit.banks->sortBanks()));
+    const FolderRenames renames { [this] (int oldBank, int newBank) { return renameBankFolderToNumber (oldBank, newBank); },
+                                  [this] (int bank) { return renameNumberToBankFolder (bank); } };
+    edit.check (renumberFolders (paths, paths.getRootFolder(), bankLetter, edit.banks->sortBanks(), renames));
 }
 
 //==============================================================================
@@ -523,9 +527,7 @@ int PresetManager::renameBank (const std::string& name, int bankIndex)
     if (bank == nullptr)
         return -1;
 
-    auto io = createFileIO (paths);
-    const auto bankPath = bankFolderPath (paths, bank->getIndex());
-    edit.check (rewriteNameFile (*io, joinStorePath (paths, bankPath, bankNameFile), name, ! bank->isUserBank()));
+    edit.check (writeBankNameFile (name, bank->getIndex()));
 
     if (edit.succeeding())
     {
@@ -547,10 +549,8 @@ int PresetManager::renameSubBank (const std::string& name, int bankIndex, int su
     if (subBank == nullptr)
         return -1;
 
-    auto io = createFileIO (paths);
     const auto bankPath = bankFolderPath (paths, bank->getIndex());
-    const auto folder = subBankFolderPath (paths, bankPath, subBank->getIndex());
-    edit.check (rewriteNameFile (*io, joinStorePath (paths, folder, subBankNameFile), name, false));
+    edit.check (writeSubBankNameFile (name, bank->getIndex(), subBank->getIndex()));
 
     if (edit.succeeding())
     {
@@ -573,10 +573,8 @@ int PresetManager::renamePreset (const std::string& name, int bankIndex, int sub
     if (preset == nullptr)
         return -1;
 
-    auto io = createFileIO (paths);
     const auto bankPath = bankFolderPath (paths, bank->getIndex());
-    const auto folder = presetFolderPath (paths, bankPath, subBank->getIndex(), preset->getIndex());
-    edit.check (rewriteNameFile (*io, joinStorePath (paths, folder, presetNameFile), name, false));
+    edit.check (writePresetNameFile (name, bank->getIndex(), subBank->getIndex(), preset->getIndex()));
 
     if (edit.succeeding())
     {
@@ -673,7 +671,7 @@ void PresetManager::moveNumberedFolders (Edit& edit, const juce::String& sourceP
     for (int i = moved; i < count; ++i)
         oldNumbers.push_back (i);
 
-    renumberFolders (paths, sourceParent, letter, oldNumbers);
+    renumberFolders (paths, sourceParent, letter, oldNumbers, numberedFolderRenames (paths, sourceParent, letter));
 }
 
 //==============================================================================
@@ -692,13 +690,7 @@ int PresetManager::addBank (std::unique_ptr<PresetBank> bank, bool createFolder)
     edit.banks->addBank (std::move (bank));
 
     if (createFolder)
-    {
-        auto io = createFileIO (paths);
-        edit.check (io->createFolder (paths.getRootFolder(), numberedFolderName (bankLetter, added->getIndex())));
-
-        if (edit.succeeding())
-            edit.check (createTextFile (*io, joinStorePath (paths, bankFolderPath (paths, added->getIndex()), bankNameFile), added->getName()));
-    }
+        edit.check (createBankFolder (added->getName(), added->getIndex()));
 
     return finishEdit (edit);
 }
@@ -719,6 +711,40 @@ int PresetManager::writeBankNameFile (const std::string& name, int bank)
 
     auto io = createFileIO (paths);
     return rewriteNameFile (*io, joinStorePath (paths, bankFolderPath (paths, bank), bankNameFile), name, factory);
+}
+
+int PresetManager::createBankFolder (const std::string& name, int bank)
+{
+    auto io = createFileIO (paths);
+
+    if (const int status = io->createFolder (paths.getRootFolder(), numberedFolderName (bankLetter, bank)); status != CCPFileIO::ok)
+        return status;
+
+    return createTextFile (*io, joinStorePath (paths, bankFolderPath (paths, bank), bankNameFile), name);
+}
+
+int PresetManager::writeSubBankNameFile (const std::string& name, int bank, int subBank)
+{
+    auto io = createFileIO (paths);
+    const auto folder = subBankFolderPath (paths, bankFolderPath (paths, bank), subBank);
+    return rewriteNameFile (*io, joinStorePath (paths, folder, subBankNameFile), name, false);
+}
+
+int PresetManager::writePresetNameFile (const std::string& name, int bank, int subBank, int preset)
+{
+    auto io = createFileIO (paths);
+    const auto folder = presetFolderPath (paths, bankFolderPath (paths, bank), subBank, preset);
+    return rewriteNameFile (*io, joinStorePath (paths, folder, presetNameFile), name, false);
+}
+
+int PresetManager::renameBankFolderToNumber (int oldBank, int newBank)
+{
+    return renameFolderToNumber (paths, paths.getRootFolder(), bankLetter, oldBank, newBank);
+}
+
+int PresetManager::renameNumberToBankFolder (int bank)
+{
+    return renameNumberToFolder (paths, paths.getRootFolder(), bankLetter, bank, bank);
 }
 
 int PresetManager::sortBanks()
@@ -752,6 +778,7 @@ int PresetManager::scanUserFolder()
         notify (Change::bankList);
         notify (Change::subBankList);
         notify (Change::presetList);
+        signalOtherInstances();
     }
 
     return 0;

@@ -111,6 +111,11 @@ public:
     void getSubBankName (int bank, int subBank, char* text, std::size_t size) const noexcept;
     void getPresetName (int bank, int subBank, int preset, char* text, std::size_t size) const noexcept;
 
+    /** The name itself when no real bank has it, else the first of the name followed by 0,
+        1, 2, ... that none has, the name cut so that the whole stays within 127 bytes (an
+        empty name gives "Default0", ...). */
+    std::string makeUniqueBankName (const std::string& name) const;
+
     /** The bank's folder: save\P<bank>. */
     juce::String getBankPath (int bank) const;
 
@@ -169,9 +174,7 @@ public:
     /** Appends a bank made elsewhere (a bank file's), its position as its index; with
         createFolder, creates its folder and name file as newBank does. Tells nobody. */
     int addBank (std::unique_ptr<PresetBank> bank, bool createFolder);
-    /** Rewrites the name file of the bank folder save\P<bank> (with the factory mark for a
-        factory bank); the bank keeps its name in the list. */
-    int writeBankNameFile (const std::string& name, int bank);
+
     /** Sorts the banks and renumbers their folders. Tells nobody. */
     int sortBanks();
     /** Publishes the lists again with the "All" bank built afresh. */
@@ -180,6 +183,23 @@ public:
     /** Frees the replaced lists that no reader holds any more. Every edit does it; an idle
         call may too. */
     void releaseRetiredLists();
+
+    //==============================================================================
+    // The folders and name files of the store (numbers are folder numbers, which are the
+    // positions of a store whose edits have completed). Each answers 0 or the file layer's
+    // code.
+
+    /** Creates bank folder save\P<bank> with its name file holding name, as a new bank's. */
+    int createBankFolder (const std::string& name, int bank);
+    /** Rewrite a renamed entry's name file: the name and a zero byte (a factory bank's with
+        its factory mark); the lists keep their names. */
+    int writeBankNameFile (const std::string& name, int bank);
+    int writeSubBankNameFile (const std::string& name, int bank, int subBank);
+    int writePresetNameFile (const std::string& name, int bank, int subBank, int preset);
+    /** The two passes of the banks' renumbering: save\P<oldBank> to the bare number
+        save\<newBank>, and save\<bank> back to save\P<bank>. */
+    int renameBankFolderToNumber (int oldBank, int newBank);
+    int renameNumberToBankFolder (int bank);
 
     //==============================================================================
     // Processes and the folder tree: not for the audio thread.

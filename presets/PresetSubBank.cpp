@@ -92,7 +92,11 @@ int PresetSubBank::sortPresets (const juce::String& bankPath)
     for (const Preset* preset : presets)
         oldNumbers.push_back (preset->getIndex());
 
-    const int status = renumberFolders (paths, subBankFolderPath (paths, bankPath, index), presetLetter, oldNumbers);
+    const FolderRenames renames {
+        [this, &bankPath] (int oldPreset, int newPreset) { return paths.renamePresetFolderToNumber (bankPath, index, oldPreset, newPreset); },
+        [this, &bankPath] (int preset) { return paths.renameNumberToPresetFolder (bankPath, index, preset); }
+    };
+    const int status = renumberFolders (paths, subBankFolderPath (paths, bankPath, index), presetLetter, oldNumbers, renames);
 
     if (status == 0)
         for (size_t i = 0; i < presets.size(); ++i)

@@ -54,9 +54,25 @@ juce::String presetFolderPath (const ProductPaths& paths, const juce::String& ba
 }
 
 //==============================================================================
-int renumberFolders (const ProductPaths& paths, const juce::String& parent, char letter, const std::vector<int>& oldNumbers)
+int renameFolderToNumber (const ProductPaths& paths, const juce::String& parent, char letter, int oldNumber, int newNumber)
 {
-    auto io = createFileIO (paths);
+    return createFileIO (paths)->renameInFolder (parent, numberedFolderName (letter, oldNumber), juce::String (newNumber));
+}
+
+int renameNumberToFolder (const ProductPaths& paths, const juce::String& parent, char letter, int number, int folderNumber)
+{
+    return createFileIO (paths)->renameInFolder (parent, juce::String (number), numberedFolderName (letter, folderNumber));
+}
+
+FolderRenames numberedFolderRenames (const ProductPaths& paths, const juce::String& parent, char letter)
+{
+    return { [&paths, parent, letter] (int oldNumber, int newNumber) { return renameFolderToNumber (paths, parent, letter, oldNumber, newNumber); },
+             [&paths, parent, letter] (int number) { return renameNumberToFolder (paths, parent, letter, number, number); } };
+}
+
+int renumberFolders (const ProductPaths& paths, const juce::String& parent, char letter, const std::vector<int>& oldNumbers,
+                     const FolderRenames& renames)
+{
     std::vector<int> moved;
 
     for (int i = 0; i < (int) oldNumbers.size(); ++i)
@@ -66,10 +82,10 @@ int renumberFolders (const ProductPaths& paths, const juce::String& parent, char
         if (oldNumber == i)
             continue;
 
-        if (const int status = io->renameInFolder (parent, numberedFolderName (letter, oldNumber), juce::String (i)); status != CCPFileIO::ok)
+        if (const int status = renames.toNumber (oldNumber, i); status != CCPFileIO::ok)
         {
             for (int done : moved)
-                io->renameInFolder (parent, juce::String (done), numberedFolderName (letter, oldNumbers[(size_t) done]));
+                renameNumberToFolder (paths, parent, letter, done, oldNumbers[(size_t) done]);
 
             return status;
         }
@@ -81,7 +97,7 @@ int renumberFolders (const ProductPaths& paths, const juce::String& parent, char
 
     for (int i : moved)
     {
-        const int status = io->renameInFolder (parent, juce::String (i), numberedFolderName (letter, i));
+        const int status = renames.toFolder (i);
 
         if (status != CCPFileIO::ok && result == CCPFileIO::ok)
             result = status;
@@ -154,7 +170,7 @@ int countPresetFolders (const ProductPaths& paths, const juce::String& bankPath,
 
 int removeFolder (const ProductPaths& paths, CCPFileIO& io, const juce::String& parent, const juce::String& name)
 {
-    const auto aside = name + ".deleted";
+    const auto aside = name + removedFolderEnding;
 
     // A remnant of an earlier removal would block the rename.
     io.deleteFolder (joinStorePath (paths, parent, aside));

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ inline constexpr const char* defaultPresetName = "Default_Preset";
     the preset map's cache and background image. */
 inline constexpr const char* storeRootFiles[] = { "controlMidi", "presetCache.dat", "mapBackground.png" };
 
+/** The data folder's folder where the start-up repair puts the folders it cannot place in
+    the store but that hold a preset's parameter file, so that no preset is lost to it. */
+inline constexpr const char* recoveryFolderName = "recovered";
+
+/** What an interrupted removal (removeFolder) or bank import leaves: folders by these
+    endings are the store's own, and the repair deletes them. */
+inline constexpr const char* removedFolderEnding = ".deleted";
+inline constexpr const char* stagedFolderEnding = ".import";
+
 /** The second word of a factory bank's name file. */
 inline constexpr const char* factoryWord = "FACTORY";
 
@@ -64,15 +74,32 @@ juce::String subBankFolderPath (const ProductPaths& paths, const juce::String& b
 /** bankPath\B<subBank>\I<preset>. */
 juce::String presetFolderPath (const ProductPaths& paths, const juce::String& bankPath, int subBank, int preset);
 
+/** The renames of one level's renumbering: folder <letter><oldNumber> to the bare number
+    newNumber, and a bare number back to <letter><number>. Each answers 0 or the file
+    layer's code. */
+struct FolderRenames
+{
+    std::function<int (int oldNumber, int newNumber)> toNumber;
+    std::function<int (int number)> toFolder;
+};
+
+/** Renames parent\<letter><oldNumber> to parent\<newNumber>. */
+int renameFolderToNumber (const ProductPaths& paths, const juce::String& parent, char letter, int oldNumber, int newNumber);
+/** Renames parent\<number> to parent\<letter><folderNumber>. */
+int renameNumberToFolder (const ProductPaths& paths, const juce::String& parent, char letter, int number, int folderNumber);
+/** The renames of renumberFolders for the level parent, lettered letter. */
+FolderRenames numberedFolderRenames (const ProductPaths& paths, const juce::String& parent, char letter);
+
 /**
     Renames the numbered folders <letter><n> in parent so that the entry at position i, whose
     folder is now numbered oldNumbers[i], ends up in folder i: first each entry out of place
-    to its bare new number, then each bare number to its lettered name, so that no rename
-    meets a folder still in use. Entries already in place are not touched. When a first
-    rename fails, those done are undone and the folders stay as they were. Returns 0 or the
-    first failing code.
+    to its bare new number, then each bare number to its lettered name (through renames), so
+    that no rename meets a folder still in use. Entries already in place are not touched.
+    When a first rename fails, those done are undone and the folders stay as they were.
+    Returns 0 or the first failing code.
 */
-int renumberFolders (const ProductPaths& paths, const juce::String& parent, char letter, const std::vector<int>& oldNumbers);
+int renumberFolders (const ProductPaths& paths, const juce::String& parent, char letter, const std::vector<int>& oldNumbers,
+                     const FolderRenames& renames);
 
 /** Writes a new file holding text (a new entry's name file: the name, nothing after it). */
 int createTextFile (CCPFileIO& io, const juce::String& path, const std::string& text);

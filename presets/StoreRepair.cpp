@@ -225,7 +225,7 @@ void StoreRepair::checkPresetFolder (int bank, int subBank, int preset)
         return;
 
     for (const auto& name : *folders)
-        count (io->deleteFolder (joinStorePath (paths, folder, name)));
+        clearAway (folder, name);
 
     // Only what is missing is written: an existing parameter file is never emptied.
     const auto files = keepFiles (folder, isPresetFile);
@@ -254,7 +254,7 @@ int StoreRepair::repairNumberedFolders (const juce::String& folder, char letter)
         if (auto number = parseFolderNumber (name, letter))
             entries.push_back (std::move (*number));
         else
-            count (io->deleteFolder (joinStorePath (paths, folder, name)));
+            clearAway (folder, name);
     }
 
     if (entries.empty())
@@ -312,6 +312,52 @@ void StoreRepair::renumber (const juce::String& folder, char letter, const std::
 
     for (const auto& [position, aside] : moved)
         count (io->renameInFolder (folder, aside, numberedFolderName (letter, position)));
+}
+
+//==============================================================================
+void StoreRepair::clearAway (const juce::String& folder, const std::string& name)
+{
+    const auto text = juce::String (name);
+    const bool leftover = text.endsWith (removedFolderEnding) || text.endsWith (stagedFolderEnding);
+
+    if (! leftover && holdsParameterFile (joinStorePath (paths, folder, name)))
+        recover (folder, name);
+    else
+        count (io->deleteFolder (joinStorePath (paths, folder, name)));
+}
+
+bool StoreRepair::holdsParameterFile (const juce::String& folder)
+{
+    if (const auto files = listNames (folder, false); files && contains (*files, parameterFileName))
+        return true;
+
+    if (const auto folders = listNames (folder, true))
+        for (const auto& name : *folders)
+            if (holdsParameterFile (joinStorePath (paths, folder, name)))
+                return true;
+
+    return false;
+}
+
+void StoreRepair::recover (const juce::String& folder, const std::string& name)
+{
+    // Named after where it stood: save\P0\B1\I3 copy becomes P0-B1-I3 copy.
+    const auto root = paths.getRootFolder() + paths.getSeparator();
+    const auto source = joinStorePath (paths, folder, name);
+    const auto place = (source.startsWith (root) ? source.substring (root.length()) : source).replace (paths.getSeparator(), "-");
+
+    io->createFolder ({}, recoveryFolderName);
+
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const auto target = place + (attempt == 0 ? juce::String() : "-" + juce::String (attempt));
+
+        if (io->moveFolder (source, joinStorePath (paths, recoveryFolderName, target)) == CCPFileIO::ok)
+        {
+            ++changes;
+            return;
+        }
+    }
 }
 
 } // namespace vornix

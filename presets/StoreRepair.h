@@ -20,8 +20,14 @@ class ProductPaths;
     It keeps what holds a user's sounds: a preset's parameter file and its "Patch..." files
     are never deleted or emptied, a missing name file is written with a default name, and
     folders that a renumbering cut short left with a bare number are taken back in as
-    entries. Anything else that no entry owns goes, the leftovers of interrupted operations
-    among it (folders put aside to be deleted, banks staged by an import, temporary files).
+    entries. A folder that it cannot place (an odd name, or inside a preset folder) but that
+    holds a parameter file somewhere in it is moved, whole, into the data folder's recovery
+    folder (recoveryFolderName). Anything else that no entry owns goes, the leftovers of
+    interrupted operations among it (folders put aside to be deleted, banks staged by an
+    import, temporary files).
+
+    Only plain folders and regular files are part of the tree: a link, FIFO, device or
+    socket in it is left where it is and never followed (the file layer does not list it).
 
     A step that fails (a delete, rename or write) leaves that entry as it was; the repair
     goes on with the next one.
@@ -64,6 +70,14 @@ private:
         Returns n. */
     int repairNumberedFolders (const juce::String& folder, char letter);
     void renumber (const juce::String& folder, char letter, const std::vector<std::string>& names);
+    /** Takes the sub-folder name of folder out of the tree: into the recovery folder when it
+        holds a parameter file, else deleted. */
+    void clearAway (const juce::String& folder, const std::string& name);
+    /** True when a file named like a parameter file lies in the folder or below it. */
+    bool holdsParameterFile (const juce::String& folder);
+    /** Moves the sub-folder name of folder into the recovery folder, under a name that tells
+        where it stood; it stays where it is when that fails. */
+    void recover (const juce::String& folder, const std::string& name);
     void count (int status) noexcept;
 
     const ProductPaths& paths;

@@ -5,6 +5,7 @@
 #include "ParameterFileReader.h"
 #include "ProductPaths.h"
 #include "StoreFolders.h"
+#include "StoreLock.h"
 
 #include <cstdio>
 
@@ -13,10 +14,13 @@ namespace vornix {
 UserPresetStore::UserPresetStore (const ProductPaths& paths)
     : manager (paths)
 {
-    const auto dataRoot = createFileIO (paths)->getDataRoot();
+    const auto root = createFileIO (paths)->getDataRoot();
 
-    if (dataRoot != juce::File())
-        storeRoot = dataRoot.getChildFile (paths.getRootFolder()).getFullPathName().toStdString();
+    if (root != juce::File())
+    {
+        dataRoot = root.getFullPathName().toStdString();
+        storeFolder = paths.getRootFolder().toStdString();
+    }
 }
 
 int UserPresetStore::getBankCount()
@@ -51,7 +55,7 @@ void UserPresetStore::getPresetName (int bank, int subBank, int preset, char* te
 
 bool UserPresetStore::getParameterFilePath (int bank, int subBank, int preset, char* path, std::size_t size) const noexcept
 {
-    if (storeRoot.empty())
+    if (dataRoot.empty())
         return false;
 
     auto banks = manager.read();
@@ -77,7 +81,7 @@ bool UserPresetStore::getParameterFilePath (int bank, int subBank, int preset, c
     if (s == nullptr)
         return false;
 
-    const int length = std::snprintf (path, size, "%s/%c%d/%c%d/%c%d/%s", storeRoot.c_str(), bankLetter, b->getIndex(),
+    const int length = std::snprintf (path, size, "%s/%c%d/%c%d/%c%d/%s", storeFolder.c_str(), bankLetter, b->getIndex(),
                                       subBankLetter, s->getIndex(), presetLetter, entry->getIndex(), parameterFileName);
     return length > 0 && (std::size_t) length < size;
 }
@@ -88,15 +92,22 @@ bool UserPresetStore::loadPreset (int bank, int subBank, int preset, ProgramBloc
     ParameterFileReader reader;
 
     return getParameterFilePath (bank, subBank, preset, path, sizeof (path))
-           && reader.open (path)
+           && reader.open (dataRoot.c_str(), path)
            && parameterFile::read (reader, program, attributes);
 }
 
 void UserPresetStore::repairIfOnlyInstance()
 {
+    if (repaired.load (std::memory_order_relaxed))
+        return;
+
     // Instances made at once on several threads may both repair: the store runs one repair
-    // after the other, and the second finds nothing to do.
-    if (! repaired.load (std::memory_order_relaxed) && manager.countRunningInstances() == 1)
+    // after the other, and the second finds nothing to do. A process starting meanwhile
+    // waits for it before it loads its banks automatically, so no import is ever staged in
+    // a tree being repaired.
+    const StoreLock lock { juce::File (dataRoot) };
+
+    if (lock.isHeld() && manager.countRunningInstances() == 1)
     {
         manager.scanUserFolder();
         repaired.store (true, std::memory_order_relaxed);

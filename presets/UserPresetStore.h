@@ -29,13 +29,14 @@ public:
     PresetManager* getPresetManager() override { return &manager; }
 
 private:
-    /** Writes the full path on disk of the preset's parameter file into path; false when
-        the preset does not exist or the path does not fit. */
+    /** Writes the path of the preset's parameter file below the data folder into path;
+        false when the preset does not exist or the path does not fit. */
     bool getParameterFilePath (int bank, int subBank, int preset, char* path, std::size_t size) const noexcept;
 
     PresetManager manager;
-    /** The store's root folder on disk, for paths made without allocating. */
-    std::string storeRoot;
+    /** The data folder on disk and the store's root folder in it, for paths made without
+        allocating. */
+    std::string dataRoot, storeFolder;
     /** The tree is repaired once per store: later instances of this process find it as
         this process keeps it. */
     std::atomic<bool> repaired { false };

@@ -12,7 +12,7 @@ packages=(
   libgl-dev libcurl4-openssl-dev
   # JACK next to ALSA for the standalone application; jackd2's dummy backend plays in tests
   libjack-jackd2-dev jackd2
-  xvfb xauth
+  xvfb xauth x11-utils
   openbox
   fonts-dejavu-core fonts-dejavu-extra
   locales-all

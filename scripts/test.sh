@@ -12,9 +12,9 @@ cmake -S . -B build/test -G Ninja \
   -DVORNIX_BUILD_BENCH=OFF
 cmake --build build/test --parallel "$jobs"
 
-# Tests never touch the user's real files, and those that open windows get a virtual display.
+# Tests never touch the user's real files; those that open windows start displays of their own.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-xvfb-run -a ctest --test-dir build/test --output-on-failure --parallel "$jobs"
+ctest --test-dir build/test --output-on-failure --parallel "$jobs"

@@ -1,13 +1,16 @@
 #include "Application.h"
 
+#include "AudioOutputStatus.h"
 #include "AudioProcessorFactory.h"
 #include "CpuUsageBroadcast.h"
 #include "LogMessage.h"
+#include "MainContainer.h"
 #include "MainWindow.h"
 #include "PluginEffect.h"
 #include "ProductDescription.h"
 #include "SavedState.h"
 #include "StandaloneLookAndFeel.h"
+#include "Toolbar.h"
 
 namespace standalone {
 
@@ -70,7 +73,7 @@ void Application::initialise (const juce::String&)
     settingsFile = std::make_unique<SettingsFile> (standalone::getSettingsFile (description->getFolderName()));
 
     // The device may already be running while the plug-in takes its state.
-    restoreAudioSetup (*settingsFile, *processor, *deviceManager);
+    audioOpenError = restoreAudioSetup (*settingsFile, *processor, *deviceManager);
     restoreFilterState (*settingsFile, *processor, description->getStateFormat());
 
     if (processor->hasEditor())
@@ -80,7 +83,37 @@ void Application::initialise (const juce::String&)
     mainWindow->setEditor (editor.get());
     mainWindow->setVisible (true);
 
+    deviceManager->addChangeListener (this);
+    updateAudioOutputMessage();
     startTimer (cpuUsageIntervalMilliseconds);
+}
+
+void Application::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    updateAudioOutputMessage();
+}
+
+void Application::updateAudioOutputMessage()
+{
+    // A device that opens (in the settings dialog) answers any earlier failure.
+    if (deviceManager->getCurrentAudioDevice() != nullptr)
+        audioOpenError.clear();
+
+    const auto message = describeAudioOutput (*deviceManager, audioOpenError);
+
+    if (message == audioOutputMessage)
+        return;
+
+    audioOutputMessage = message;
+
+    if (audioOpenError.isNotEmpty())
+        logMessage (logKinds::error, "audio", message + " (" + audioOpenError + ")");
+    else if (message.isNotEmpty())
+        logMessage (logKinds::info, "audio", message);
+
+    if (auto* container = mainWindow != nullptr ? mainWindow->getContainer() : nullptr)
+        if (auto* toolbar = container->getToolbar())
+            toolbar->setStatusMessage (message);
 }
 
 void Application::showLoadFailure()
@@ -102,6 +135,8 @@ void Application::shutdown()
 
     if (deviceManager != nullptr)
     {
+        deviceManager->removeChangeListener (this);
+
         if (settingsFile != nullptr)
             saveAudioSetup (*settingsFile, *deviceManager);
 

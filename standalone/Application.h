@@ -31,6 +31,7 @@ class MainWindow;
 */
 class Application : public juce::JUCEApplication,
                     private juce::Timer,
+                    private juce::ChangeListener,
                     public ProductBase,
                     public utilities::listener::Subject<CpuUsageEvent>,
                     public utilities::listener::Listener<CommandEvent>,
@@ -55,7 +56,10 @@ public:
 
     /** Loads the plug-in and, when it loads, restores the stored device setup and plug-in
         state and shows the main window. When it does not, shows a message box and quits
-        once the box is closed; no settings are written then. The command line is ignored. */
+        once the box is closed; no settings are written then. The command line is ignored.
+
+        While no audio output plays (none chosen yet, or none could be opened), the toolbar
+        and the log say so and point to the settings. */
     void initialise (const juce::String& commandLine) override;
 
     /** Stores the device setup, the plug-in state and the knob mode, then takes everything
@@ -86,7 +90,10 @@ protected:
 
 private:
     void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void showLoadFailure();
+    /** Tells the toolbar (and the log, when it changes) whether and why no audio output plays. */
+    void updateAudioOutputMessage();
 
     // Declared in the order that tears them down safely, should shutdown not have run: the
     // window before the editor it shows, the devices before the plug-in they play.
@@ -96,6 +103,9 @@ private:
     std::unique_ptr<AudioFilterStreamingDeviceManager> deviceManager;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<MainWindow> mainWindow;
+
+    juce::String audioOpenError;        // why the last device the application opened did not open
+    juce::String audioOutputMessage;    // what the toolbar says about the audio output now
 
     JUCE_DECLARE_NON_COPYABLE (Application)
 };

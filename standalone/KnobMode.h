@@ -1,21 +1,19 @@
 #pragma once
 
+#include "VstKnobMode.h"
+
 namespace vornix {
 
-/** How the knobs of the plug-in's editor follow the mouse, as the VST 2 knob-mode request
-    numbers the modes. */
+/** The knob modes of the plug-in's editor (vst2::KnobMode) as the toolbar offers them. */
 namespace knobModes {
 
-inline constexpr int circular = 0;
-inline constexpr int relativeCircular = 1;
-inline constexpr int linear = 2;
-
 /** The modes' names in the toolbar, by mode. */
-inline constexpr const char* names[] = { "Circular", "Relative Circular", "Linear" };
+inline constexpr const char* names[vst2::kKnobModeCount] = { "Circular", "Relative Circular", "Linear" };
 
-inline constexpr int count = 3;
+/** The mode the toolbar starts with and falls back to. */
+inline constexpr int initial = (int) vst2::KnobMode::circular;
 
-inline constexpr bool isValid (int mode) noexcept { return mode >= 0 && mode < count; }
+inline constexpr bool isValid (int mode) noexcept { return mode >= 0 && mode < vst2::kKnobModeCount; }
 
 } // namespace knobModes
 

@@ -1,7 +1,3 @@
-// JUCE's X11 declarations, for placing the plug-in's window.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "MainContainer.h"
 
 #include "Application.h"
@@ -16,7 +12,10 @@ MainContainer::~MainContainer()
     toolbar.reset();
 
     if (editor != nullptr)
+    {
         editor->removeComponentListener (this);
+        takeEditorOffDesktop();
+    }
 }
 
 void MainContainer::setup (juce::Component* newEditor, Application* application)
@@ -34,55 +33,77 @@ void MainContainer::setup (juce::Component* newEditor, Application* application)
     editor = newEditor;
 
     if (editor != nullptr)
-    {
-        addAndMakeVisible (*editor);
         editor->addComponentListener (this);
-    }
 
     fitToEditor();
     resized();
+    parentHierarchyChanged();
 }
 
-void MainContainer::placeEditorWindow()
+void MainContainer::parentHierarchyChanged()
 {
-    auto* peer = getPeer();
-    auto* x11 = juce::XWindowSystem::getInstance();
-    ::Display* display = x11 != nullptr ? x11->getDisplay() : nullptr;
-
-    if (editor == nullptr || peer == nullptr || display == nullptr)
+    if (editor == nullptr)
         return;
 
-    auto* symbols = juce::X11Symbols::getInstance();
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
+    auto* peer = getPeer();
+    void* window = peer != nullptr ? peer->getNativeHandle() : nullptr;
 
-    if (symbols->xQueryTree (display, (::Window) peer->getNativeHandle(), &root, &parent, &children, &count) != 0 && count > 0)
+    if (window == editorParentWindow)
+        return;
+
+    takeEditorOffDesktop();
+    editorParentWindow = window;
+
+    if (window != nullptr)
     {
-        const auto place = peer->getComponent().getLocalArea (editor, editor->getLocalBounds());
-        symbols->xMoveResizeWindow (display, children[0], place.getX(), place.getY(), (unsigned int) place.getWidth(),
-                                    (unsigned int) place.getHeight());
-        symbols->xFlush (display);
+        placeEditor();
+        editor->setVisible (true);
+        editor->addToDesktop (0, window);
     }
+}
 
-    if (children != nullptr)
-        symbols->xFree (children);
+void MainContainer::takeEditorOffDesktop()
+{
+    if (editor == nullptr || ! editor->isOnDesktop())
+        return;
+
+    // Hidden first: JUCE's hosting closes the plug-in's window when the editor hides, so the
+    // plug-in closes it while the window it lies in still exists.
+    editor->setVisible (false);
+    editor->removeFromDesktop();
+}
+
+juce::Rectangle<int> MainContainer::getFittingBounds() const
+{
+    return editor != nullptr ? juce::Rectangle<int> (editor->getWidth(), editor->getHeight() + toolbarHeight)
+                             : juce::Rectangle<int> (defaultWidth, toolbarHeight);
 }
 
 void MainContainer::resized()
 {
-    const int width = editor != nullptr ? editor->getWidth() : defaultWidth;
+    const auto fitting = getFittingBounds();
+
+    if (getLocalBounds() != fitting)
+    {
+        setSize (fitting.getWidth(), fitting.getHeight());
+        return;
+    }
 
     if (toolbar != nullptr)
-        toolbar->setBounds (0, 0, width, toolbarHeight);
+        toolbar->setBounds (0, 0, fitting.getWidth(), toolbarHeight);
 
-    if (editor != nullptr)
-        editor->setBounds (0, toolbarHeight, width, editor->getHeight());
+    placeEditor();
 }
 
-void MainContainer::childBoundsChanged (juce::Component*)
+void MainContainer::placeEditor()
 {
-    fitToEditor();
+    if (editor == nullptr)
+        return;
+
+    // In the coordinates of the window the editor's own window lies in.
+    const juce::Point<int> place (0, toolbarHeight);
+    auto* peer = getPeer();
+    editor->setTopLeftPosition (peer != nullptr ? peer->getComponent().getLocalPoint (this, place) : place);
 }
 
 void MainContainer::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
@@ -93,10 +114,8 @@ void MainContainer::componentMovedOrResized (juce::Component& component, bool, b
 
 void MainContainer::fitToEditor()
 {
-    if (editor != nullptr)
-        setSize (editor->getWidth(), editor->getHeight() + toolbarHeight);
-    else
-        setSize (defaultWidth, toolbarHeight);
+    const auto fitting = getFittingBounds();
+    setSize (fitting.getWidth(), fitting.getHeight());
 }
 
 } // namespace standalone

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Application.h"
+#include "AudioSettingsPanel.h"
 #include "CpuMeter.h"
 #include "MainContainer.h"
 #include "SettingsKeys.h"
@@ -13,17 +14,14 @@ namespace standalone {
 namespace {
 
 constexpr int windowButtons = juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton;
-constexpr int settingsDialogWidth = 500;
-constexpr int settingsDialogHeight = 450;
-
-/** How often, and how many times, a placed window is watched until its frame is settled. */
-constexpr int placementCheckInterval = 20;
-constexpr int placementChecksMax = 100;
 
 } // namespace
 
+// Not on the desktop yet: JUCE shows a window that is on the desktop as soon as its title bar
+// changes, and a window shown at one size and then resized before the window manager has
+// framed it may keep the first size.
 MainWindow::MainWindow (Application* app, const juce::String& title, juce::Colour backgroundColour)
-    : juce::DocumentWindow (title, backgroundColour, windowButtons, true),
+    : juce::DocumentWindow (title, backgroundColour, windowButtons, false),
       application (app)
 {
 }
@@ -32,6 +30,9 @@ MainWindow::~MainWindow()
 {
     if (audioSettingsDialog != nullptr)
         delete audioSettingsDialog.getComponent();
+
+    if (commandManager != nullptr)
+        stopListeningForCommands();
 
     if (container != nullptr)
     {
@@ -51,7 +52,7 @@ void MainWindow::setEditor (juce::Component* editor)
     if (application != nullptr)
         commandManager->registerAllCommandsForTarget (application);
 
-    addKeyListener (commandManager->getKeyMappings());
+    listenForCommands (*this);
 
     if (application != nullptr && application->getSettingsFile() != nullptr)
         restoreWindowPosition (*application->getSettingsFile());
@@ -61,17 +62,37 @@ void MainWindow::setEditor (juce::Component* editor)
     setContentNonOwned (container.get(), true);
     container->addComponentListener (this);
 
-    auto* toolbar = container->getToolbar();
+    // The plug-in's editor lies in a window of its own (see MainContainer), outside this
+    // window's components: its keys reach the commands there.
+    if (editor != nullptr)
+        listenForCommands (*editor);
 
-    if (toolbar == nullptr || application == nullptr)
-        return;
+    if (auto* toolbar = container->getToolbar(); toolbar != nullptr && application != nullptr)
+    {
+        toolbar->addListener (application);
 
-    toolbar->addListener (application);
+        if (auto* meter = toolbar->getCpuMeter())
+            application->addListener (meter);
+        else
+            juce::Logger::outputDebugString ("internal error: could not get Cpu Meter component");
+    }
 
-    if (auto* meter = toolbar->getCpuMeter())
-        application->addListener (meter);
-    else
-        juce::Logger::outputDebugString ("internal error: could not get Cpu Meter component");
+    addToDesktop();
+}
+
+void MainWindow::listenForCommands (juce::Component& component)
+{
+    component.addKeyListener (commandManager->getKeyMappings());
+    commandListeners.add (&component);
+}
+
+void MainWindow::stopListeningForCommands()
+{
+    for (auto& listener : commandListeners)
+        if (listener != nullptr)
+            listener->removeKeyListener (commandManager->getKeyMappings());
+
+    commandListeners.clear();
 }
 
 void MainWindow::restoreWindowPosition (juce::PropertiesFile& file)
@@ -86,15 +107,16 @@ void MainWindow::restoreWindowPosition (juce::PropertiesFile& file)
     }
     else
     {
-        setTopLeftPosition (x, y);
-        keepPlacement ({ x, y });
+        placement.place ({ x, y });
     }
 }
 
 void MainWindow::saveWindowPosition (juce::PropertiesFile& file)
 {
-    file.setValue (settingsKeys::windowX, getX());
-    file.setValue (settingsKeys::windowY, getY());
+    // Where the user sees it: JUCE may not have heard yet of the window manager's last move.
+    const auto position = isShowing() ? WindowPlacement::getShownPosition (*this) : getPosition();
+    file.setValue (settingsKeys::windowX, position.x);
+    file.setValue (settingsKeys::windowY, position.y);
 }
 
 void MainWindow::resized()
@@ -105,61 +127,8 @@ void MainWindow::resized()
     {
         centrePending = false;
         centreWithSize (getWidth(), getHeight());
-        keepPlacement (getPosition());
+        placement.place (getPosition());
     }
-}
-
-void MainWindow::visibilityChanged()
-{
-    juce::DocumentWindow::visibilityChanged();
-
-    // After the editor's own handling of the window showing, in which the plug-in opens
-    // its window.
-    if (isVisible() && container != nullptr)
-        juce::MessageManager::callAsync ([place = juce::Component::SafePointer<MainContainer> (container.get())] {
-            if (place != nullptr)
-                place->placeEditorWindow();
-        });
-}
-
-void MainWindow::keepPlacement (juce::Point<int> position)
-{
-    placement = position;
-    placementChecks = 0;
-    startTimer (placementCheckInterval);
-}
-
-void MainWindow::timerCallback()
-{
-    // The plug-in's window may open only after the window shows.
-    if (container != nullptr)
-        container->placeEditorWindow();
-
-    // Placed before the window manager frames it, a window may land off by exactly the
-    // frame's border and title bar (the position was taken as the frame's). Once the frame is
-    // known, the same position set again is that of the window's content. Any other offset
-    // means that someone moved the window: it stays where it was put.
-    auto* peer = getPeer();
-    const auto frame = peer != nullptr && isShowing() ? peer->getFrameSizeIfPresent()
-                                                       : juce::ComponentPeer::OptionalBorderSize();
-
-    if (frame)
-    {
-        const auto offset = getScreenPosition() - placement;
-
-        if (offset != juce::Point<int>())
-        {
-            stopTimer();
-
-            if (offset == juce::Point<int> (frame->getLeft(), frame->getTop()))
-                setTopLeftPosition (placement);
-
-            return;
-        }
-    }
-
-    if (++placementChecks > placementChecksMax)
-        stopTimer();
 }
 
 void MainWindow::closeButtonPressed()
@@ -181,8 +150,9 @@ void MainWindow::componentMovedOrResized (juce::Component& component, bool, bool
     if (resizeGuard || &component != container.get() || ! wasResized)
         return;
 
+    // Where the window is, not where JUCE last heard it was: the top-left corner stays put.
     const juce::ScopedValueSetter<bool> guard (resizeGuard, true);
-    setSize (container->getWidth(), container->getHeight());
+    setBounds (container->getLocalBounds().withPosition (isShowing() ? WindowPlacement::getShownPosition (*this) : getPosition()));
 }
 
 void MainWindow::showAudioSettings()
@@ -196,16 +166,15 @@ void MainWindow::showAudioSettings()
     if (deviceManager == nullptr || processor == nullptr)
         return;
 
-    const int inputs = processor->getTotalNumInputChannels();
-    const int outputs = processor->getTotalNumOutputChannels();
-    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent> (*deviceManager, inputs, inputs, outputs, outputs,
-                                                                          true, false, true, true);
     auto* lookAndFeel = getStandaloneLookAndFeel();
-    selector->setLookAndFeel (lookAndFeel);
-    selector->setSize (settingsDialogWidth, settingsDialogHeight);
+    auto panel = std::make_unique<AudioSettingsPanel> (*deviceManager, processor->getTotalNumInputChannels(),
+                                                       processor->getTotalNumOutputChannels(), *lookAndFeel);
 
-    audioSettingsDialog = TempDialogWindow::showAsync (TRANS ("Audio Settings"), std::move (selector), this,
+    audioSettingsDialog = TempDialogWindow::showAsync (TRANS ("Audio Settings"), std::move (panel), this,
                                                        lookAndFeel->grey, true, false, false);
+
+    if (commandManager != nullptr)
+        listenForCommands (*audioSettingsDialog);
 }
 
 void MainWindow::closeAudioSettings()
@@ -240,7 +209,7 @@ void MainWindow::prepareForShutdown()
 
     if (commandManager != nullptr)
     {
-        removeKeyListener (commandManager->getKeyMappings());
+        stopListeningForCommands();
         commandManager->clearCommands();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowPlacement.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -13,26 +15,28 @@ class TempDialogWindow;
 /**
     The application's one window: the toolbar above the plug-in's editor. It always takes
     the size of its content, remembers its position when its close button quits the
-    application, and opens the audio and MIDI settings dialog.
+    application, and opens the audio and MIDI settings dialog. The application's commands
+    (quit: Ctrl+Q) answer in it wherever the keyboard focus is: the toolbar, the plug-in's
+    editor or the settings dialog.
 
     Message thread only.
 */
 class MainWindow : public juce::DocumentWindow,
-                   private juce::ComponentListener,
-                   private juce::Timer
+                   private juce::ComponentListener
 {
 public:
     /** Stored coordinates of this value mean "no position": the window centres itself. */
     static constexpr int noPosition = -100;
 
-    /** A window on the desktop with minimise and close buttons, not yet visible. The
-        application (not owned) may be null. */
+    /** A window with minimise and close buttons, not yet on the desktop: it goes there once
+        setEditor has given it its content. The application (not owned) may be null. */
     MainWindow (Application* application, const juce::String& title, juce::Colour backgroundColour);
     ~MainWindow() override;
 
     /** Fills the window: native title bar, the application's commands (quit: Ctrl+Q), the
         stored position, the toolbar above the editor (which may be null), and the
-        toolbar's commands and CPU meter connected to the application. Call once. */
+        toolbar's commands and CPU meter connected to the application; then puts the window
+        on the desktop at its size and place, not yet visible. Call once. */
     void setEditor (juce::Component* editor);
 
     /** Moves the window to the position stored in the file, or centres it once the content
@@ -61,24 +65,24 @@ public:
     void closeButtonPressed() override;
 
     void resized() override;
-    /** Once the window shows, the plug-in's own window is put in the editor's place. */
-    void visibilityChanged() override;
 
     MainContainer* getContainer() const noexcept { return container.get(); }
 
 private:
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
-    void timerCallback() override;
-    void keepPlacement (juce::Point<int> position);
+    /** The application's key mappings answer in the component (and, unless it uses a key
+        itself, in its children). */
+    void listenForCommands (juce::Component& component);
+    void stopListeningForCommands();
 
     Application* application;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<MainContainer> container;
     juce::Component::SafePointer<TempDialogWindow> audioSettingsDialog;
+    juce::Array<juce::Component::SafePointer<juce::Component>> commandListeners;
+    WindowPlacement placement { *this };
     bool centrePending = false;
     bool resizeGuard = false;
-    juce::Point<int> placement;
-    int placementChecks = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindow)
 };

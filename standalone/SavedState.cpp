@@ -4,17 +4,23 @@
 
 namespace standalone {
 
-void restoreAudioSetup (juce::PropertiesFile& file, const juce::AudioProcessor& processor,
-                        juce::AudioDeviceManager& deviceManager)
+juce::String restoreAudioSetup (juce::PropertiesFile& file, const juce::AudioProcessor& processor,
+                                juce::AudioDeviceManager& deviceManager)
 {
     const auto stored = file.getXmlValue (settingsKeys::audioSetup);
 
     if (stored == nullptr)
-        return;
+        return {};
 
-    // A setup that cannot be opened falls back to the default device; the reason is not needed.
-    deviceManager.initialise (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels(),
-                              stored.get(), true);
+    // A setup that cannot be opened falls back to the default device. When there is none at
+    // all, JUCE counts that as a success with no device.
+    const auto error = deviceManager.initialise (processor.getTotalNumInputChannels(),
+                                                 processor.getTotalNumOutputChannels(), stored.get(), true);
+
+    if (deviceManager.getCurrentAudioDevice() != nullptr)
+        return {};
+
+    return error.isNotEmpty() ? error : "no audio device found";
 }
 
 void saveAudioSetup (juce::PropertiesFile& file, const juce::AudioDeviceManager& deviceManager)
@@ -26,6 +32,9 @@ void saveAudioSetup (juce::PropertiesFile& file, const juce::AudioDeviceManager&
 bool restoreFilterState (juce::PropertiesFile& file, juce::AudioProcessor& processor,
                          const PluginStateFormat& format)
 {
+    if (! file.containsKey (settingsKeys::filterState))
+        return false;
+
     const auto record = decodePluginState (file.getValue (settingsKeys::filterState), format);
 
     if (! record)

@@ -10,18 +10,21 @@ namespace standalone {
 
 /** Opens the device setup stored under "audioSetup", asking for the processor's input and
     output channel counts; a stored device that cannot be opened is replaced by the default
-    device. Without a stored setup the device manager is left uninitialised (no device). */
-void restoreAudioSetup (juce::PropertiesFile& file, const juce::AudioProcessor& processor,
-                        juce::AudioDeviceManager& deviceManager);
+    device. Without a stored setup the device manager is left uninitialised (no device).
+    Returns why no device could be opened, or an empty text when one opened or none was
+    stored. */
+juce::String restoreAudioSetup (juce::PropertiesFile& file, const juce::AudioProcessor& processor,
+                                juce::AudioDeviceManager& deviceManager);
 
 /** Stores the device manager's current setup under "audioSetup"; when it has none (no
     device was set up in this run) the stored value stays as it was. */
 void saveAudioSetup (juce::PropertiesFile& file, const juce::AudioDeviceManager& deviceManager);
 
 /** Hands the state stored under "filterState" to the processor, when it is a well-formed
-    record of the expected plug-in (see decodePluginState). Otherwise writes "Error: could
-    not restore audio processor state" to the debugger output and the plug-in keeps the
-    state it made for itself. Returns true when the state was handed over. */
+    record of the expected plug-in (see decodePluginState). Otherwise the plug-in keeps the
+    state it made for itself, and a stored value that could not be used is reported as
+    "Error: could not restore audio processor state" in the debugger output (nothing stored
+    yet, as at the first start, is no error). Returns true when the state was handed over. */
 bool restoreFilterState (juce::PropertiesFile& file, juce::AudioProcessor& processor,
                          const PluginStateFormat& format);
 

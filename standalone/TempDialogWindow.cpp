@@ -3,7 +3,7 @@
 namespace standalone {
 
 TempDialogWindow::TempDialogWindow (const juce::String& title, juce::Colour backgroundColour, bool escapeKeyCloses)
-    : juce::DialogWindow (title, backgroundColour, escapeKeyCloses, true)
+    : juce::DialogWindow (title, backgroundColour, escapeKeyCloses, false)
 {
 }
 
@@ -20,8 +20,10 @@ TempDialogWindow* TempDialogWindow::showAsync (const juce::String& title, std::u
     // The title bar first: the window then fits the content as it will be shown.
     dialog->setUsingNativeTitleBar (true);
     dialog->setContentOwned (content.release(), true);
-    dialog->centreAroundComponent (parent, dialog->getWidth(), dialog->getHeight());
     dialog->setResizable (resizable, useCornerResizer);
+    dialog->centreAroundComponent (parent, dialog->getWidth(), dialog->getHeight());
+    dialog->addToDesktop();
+    dialog->placement.place (dialog->getPosition());
     dialog->enterModalState (true, nullptr, true);
     return dialog;
 }

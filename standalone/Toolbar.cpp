@@ -12,8 +12,12 @@ constexpr const char* panicName = "Panic";
 
 constexpr int meterWidth = 50;
 constexpr int edgeMargin = 3;
-/** Between the panic button and the meter. */
+/** Between the panic button and the meter, and around the message. */
 constexpr int meterGap = 6;
+
+constexpr float statusFontHeight = 13.0f;
+/** Amber on the dark strip: a word that needs the user's attention. */
+const juce::Colour statusColour (240, 190, 80);
 
 } // namespace
 
@@ -42,6 +46,13 @@ void Toolbar::initialise()
     cpuMeter->setSize (meterWidth, height);
     addAndMakeVisible (*cpuMeter);
 
+    statusLabel = std::make_unique<juce::Label> ("StatusMessage");
+    statusLabel->setColour (juce::Label::textColourId, statusColour);
+    statusLabel->setFont (juce::Font (statusFontHeight));
+    statusLabel->setJustificationType (juce::Justification::centredLeft);
+    statusLabel->setInterceptsMouseClicks (false, false);
+    addChildComponent (*statusLabel);
+
     background = std::make_unique<juce::ColourGradient> (juce::Colour (42, 42, 42), 0.0f, 0.0f,
                                                          juce::Colour (14, 14, 14), 0.0f, (float) height, false);
 
@@ -69,6 +80,27 @@ void Toolbar::resized()
     settingsButton->setBounds (edgeMargin, -1, settingsButton->getWidth(), h - 1);
     panicButton->setBounds (w - m - edgeMargin - meterGap - panicButton->getWidth(), -1, panicButton->getWidth(), h - 1);
     cpuMeter->setBounds (w - edgeMargin - m, 1, m, h - 2);
+    placeStatusMessage (settingsButton->getRight() + meterGap);
+}
+
+void Toolbar::placeStatusMessage (int x)
+{
+    if (statusLabel != nullptr)
+        statusLabel->setBounds (x, 0, juce::jmax (0, panicButton->getX() - meterGap - x), getHeight());
+}
+
+void Toolbar::setStatusMessage (const juce::String& message)
+{
+    if (statusLabel == nullptr)
+        return;
+
+    statusLabel->setText (message, juce::dontSendNotification);
+    statusLabel->setVisible (message.isNotEmpty());
+}
+
+juce::String Toolbar::getStatusMessage() const
+{
+    return statusLabel != nullptr ? statusLabel->getText() : juce::String();
 }
 
 void Toolbar::addCustomItems (juce::Component*)

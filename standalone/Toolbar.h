@@ -18,6 +18,9 @@ class ToolbarButton;
     and the CPU meter on the right. It does not act itself: clicks become command events for
     its listeners (the application).
 
+    Between the items on the left and the panic button it shows a short message when the
+    application has something to say (for instance that no audio output is open).
+
     A product adds its own items (addCustomItems), its stored settings (restoreSettings) and
     its button colour (getButtonColour). Message thread only.
 */
@@ -33,7 +36,7 @@ public:
     explicit Toolbar (Application* application);
     ~Toolbar() override;
 
-    /** Creates the buttons, the meter and the background, then the product's items. */
+    /** Creates the buttons, the meter, the message and the background, then the product's items. */
     void initialise();
 
     void paint (juce::Graphics& g) override;
@@ -53,13 +56,23 @@ public:
 
     void comboBoxChanged (juce::ComboBox*) override {}
 
+    /** Shows the message (one line); an empty text shows none. */
+    void setStatusMessage (const juce::String& message);
+    juce::String getStatusMessage() const;
+
     ToolbarButton* getSettingsButton() const noexcept   { return settingsButton.get(); }
     ToolbarButton* getPanicButton() const noexcept      { return panicButton.get(); }
     /** Null before initialise. */
     CpuMeter* getCpuMeter() const noexcept              { return cpuMeter.get(); }
+    /** Null before initialise. */
+    juce::Label* getStatusLabel() const noexcept        { return statusLabel.get(); }
 
 protected:
     Application* getApplication() const noexcept        { return application; }
+
+    /** Lays the message out from x to the panic button (resized does, from the settings
+        button; a product with items of its own does again, from its last item). */
+    void placeStatusMessage (int x);
 
 private:
     std::unique_ptr<ToolbarButton> makeButton (const juce::String& name, const juce::String& tooltip);
@@ -68,6 +81,7 @@ private:
     std::unique_ptr<ToolbarButton> settingsButton;
     std::unique_ptr<ToolbarButton> panicButton;
     std::unique_ptr<CpuMeter> cpuMeter;
+    std::unique_ptr<juce::Label> statusLabel;
     std::unique_ptr<juce::ColourGradient> background;
 
     JUCE_DECLARE_NON_COPYABLE (Toolbar)

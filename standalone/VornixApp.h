@@ -24,8 +24,8 @@ public:
     /** The shell's commands, then the knob mode. */
     void onEvent (const standalone::CommandEvent& event) override;
 
-    /** Tells the plug-in's editor the knob mode (0 circular, 1 relative circular, 2 linear)
-        through the VST 2 knob-mode request; logs an error when no plug-in is loaded. */
+    /** Tells the plug-in's editor the knob mode (a vst2::KnobMode value) through the VST 2
+        knob-mode request; logs an error when no plug-in is loaded. */
     void setKnobMode (int mode);
 
 private:

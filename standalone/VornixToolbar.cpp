@@ -1,7 +1,6 @@
 #include "VornixToolbar.h"
 
 #include "Application.h"
-#include "KnobMode.h"
 #include "SettingsKeys.h"
 #include "ToolbarButton.h"
 #include "VornixApp.h"
@@ -44,6 +43,7 @@ void VornixToolbar::resized()
     const int h = getHeight();
     label->setTopLeftPosition (x, (h - label->getHeight()) / 2);
     comboBox->setTopLeftPosition (x + label->getWidth(), (h - comboBox->getHeight()) / 2);
+    placeStatusMessage (comboBox->getRight() + gap);
 }
 
 void VornixToolbar::addCustomItems (juce::Component* parent)
@@ -59,7 +59,7 @@ void VornixToolbar::addCustomItems (juce::Component* parent)
     comboBox->setColour (juce::ComboBox::arrowColourId, juce::Colours::white);
     comboBox->setSize (boxWidth, boxHeight);
 
-    for (int mode = 0; mode < knobModes::count; ++mode)
+    for (int mode = 0; mode < vst2::kKnobModeCount; ++mode)
         comboBox->addItem (knobModes::names[mode], itemId (mode));
 
     comboBox->setSelectedId (itemId (knobMode), juce::sendNotificationAsync);
@@ -73,8 +73,8 @@ void VornixToolbar::restoreSettings()
 
     if (app != nullptr && app->getSettingsFile() != nullptr)
     {
-        const int stored = app->getSettingsFile()->getIntValue (standalone::settingsKeys::knobMode, knobModes::circular);
-        knobMode = knobModes::isValid (stored) ? stored : knobModes::circular;
+        const int stored = app->getSettingsFile()->getIntValue (standalone::settingsKeys::knobMode, knobModes::initial);
+        knobMode = knobModes::isValid (stored) ? stored : knobModes::initial;
 
         if (auto* vornixApp = dynamic_cast<VornixApp*> (app))
             vornixApp->setKnobMode (knobMode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KnobMode.h"
 #include "Toolbar.h"
 
 #include <memory>
@@ -41,7 +42,7 @@ public:
 private:
     std::unique_ptr<juce::Label> label;
     std::unique_ptr<juce::ComboBox> comboBox;
-    int knobMode = 0;
+    int knobMode = knobModes::initial;
 
     JUCE_DECLARE_NON_COPYABLE (VornixToolbar)
 };

@@ -199,7 +199,7 @@ bool writeBankFile (const std::vector<PatchDescription>& patches, const ProductP
 
     auto file = createFileIO (paths);
 
-    if (file->openAbsolute (output, "wb") != CCPFileIO::ok || bankFile::write (*file, paths, bank) != 0 || file->close() != CCPFileIO::ok)
+    if (file->openAbsolute (output, "wb") != CCPFileIO::ok || bank.writeBankFile (*file) != 0 || file->close() != CCPFileIO::ok)
     {
         error = "cannot write " + output.getFullPathName().toStdString();
         return false;

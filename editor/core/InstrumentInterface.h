@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VstKnobMode.h"
+
 #include <cstddef>
 
 namespace vornix {
@@ -82,10 +84,28 @@ public:
     virtual void closeLearnWindow() = 0;
 
     //==============================================================================
+    // The tracking processors' curves, for the curve views. An instrument without
+    // curves has no points, no tables and no active processor.
+
+    /** The number of points of every curve. */
+    virtual int getCurvePointCount() { return 0; }
+    /** Curve n (0 to 3) of the current program, getCurvePointCount floats; null when
+        there is none. */
+    virtual const float* getCurveTable (int) { return nullptr; }
+    /** Stores getCurvePointCount points as curve n, which the instrument then plays and
+        announces as a change of its parameter (259 + n). */
+    virtual void setCurveTable (int, const float*) {}
+    virtual bool isTrackingActive (int) { return false; }
+    /** Where tracking processor n reads its curve: within -50 to 50 a plain position;
+        above 50 a rising movement to the value - 100; below -50 a falling movement to
+        the value + 100. */
+    virtual float getTrackingValue (int) { return 0.0f; }
+
+    //==============================================================================
     // Editing
 
-    /** 0 circular, 1 relative circular, 2 linear. */
-    virtual int getKnobMode() { return 2; }
+    /** How knobs follow the mouse. */
+    virtual vst2::KnobMode getKnobMode() { return vst2::KnobMode::linear; }
     /** Brackets a knob or slider gesture for the host's automation. */
     virtual void beginEdit (int index);
     virtual void endEdit (int index);

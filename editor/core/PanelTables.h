@@ -8,12 +8,11 @@
 namespace vornix {
 
 /** The widgets of the instrument's panels (the resources' PanelLayout.tsv), as the plug-in
-    carries them: the rows the picture generator prints the panels from. Read once; empty if
-    the text cannot be read. */
+    carries them: the rows the picture generator prints the panels from. Read once. */
 const std::vector<resources::LayoutItem>& panelLayoutTable();
 
 /** The editor's pictures (the resources' Resources.tsv), as the plug-in carries them. Read
-    once; empty if the text cannot be read. */
+    once. */
 const std::vector<resources::PictureEntry>& pictureTable();
 
 } // namespace vornix

@@ -5,8 +5,7 @@
 namespace vornix {
 
 /** The widget descriptors of the resources' table (Descriptors.tsv), as the plug-in carries
-    them: the same rows the picture generator draws from. Read once; empty tables if the
-    text cannot be read. */
+    them: the same rows the picture generator draws from. Read once. */
 const resources::DescriptorTables& widgetDescriptorTables();
 
 } // namespace vornix

@@ -2,6 +2,7 @@
 
 #include "BitmapCache.h"
 #include "InstrumentInterface.h"
+#include "KeyboardGeometry.h"
 #include "PanelTables.h"
 #include "TableFile.h"
 #include "VornakGuiInterface.h"
@@ -12,16 +13,8 @@ namespace vornix {
 
 namespace {
 
-constexpr int kLowestNote = 36;
-constexpr int kHighestNote = 84;
 constexpr int kVelocity = 64;
-
-/** Where the front of the keys begins: below it only white keys are hit. */
-constexpr int kFrontRow = 74;
-/** How much narrower the picture's top edge is than its bottom edge. */
-constexpr float kPerspectiveNarrowing = 42.0f;
-/** White keys per pixel: 29 white keys over 690 px. */
-constexpr float kWhiteKeysPerPixel = 0.042028986f;
+/** Seven white keys to the octave. */
 constexpr float kOneSeventh = 0.14285715f;
 
 /** Semitones above the octave's first key of the m-th key zone, in the front and black rows. */
@@ -59,12 +52,11 @@ std::vector<VornakKeyboardComponent::KeyStrip> readKeyStrips()
 
 int noteFromKeyboardPosition (int x, int y, int w, int h)
 {
-    const float width = (float) w;
-    const float depth = (float) (h - y) / (float) h;
-    const float f = ((float) x - 0.5f * width) * width / (width - depth * kPerspectiveNarrowing) + (float) (w / 2);
+    namespace keyboard = resources::keyboard;
+    const float f = keyboard::frontRowPosition (x, y, w, h);
 
-    const bool frontRow = y >= kFrontRow;
-    float k = (f - (frontRow ? 5.0f : 15.0f)) * kWhiteKeysPerPixel;
+    const bool frontRow = y >= keyboard::frontRow;
+    float k = (f - (frontRow ? keyboard::whiteRowStart : keyboard::blackRowStart)) * keyboard::whiteKeysPerPixel;
     // Far outside the picture (or for a degenerate size) k may be huge or not a number;
     // anything past a few octaves clamps to the same end of the keyboard.
     if (! (k > -100.0f))
@@ -75,8 +67,8 @@ int noteFromKeyboardPosition (int x, int y, int w, int h)
     const int m = (int) (k - (float) (7 * octave));
     const int* semitones = frontRow ? kFrontRowSemitones : kBlackRowSemitones;
     const int offset = m >= 1 && m <= 6 ? semitones[m] : 0;
-    const int note = (frontRow ? 36 : 37) + 12 * octave + offset;
-    return std::clamp (note, kLowestNote, kHighestNote);
+    const int note = keyboard::lowestNote + (frontRow ? 0 : 1) + 12 * octave + offset;
+    return std::clamp (note, keyboard::lowestNote, keyboard::highestNote);
 }
 
 //==============================================================================

@@ -13,8 +13,9 @@ class InstrumentInterface;
 class VornakGuiInterface;
 
 /** The note a position on the keyboard picture (w x h, component-local coordinates) plays:
-    white keys along the front, where y is 74 or more, the black-key row above, corrected for
-    the picture's perspective (it narrows by 42 px towards its top). Always 36 to 84. */
+    white keys along the front, the black-key row above, with the picture's perspective
+    undone (the geometry the picture is drawn in, resources::keyboard). Always one of the
+    keyboard's notes, 36 to 84. */
 int noteFromKeyboardPosition (int x, int y, int w, int h);
 
 /**

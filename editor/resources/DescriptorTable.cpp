@@ -3,21 +3,16 @@
 #include "TableFile.h"
 
 #include <stdexcept>
-#include <vector>
 
 namespace vornix::resources {
 
 namespace {
 
-void expect (const std::vector<std::string>& row, std::size_t columns, const std::string& path)
+/** A picture column: a resource id, "-" for none. */
+std::string picture (const TableRow& row, const std::string& column)
 {
-    if (row.size() != columns)
-        throw std::runtime_error (path + ": the " + row[0] + " row " + row[1] + " needs " + std::to_string (columns) + " columns");
-}
-
-bool yes (const std::string& field)
-{
-    return field == "yes";
+    row.number (column, 0);
+    return row.text (column);
 }
 
 } // namespace
@@ -30,83 +25,76 @@ DescriptorTables readDescriptorTables (const std::string& path)
 DescriptorTables parseDescriptorTables (const std::string& text, const std::string& path)
 {
     DescriptorTables tables;
-    for (const auto& row : parseTableText (text))
+    for (const TableRow& row : parseTable (text, path))
     {
-        if (row.size() < 2)
-            throw std::runtime_error (path + ": a row without a table and a row name");
-        const std::string& table = row[0];
-        const std::string& name = row[1];
+        const std::string& table = row.text ("table");
+        const std::string& name = row.text ("row");
         if (table == "slider")
         {
-            expect (row, 15, path);
             SliderGeometry s;
-            s.background = row[2];
-            s.handle = row[3];
-            s.shadow = row[4];
-            s.width = toInt (row[5]);
-            s.height = toInt (row[6]);
-            s.handleWidth = toInt (row[7]);
-            s.handleHeight = toInt (row[8]);
-            s.handleX = toInt (row[9]);
-            s.handleY = toInt (row[10]);
-            s.travel = toInt (row[11]);
-            s.steps = toInt (row[12]);
-            s.horizontal = yes (row[13]);
-            s.clickSteps = yes (row[14]);
+            s.background = picture (row, "background");
+            s.handle = picture (row, "handle");
+            s.shadow = picture (row, "shadow");
+            s.width = row.number ("width");
+            s.height = row.number ("height");
+            s.handleWidth = row.number ("handleWidth");
+            s.handleHeight = row.number ("handleHeight");
+            s.handleX = row.number ("handleX");
+            s.handleY = row.number ("handleY");
+            s.travel = row.number ("travel");
+            s.steps = row.number ("steps");
+            s.horizontal = row.flag ("horizontal");
+            s.clickSteps = row.flag ("clickSteps");
             tables.sliders[name] = s;
         }
         else if (table == "knob")
         {
-            expect (row, 11, path);
             KnobGeometry k;
-            k.strip = row[2];
-            k.width = toInt (row[3]);
-            k.height = toInt (row[4]);
-            k.frames = toInt (row[5]);
-            k.overlay = row[6];
-            k.springBack = yes (row[7]);
-            k.circularAllowed = yes (row[8]);
-            k.invertedStrip = yes (row[9]);
-            k.clickSteps = yes (row[10]);
+            k.strip = picture (row, "strip");
+            k.width = row.number ("width");
+            k.height = row.number ("height");
+            k.frames = row.number ("frames");
+            k.overlay = picture (row, "overlay");
+            k.springBack = row.flag ("springBack");
+            k.circularAllowed = row.flag ("circularAllowed");
+            k.invertedStrip = row.flag ("invertedStrip");
+            k.clickSteps = row.flag ("clickSteps");
             tables.knobs[name] = k;
         }
         else if (table == "switch")
         {
-            expect (row, 8, path);
             SwitchGeometry s;
-            s.strip = row[2];
-            s.width = toInt (row[3]);
-            s.height = toInt (row[4]);
-            s.frames = toInt (row[5]);
-            s.overlay = row[6];
-            s.inverted = yes (row[7]);
+            s.strip = picture (row, "strip");
+            s.width = row.number ("width");
+            s.height = row.number ("height");
+            s.frames = row.number ("frames");
+            s.overlay = picture (row, "overlay");
+            s.inverted = row.flag ("inverted");
             tables.switches[name] = s;
         }
         else if (table == "jack")
         {
-            expect (row, 8, path);
             JackGeometry j;
-            j.plugImage = row[2];
-            j.width = toInt (row[3]);
-            j.height = toInt (row[4]);
-            j.transparent = toInt (row[5]);
-            j.frameCount = toInt (row[6]);
-            j.bypassImage = row[7];
+            j.plugImage = picture (row, "plugImage");
+            j.width = row.number ("width");
+            j.height = row.number ("height");
+            j.transparent = row.number ("transparent");
+            j.frameCount = row.number ("frameCount");
+            j.bypassImage = picture (row, "bypassImage");
             tables.jacks[name] = j;
         }
         else if (table == "button")
         {
-            expect (row, 7, path);
             ButtonGeometry b;
-            b.strip = row[2];
-            b.width = toInt (row[3]);
-            b.height = toInt (row[4]);
-            b.overlay = row[5];
-            b.disabledImage = row[6];
+            b.strip = picture (row, "strip");
+            b.width = row.number ("width");
+            b.height = row.number ("height");
+            b.overlay = picture (row, "overlay");
+            b.disabledImage = picture (row, "disabledImage");
             tables.buttons[name] = b;
         }
         else
-            throw std::runtime_error (path + ": unknown table " + table);
+            throw std::runtime_error (row.where() + ": unknown table " + table);
     }
     return tables;
 }

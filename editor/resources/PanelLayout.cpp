@@ -14,23 +14,21 @@ std::vector<LayoutItem> readPanelLayout (const std::string& path)
 std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::string& path)
 {
     std::vector<LayoutItem> items;
-    for (const auto& row : parseTableText (text))
+    for (const TableRow& row : parseTable (text, path))
     {
-        if (row.size() != 12)
-            throw std::runtime_error (path + ": a layout row needs 12 columns");
         LayoutItem item;
-        item.panel = row[0];
-        item.kind = row[1];
-        item.descriptor = row[2];
-        item.id = toInt (row[3], -1);
-        item.amount = toInt (row[4], -1);
-        item.module = row[5];
-        item.label = row[6] == "-" ? "" : row[6];
-        item.x = toInt (row[7]);
-        item.y = toInt (row[8]);
-        item.colour = toInt (row[9]);
-        item.groups = row[10] == "-" ? "" : row[10];
-        item.legend = row[11] == "-" ? "" : row[11];
+        item.panel = row.text ("panel");
+        item.kind = row.text ("kind");
+        item.descriptor = row.text ("descriptor");
+        item.id = row.number ("id", -1);
+        item.amount = row.number ("amount", -1);
+        item.module = row.text ("module");
+        item.label = row.optionalText ("label");
+        item.x = row.number ("x");
+        item.y = row.number ("y");
+        item.colour = row.number ("colour", 0);
+        item.groups = row.optionalText ("groups");
+        item.legend = row.optionalText ("legend");
         items.push_back (item);
     }
     return items;
@@ -39,19 +37,17 @@ std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::st
 std::vector<ModuleFrame> readModuleFrames (const std::string& path)
 {
     std::vector<ModuleFrame> frames;
-    for (const auto& row : readTableFile (path))
+    for (const TableRow& row : readTable (path))
     {
-        if (row.size() != 8)
-            throw std::runtime_error (path + ": a module row needs 8 columns");
         ModuleFrame frame;
-        frame.panel = row[0];
-        frame.title = row[1] == "-" ? "" : row[1];
-        frame.family = row[2];
-        frame.x = toInt (row[3]);
-        frame.y = toInt (row[4]);
-        frame.width = toInt (row[5]);
-        frame.height = toInt (row[6]);
-        frame.frameGroup = row[7];
+        frame.panel = row.text ("panel");
+        frame.title = row.optionalText ("title");
+        frame.family = row.text ("family");
+        frame.x = row.number ("x");
+        frame.y = row.number ("y");
+        frame.width = row.number ("width");
+        frame.height = row.number ("height");
+        frame.frameGroup = row.text ("group");
         frames.push_back (frame);
     }
     return frames;
@@ -60,12 +56,9 @@ std::vector<ModuleFrame> readModuleFrames (const std::string& path)
 std::vector<PanelText> readPanelTexts (const std::string& path)
 {
     std::vector<PanelText> texts;
-    for (const auto& row : readTableFile (path))
-    {
-        if (row.size() != 6)
-            throw std::runtime_error (path + ": a text row needs 6 columns");
-        texts.push_back ({ row[0], row[1], toInt (row[2]), toInt (row[3]), row[4], toInt (row[5], 9) });
-    }
+    for (const TableRow& row : readTable (path))
+        texts.push_back ({ row.text ("panel"), row.text ("text"), row.number ("x"), row.number ("y"), row.text ("align"),
+                           row.number ("size", 9) });
     return texts;
 }
 

@@ -19,26 +19,25 @@ std::vector<PictureEntry> readResourceTable (const std::string& path)
 std::vector<PictureEntry> parseResourceTable (const std::string& text, const std::string& path)
 {
     std::vector<PictureEntry> table;
-    for (const auto& row : parseTableText (text))
+    for (const TableRow& row : parseTable (text, path))
     {
-        if (row.size() != 8)
-            throw std::runtime_error (path + ": a row needs 8 columns: " + (row.empty() ? "" : row[0]));
         PictureEntry entry;
-        entry.id = row[0];
-        entry.width = toInt (row[1]);
-        entry.height = toInt (row[2]);
-        entry.frames = toInt (row[3]);
-        if (row[4] == "key")
+        entry.id = row.text ("id");
+        entry.width = row.number ("width");
+        entry.height = row.number ("height");
+        entry.frames = row.number ("frames");
+        const std::string& transparency = row.text ("transparency");
+        if (transparency == "key")
             entry.transparency = PictureEntry::Transparency::key;
-        else if (row[4] == "alpha")
+        else if (transparency == "alpha")
             entry.transparency = PictureEntry::Transparency::alpha;
-        else if (row[4] != "opaque")
-            throw std::runtime_error (path + ": unknown transparency " + row[4] + " for " + entry.id);
-        entry.picture = row[5];
-        entry.arguments = parseArguments (row[6]);
-        entry.shows = row[7];
+        else if (transparency != "opaque")
+            throw std::runtime_error (row.where() + ": unknown transparency " + transparency + " for " + entry.id);
+        entry.picture = row.text ("picture");
+        entry.arguments = parseArguments (row.text ("arguments"));
+        entry.shows = row.text ("shows");
         if (entry.width <= 0 || entry.height <= 0 || entry.frames <= 0)
-            throw std::runtime_error (path + ": bad size for " + entry.id);
+            throw std::runtime_error (row.where() + ": bad size for " + entry.id);
         table.push_back (std::move (entry));
     }
     return table;

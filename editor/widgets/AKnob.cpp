@@ -12,16 +12,15 @@ namespace vornix {
 
 namespace {
 
+using vst2::KnobMode;
+
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kOneOverTwoPi = 0.15915494f;
 
 } // namespace
 
 AKnob::AKnob (const KnobDescriptor* knobDescriptor, InstrumentInterface* instrument, int parameter, bool assignable)
-    : AAssignableComponent (assignable),
-      binding (instrument, parameter, *this),
-      descriptor (knobDescriptor),
-      valuePopup (instrument, parameter)
+    : AParameterWidget (instrument, parameter, assignable), descriptor (knobDescriptor)
 {
     width = descriptor->width;
     height = descriptor->height;
@@ -42,10 +41,10 @@ void AKnob::setDescriptor (const KnobDescriptor* newDescriptor)
 void AKnob::setValue (float value)
 {
     binding.set (value);
-    showFrameOf (value);
+    showValue (value);
 }
 
-void AKnob::showFrameOf (float value)
+void AKnob::showValue (float value)
 {
     const int newFrame = frameOfValue (value, descriptor->frames);
     if (newFrame != frame)
@@ -56,19 +55,6 @@ void AKnob::showFrameOf (float value)
 }
 
 //==============================================================================
-void AKnob::parameterChanged (int index, float value)
-{
-    valuePopup.refresh();
-    if (index == binding.getIndex())
-        showFrameOf (value);
-}
-
-void AKnob::setLearnState (float state)
-{
-    showLearnState (state);
-}
-
-//==============================================================================
 // Mouse
 
 float AKnob::valueFromAngle (int px, int py, float previous) const
@@ -76,7 +62,7 @@ float AKnob::valueFromAngle (int px, int py, float previous) const
     const float current = getValue();
     const float dx = (float) (px - descriptor->centreX);
     const float dy = (float) (py - descriptor->centreY);
-    if (dragMode == linear || (dx == 0.0f && dy == 0.0f))
+    if (dragMode == KnobMode::linear || (dx == 0.0f && dy == 0.0f))
         return current;
 
     const float r = std::sqrt (dx * dx + dy * dy);
@@ -86,7 +72,7 @@ float AKnob::valueFromAngle (int px, int py, float previous) const
     const float l = kTwoPi - angle;
 
     float value;
-    if (dragMode == circular)
+    if (dragMode == KnobMode::circular)
     {
         const float start = descriptor->startAngle;
         const float end = descriptor->endAngle;
@@ -117,10 +103,7 @@ bool AKnob::onMouseDown (int px, int py, long buttons)
 {
     if (! isEnabled())
         return false;
-    setDragged (false);
-    valuePopup.stopHover();
-    InstrumentInterface* instrument = binding.getInstrument();
-    if (pressStartsLearn (instrument, binding.getIndex()))
+    if (startPress())
         return true;
 
     const std::int64_t now = getWidgetTimeMs();
@@ -136,28 +119,24 @@ bool AKnob::onMouseDown (int px, int py, long buttons)
         setDragged (true);
     }
 
-    int mode = instrument != nullptr ? instrument->getKnobMode() : (int) linear;
+    InstrumentInterface* instrument = binding.getInstrument();
+    KnobMode mode = instrument != nullptr ? instrument->getKnobMode() : KnobMode::linear;
     if ((buttons & kAlt) != 0)
-        mode = mode == linear ? circular : linear;
+        mode = mode == KnobMode::linear ? KnobMode::circular : KnobMode::linear;
     if (! descriptor->circularAllowed)
-        mode = linear;
+        mode = KnobMode::linear;
     dragMode = mode;
 
-    valueAtPress = getValue();
-    currentRangePixels = (buttons & (kRButton | kShift)) != 0 ? kFineRangePixels : kRangePixels;
-
-    binding.beginEdit();
+    beginGesture (buttons, kRangePixels, kFineRangePixels);
     springActive = false;
-    dragging = true;
     anchorY = py;
 
-    if (dragMode == circular)
+    if (dragMode == KnobMode::circular)
         setValue (valueFromAngle (px, py, getValue()));
-    else if (dragMode == relativeCircular)
+    else if (dragMode == KnobMode::relativeCircular)
         angleOffset = valueFromAngle (px, py, -1.0f) - getValue();
 
-    if (instrument != nullptr && instrument->isClickPopupEnabled())
-        showValuePopup();
+    showPressPopup();
     return true;
 }
 
@@ -168,7 +147,7 @@ bool AKnob::onMouseDrag (int px, int py, long)
     if (! dragging)
         return true;
     float value;
-    if (dragMode == linear)
+    if (dragMode == KnobMode::linear)
         value = (float) std::clamp ((double) valueAtPress - (double) (py - anchorY) / currentRangePixels, 0.0, 1.0);
     else
         value = valueFromAngle (px, py, getValue());
@@ -187,26 +166,18 @@ bool AKnob::onMouseUp (int, int, long)
         setValue (value);
     }
     hideValuePopup();
-    // Only a press that began a gesture ends one (a learn press or a refused one did not).
-    if (dragging)
+    if (endGesture() && descriptor->springBack)
     {
-        binding.endEdit();
-        dragging = false;
-        if (descriptor->springBack)
-        {
-            springActive = true;
-            releaseTimeMs = getWidgetTimeMs();
-            releaseValue = getValue();
-        }
+        springActive = true;
+        releaseTimeMs = getWidgetTimeMs();
+        releaseValue = getValue();
     }
     return true;
 }
 
 bool AKnob::onMouseWheel (int, int, float distance)
 {
-    binding.beginEdit();
-    setValue (std::clamp (getValue() + distance * kWheelStep, 0.0f, 1.0f));
-    binding.endEdit();
+    moveByWheel (distance * kWheelStep);
     return true;
 }
 
@@ -215,12 +186,6 @@ bool AKnob::onMouseMoved (int, int, long)
     if (! isEnabled())
         return false;
     valuePopup.startHover();
-    return true;
-}
-
-bool AKnob::onMouseExit()
-{
-    hideValuePopup();
     return true;
 }
 
@@ -240,7 +205,7 @@ void AKnob::idle()
             setValue (releaseValue + (kSpringTarget - releaseValue) * (float) elapsed / (float) kSpringDurationMs);
         }
     }
-    valuePopup.idle (*this);
+    AParameterWidget::idle();
 }
 
 void AKnob::draw (CDrawContext* context, int originX, int originY)

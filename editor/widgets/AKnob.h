@@ -1,10 +1,8 @@
 #pragma once
 
-#include "AAssignableComponent.h"
-#include "AParameterReceptor.h"
+#include "AParameterWidget.h"
 #include "KnobDescriptor.h"
-#include "ParameterBinding.h"
-#include "WidgetValuePopup.h"
+#include "VstKnobMode.h"
 
 #include <cstdint>
 
@@ -26,21 +24,11 @@ namespace vornix {
     200 ms of its release; a click-step knob advances one frame per click. Each press to
     release is one edit gesture for the host.
 */
-class AKnob : public AAssignableComponent, public AParameterReceptor
+class AKnob : public AParameterWidget
 {
 public:
     static constexpr float kSpringTarget = 0.5f;
     static constexpr std::int64_t kSpringDurationMs = 200;
-    static constexpr float kRangePixels = 128.0f;
-    static constexpr float kFineRangePixels = 2000.0f;
-    static constexpr float kWheelStep = 0.0625f;
-
-    enum DragMode
-    {
-        circular = 0,
-        relativeCircular = 1,
-        linear = 2
-    };
 
     AKnob (const KnobDescriptor* descriptor, InstrumentInterface* instrument, int parameter, bool assignable);
 
@@ -50,43 +38,31 @@ public:
     bool onMouseDrag (int px, int py, long buttons) override;
     bool onMouseDown (int px, int py, long buttons) override;
     bool onMouseUp (int px, int py, long buttons) override;
-    bool onMouseExit() override;
     bool onMouseWheel (int px, int py, float distance) override;
-
-    void parameterChanged (int index, float value) override;
-    void setLearnState (float state) override;
 
     /** Another look (a skin change): its size and frames. */
     void setDescriptor (const KnobDescriptor* newDescriptor);
     /** Writes the value and shows its frame. */
-    void setValue (float value);
-    float getValue() const { return binding.get(); }
+    void setValue (float value) override;
     int getFrameIndex() const noexcept { return frame; }
-    int getParameterIndex() const noexcept { return binding.getIndex(); }
-    WidgetValuePopup& getValuePopup() noexcept { return valuePopup; }
 
-    void showValuePopup() { valuePopup.show (*this); }
-    void hideValuePopup() { valuePopup.hide(); }
+protected:
+    /** Shows the frame of the value. */
+    void showValue (float value) override;
 
 private:
     /** The value that the pointer's direction around the centre points at (previous -1:
         no previous value, no jump check); in linear mode the current value. */
     float valueFromAngle (int px, int py, float previous) const;
-    void showFrameOf (float value);
 
-    ParameterBinding binding;
     const KnobDescriptor* descriptor;
-    WidgetValuePopup valuePopup;
     std::int32_t frame = 0;
-    float valueAtPress = 0.0f;
     float angleOffset = 0.0f;
     std::int32_t anchorY = 0;
-    bool dragging = false;
-    double currentRangePixels = kRangePixels;
     bool springActive = false;
     std::int64_t releaseTimeMs = 0;
     float releaseValue = 0.0f;
-    std::int32_t dragMode = linear;
+    vst2::KnobMode dragMode = vst2::KnobMode::linear;
     std::int64_t lastPressMs = 0;
 };
 

@@ -8,10 +8,7 @@
 namespace vornix {
 
 ASlider::ASlider (const SliderDescriptor* sliderDescriptor, InstrumentInterface* instrument, int parameter, bool assignable)
-    : AAssignableComponent (assignable),
-      binding (instrument, parameter, *this),
-      descriptor (sliderDescriptor),
-      valuePopup (instrument, parameter)
+    : AParameterWidget (instrument, parameter, assignable), descriptor (sliderDescriptor)
 {
     width = descriptor->width;
     height = descriptor->height;
@@ -27,10 +24,10 @@ void ASlider::setValue (float value)
     if (value != getValue())
         binding.set (value);
     valuePopup.refresh();
-    moveHandleTo (value);
+    showValue (value);
 }
 
-void ASlider::moveHandleTo (float value)
+void ASlider::showValue (float value)
 {
     const int position = descriptor->handlePosition (value);
     if (position != handlePos)
@@ -38,18 +35,6 @@ void ASlider::moveHandleTo (float value)
         handlePos = position;
         invalidate();
     }
-}
-
-void ASlider::parameterChanged (int index, float value)
-{
-    valuePopup.refresh();
-    if (index == binding.getIndex())
-        moveHandleTo (value);
-}
-
-void ASlider::setLearnState (float state)
-{
-    showLearnState (state);
 }
 
 void ASlider::showValuePopup()
@@ -70,19 +55,12 @@ bool ASlider::onMouseDown (int px, int py, long buttons)
 {
     if (! isEnabled())
         return false;
-    setDragged (false);
-    valuePopup.stopHover();
-    InstrumentInterface* instrument = binding.getInstrument();
-    if (pressStartsLearn (instrument, binding.getIndex()))
+    if (startPress())
         return true;
 
-    binding.beginEdit();
-    currentRangePixels = (buttons & (kRButton | kShift)) != 0 ? fineRangePixels : rangePixels;
-    dragging = true;
+    beginGesture (buttons, rangePixels, fineRangePixels);
     anchor = descriptor->horizontal ? px : py;
-    valueAtPress = getValue();
-    if (instrument != nullptr && instrument->isClickPopupEnabled())
-        showValuePopup();
+    showPressPopup();
     return true;
 }
 
@@ -93,7 +71,7 @@ bool ASlider::onMouseDrag (int px, int py, long)
     if (! dragging)
         return true;
     const int d = descriptor->horizontal ? anchor - px : py - anchor;
-    setValue (std::clamp (valueAtPress - (float) d / currentRangePixels, 0.0f, 1.0f));
+    setValue (std::clamp (valueAtPress - (float) d / (float) currentRangePixels, 0.0f, 1.0f));
     setDragged (true);
     return true;
 }
@@ -110,20 +88,14 @@ bool ASlider::onMouseUp (int, int, long)
             value = 1.0f;
         setValue (value);
     }
-    // Only a press that began a gesture ends one (a learn press or a refused one did not).
-    if (dragging)
-        binding.endEdit();
+    endGesture();
     hideValuePopup();
-    dragging = false;
     return true;
 }
 
 bool ASlider::onMouseWheel (int, int, float distance)
 {
-    const float step = descriptor->steps < 1 ? distance * kWheelStep : distance / (float) descriptor->steps;
-    binding.beginEdit();
-    setValue (std::clamp (getValue() + step, 0.0f, 1.0f));
-    binding.endEdit();
+    moveByWheel (descriptor->steps < 1 ? distance * kWheelStep : distance / (float) descriptor->steps);
     return true;
 }
 
@@ -132,17 +104,6 @@ bool ASlider::onMouseMoved (int, int, long)
     if (isEnabled())
         valuePopup.startHover();
     return true;
-}
-
-bool ASlider::onMouseExit()
-{
-    hideValuePopup();
-    return true;
-}
-
-void ASlider::idle()
-{
-    valuePopup.idle (*this);
 }
 
 //==============================================================================

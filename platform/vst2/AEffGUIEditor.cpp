@@ -7,7 +7,7 @@
 
 namespace {
 
-std::atomic<long> knobMode { kCircularMode };
+std::atomic<VstInt32> knobMode { (VstInt32) vst2::KnobMode::circular };
 
 } // namespace
 
@@ -66,9 +66,9 @@ bool AEffGUIEditor::setKnobMode (VstInt32 mode)
     return true;
 }
 
-long AEffGUIEditor::getKnobMode() const
+vst2::KnobMode AEffGUIEditor::getKnobMode() const
 {
-    return knobMode.load (std::memory_order_relaxed);
+    return (vst2::KnobMode) knobMode.load (std::memory_order_relaxed);
 }
 
 bool AEffGUIEditor::onKeyDown (VstKeyCode& key)

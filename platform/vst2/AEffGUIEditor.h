@@ -34,11 +34,11 @@ public:
     void idle() override;
     void onHostIdle() override;
 
-    /** Stores the process-wide knob mode (kCircularMode, kRelativCircularMode, kLinearMode). */
+    /** Stores the process-wide knob mode (a vst2::KnobMode value). */
     bool setKnobMode (VstInt32 mode) override;
-    long getKnobMode() const override;
+    vst2::KnobMode getKnobMode() const override;
 
-    /** Keys go to the frame. */
+    /** Keys, from the host or typed into the frame's window, go to the frame. */
     bool onKeyDown (VstKeyCode& key) override;
     bool onKeyUp (VstKeyCode& key) override;
 

@@ -6,6 +6,7 @@
 
 #include "CDrawContext.h"
 #include "PinnedLookAndFeel.h"
+#include "VSTGUIEditorInterface.h"
 
 namespace {
 
@@ -78,6 +79,87 @@ VstKeyCode toKeyCode (const juce::KeyPress& key)
     return code;
 }
 
+/** The X key symbol that JUCE made a key from: the low byte of the symbols of keys without a
+    character (flagged as extended for the cursor, editing and function keys), else the
+    character, Latin-1 symbols being their characters. 0 when there is none. */
+::KeySym toKeySym (const juce::KeyPress& key)
+{
+    constexpr int extendedKey = 0x10000000;
+    const int code = key.getKeyCode();
+    if ((code & extendedKey) != 0 || code == juce::KeyPress::returnKey || code == juce::KeyPress::escapeKey
+        || code == juce::KeyPress::backspaceKey || code == juce::KeyPress::tabKey)
+        return (::KeySym) (0xff00 | (code & 0xff));
+    if (code >= 0x20 && code <= 0xff)
+        return (::KeySym) code;
+    return code > 0xff ? (::KeySym) (0x01000000 | code) : 0;
+}
+
+/**
+    Types a key that the editor did not use into the host's window, as the user would have
+    typed it there: its modifier keys down, the key down and up, the modifiers up. A host
+    sees keys only in its own windows, and the plug-in's window takes them whenever it has
+    the keyboard or the pointer, so without this its shortcuts (quitting, for one) would not
+    answer while the user plays the instrument.
+*/
+void passKeyToHost (const juce::KeyPress& key, ::Window hostWindow)
+{
+    auto* x11 = juce::XWindowSystem::getInstance();
+    ::Display* display = x11 != nullptr ? x11->getDisplay() : nullptr;
+    if (display == nullptr || hostWindow == 0)
+        return;
+
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    auto* symbols = juce::X11Symbols::getInstance();
+    const ::KeyCode keyCode = symbols->xKeysymToKeycode (display, toKeySym (key));
+    if (keyCode == 0)
+        return;
+
+    const juce::ModifierKeys mods = key.getModifiers();
+    struct Modifier
+    {
+        bool held;
+        ::KeySym symbol;
+        unsigned int mask;
+    };
+    const Modifier modifiers[] = {
+        { mods.isShiftDown(), XK_Shift_L, ShiftMask },
+        { mods.isCtrlDown(), XK_Control_L, ControlMask },
+        { mods.isAltDown(), XK_Alt_L, Mod1Mask },
+    };
+
+    // X names the event of a key going down KeyPress, a name that JUCE takes back for its class.
+    constexpr int keyDown = 2;
+    unsigned int state = 0;
+    auto send = [&] (int type, ::KeyCode code) {
+        XEvent event {};
+        event.xkey.type = type;
+        event.xkey.display = display;
+        event.xkey.window = hostWindow;
+        event.xkey.root = symbols->xDefaultRootWindow (display);
+        event.xkey.time = CurrentTime;
+        event.xkey.state = state;
+        event.xkey.keycode = code;
+        event.xkey.same_screen = True;
+        symbols->xSendEvent (display, hostWindow, True, type == keyDown ? KeyPressMask : KeyReleaseMask, &event);
+    };
+
+    for (const Modifier& m : modifiers)
+        if (m.held)
+        {
+            send (keyDown, symbols->xKeysymToKeycode (display, m.symbol));
+            state |= m.mask;
+        }
+    send (keyDown, keyCode);
+    send (KeyRelease, keyCode);
+    for (const Modifier& m : modifiers)
+        if (m.held)
+        {
+            send (KeyRelease, symbols->xKeysymToKeycode (display, m.symbol));
+            state &= ~m.mask;
+        }
+    symbols->xFlush (display);
+}
+
 } // namespace
 
 //==============================================================================
@@ -137,7 +219,10 @@ public:
     bool keyPressed (const juce::KeyPress& key) override
     {
         VstKeyCode code = toKeyCode (key);
-        return frame.onKeyDown (code) == 1;
+        const bool used = frame.editor != nullptr ? frame.editor->onKeyDown (code) : frame.onKeyDown (code) == 1;
+        if (! used)
+            passKeyToHost (key, hostWindow);
+        return true;
     }
 
     juce::String getTooltip() override
@@ -152,18 +237,18 @@ public:
         return juce::String::fromUTF8 (text.data());
     }
 
-    void attachTo (void* hostWindow)
+    void attachTo (void* parent)
     {
+        hostWindow = (::Window) (juce::pointer_sized_uint) parent;
         setVisible (false);
-        addToDesktop (0, hostWindow);
+        addToDesktop (0, parent);
         // As JUCE's own plug-in wrapper does: make sure the X server knows the window's
         // parent before the host moves or resizes it.
         auto* x11 = juce::XWindowSystem::getInstance();
         if (auto* peer = getPeer(); peer != nullptr && x11->getDisplay() != nullptr)
         {
             juce::X11Symbols::getInstance()->xReparentWindow (x11->getDisplay(), (::Window) peer->getNativeHandle(),
-                                                             (::Window) (juce::pointer_sized_uint) hostWindow,
-                                                             frame.size.left, frame.size.top);
+                                                             hostWindow, frame.size.left, frame.size.top);
         }
         setVisible (true);
         // A host may move the window into its place on a connection of its own as soon as
@@ -180,6 +265,7 @@ private:
     }
 
     CFrame& frame;
+    ::Window hostWindow = 0;
     CPoint lastMouse;
     juce::SharedResourcePointer<vstgui_detail::PinnedLookAndFeel> look;
 };

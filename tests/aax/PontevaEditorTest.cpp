@@ -149,8 +149,7 @@ protected:
 TEST_F (PontevaEditor, ShowsVornixEditorAsAChildOfTheHostsViewAndSizesTheView)
 {
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
 
     AaxLibrary library (Installed (VORNIX_PONTEVA));
     Installed (VORNIX_PLUGIN_FILE);
@@ -195,8 +194,8 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
 {
     VirtualDisplay display;
     ScreenPointer pointer (display.getName());
-    if (! display.isReady() || ! pointer.isAvailable())
-        GTEST_SKIP() << "no virtual X display (Xvfb) with XTest";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
 
     // The editor opens on its bottom page, which shows the keyboard module's knobs.
     dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs").create();

@@ -233,8 +233,7 @@ int childWindows (const std::string& displayName, void* window)
 TEST_F (PontevaWithVst3, ShowsTheInstrumentsEditorInTheHostsViewAndRemovesItInOrder)
 {
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
 
     auto instance = MakeInstance();
     Vst3Probe probe (module);
@@ -282,8 +281,7 @@ TEST_F (PontevaWithVst3, AnEditorClosedBeforeAnotherLeavesNothingOfItsHostBehind
     // frame. Were it to forget the frame first, the first instance's run loop would stay on
     // the list after that instance is gone, and the second editor's closing would use it.
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
 
     auto first = MakeInstance();
     auto second = MakeInstance();

@@ -39,33 +39,61 @@ TEST (ProductThroughFakeHost, IsAcceptedStartedPlayedAndKeepsItsState)
     EXPECT_EQ (countOf (text, "| init            | debug  | HOST> Process Replacing..."), 5);
     EXPECT_NE (text.find ("| init            | debug  | Vendor = Quarvel\n"), std::string::npos);
 
-    // A held note at 48 kHz, in blocks of 512 samples: the plug-in sounds, and never more
-    // than full scale.
+    // A note held for 80 blocks of 512 samples at 48 kHz, then released for 40: the loudest
+    // RMS of a block over the second half of the hold (the default sound takes a while to
+    // open, and what an earlier note left has died by then). The samples never go beyond
+    // what the plug-in promises its hosts.
     RenderContext render (512);
-    double loudest = 0.0;
-    for (int block = 0; block < 40; ++block)
-    {
-        render.Render (host, 512, block == 0 ? std::vector<AAX_CMidiPacket> { Packet (0, { 0x90, 60, 110 }) } : std::vector<AAX_CMidiPacket> {});
+    auto loudestNote = [&] (int note) {
+        double loudest = 0.0;
+        float wild = 0.0f;
+        for (int block = 0; block < 120; ++block)
+        {
+            std::vector<AAX_CMidiPacket> packets;
+            if (block == 0)
+                packets.push_back (Packet (0, { 0x90, static_cast<uint8_t> (note), 110 }));
+            if (block == 80)
+                packets.push_back (Packet (0, { 0x80, static_cast<uint8_t> (note), 0 }));
+            render.Render (host, 512, std::move (packets));
 
-        for (const auto& channel : render.outputs)
-            for (float sample : channel)
-                ASSERT_TRUE (std::isfinite (sample) && std::abs (sample) <= 4.0f) << sample;
+            for (const auto& channel : render.outputs)
+                for (float sample : channel)
+                    if (! (std::isfinite (sample) && std::abs (sample) <= 4.0f))
+                        wild = sample;
 
-        loudest = std::max (loudest, rms (render.outputs[0], 512));
-    }
-    EXPECT_GT (loudest, 0.001) << "the plug-in renders sound into the host's outputs";
+            if (block >= 40 && block < 80)
+                loudest = std::max (loudest, rms (render.outputs[0], 512));
+        }
+        EXPECT_EQ (0.0f, wild) << "a sample beyond what the plug-in promises";
+        return loudest;
+    };
+    const double sounding = loudestNote (60);
+    EXPECT_GT (sounding, 0.001) << "the plug-in renders sound into the host's outputs";
 
     int32_t size = 0;
     ASSERT_TRUE (host.GetState (size, nullptr));
     EXPECT_EQ (size, 5276 + 58);
-
     std::vector<char> state (static_cast<size_t> (size));
     ASSERT_TRUE (host.GetState (size, state.data()));
-    ASSERT_TRUE (host.SetState (size, state.data()));
 
+    // The general volume (index 116) at nothing silences the instrument: a second state.
+    host.AddInputChangeForProcessing (116, 0.0);
+    EXPECT_LT (loudestNote (62), sounding / 1000) << "the volume at nothing";
+    std::vector<char> silent (static_cast<size_t> (size));
+    ASSERT_TRUE (host.GetState (size, silent.data()));
+    ASSERT_NE (silent, state);
+
+    // Each state restored brings back its own sound and reads back as it was stored.
+    ASSERT_TRUE (host.SetState (size, state.data()));
+    EXPECT_GT (loudestNote (64), sounding / 2) << "the sounding state restored";
     std::vector<char> again (static_cast<size_t> (size));
     ASSERT_TRUE (host.GetState (size, again.data()));
     EXPECT_EQ (std::vector<char> (again.begin(), again.begin() + 5276), std::vector<char> (state.begin(), state.begin() + 5276));
+
+    ASSERT_TRUE (host.SetState (size, silent.data()));
+    EXPECT_LT (loudestNote (65), sounding / 1000) << "the silent state restored";
+    ASSERT_TRUE (host.GetState (size, again.data()));
+    EXPECT_EQ (std::vector<char> (again.begin(), again.begin() + 5276), std::vector<char> (silent.begin(), silent.begin() + 5276));
 
     host.Quit();
     EXPECT_EQ (host.GetParameterCount(), -1);

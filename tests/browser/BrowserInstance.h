@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ScreenPointer.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
 
@@ -98,8 +99,7 @@ protected:
 
     void SetUp() override
     {
-        if (! display.isReady())
-            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+        ASSERT_TRUE (display.isReady()) << display.getProblem();
 
         ASSERT_NE (nullptr, instrument);
     }
@@ -134,6 +134,57 @@ protected:
     bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
     {
         return pumpMessagesUntil (done, timeoutMilliseconds);
+    }
+
+    /**
+        A user's drag with the pointer through points of a component (a click for one point).
+        Each step waits until the component has seen it, and a press it never saw is given
+        again, as a user would, so that a loaded machine drops none. A press is seen when
+        pressTookEffect holds, when given, else when the component is held down. False when it
+        never gets through.
+    */
+    bool dragThrough (const juce::Component& c, const std::vector<juce::Point<int>>& points,
+                      const std::function<bool()>& pressTookEffect = nullptr)
+    {
+        test::ScreenPointer pointer (display.getName());
+
+        if (! pointer.isAvailable() || points.empty())
+            return false;
+
+        const auto seen = [&] { return pressTookEffect ? pressTookEffect() : c.isMouseButtonDown (true); };
+
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (pressTookEffect && pressTookEffect())
+                return true;
+
+            pointer.moveTo (c.localPointToGlobal (points.front()));
+
+            if (! pumpUntil ([&] { return c.isMouseOver (true); }))
+                continue;
+
+            pointer.press();
+
+            if (! pumpUntil (seen))
+            {
+                // A press seen late shows its effect late: wait for it before pressing again.
+                pointer.release();
+                pumpUntil ([&] { return pressTookEffect && pressTookEffect(); }, 2000);
+                continue;
+            }
+
+            for (auto& p : points)
+            {
+                pointer.moveTo (c.localPointToGlobal (p));
+                pumpUntil ([] { return false; }, 60);
+            }
+
+            pointer.release();
+            const bool released = pumpUntil ([&] { return ! c.isMouseButtonDown (true); });
+            return pressTookEffect ? pressTookEffect() : released;
+        }
+
+        return false;
     }
 
     /** The instrument's left output while it plays middle C for seconds, from the block after

@@ -37,8 +37,7 @@ protected:
 
     void SetUp() override
     {
-        if (! display.isReady())
-            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+        ASSERT_TRUE (display.isReady()) << display.getProblem();
     }
 
     PresetMapTable readCache()

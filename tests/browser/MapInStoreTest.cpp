@@ -4,7 +4,6 @@
 
 #include "BrowserInstance.h"
 #include "MapTestSupport.h"
-#include "editor/ScreenPointer.h"
 #include "support/Artefacts.h"
 
 #include <CPresetMapComponent.h>
@@ -42,18 +41,6 @@ protected:
         window->setVisible (true);
         ASSERT_TRUE (pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && map.isShowing(); }));
         pumpUntil ([] { return false; }, 300);
-    }
-
-    /** A user's click at a point of a component. */
-    void click (const juce::Component& c, juce::Point<int> at)
-    {
-        test::ScreenPointer pointer (display.getName());
-        ASSERT_TRUE (pointer.isAvailable());
-        pointer.moveTo (c.localPointToGlobal (at));
-        pumpUntil ([] { return false; }, 150);
-        pointer.press();
-        pumpUntil ([] { return false; }, 100);
-        pointer.release();
     }
 
     std::unique_ptr<juce::DocumentWindow> window;
@@ -99,7 +86,9 @@ TEST_F (MapInStore, ClickOnADotLoadsThatPresetAndTheSoundChanges)
 
     const auto* dot = uncoveredDot (*map, first.type);
     ASSERT_NE (nullptr, dot);
-    click (*dot, dot->getLocalBounds().getCentre());
+    // A dot reports its click at the release: the press counts as through once the click shows,
+    // so that a press given again never clicks twice.
+    ASSERT_TRUE (dragThrough (*dot, { dot->getLocalBounds().getCentre() }, [&] { return ! loader.chosen.empty(); }));
     ASSERT_TRUE (pumpUntil ([&] { return ! loader.chosen.empty(); }));
 
     ASSERT_EQ (1u, loader.chosen.size());

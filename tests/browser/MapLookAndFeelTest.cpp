@@ -1,6 +1,7 @@
 // The browser's look: its colours, its toggle buttons and table headers, its scroll bars and its
 // pinned faces.
 
+#include "support/VirtualDisplay.h"
 #include <CMapLookAndFeel.h>
 
 #include <gtest/gtest.h>
@@ -12,9 +13,16 @@ namespace {
 class MapLook : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        if (! display.isReady())
+            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+    }
+
     MapLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
     ~MapLook() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
 
+    test::VirtualDisplay display;
     juce::ScopedJuceInitialiser_GUI gui;
     CMapLookAndFeel look;
 };

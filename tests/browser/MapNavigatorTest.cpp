@@ -2,6 +2,7 @@
 // scrolls the view and stops at the edges, its thumbnail follows the map's size half a second
 // after the last change, and its marker shows where the current preset lies.
 
+#include "support/VirtualDisplay.h"
 #include "MapTestSupport.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
@@ -23,6 +24,12 @@ namespace {
 class MapNavigation : public test::FreshXdgFolders
 {
 protected:
+    void SetUp() override
+    {
+        if (! display.isReady())
+            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+    }
+
     MapNavigation()
     {
         test::writeMapCache (instrument, { mapEntry (1001001, 2, 1023, 1023, "Corner"), mapEntry (1001002, 4, 512, 256, "Middle") });
@@ -44,6 +51,7 @@ protected:
         navigator.mouseUp (mouseAt (navigator, from.x + by.x, from.y + by.y, {}, from));
     }
 
+    test::VirtualDisplay display;
     test::MessagePump messages;
     test::FixtureSoundMap instrument;
     juce::ObservableViewport viewport { "map" };
@@ -153,6 +161,7 @@ TEST_F (MapNavigation, MarkerShowsTheCurrentPresetsPlaceAndType)
 
 TEST (ViewportNavigatorAlone, WithoutViewportItIsBlackAndFollowsNothing)
 {
+    test::VirtualDisplay display;
     juce::ScopedJuceInitialiser_GUI gui;
     juce::ViewportNavigator navigator;
     navigator.setSize (64, 64);

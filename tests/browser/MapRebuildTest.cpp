@@ -67,8 +67,7 @@ protected:
 
     void SetUp() override
     {
-        if (! display.isReady())
-            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+        ASSERT_TRUE (display.isReady()) << display.getProblem();
 
         map = new CPresetMapComponent (&instrument);
         map->setPresetSelector (&selector);
@@ -81,7 +80,9 @@ protected:
         ASSERT_TRUE (pumpUntil ([this] { return map->isShowing() && display.findWindow ("Rorer URO").has_value(); }));
     }
 
-    bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
+    // The build loads presets on a worker thread; on a loaded two-core machine it may take
+    // many seconds, and a timeout only costs time when the test fails anyway.
+    bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 30000)
     {
         return test::pumpMessagesUntil (done, timeoutMilliseconds);
     }
@@ -133,15 +134,21 @@ TEST_F (MapRebuild, RightButtonOffersTheRebuildWhichAsksFirst)
         return menu != nullptr;
     }));
 
-    pumpUntil ([] { return false; }, 200);
-    ASSERT_NE (nullptr, menu);
-    pointer.moveTo (menu->getScreenBounds().getCentre());
-    pumpUntil ([] { return false; }, 200);
-    ASSERT_NE (nullptr, menu);
-    pointer.press();
-    pointer.release();
+    // The menu watches the button: it must see it down, then up. A click it has not seen
+    // yet is given again, as a user would.
+    juce::AlertWindow* question = nullptr;
 
-    auto* question = waitForAlert ("Rebuild Preset Map");
+    for (int attempt = 0; attempt < 3 && question == nullptr && menu != nullptr; ++attempt)
+    {
+        pumpUntil ([] { return false; }, 200);
+        pointer.moveTo (menu->getScreenBounds().getCentre());
+        pumpUntil ([] { return false; }, 200);
+        pointer.press();
+        pumpUntil ([] { return false; }, 200);
+        pointer.release();
+        question = waitForAlert ("Rebuild Preset Map");
+    }
+
     ASSERT_NE (nullptr, question);
     EXPECT_EQ (juce::String ("This will recalculate the preset locations on the map, and is the only way to see recently added "
                              "preset.This operation may take a long time (10-30 min.), are you sure you want to proceed now ?"),
@@ -201,10 +208,13 @@ TEST_F (MapRebuild, CancelledBuildClosesTheWindowWithoutTheNote)
 TEST_F (MapRebuild, MapThatGoesWhileItsBuildRunsStopsTheBuildFirst)
 {
     std::atomic<int> loads { 0 };
+    // Each load lasts until the build is asked to stop: however late this thread runs, the
+    // worker is still inside its first preset when the window goes.
     instrument.onLoad = [&loads] (int)
     {
         ++loads;
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        for (int wait = 0; wait < 1000 && ! juce::Thread::currentThreadShouldExit(); ++wait)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
     };
     startBuild();
     ASSERT_TRUE (pumpUntil ([&] { return loads.load() > 0; }));
@@ -212,7 +222,7 @@ TEST_F (MapRebuild, MapThatGoesWhileItsBuildRunsStopsTheBuildFirst)
     // The editor closes: its toolbar deletes the window, the map and the build with it.
     selector.window.reset();
     const int loadedThen = loads.load();
-    EXPECT_LE (loadedThen, 2) << "the worker stopped at its next preset";
+    EXPECT_EQ (1, loadedThen) << "the worker stopped at its next preset";
     EXPECT_EQ (0, instrument.getProcessCounter()) << "the audio plays again";
 
     // Nothing the build left behind runs on a map that has gone.

@@ -1,6 +1,7 @@
 // The preset map: its dots at every zoom, the type filter and the highlight, the search for the
 // nearest dots, the morph press between dots, and maps with no preset or only one.
 
+#include "support/VirtualDisplay.h"
 #include "MapTestSupport.h"
 #include "support/Artefacts.h"
 
@@ -49,6 +50,12 @@ std::vector<test::FixturePreset> storeOf (const std::vector<PresetMapEntry>& ent
 class MapView : public test::FreshXdgFolders
 {
 protected:
+    void SetUp() override
+    {
+        if (! display.isReady())
+            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+    }
+
     /** A map over a fresh cache of these entries, without a background picture. */
     std::unique_ptr<CPresetMapComponent> makeMap (const std::vector<PresetMapEntry>& entries)
     {
@@ -57,6 +64,7 @@ protected:
         return std::make_unique<CPresetMapComponent> (&instrument);
     }
 
+    test::VirtualDisplay display;
     juce::ScopedJuceInitialiser_GUI gui;
     test::FixtureSoundMap instrument;
 };
@@ -373,6 +381,7 @@ TEST_F (MapView, MapsWithNoPresetOrOnlyOneStandAndMorphNothing)
 
 TEST (PresetMapButtonShapes, TypesTakeTheirShapeModuloSixAndTheirColours)
 {
+    test::VirtualDisplay display;
     juce::ScopedJuceInitialiser_GUI gui;
 
     // The shape button makes its size the shape's bounds plus one pixel.

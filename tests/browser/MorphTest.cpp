@@ -1,3 +1,4 @@
+#include "support/VirtualDisplay.h"
 #include "FixtureSoundMap.h"
 #include "MapTestSupport.h"
 
@@ -69,6 +70,13 @@ bool isColour (const juce::Image& image, int x, int y, juce::Colour colour)
 class Morph : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        if (! display.isReady())
+            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+    }
+
+    test::VirtualDisplay display;
     juce::ScopedJuceInitialiser_GUI gui;
     test::FixtureSoundMap instrument;
 };

@@ -3,11 +3,11 @@
 #include <PresetCacheRecord.h>
 #include <PresetMapTable.h>
 
+#include "presets/NumericLocale.h"
 #include "presets/TestFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstring>
 
@@ -200,32 +200,17 @@ TEST_F (PresetCacheFiles, SavedCacheIsTheGoldenFileAndReadsBack)
 
 TEST_F (PresetCacheFiles, NumbersIgnoreTheLocale)
 {
-    // A German numeric locale, compiled for this test: hosts set one, and C's "%e" then
-    // writes a comma.
-    const auto locales = makeFolder ("locales");
-    juce::ChildProcess compile;
-
-    if (! compile.start (juce::StringArray { "localedef", "-i", "de_DE", "-f", "UTF-8",
-                                             locales.getChildFile ("de_DE.UTF-8").getFullPathName() })
-        || ! compile.waitForProcessToFinish (60000) || compile.getExitCode() != 0)
-        GTEST_SKIP() << "localedef cannot make a German locale here";
-
-    ::setenv ("LOCPATH", locales.getFullPathName().toRawUTF8(), 1);
-    const std::string saved = std::setlocale (LC_NUMERIC, nullptr);
-    ASSERT_NE (nullptr, std::setlocale (LC_NUMERIC, "de_DE.UTF-8"));
-    char probe[16];
-    std::snprintf (probe, sizeof (probe), "%.1f", 0.5);
-
+    // Hosts may set a numeric locale in which C's "%e" writes a comma.
     const auto table = goldenTable();
-    const bool saved1 = table.savePresetCache (instrument.getPresetCachePath(), instrument.getProductPaths());
+    bool saved = false, loadedBack = false;
     PresetMapTable loaded;
-    const bool loaded1 = loaded.loadPresetCache (instrument.getPresetCachePath(), instrument.getProductPaths());
+    {
+        test::CommaLocale comma;
+        saved = table.savePresetCache (instrument.getPresetCachePath(), instrument.getProductPaths());
+        loadedBack = loaded.loadPresetCache (instrument.getPresetCachePath(), instrument.getProductPaths());
+    }
 
-    std::setlocale (LC_NUMERIC, saved.c_str());
-    ::unsetenv ("LOCPATH");
-
-    EXPECT_STREQ ("0,5", probe) << "the locale was not in effect";
-    ASSERT_TRUE (saved1 && loaded1);
+    ASSERT_TRUE (saved && loadedBack);
     EXPECT_EQ (fixture ("golden-cache.dat").loadFileAsString(), instrument.cacheFile().loadFileAsString());
     ASSERT_EQ (3, loaded.size());
     EXPECT_EQ (512.0f, loaded[0].x);

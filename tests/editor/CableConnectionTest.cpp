@@ -184,8 +184,7 @@ class Patching : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! display.isReady())
-            GTEST_SKIP() << "no virtual X display (menus open as pop-ups)";
+        ASSERT_TRUE (display.isReady()) << display.getProblem();
     }
 
     VirtualDisplay display;
@@ -445,8 +444,7 @@ TEST (CableMenus, MenuOnlyGroupsListTheirOwnOutputsAndDrawNoCables)
 TEST (CableMenus, AChoiceInAMenuOnlyGroupsInputMenuRemovesItsConnection)
 {
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (menus open as pop-ups)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
     CableBench bench ({ "keyboard" });
     const JackDescriptor* d = bench.gui.getJackDescriptor (0);
     auto* out2 = new ACableOutput (d, &bench.instrument, 30, "Alpha", 2);

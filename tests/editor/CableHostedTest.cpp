@@ -84,11 +84,9 @@ class HostedCables : public JuceHostedEditor
 TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheWindowSwingsIt)
 {
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
     ScreenPointer pointer (display.getName());
-    if (! pointer.isAvailable())
-        GTEST_SKIP() << "no XTest extension on the display";
+    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
 
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<juce::AudioPluginInstance> instance = load();
@@ -215,11 +213,9 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
 TEST_F (HostedCables, ADragFromAnOutputJackToAnInputJackConnectsThemAndACableHangsBetween)
 {
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
     ScreenPointer pointer (display.getName());
-    if (! pointer.isAvailable())
-        GTEST_SKIP() << "no XTest extension on the display";
+    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
 
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<juce::AudioPluginInstance> instance = load();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace vornix::test {
 namespace {
@@ -150,6 +151,17 @@ TEST_F (Controls, AContainerPassesAPressAndWhatFollowsToTheViewThatTookIt)
     EXPECT_EQ (CRect (60, 30, 80, 50), probe->getFrameRect());
 
     EXPECT_EQ (kMouseEventNotHandled, press (CPoint (55, 25)));
+
+    // The probe covers x 60 to 79 and y 30 to 49 of the frame: its last pixels take a press,
+    // the next ones do not.
+    for (const auto& [x, y, takes] : { std::tuple { 60, 30, true }, std::tuple { 79, 49, true }, std::tuple { 59, 30, false },
+                                        std::tuple { 60, 29, false }, std::tuple { 80, 40, false }, std::tuple { 70, 50, false } })
+    {
+        EXPECT_EQ (takes ? kMouseEventHandled : kMouseEventNotHandled, press (CPoint (x, y))) << x << ", " << y;
+        release (CPoint (x, y));
+    }
+    probe->points.clear();
+
     EXPECT_EQ (kMouseEventHandled, press (CPoint (65, 35)));
     CPoint drag (120, 95);
     frame->onMouseMoved (drag, kLButton);

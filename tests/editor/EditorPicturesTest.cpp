@@ -4,6 +4,7 @@
 #include "DescriptorTable.h"
 #include "EditorPictures.h"
 #include "EditorTestSupport.h"
+#include "Lamps.h"
 #include "PanelLayout.h"
 #include "ResourceTable.h"
 
@@ -244,6 +245,10 @@ TEST (PanelLayout, HoldsThePanelsWidgetsAndEveryJack)
         if (item.kind == "in" || item.kind == "modin")
         {
             EXPECT_TRUE (inputs.insert (item.id).second) << "input " << item.id << " twice";
+        }
+        if (item.kind == "lamp")
+        {
+            EXPECT_TRUE (item.id >= kInputLamp && item.id <= kSequencerLamp) << "lamp " << item.id << " is no lamp of the instrument";
         }
         EXPECT_FALSE (item.module.empty());
     }

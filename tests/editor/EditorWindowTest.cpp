@@ -391,8 +391,7 @@ struct PlaceProbe final : AComponent
 TEST (EditorWindow, TellsTheWidgetsWhereTheWindowIsOnTheScreen)
 {
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
     EditorInstance vornix;
     X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
     ASSERT_TRUE (host.isMapped());

@@ -21,8 +21,7 @@ namespace {
 TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages)
 {
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
     const juce::Image expected = expectedEditorFrame();
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -77,11 +76,9 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
 TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
 {
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
     ScreenPointer pointer (display.getName());
-    if (! pointer.isAvailable())
-        GTEST_SKIP() << "no XTest extension on the display";
+    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
 
     // The user's first preset, which the plug-in starts on, plays square waves at the keys'
     // pitches.

@@ -296,8 +296,7 @@ class KeyboardPanelOnScreen : public OwnDisplay, public KeyboardPanel
 
 TEST_F (KeyboardPanelOnScreen, TheHiddenZoneShowsTheVersionWithoutWaitingForIt)
 {
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
 
     // Version, build number and processor width; the revision in quotes; build date / time.
     const std::string text = VornakKeyboardPanel::versionInfoText();

@@ -16,8 +16,7 @@ class OptionMenus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! display.isReady())
-            GTEST_SKIP() << "no virtual X display";
+        ASSERT_TRUE (display.isReady()) << display.getProblem();
         juce.emplace();
         frame = new CFrame (CRect (0, 0, 300, 200), nullptr, nullptr);
         root = new COptionMenu (CRect (10, 10, 60, 30), &listener, 256, nullptr, nullptr, kMultipleCheckStyle);

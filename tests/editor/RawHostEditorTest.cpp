@@ -32,8 +32,7 @@ class RawHostEditor : public FreshXdgFolders
 TEST_F (RawHostEditor, OpensTheWindowInTheHostsWindowAndClosesIt)
 {
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
     const juce::Image expected = expectedEditorFrame();
 
     X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
@@ -49,7 +48,7 @@ TEST_F (RawHostEditor, OpensTheWindowInTheHostsWindowAndClosesIt)
     };
     dispatch (effOpen);
     EXPECT_NE (0, effect->flags & effFlagsHasEditor);
-    EXPECT_EQ (1, dispatch (vst2::kEffSetEditKnobMode, kLinearMode));
+    EXPECT_EQ (1, dispatch (vst2::kEffSetEditKnobMode, (VstIntPtr) vst2::KnobMode::linear));
 
     ERect* rect = nullptr;
     EXPECT_NE (0, dispatch (effEditGetRect, 0, &rect));

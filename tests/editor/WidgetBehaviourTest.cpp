@@ -59,6 +59,38 @@ TEST_F (WidgetTest, WhileLearningAPressOpensTheLearnWindowAndChangesNothing)
     EXPECT_EQ (nullptr, root->getPopup()) << "no value popup either";
 }
 
+TEST_F (WidgetTest, AWidgetDeletedWhileTheEditorStaysOpenNoLongerHearsItsParameter)
+{
+    struct Listener final : AParameterReceptor
+    {
+        void parameterChanged (int index, float) override { values.push_back (index); }
+        void setLearnState (float) override { ++learnStates; }
+        std::vector<int> values;
+        int learnStates = 0;
+    } listener;
+    for (int index : { 12, 13, 14 })
+        gui.addReceptor (index, &listener);
+
+    // A broadcast that reached a deleted widget would touch freed memory (AddressSanitizer
+    // stops the test there); the receptor registered beside them still hears every one.
+    for (AComponent* widget : std::initializer_list<AComponent*> { root->addKnob (0, 12, 100, 100), root->addSlider (0, 13, 200, 100),
+                                                                    root->addSwitch (1, 14, 300, 100) })
+    {
+        root->removeChild (widget);
+        delete widget;
+    }
+    for (int index : { 12, 13, 14 })
+    {
+        gui.notifyParameterChanged (index, 0.75f);
+        gui.notifyLearnState (index, 1.0f);
+    }
+    EXPECT_EQ ((std::vector<int> { 12, 13, 14 }), listener.values);
+    EXPECT_EQ (3, listener.learnStates);
+
+    for (int index : { 12, 13, 14 })
+        gui.removeReceptor (index, &listener);
+}
+
 TEST_F (WidgetTest, LearnStatesDrawTheirOutlineAndSwitchesIgnoreThem)
 {
     AKnob* knob = root->addKnob (0, 12, 100, 100);

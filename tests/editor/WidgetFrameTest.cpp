@@ -197,8 +197,7 @@ TEST (WidgetFrame, AnOptionMenuOpensBesideItsWidgetWhereverThePageStands)
 {
     // The menu opens a window of its own, which wants a window manager.
     VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display";
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
     FakePlugin plugin;
     TestInstrument instrument (plugin);
     GuiInterface gui;

@@ -59,12 +59,13 @@ struct Gesture
     Kind kind;
     /** The descriptor table's row for knobs and sliders. */
     int row;
-    int knobMode;
+    vst2::KnobMode knobMode;
     float start;
     std::vector<Step> steps;
 };
 
-const int circular = 0, relativeCircular = 1, linear = 2;
+constexpr vst2::KnobMode circular = vst2::KnobMode::circular, relativeCircular = vst2::KnobMode::relativeCircular,
+                         linear = vst2::KnobMode::linear;
 
 // Knob row 0 is 47 x 38 and turns about (23, 19); row 4 (46 x 39) springs back; row 5
 // moves linearly only; row 7 is a two-frame click-step toggle. Slider row 0 is vertical

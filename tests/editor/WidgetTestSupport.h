@@ -77,7 +77,7 @@ struct FakePlugin final : VstInstInterface
 };
 
 /** An instrument interface over the fake plug-in, with MIDI learn as plain fields. */
-struct TestInstrument final : InstrumentInterface
+struct TestInstrument : InstrumentInterface
 {
     explicit TestInstrument (FakePlugin& fake) : InstrumentInterface (&fake) {}
 
@@ -98,14 +98,14 @@ struct TestInstrument final : InstrumentInterface
     void stopLearn() override { learning = false; }
     void showLearnWindowNextTo (AComponent* widget, int parameter) override { learnWindows.emplace_back (widget, parameter); }
     void closeLearnWindow() override { ++learnWindowCloses; }
-    int getKnobMode() override { return knobMode; }
+    vst2::KnobMode getKnobMode() override { return knobMode; }
     bool areTooltipsEnabled() override { return tooltips; }
 
     bool learning = false;
     int learnTarget = -1;
     std::vector<std::pair<AComponent*, int>> learnWindows;
     int learnWindowCloses = 0;
-    int knobMode = 2;
+    vst2::KnobMode knobMode = vst2::KnobMode::linear;
     bool tooltips = true;
 };
 

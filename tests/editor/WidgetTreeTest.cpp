@@ -134,6 +134,31 @@ TEST_F (TreeTest, PressesGoToTheTopmostChildThatTakesThem)
     EXPECT_FALSE (root.isDrawn()) << "an empty press repaints the panel";
 }
 
+TEST_F (TreeTest, APressOnAnEdgePixelGoesToTheChildThatCoversIt)
+{
+    // first covers x and y 10 to 49, second 30 to 69: the last pixel of each side belongs
+    // to the child, the next one beyond does not.
+    struct Case
+    {
+        int x, y;
+        ProbeComponent* expected;
+    };
+    const Case cases[] = {
+        { 10, 10, &first }, { 9, 10, nullptr },   { 10, 9, nullptr },  { 49, 20, &first },   { 50, 20, nullptr },
+        { 20, 49, &first }, { 20, 50, nullptr },  { 29, 29, &first },  { 30, 30, &second },  { 69, 69, &second },
+        { 70, 69, nullptr }, { 69, 70, nullptr }, { 69, 40, &second }, { 40, 69, &second },
+    };
+    for (const Case& c : cases)
+    {
+        first.presses.clear();
+        second.presses.clear();
+        EXPECT_EQ (c.expected != nullptr, root.onMouseDown (c.x, c.y, kLButton)) << c.x << ", " << c.y;
+        root.onMouseUp (c.x, c.y, kLButton);
+        EXPECT_EQ (c.expected == &first ? 1u : 0u, first.presses.size()) << c.x << ", " << c.y;
+        EXPECT_EQ (c.expected == &second ? 1u : 0u, second.presses.size()) << c.x << ", " << c.y;
+    }
+}
+
 TEST_F (TreeTest, AHitZoneReportsWhereItWasPressed)
 {
     struct Listener final : AHitZoneListener

@@ -31,9 +31,8 @@ class ArdourScanner : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! scanner.existsAsFile())
-            GTEST_SKIP() << "No Ardour VST 2 scanner is installed (Debian package ardour): "
-                            "the second real host is not tested here.";
+        ASSERT_TRUE (scanner.existsAsFile()) << "No Ardour VST 2 scanner is installed: the Debian package ardour "
+                                                 "provides it (scripts/setup.sh installs it)";
 
         ASSERT_TRUE (scratch.createDirectory());
     }

@@ -22,7 +22,8 @@ protected:
     {
         auto io = createFileIO (*paths);
         EXPECT_EQ (0, io->open ("out.vykbank2", "wb"));
-        const int result = bankFile::exportToFile (*io, *paths, kind, bank, subBank, preset);
+        PresetBank exportedBank (*paths);
+        const int result = exportedBank.exportToFile (*io, kind, bank, subBank, preset);
         if (status != nullptr)
             *status = result;
         if (result != 0)
@@ -37,7 +38,7 @@ protected:
         writeBytes ("in.vykbank2", bytes);
         auto io = createFileIO (*paths);
         EXPECT_EQ (0, io->open ("in.vykbank2", "rb"));
-        return bankFile::read (*io, *paths, bank, corrupted);
+        return bank.readBankFile (*io, corrupted);
     }
 
     /** The tags and payloads of a file's records, as "TAG payload". */
@@ -83,7 +84,7 @@ TEST_F (BankFileTest, OneBankOfOneSubBankOfOnePresetIsExactlyTheseBytes)
     EXPECT_FALSE (corrupted);
     auto io = createFileIO (*paths);
     ASSERT_EQ (0, io->open ("again.vykbank2", "wb"));
-    ASSERT_EQ (0, bankFile::write (*io, *paths, bank));
+    ASSERT_EQ (0, bank.writeBankFile (*io));
     ASSERT_EQ (0, io->close());
     EXPECT_EQ (bytes, readBytes ("again.vykbank2"));
 }
@@ -163,6 +164,15 @@ TEST_F (BankFileTest, RefusesFilesThatAreNoBankFilesOrHoldWhatTheStoreCannotTake
         return head + test::record ("NBSB", "01") + rest + test::record ("PARA", name) + test::record ("PARV", value);
     };
 
+    // Preset ids number at most 999 presets of a sub-bank (indexes 0 to 998): the store never
+    // reads the folder of a thousandth.
+    auto presets = [] (int count) {
+        std::vector<test::FilePreset> list;
+        for (int i = 0; i < count; ++i)
+            list.push_back ({ "P" + std::to_string (i), {} });
+        return test::bankFileBytes ("Lib", { { "Pads", list } });
+    };
+
     struct Case
     {
         const char* name;
@@ -172,6 +182,7 @@ TEST_F (BankFileTest, RefusesFilesThatAreNoBankFilesOrHoldWhatTheStoreCannotTake
     };
 
     const Case cases[] = {
+        { "one preset more than a sub-bank holds", presets (1000), -5, false },
         { "the second record is no BANK record", test::record ("VYK2", "0000") + test::record ("BNAK", "Lib") + good.substr (17), -1, true },
         { "no sub-banks", head + test::record ("NBSB", "00"), -5, false },
         { "a count that is no number", head + test::record ("NBSB", "xx"), -5, false },
@@ -207,6 +218,13 @@ TEST_F (BankFileTest, RefusesFilesThatAreNoBankFilesOrHoldWhatTheStoreCannotTake
     bool corrupted = true;
     EXPECT_EQ (0, read (withPair (std::string (255, 'K'), std::string (255, 'v')), bank, corrupted));
     EXPECT_EQ (0, read (test::bankFileBytes (std::string (127, 'n'), { { "S", { { "P", {} } } } }), bank, corrupted));
+
+    // As many presets as a sub-bank holds are read, every one of them.
+    PresetBank full (*paths);
+    ASSERT_EQ (0, read (presets (999), full, corrupted));
+    ASSERT_EQ (1, full.getSubBankCount());
+    EXPECT_EQ (999, full.getSubBank (0)->getPresetCount());
+    EXPECT_EQ ("P998", full.getSubBank (0)->getPreset (998)->getName());
 }
 
 } // namespace

@@ -171,16 +171,10 @@ TEST_F (ControlMapFile, SavingReplacesTheFileThroughATemporaryOne)
     EXPECT_FALSE (stale.exists());
     EXPECT_EQ (1, output.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles));
 
-    // A folder that cannot be written keeps the old file.
-    output.getParentDirectory().setReadOnly (true);
-    const bool writable = output.getSiblingFile ("probe").create().wasOk();
-    output.getSiblingFile ("probe").deleteFile();
-
-    if (! writable)
-    {
-        EXPECT_FALSE (ControlMap (0, "Empty").save (output));
-        EXPECT_EQ (bytesOf (fixture ("studio.xml")), bytesOf (output));
-    }
-
-    output.getParentDirectory().setReadOnly (false);
+    // A disk that refuses the new bytes keeps the old file, and no temporary.
+    bool saved = true;
+    test::withFileSizeLimit (16, [&] { saved = ControlMap (0, "Empty").save (output); });
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (bytesOf (fixture ("studio.xml")), bytesOf (output));
+    EXPECT_EQ (1, output.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles));
 }

@@ -1,10 +1,16 @@
+#include "DiskSyncWatch.h"
 #include "StoreFixture.h"
 
 #include <CJuceFileIO.h>
+#include <FileReplacement.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace vornix;
 
@@ -292,11 +298,67 @@ TEST_F (FileIOTest, ListingsAreSortedAndBounded)
     EXPECT_EQ (CCPFileIO::failed, io->listFiles ("missing", 2, names));
     EXPECT_EQ (CCPFileIO::failed, io->countFolders ("save\\a"));
 
-    // A link counts as what it leads to.
+    // A link is no entry, whatever it leads to; nor is a FIFO.
     ASSERT_TRUE (file ("save/P0").createSymbolicLink (file ("save/L"), false));
-    ASSERT_EQ (3, io->listFolders ("save", 7, names));
-    EXPECT_STREQ ("L", names[0]);
+    ASSERT_TRUE (file ("save/a").createSymbolicLink (file ("save/M"), false));
+    ASSERT_EQ (0, ::mkfifo (file ("save/F").getFullPathName().toRawUTF8(), 0644));
+    EXPECT_EQ (2, io->listFolders ("save", 7, names));
     EXPECT_EQ (5, io->listFiles ("save", 7, names));
+    EXPECT_EQ (7, io->listEntries ("save", 7, names));
+    EXPECT_EQ (5, io->countFiles ("save"));
+    EXPECT_EQ (2, io->countFolders ("save"));
+}
+
+TEST_F (FileIOTest, WhatIsWrittenReachesTheDiskBeforeItReplacesWhatStood)
+{
+    // After a power cut a file holds its old content or its new one, never nothing: the new
+    // content is on the disk before the rename puts it in place, and the folder, which holds
+    // the rename, follows it there.
+    struct Case
+    {
+        const char* name;
+        std::function<void()> step;
+        std::vector<std::string> events;
+    };
+
+    const Case cases[] = {
+        { "a name file rewritten through the layer",
+          [&] { EXPECT_EQ (0, writeThroughLayer ("save\\P0\\NomPreset", "w", "New")); },
+          { "sync save/P0/NomPreset.tmp", "rename save/P0/NomPreset.tmp -> save/P0/NomPreset", "sync save/P0" } },
+        { "a file replaced by its full path",
+          [&] { EXPECT_TRUE (replaceFileContent (file ("prefs.xml"), [] (juce::OutputStream& out) { out << "new"; })); },
+          { "sync prefs.xml.tmp", "rename prefs.xml.tmp -> prefs.xml", "sync ." } },
+        { "a folder made",
+          [&] { EXPECT_EQ (0, createFileIO (*paths)->createFolder ("save", "P1")); },
+          { "sync save" } },
+        { "a folder renamed",
+          [&] { EXPECT_EQ (0, createFileIO (*paths)->renameInFolder ("save", "P0", "0")); },
+          { "rename save/P0 -> save/0", "sync save" } },
+        { "a folder moved",
+          [&] { EXPECT_EQ (0, createFileIO (*paths)->moveFolder ("save\\P0\\B0", "moved")); },
+          { "rename save/P0/B0 -> moved", "sync .", "sync save/P0" } },
+    };
+
+    const auto prefix = std::filesystem::canonical (dataRoot.getFullPathName().toStdString()).string();
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        dataRoot.deleteRecursively();
+        writeBytes ("save/P0/NomPreset", "Old");
+        writeBytes ("save/P0/B0/NomBanque", "Sub");
+        writeBytes ("prefs.xml", "old");
+
+        test::DiskSyncWatch watch;
+        c.step();
+        auto events = watch.events (prefix + "/");
+
+        for (auto& event : events)
+            if (event == "sync " + prefix)
+                event = "sync .";
+
+        EXPECT_EQ (c.events, events);
+    }
 }
 
 TEST_F (FileIOTest, FoldersAreCreatedRenamedMovedAndDeleted)
@@ -365,7 +427,7 @@ TEST_F (FileIOTest, AWriteThatFailsHalfWayLeavesTheOldFile)
 
     // The system refuses every byte past the first 100 of a file, as a full disk would.
     int closed = 0;
-    withFileSizeLimit (100, [&] {
+    test::withFileSizeLimit (100, [&] {
         auto io = createFileIO (*paths);
         EXPECT_EQ (0, io->open ("save\\P0\\B0\\I0\\Parametres", "wb"));
         const std::string content (200, 'n');

@@ -17,7 +17,7 @@ public:
         const char* current = std::setlocale (LC_ALL, nullptr);
         previous = current != nullptr ? current : "C";
         set = std::setlocale (LC_ALL, "de_DE.UTF-8") != nullptr;
-        EXPECT_TRUE (set) << "the de_DE.UTF-8 locale is missing";
+        EXPECT_TRUE (set) << "the de_DE.UTF-8 locale is missing: the Debian package locales-all provides it";
 
         char text[16];
         std::snprintf (text, sizeof (text), "%.1f", 0.5);

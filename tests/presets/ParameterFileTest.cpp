@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -57,7 +58,7 @@ protected:
         writeBytes ("Parametres", text);
         block = defaultProgram();
         ParameterFileReader reader;
-        EXPECT_TRUE (reader.open (file ("Parametres").getFullPathName().toRawUTF8()));
+        EXPECT_TRUE (reader.open (dataRoot.getFullPathName().toRawUTF8(), "Parametres"));
         return parameterFile::read (reader, block, attributes);
     }
 
@@ -211,9 +212,13 @@ TEST_F (ParameterFileTest, ReadsFilesAsTheyComeFromUsersAndOlderVersions)
         { "scrambled codes that no byte gives read as the nearest byte, safely",
           "WIDTH_OSC1 -5\nWIDTH_OSC1 99999999\nWIDTH_OSC1 x\nWIDTH_OSC1 300\n",
           [] (const ProgramBlock& b) {
-              const std::array<int, 4> codes { -5, 99999999, 0, 300 };
-              const float expected = parameterFile::unscramble (codes);
-              EXPECT_EQ (0, std::memcmp (&expected, &b.words[parameterWordSlot (0)], sizeof (float)));
+              // Byte by byte, lowest first, code = byte * multiplier + offset with the
+              // multipliers 37, 53, 41, 61 and the offsets 17, 29, 7, 43: (-5 - 17) / 37 is
+              // below any byte: 0; (99999999 - 29) / 53 above any: 255; "x" reads as code 0,
+              // (0 - 7) / 41: 0; (300 - 43) / 61 = 4.2: 4.
+              std::uint32_t bits = 0;
+              std::memcpy (&bits, &b.words[parameterWordSlot (0)], sizeof (bits));
+              EXPECT_EQ (0x0400ff00u, bits);
           } },
         { "an empty file is the default program", "",
           [] (const ProgramBlock& b) {
@@ -241,23 +246,26 @@ TEST_F (ParameterFileTest, HeaderAndAttributeLinesComeOnlyBeforeTheFirstKey)
     EXPECT_EQ (0.25f, getParameterValue (block, 8));
 }
 
-TEST_F (ParameterFileTest, AFileThatCannotBeReadToItsEndIsNoPreset)
+TEST_F (ParameterFileTest, OnlyARegularFileOfBoundedSizeOpens)
 {
-    // A folder where the file should be opens, but reading it fails.
-    file ("Parametres").createDirectory();
+    const auto folder = dataRoot.getFullPathName();
     ParameterFileReader reader;
-    ASSERT_TRUE (reader.open (file ("Parametres").getFullPathName().toRawUTF8()));
-    ProgramBlock block = defaultProgram();
-    PresetAttributes attributes;
-    EXPECT_FALSE (parameterFile::read (reader, block, attributes));
 
-    EXPECT_FALSE (reader.open (file ("missing").getFullPathName().toRawUTF8()));
-    EXPECT_FALSE (reader.open (nullptr));
+    file ("Folder").createDirectory();
+    EXPECT_FALSE (reader.open (folder.toRawUTF8(), "Folder"));
+    EXPECT_FALSE (reader.open (folder.toRawUTF8(), "missing"));
+    EXPECT_FALSE (reader.open (folder.toRawUTF8(), nullptr));
+    EXPECT_FALSE (reader.open (nullptr, "Parametres"));
+
+    writeBytes ("Parametres", std::string ((size_t) CCPFileIO::maxParameterFileSize, ' '));
+    EXPECT_TRUE (reader.open (folder.toRawUTF8(), "Parametres"));
+    writeBytes ("Parametres", std::string ((size_t) CCPFileIO::maxParameterFileSize + 1, ' '));
+    EXPECT_FALSE (reader.open (folder.toRawUTF8(), "Parametres"));
 }
 
 TEST_F (ParameterFileTest, ReadingAllocatesNothingAndTakesNoLock)
 {
-    const auto path = file ("Parametres").getFullPathName();
+    const auto folder = dataRoot.getFullPathName();
     writeBytes ("Parametres", goldenFile());
     ProgramBlock block = defaultProgram();
     PresetAttributes attributes;
@@ -266,7 +274,7 @@ TEST_F (ParameterFileTest, ReadingAllocatesNothingAndTakesNoLock)
     {
         test::RealtimeWatch watch;
         ParameterFileReader reader;
-        read = reader.open (path.toRawUTF8()) && parameterFile::read (reader, block, attributes);
+        read = reader.open (folder.toRawUTF8(), "Parametres") && parameterFile::read (reader, block, attributes);
     }
 
     EXPECT_TRUE (read);
@@ -308,7 +316,7 @@ TEST_F (ParameterFileTest, TheReaderReadsWordsNumbersAndLinesAsTheFileLayerDoes)
         auto layer = createFileIO (*paths);
         ASSERT_EQ (0, layer->open ("input", "rb"));
         ParameterFileReader reader;
-        ASSERT_TRUE (reader.open (file ("input").getFullPathName().toRawUTF8()));
+        ASSERT_TRUE (reader.open (dataRoot.getFullPathName().toRawUTF8(), "input"));
 
         for (const char* step = c.script; *step != 0; ++step)
         {

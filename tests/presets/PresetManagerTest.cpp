@@ -372,7 +372,7 @@ TEST_F (PresetManagerTest, AFailedStepLeavesTheListsAsTheFoldersAre)
     writeTree ({ { "A", false, { { "Main", { "a", "b" } } } } });
     manager = makeManager();
     int renamed = 0;
-    withFileSizeLimit (0, [&] { renamed = manager->renamePreset ("aa", 0, 0, 1); });
+    test::withFileSizeLimit (0, [&] { renamed = manager->renamePreset ("aa", 0, 0, 1); });
     EXPECT_EQ (CCPFileIO::streamError, renamed);
     EXPECT_EQ ((Lines { "P0 A USER", "P0 B0 Main", "P0 B0 I0 a", "P0 B0 I1 b" }), memoryTree (*manager));
     expectInStep (*manager);

@@ -7,9 +7,10 @@
 #include <PresetManager.h>
 #include <ProductPaths.h>
 
-#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -92,9 +93,30 @@ protected:
         }
     }
 
+    /** True when the store path names a regular file reached through plain folders from
+        the data root: no part of it is a link. */
+    bool isStoreFile (const juce::String& storePath) const
+    {
+        namespace fs = std::filesystem;
+        fs::path at (dataRoot.getFullPathName().toStdString());
+        std::error_code error;
+
+        for (const auto& part : juce::StringArray::fromTokens (storePath.replaceCharacter ('\\', '/'), "/", {}))
+        {
+            at /= part.toStdString();
+            const auto status = fs::symlink_status (at, error);
+
+            if (error || fs::is_symlink (status) || ! fs::exists (status))
+                return false;
+        }
+
+        return fs::is_regular_file (fs::symlink_status (at, error));
+    }
+
     /** The store as the folders hold it: one line per entry ("P0 Init USER", "P0 B0 Main",
         "P0 B0 I0 A"), counting each level from 0 up to the first folder without its name
-        file. Names are read up to the first space or zero byte: test names hold neither. */
+        file (a regular file reached without a link). Names are read up to the first space
+        or zero byte: test names hold neither. */
     std::vector<std::string> diskTree() const
     {
         std::vector<std::string> lines;
@@ -102,7 +124,7 @@ protected:
         for (int b = 0;; ++b)
         {
             const juce::String bank = "save\\P" + juce::String (b);
-            if (! file (bank + "\\NomPreset").existsAsFile())
+            if (! isStoreFile (bank + "\\NomPreset"))
                 break;
 
             const auto words = nameWords (readBytes (bank + "\\NomPreset"));
@@ -112,7 +134,7 @@ protected:
             for (int s = 0;; ++s)
             {
                 const juce::String subBank = bank + "\\B" + juce::String (s);
-                if (! file (subBank + "\\NomBanque").existsAsFile())
+                if (! isStoreFile (subBank + "\\NomBanque"))
                     break;
 
                 const std::string subBankLine = bankLine + " B" + std::to_string (s);
@@ -121,7 +143,7 @@ protected:
                 for (int p = 0;; ++p)
                 {
                     const juce::String preset = subBank + "\\I" + juce::String (p);
-                    if (! file (preset + "\\NomInstrument").existsAsFile())
+                    if (! isStoreFile (preset + "\\NomInstrument"))
                         break;
 
                     lines.push_back (subBankLine + " I" + std::to_string (p) + " " + nameWords (readBytes (preset + "\\NomInstrument")).first);
@@ -155,19 +177,33 @@ protected:
         return stray;
     }
 
-    /** Runs f while the system refuses every byte of a file past the first bytes, as a full
-        disk does. */
-    static void withFileSizeLimit (rlim_t bytes, const std::function<void()>& f)
+    /** Puts a symbolic link to target at the store path (replacing what stood there). */
+    void link (const juce::String& path, const juce::String& target) const
     {
-        const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit previous {};
-        ::getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        ASSERT_EQ (0, ::setrlimit (RLIMIT_FSIZE, &limit));
-        f();
-        ::setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
+        const auto at = file (path);
+        at.getParentDirectory().createDirectory();
+        ::unlink (at.getFullPathName().toRawUTF8());
+        ASSERT_EQ (0, ::symlink (target.toRawUTF8(), at.getFullPathName().toRawUTF8())) << path;
+    }
+
+    /** Puts a FIFO at the store path (replacing what stood there). */
+    void fifo (const juce::String& path) const
+    {
+        const auto at = file (path);
+        at.getParentDirectory().createDirectory();
+        ::unlink (at.getFullPathName().toRawUTF8());
+        ASSERT_EQ (0, ::mkfifo (at.getFullPathName().toRawUTF8(), 0644)) << path;
+    }
+
+    /** What lies at the store path, looked at without following it. */
+    char kindAt (const juce::String& path) const
+    {
+        struct stat info {};
+
+        if (::lstat (file (path).getFullPathName().toRawUTF8(), &info) != 0)
+            return '-';
+
+        return S_ISLNK (info.st_mode) ? 'l' : S_ISFIFO (info.st_mode) ? 'p' : S_ISDIR (info.st_mode) ? 'd' : S_ISREG (info.st_mode) ? 'f' : '?';
     }
 
     std::unique_ptr<ProductPaths> paths;

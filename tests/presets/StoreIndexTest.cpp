@@ -158,7 +158,30 @@ TEST_F (StoreIndexTest, AnIndexThatIsNotWholeIsNeverTrusted)
     const auto header = record ("VYK2", "0000");
     const auto body = records (bank);
 
+    // Preset ids number at most 2,146 banks (indexes 0 to 2,145) and 999 sub-banks of a bank
+    // or presets of a sub-bank (indexes 0 to 998): an index that counts one more, and holds
+    // every one of them, lists what the store cannot reach.
+    auto repeated = [] (const std::string& bytes, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i)
+            all += bytes;
+        return all;
+    };
+    const auto banks = [&] (int count) { return header + record ("NBBK", std::to_string (count)) + repeated (body, count); };
+    const auto subBanks = [&] (int count) {
+        return header + record ("NBBK", "01") + records ({ { "BANK", "Evil" }, { "TYPE", "USER" }, { "NBSB", std::to_string (count) } })
+               + repeated (records ({ { "SBNK", "Main" }, { "NBPR", "01" }, { "PRST", "X" } }), count);
+    };
+    const auto presets = [&] (int count) {
+        return header + record ("NBBK", "01")
+               + records ({ { "BANK", "Evil" }, { "TYPE", "USER" }, { "NBSB", "01" }, { "SBNK", "Main" }, { "NBPR", std::to_string (count) } })
+               + repeated (record ("PRST", "X"), count);
+    };
+
     const std::pair<const char*, std::string> hostile[] = {
+        { "one bank more than a store holds", banks (2147) },
+        { "one sub-bank more than a bank holds", subBanks (1000) },
+        { "one preset more than a sub-bank holds", presets (1000) },
         { "empty", {} },
         { "header only", header },
         { "no banks", header + record ("NBBK", "00") },
@@ -179,10 +202,33 @@ TEST_F (StoreIndexTest, AnIndexThatIsNotWholeIsNeverTrusted)
         { "bytes after the last record", header + record ("NBBK", "01") + body + "junk" },
     };
 
-    // The fixture itself is sound: whole, it is read as it stands.
+    // The fixture itself is sound: whole, it is read as it stands, up to every limit.
     writeBytes ("ambt.dat", header + record ("NBBK", "01") + body);
     leaveCleanShutdown();
     ASSERT_EQ ((Lines { "P0 Evil USER", "P0 B0 Main", "P0 B0 I0 X", "All Main X" }), startAndRead());
+
+    struct AtTheLimit
+    {
+        const char* name;
+        std::string bytes;
+        int banks, subBanks, presets;
+    };
+    const AtTheLimit limits[] = {
+        { "as many banks as a store holds", banks (2146), 2146, 1, 1 },
+        { "as many sub-banks as a bank holds", subBanks (999), 1, 999, 1 },
+        { "as many presets as a sub-bank holds", presets (999), 1, 1, 999 },
+    };
+    for (const AtTheLimit& limit : limits)
+    {
+        SCOPED_TRACE (limit.name);
+        writeBytes ("ambt.dat", limit.bytes);
+        leaveCleanShutdown();
+        PresetManager manager (*paths);
+        auto read = manager.read();
+        EXPECT_EQ (limit.banks, read->getBankCount());
+        EXPECT_EQ (limit.subBanks, read->getSubBankCount (limit.banks - 1));
+        EXPECT_EQ (limit.presets, read->getPresetCount (limit.banks - 1, limit.subBanks - 1));
+    }
 
     for (const auto& [name, bytes] : hostile)
     {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -64,5 +68,20 @@ private:
 
     std::optional<std::string> saved[3];
 };
+
+/** Runs f while the system refuses every byte of a file past the first bytes, as a full
+    disk does: the refusal holds for root too, which a read-only folder does not. */
+inline void withFileSizeLimit (rlim_t bytes, const std::function<void()>& f)
+{
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ::getrlimit (RLIMIT_FSIZE, &previous);
+    rlimit limit = previous;
+    limit.rlim_cur = bytes;
+    ASSERT_EQ (0, ::setrlimit (RLIMIT_FSIZE, &limit));
+    f();
+    ::setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
+}
 
 } // namespace vornix::test

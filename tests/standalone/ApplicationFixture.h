@@ -157,7 +157,7 @@ private:
 class ApplicationTest : public vornix::test::FreshXdgFolders
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (display.isReady()) << "no virtual display"; }
+    void SetUp() override { ASSERT_TRUE (display.isReady()) << display.getProblem(); }
 
     static juce::File settingsFile() { return standalone::getSettingsFile ("Vornix2"); }
 

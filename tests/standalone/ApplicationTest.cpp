@@ -8,6 +8,7 @@
 #include "StateRecordFixture.h"
 #include "TestPluginInstance.h"
 
+#include "AudioSettingsPanel.h"
 #include "CpuMeter.h"
 #include "SettingsKeys.h"
 #include "TempDialogWindow.h"
@@ -50,12 +51,14 @@ juce::ComboBox* findComboBoxOffering (juce::Component& parent, const juce::Strin
     return nullptr;
 }
 
-/** Where the plug-in's own window (the first child of the main window's X window) lies in
-    the main window, if there is one. */
-std::optional<juce::Point<int>> pluginWindowPlace (const std::string& displayName, juce::Component& mainWindow)
+/** Where the plug-in's own window (the innermost window in the editor's window) lies in the
+    main window, if there is one. */
+std::optional<juce::Point<int>> pluginWindowPlace (const std::string& displayName, juce::Component& mainWindow,
+                                                   juce::Component& editor)
 {
     auto* peer = mainWindow.getPeer();
-    Display* d = peer != nullptr ? XOpenDisplay (displayName.c_str()) : nullptr;
+    auto* editorPeer = editor.getPeer();
+    Display* d = peer != nullptr && editorPeer != nullptr ? XOpenDisplay (displayName.c_str()) : nullptr;
     if (d == nullptr)
         return std::nullopt;
 
@@ -63,17 +66,66 @@ std::optional<juce::Point<int>> pluginWindowPlace (const std::string& displayNam
     Window root = None, parent = None;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree (d, (Window) peer->getNativeHandle(), &root, &parent, &children, &count) != 0 && count > 0)
+    if (XQueryTree (d, (Window) editorPeer->getNativeHandle(), &root, &parent, &children, &count) != 0 && count > 0)
     {
         int x = 0, y = 0;
-        unsigned int width = 0, height = 0, border = 0, depth = 0;
-        if (XGetGeometry (d, children[0], &root, &x, &y, &width, &height, &border, &depth) != 0)
+        Window child = None;
+        if (XTranslateCoordinates (d, children[0], (Window) peer->getNativeHandle(), 0, 0, &x, &y, &child) != 0)
             place = juce::Point<int> (x, y);
     }
     if (children != nullptr)
         XFree (children);
     XCloseDisplay (d);
     return place;
+}
+
+/** The button among the component's descendants that shows the text, if any. */
+juce::Button* findButtonNamed (juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+
+        if (auto* found = findButtonNamed (*child, text))
+            return found;
+    }
+
+    return nullptr;
+}
+
+/** Everything visible inside the component lies inside it, and every label shows its whole
+    text. */
+void expectWholeAndInside (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+
+        EXPECT_TRUE (parent.getLocalBounds().contains (child->getBounds()))
+            << child->getName() << " at " << child->getBounds().toString() << " in " << parent.getLocalBounds().toString();
+
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()) + (float) label->getBorderSize().getLeftAndRight(),
+                       (float) label->getWidth())
+                << "\"" << label->getText() << "\" is cut";
+
+        // What a view shows scrolls within it.
+        if (dynamic_cast<juce::Viewport*> (child) == nullptr)
+            expectWholeAndInside (*child);
+    }
+}
+
+/** The settings panel at its size, the device selector at the panel's width with all its
+    rows whole, and a scroll bar when they need more than the panel's height. */
+void expectLaidOutInFull (AudioSettingsPanel& panel)
+{
+    EXPECT_EQ (juce::Rectangle<int> (500, 450), panel.getLocalBounds());
+    auto& selector = panel.getSelector();
+    EXPECT_EQ (500, selector.getWidth());
+    EXPECT_TRUE (selector.getHeight() <= 450 || panel.getView().isVerticalScrollBarShown()) << selector.getHeight();
+    expectWholeAndInside (selector);
 }
 
 void playNote (ApplicationRun& run, int note)
@@ -138,7 +190,7 @@ TEST_F (ApplicationTest, TheFirstRunShowsItsWindowCentredAndTheCloseButtonStores
     EXPECT_EQ (centred, window->bounds);
     EXPECT_EQ (size, run->getMainWindow()->getLocalBounds());
     // The plug-in's own window lies where the editor does: below the toolbar.
-    EXPECT_TRUE (pumpUntil ([&] { return pluginWindowPlace (display.getName(), *run->getMainWindow()) == juce::Point<int> (0, toolbarHeight); }, 5000))
+    EXPECT_TRUE (pumpUntil ([&] { return pluginWindowPlace (display.getName(), *run->getMainWindow(), *run->getEditor()) == juce::Point<int> (0, toolbarHeight); }, 5000))
         << "the plug-in's window is not below the toolbar";
 
     display.requestClose (window->id);
@@ -221,11 +273,14 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
         ASSERT_TRUE (pumpUntil ([&] { return run->getMainWindow()->getAudioSettingsDialog() != nullptr; }));
         auto* dialog = run->getMainWindow()->getAudioSettingsDialog();
         EXPECT_EQ (juce::String ("Audio Settings"), dialog->getName());
-        ASSERT_NE (nullptr, dynamic_cast<juce::AudioDeviceSelectorComponent*> (dialog->getContentComponent()));
-        // The selector takes the height its rows need. A loaded window manager may answer the
-        // window's first configure late, so the width is looked at once the window has settled.
-        EXPECT_TRUE (pumpUntil ([&] { return dialog->getContentComponent()->getWidth() == 500; }))
-            << dialog->getContentComponent()->getWidth();
+        auto* panel = dynamic_cast<AudioSettingsPanel*> (dialog->getContentComponent());
+        ASSERT_NE (nullptr, panel);
+        // 500 x 450 on the screen, whatever the window manager did as it first showed it.
+        const auto dialogWindow = shownWindow ("Audio Settings", juce::Rectangle<int> (500, 450).withCentre (window->bounds.getCentre()));
+        ASSERT_TRUE (dialogWindow.has_value());
+        EXPECT_EQ (juce::Rectangle<int> (500, 450), dialogWindow->bounds.withZeroOrigin());
+        expectLaidOutInFull (*panel);
+
         auto* deviceBox = findComboBoxOffering (*dialog, ManualAudioDevice::deviceName);
         ASSERT_NE (nullptr, deviceBox);
         deviceBox->setText (ManualAudioDevice::deviceName, juce::sendNotificationSync);
@@ -233,9 +288,10 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
         EXPECT_EQ (2, manualDevice (run)->getActiveOutputChannels().countNumberOfSetBits());
         rate = manualDevice (run)->getCurrentSampleRate();
         bufferSize = manualDevice (run)->getCurrentBufferSizeSamples();
-
-        const auto dialogWindow = shownWindow ("Audio Settings");
-        ASSERT_TRUE (dialogWindow.has_value());
+        // With a device open, its rows too.
+        pumpFor (100);
+        expectLaidOutInFull (*panel);
+        EXPECT_NE (nullptr, findButtonNamed (panel->getSelector(), "Show advanced settings..."));
         // A loaded window manager can hand the new dialog the keyboard focus late, and a key
         // typed before that goes nowhere: Escape is typed again until the dialog closes.
         bool closed = false;
@@ -260,8 +316,16 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
         auto* meter = run.toolbar()->getCpuMeter();
         EXPECT_TRUE (pumpUntil ([&] { return meter->getLoad() > 0.0; }, 2000));
 
+        // The click reaches the application through the message loop, which a loaded machine
+        // runs late: the sound is looked at once the application has heard it.
+        struct PanicHeard final : utilities::listener::Listener<CommandEvent>
+        {
+            void onEvent (const CommandEvent& event) override { heard = heard || event.id == commandIds::panic; }
+            bool heard = false;
+        } panic;
+        run.toolbar()->addListener (&panic);
         run.toolbar()->getPanicButton()->triggerClick();
-        pumpFor (50);
+        ASSERT_TRUE (pumpUntil ([&] { return panic.heard; }));
         out.render (*manualDevice (run), 0.8);
         EXPECT_LT (out.rmsBetween (1.3, 1.5), 1.0e-3 * out.rmsBetween (0.3, 0.7));
 
@@ -371,7 +435,8 @@ TEST_F (ApplicationTest, TheWindowIsTheEditorWithTheToolbarAboveAndFollowsItsSiz
     auto* editor = run->getEditor();
     ASSERT_NE (nullptr, editor);
 
-    const auto window = shownWindow ("Vornix2");
+    // Once the window manager has framed it, centred.
+    const auto window = shownWindow ("Vornix2", juce::Rectangle<int> (VirtualDisplay::width / 2 - 460, VirtualDisplay::height / 2 - 212, 920, 424));
     ASSERT_TRUE (window.has_value());
     EXPECT_EQ (juce::Rectangle<int> (920, 424), window->bounds.withZeroOrigin());
     EXPECT_EQ (juce::Rectangle<int> (0, 24, 920, 400), editor->getBoundsInParent());

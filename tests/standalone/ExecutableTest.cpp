@@ -1,10 +1,22 @@
-// The built program as a user starts it, on a display of the test's own: it shows its window,
-// remembers where it was closed, and refuses to run anything but Vornix2 from its folder.
-// Screenshots of both go to the build tree's artefacts.
+// The built program as a user starts it, on a display of the test's own with a window
+// manager: its first start (a whole toolbar, a word on the missing audio output, nothing
+// logged as an error, Ctrl+Q wherever the keyboard is), the settings dialog at its size over
+// the window, a note from the on-screen keyboard played through JACK, where the window comes
+// back after a restart, and the refusal of anything but Vornix2 from its folder. Screenshots
+// go to the build tree's artefacts.
 
+#include "HostedVornix.h"
+#include "JackServer.h"
+#include "Recording.h"
+#include "ScreenKeyboard.h"
+
+#include "AudioOutputStatus.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
+#include "StandaloneLookAndFeel.h"
+#include "VornixToolbar.h"
 
+#include "editor/ScreenPointer.h"
 #include "presets/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
@@ -13,28 +25,32 @@
 
 #include <X11/keysym.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 using namespace standalone;
+using namespace standalone::test;
 using namespace vornix::test;
 
 namespace {
 
 constexpr int startTimeout = 60000;     // a sanitizer build on a busy machine starts slowly
 constexpr int exitTimeout = 20000;
+constexpr int toolbarHeight = 24;
 
 class ExecutableTest : public vornix::test::FreshXdgFolders
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (display.isReady()) << "no virtual display"; }
+    void SetUp() override { ASSERT_TRUE (display.isReady()) << display.getProblem(); }
 
     /** Starts the program at `program` on the test's display, with the environment changes
-        given; its output goes to a log. */
+        given; its output goes to a log of this start. */
     std::unique_ptr<ChildProcess> start (const juce::File& program = juce::File (VORNIX_APP_FILE),
                                          std::vector<std::string> environment = {})
     {
+        root.getChildFile ("program.log").deleteFile();
         environment.push_back ("DISPLAY=" + display.getName());
         return std::make_unique<ChildProcess> (std::vector<std::string> { program.getFullPathName().toStdString() },
                                                environment, root.getChildFile ("program.log"));
@@ -42,6 +58,37 @@ protected:
 
     /** The program's output so far, for the failure messages. */
     std::string log() const { return root.getChildFile ("program.log").loadFileAsString().toStdString(); }
+
+    /** The lines of the program's output that report an error, whatever their form. */
+    std::vector<std::string> errorLines() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& line : juce::StringArray::fromLines (juce::String (log())))
+            if (line.containsIgnoreCase ("error"))
+                lines.push_back (line.toStdString());
+        return lines;
+    }
+
+    /** Types the chord as a user does (where the server sends the keys) until the program
+        ends, a few times: a key typed while the window manager has not yet handed the new
+        window the keyboard goes nowhere. The program's exit status, if it ended. */
+    std::optional<int> typeUntilExit (ChildProcess& program, const std::vector<unsigned long>& keys)
+    {
+        ScreenKeyboard keyboard (display.getName());
+        std::optional<int> status;
+        for (int attempt = 0; attempt < 3 && ! status; ++attempt)
+        {
+            keyboard.type (keys);
+            status = program.waitForExit (exitTimeout / 3);
+        }
+        return status;
+    }
+
+    /** The toolbar strip of the window as the screen shows it. */
+    juce::Image toolbarOnScreen (const WindowInfo& window) const
+    {
+        return display.takeScreenshot (window.bounds.withHeight (toolbarHeight));
+    }
 
     /** Waits until the window shows and satisfies `settled`. */
     std::optional<WindowInfo> settledWindow (const juce::String& title, const std::function<bool (const WindowInfo&)>& settled)
@@ -111,6 +158,99 @@ protected:
     VirtualDisplay display;
 };
 
+/** The toolbar as the program must draw it at that width with that message: drawn here by
+    the same code with the same look and feel, the meter at 0 %, knobs circular. */
+juce::Image expectedToolbar (int width, const juce::String& message)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::LookAndFeel::setDefaultLookAndFeel (getStandaloneLookAndFeel());
+    juce::Image image;
+    {
+        vornix::VornixToolbar toolbar (nullptr);
+        toolbar.initialise();
+        toolbar.restoreSettings();
+        toolbar.setStatusMessage (message);
+        toolbar.setBounds (0, 0, width, toolbarHeight);
+        image = toolbar.createComponentSnapshot (toolbar.getLocalBounds());
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    deleteStandaloneLookAndFeel();
+    return image;
+}
+
+/** A window as xwininfo measures it: its content's position on the screen and its size. */
+std::optional<juce::Rectangle<int>> measure (const VirtualDisplay& display, unsigned long window)
+{
+    juce::ChildProcess xwininfo;
+    if (! xwininfo.start (juce::StringArray { "xwininfo", "-display", display.getName(), "-id", juce::String (window) }))
+        return std::nullopt;
+    const auto output = xwininfo.readAllProcessOutput();
+    const auto value = [&] (const char* field) {
+        return output.fromFirstOccurrenceOf (field, false, false).upToFirstOccurrenceOf ("\n", false, false).trim();
+    };
+    if (! output.contains ("Absolute upper-left X:"))
+        return std::nullopt;
+    return juce::Rectangle<int> (value ("Absolute upper-left X:").getIntValue(), value ("Absolute upper-left Y:").getIntValue(),
+                                 value ("Width:").getIntValue(), value ("Height:").getIntValue());
+}
+
+/** True when the machine has a sound card of its own (ALSA then lists it whatever its
+    configuration says). */
+bool hasSoundCard()
+{
+    return juce::File ("/dev/snd").findChildFiles (juce::File::findFiles, false, "pcm*").size() > 0;
+}
+
+/** The RMS level, over both channels, of Vornix2 playing the patch's note for the time given,
+    rendered here through JUCE's VST 2 hosting as the program plays it, over the window given
+    (seconds from the note's start). */
+double renderedLevel (std::initializer_list<Patch> patches, int note, int velocity, double sampleRate, double from, double to)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::VSTPluginFormat format;
+    juce::PluginDescription description;
+    description.fileOrIdentifier = VORNIX_PLUGIN_FILE;
+    juce::String error;
+    constexpr int block = 256;
+    auto plugin = format.createInstanceFromDescription (description, sampleRate, block, error);
+    if (plugin == nullptr)
+        return 0.0;
+
+    const auto state = makeStateRecord (programChunk (patches));
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    plugin->prepareToPlay (sampleRate, block);
+    Recording out;
+    out.sampleRate = sampleRate;
+    juce::AudioBuffer<float> buffer (2, block);
+    for (int n = 0; n * block < (int) (to * sampleRate); ++n)
+    {
+        juce::MidiBuffer midi;
+        if (n == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), 0);
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        out.left.insert (out.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        out.right.insert (out.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + block);
+    }
+    plugin->releaseResources();
+    return out.rmsBetween (from, to);
+}
+
+/** How many pixels of the toolbar differ from the expected picture, the CPU meter at its
+    right end left out (its figure follows the audio load). */
+int differingPixels (const juce::Image& shown, const juce::Image& expected)
+{
+    if (shown.getBounds() != expected.getBounds())
+        return shown.getWidth() * shown.getHeight();
+    constexpr int meterAndMargin = 50 + 3;
+    int count = 0;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth() - meterAndMargin; ++x)
+            if (shown.getPixelAt (x, y).withAlpha ((juce::uint8) 255) != expected.getPixelAt (x, y).withAlpha ((juce::uint8) 255))
+                ++count;
+    return count;
+}
+
 /** The window's size for the installed plug-in: its editor's, or the toolbar's alone. */
 std::optional<juce::Rectangle<int>> expectedWindowSize()
 {
@@ -129,6 +269,13 @@ std::optional<juce::Rectangle<int>> expectedWindowSize()
 
     const std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     return juce::Rectangle<int> (editor->getWidth(), editor->getHeight() + 24);
+}
+
+/** Where a window of that size stands centred as JUCE centres it: the screen's centre less
+    half the window's size, each halved on its own. */
+juce::Rectangle<int> centred (juce::Rectangle<int> size)
+{
+    return size.withPosition (VirtualDisplay::width / 2 - size.getWidth() / 2, VirtualDisplay::height / 2 - size.getHeight() / 2);
 }
 
 /** A folder in the build tree (where the program can be linked rather than copied). */
@@ -158,17 +305,13 @@ TEST_F (ExecutableTest, StartsCentredAndComesBackWhereItWasClosed)
 {
     const auto size = expectedWindowSize();
     ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
-    // Centred as JUCE centres a window: the screen's centre less half the window's size,
-    // each halved on its own (an odd height puts the window half a pixel lower).
-    const auto centred = size->withPosition (VirtualDisplay::width / 2 - size->getWidth() / 2,
-                                             VirtualDisplay::height / 2 - size->getHeight() / 2);
     const juce::Point<int> placed (160, 120);
 
     {
         auto program = start();
-        const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == centred; });
+        const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == centred (*size); });
         ASSERT_TRUE (window.has_value()) << log();
-        EXPECT_EQ (centred, window->bounds);
+        EXPECT_EQ (centred (*size), window->bounds);
         // The toolbar's frame around the meter, in the look and feel's grey.
         waitUntilDrawn (*window, { window->bounds.getWidth() - 53, 1 }, juce::Colour (127, 127, 127));
         saveScreenshot (*window, "vornix2app.png");
@@ -185,9 +328,9 @@ TEST_F (ExecutableTest, StartsCentredAndComesBackWhereItWasClosed)
     EXPECT_EQ (0, settings->getIntValue (settingsKeys::knobMode, -1));
 
     auto program = start();
-    const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == centred.withPosition (placed); });
+    const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == size->withPosition (placed); });
     ASSERT_TRUE (window.has_value()) << log();
-    EXPECT_EQ (centred.withPosition (placed), window->bounds);
+    EXPECT_EQ (size->withPosition (placed), window->bounds);
     display.requestClose (window->id);
     EXPECT_EQ (0, program->waitForExit (exitTimeout)) << log();
 }
@@ -241,4 +384,230 @@ TEST_F (ExecutableTest, ShowsAMessageAndStoresNothingUnlessItsPluginIsVornix2)
         EXPECT_FALSE (getSettingsFile ("Vornix2").exists());
         folder.deleteRecursively();
     }
+}
+
+TEST_F (ExecutableTest, EveryFirstStartShowsTheWholeToolbarLogsNoErrorAndQuitsOnCtrlQWhereverTheKeyboardIs)
+{
+    const auto size = expectedWindowSize();
+    ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
+    // No device is open before the user chooses one: the toolbar says so.
+    const auto expected = expectedToolbar (size->getWidth(), audioOutputMessages::none);
+    ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
+
+    // The pointer rests over the screen's centre, where the centred window shows the
+    // instrument: the plug-in's own window takes the keys typed there.
+    pointer.moveTo ({ VirtualDisplay::width / 2, VirtualDisplay::height / 2 });
+
+    constexpr int starts = 20;
+    int wholeToolbars = 0;
+
+    for (int run = 0; run < starts; ++run)
+    {
+        SCOPED_TRACE ("start " + std::to_string (run + 1));
+        getSettingsFile ("Vornix2").deleteFile();
+
+        auto program = start();
+        const auto shownAt = display.waitForWindow ("Vornix2", startTimeout);
+        ASSERT_TRUE (shownAt.has_value()) << log();
+
+        // In its place with the whole toolbar within a second of showing (the window manager
+        // may move it as it frames it), and still whole below, once the user has clicked.
+        const auto second = juce::Time::getMillisecondCounter() + 1000;
+        std::optional<WindowInfo> window;
+        juce::Image toolbar;
+        int differing = 0;
+        for (;;)
+        {
+            window = display.getWindow (shownAt->id);
+            ASSERT_TRUE (window.has_value()) << log();
+            toolbar = toolbarOnScreen (*window);
+            differing = differingPixels (toolbar, expected);
+            if ((differing == 0 && window->bounds == centred (*size)) || juce::Time::getMillisecondCounter() >= second)
+                break;
+            juce::Thread::sleep (10);
+        }
+        EXPECT_EQ (0, differing) << "the toolbar 1 s after the window showed, saved as vornix2app-toolbar-"
+                                 << run + 1 << ".png";
+        if (differing == 0)
+            ++wholeToolbars;
+        else
+            saveArtefact (toolbar, "vornix2app-toolbar-" + juce::String (run + 1) + ".png");
+
+        if (run == 0)
+            saveScreenshot (*window, "vornix2app-first-start.png");
+
+        window = display.getWindow (shownAt->id);
+        ASSERT_TRUE (window.has_value()) << log();
+
+        // Every other start, a click in the instrument first (on the panel's frame, which
+        // does nothing): the plug-in's window then has the keyboard too.
+        if (run % 2 == 1)
+        {
+            pointer.moveTo (window->bounds.getPosition() + juce::Point<int> (6, toolbarHeight + 200));
+            pointer.press();
+            pointer.release();
+            juce::Thread::sleep (200);
+        }
+
+        EXPECT_EQ (0, differingPixels (toolbarOnScreen (*window), expected)) << "the toolbar did not stay whole";
+        EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << "Ctrl+Q does not quit\n" << log();
+        EXPECT_THAT (errorLines(), testing::IsEmpty());
+        EXPECT_THAT (log(), testing::HasSubstr (std::string ("info: [audio] ") + audioOutputMessages::none));
+
+        pointer.moveTo ({ VirtualDisplay::width / 2, VirtualDisplay::height / 2 });
+    }
+
+    EXPECT_EQ (starts, wholeToolbars);
+}
+
+TEST_F (ExecutableTest, WhenNoDeviceCanPlayItSaysSoAndItsSettingsOpenAtTheirSizeCentredOverTheWindow)
+{
+    if (hasSoundCard())
+        GTEST_SKIP() << "this machine has a sound card: a device would open";
+
+    const auto size = expectedWindowSize();
+    ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
+    const auto expected = expectedToolbar (size->getWidth(), audioOutputMessages::failed);
+    ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
+
+    // A machine without a sound card: ALSA knows no device at all, no JACK server runs, and
+    // the device that was stored is gone.
+    {
+        SettingsFile settings (getSettingsFile ("Vornix2"));
+        juce::XmlElement setup ("DEVICESETUP");
+        setup.setAttribute ("deviceType", "ALSA");
+        setup.setAttribute ("audioOutputDeviceName", "Unplugged");
+        settings.setValue (settingsKeys::audioSetup, &setup);
+    }
+    const auto noAlsaDevices = root.getChildFile ("asound.conf");
+    noAlsaDevices.create();
+
+    auto program = start (juce::File (VORNIX_APP_FILE),
+                          { "ALSA_CONFIG_PATH=" + noAlsaDevices.getFullPathName().toStdString(),
+                            "JACK_DEFAULT_SERVER=vornix-test-no-server" });
+    const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) {
+        return w.bounds == centred (*size) && differingPixels (toolbarOnScreen (w), expected) == 0;
+    });
+    ASSERT_TRUE (window.has_value()) << log();
+    EXPECT_EQ (0, differingPixels (toolbarOnScreen (*window), expected)) << "the toolbar does not say that no device could be opened";
+    EXPECT_THAT (log(), testing::HasSubstr (std::string ("error: [audio] ") + audioOutputMessages::failed));
+
+    // The user clicks "Settings".
+    pointer.moveTo (window->bounds.getPosition() + juce::Point<int> (20, toolbarHeight / 2));
+    pointer.press();
+    pointer.release();
+    const auto dialog = display.waitForWindow ("Audio Settings", startTimeout);
+    ASSERT_TRUE (dialog.has_value()) << log();
+
+    // Its content 500 x 450, centred over the window's (their frames are alike), once the
+    // window manager has framed it.
+    const auto main = measure (display, window->id);
+    ASSERT_TRUE (main.has_value());
+    const auto wanted = juce::Rectangle<int> (500, 450).withCentre (main->getCentre());
+    std::optional<juce::Rectangle<int>> shown;
+    for (int wait = 0; wait < 500 && shown != wanted; ++wait)
+    {
+        juce::Thread::sleep (20);
+        shown = measure (display, dialog->id);
+    }
+    ASSERT_TRUE (shown.has_value());
+    EXPECT_EQ (wanted, *shown) << "the main window's content is at " << main->toString();
+    juce::Thread::sleep (300);
+    saveScreenshot (WindowInfo { dialog->id, *shown }, "vornix2app-settings.png");
+
+    // Ctrl+Q answers in the dialog too.
+    EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << "Ctrl+Q does not quit\n" << log();
+}
+
+TEST_F (ExecutableTest, PlaysANoteFromItsOnScreenKeyboardThroughJack)
+{
+    // Periods long enough for a busy machine to fill them in time.
+    constexpr int rate = 48000;
+    JackServer server (rate, 1024, root.getChildFile ("jackd.log"));
+    ASSERT_TRUE (server.isReady()) << root.getChildFile ("jackd.log").loadFileAsString();
+    ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
+
+    // Middle C as the instrument plays it: the on-screen keyboard plays every key at velocity
+    // 64. Its level, 0.4 s to 1.2 s into the note.
+    constexpr int middleC = 60;
+    const double expectedLevel = renderedLevel ({ keyboardPatch }, middleC, 64, rate, 0.4, 1.2);
+    ASSERT_GT (expectedLevel, 0.01);
+
+    // A user who chose JACK's system outputs in the settings, playing the keyboard patch, with
+    // the editor on its bottom page, which shows the keyboard.
+    {
+        SettingsFile settings (getSettingsFile ("Vornix2"));
+        juce::XmlElement setup ("DEVICESETUP");
+        setup.setAttribute ("deviceType", "JACK");
+        setup.setAttribute ("audioOutputDeviceName", "system");
+        setup.setAttribute ("audioInputDeviceName", "system");
+        settings.setValue (settingsKeys::audioSetup, &setup);
+        settings.setValue (settingsKeys::filterState, encodePluginState (makeStateRecord (programChunk ({ keyboardPatch }))));
+    }
+    ASSERT_TRUE (dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs").replaceWithText ("page:1\n"));
+
+    const auto size = expectedWindowSize();
+    ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
+    auto program = start (juce::File (VORNIX_APP_FILE), { server.getEnvironment() });
+    // Nothing to say about the audio output once JACK plays.
+    const auto expected = expectedToolbar (size->getWidth(), {});
+    const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) {
+        return w.bounds == centred (*size) && differingPixels (toolbarOnScreen (w), expected) == 0;
+    });
+    ASSERT_TRUE (window.has_value()) << log();
+    EXPECT_EQ (0, differingPixels (toolbarOnScreen (*window), expected)) << "the toolbar has something to say";
+
+    // A recorder plugged into what the program plays to the system's outputs.
+    JackRecorder recorder (server, "recorder", 20.0);
+    ASSERT_TRUE (recorder.isOpen());
+    std::vector<std::string> outputs[2];
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeout;
+    while ((outputs[0].size() != 1 || outputs[1].size() != 1) && juce::Time::getMillisecondCounter() < end)
+    {
+        juce::Thread::sleep (20);
+        outputs[0] = recorder.connectionsOf ("system:playback_1");
+        outputs[1] = recorder.connectionsOf ("system:playback_2");
+    }
+    ASSERT_EQ (1u, outputs[0].size()) << "the program does not play to JACK's first system output\n" << log();
+    ASSERT_EQ (1u, outputs[1].size()) << "the program does not play to JACK's second system output\n" << log();
+    ASSERT_TRUE (recorder.connect (outputs[0].front(), outputs[1].front())) << log();
+
+    // Middle C's white key, below the black keys: the bottom page shows the keyboard 356 px
+    // below the editor's top (27 + 823 + 57 - 551) and 200 px from its left.
+    const auto key = window->bounds.getPosition() + juce::Point<int> (200 + 350, toolbarHeight + 356 + 85);
+    pointer.moveTo (key);
+    pointer.press();
+
+    // Held until JACK has heard the note for as long as it is measured below.
+    constexpr double measured = 1.25;
+    Recording played;
+    played.sampleRate = recorder.getSampleRate();
+    const auto heard = [&] {
+        played.left = recorder.recorded (0);
+        played.right = recorder.recorded (1);
+        const double seconds = (double) played.left.size() / played.sampleRate;
+        if (seconds < measured)
+            return false;
+        const auto onsets = played.onsets();
+        return ! onsets.empty() && seconds >= onsets.front() + measured;
+    };
+    const auto held = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeout;
+    while (! heard() && juce::Time::getMillisecondCounter() < held)
+        juce::Thread::sleep (50);
+    saveScreenshot (*window, "vornix2app-jack.png");
+    pointer.release();
+    EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << log();
+    EXPECT_THAT (errorLines(), testing::IsEmpty());
+
+    ASSERT_EQ ((double) rate, played.sampleRate);
+    const auto onsets = played.onsets();
+    ASSERT_FALSE (onsets.empty()) << "nothing reached JACK";
+    const double start = onsets.front();
+    EXPECT_NEAR (261.63, played.strongestFrequencyFrom (start + 0.4), 3.0) << root.getChildFile ("jackd.log").loadFileAsString();
+    const double level = played.rmsBetween (start + 0.4, start + 1.2);
+    EXPECT_NEAR (0.0, juce::Decibels::gainToDecibels (level / expectedLevel), 1.0)
+        << "played at " << level << ", rendered at " << expectedLevel;
 }

@@ -91,8 +91,14 @@ TEST_F (SavedState, AnythingButARecordOfThisPluginLeavesItsOwnState)
     const auto own = stateOf (*plugin);
     SettingsFile settings (getSettingsFile ("Vornix2"));
 
+    // The first start: nothing stored yet, which is no error.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE (restoreFilterState (settings, *plugin, vornixStateFormat));
+    EXPECT_EQ ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ (own, stateOf (*plugin));
+
     const juce::String texts[] = {
-        {},   // first run: no value stored
+        {},   // stored, but empty
         "-1.",
         "4000000000.AAAA",
         encodePluginState (makeStateRecord (programChunk ({ keyboardPatch }), 0x41424344)),
@@ -101,10 +107,7 @@ TEST_F (SavedState, AnythingButARecordOfThisPluginLeavesItsOwnState)
     };
     for (const auto& text : texts)
     {
-        if (text.isEmpty())
-            settings.removeValue (settingsKeys::filterState);
-        else
-            settings.setValue (settingsKeys::filterState, text);
+        settings.setValue (settingsKeys::filterState, text);
 
         testing::internal::CaptureStderr();
         EXPECT_FALSE (restoreFilterState (settings, *plugin, vornixStateFormat)) << text.substring (0, 16);

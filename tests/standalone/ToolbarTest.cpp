@@ -172,6 +172,33 @@ TEST_F (ToolbarTest, KeepsTheSettingsLeftAndPanicAndMeterRightAtAnyWidth)
     }
 }
 
+TEST_F (ToolbarTest, AMessageStandsWholeBetweenTheKnobModeAndPanicAndGoesWhenEmpty)
+{
+    const auto toolbar = makeToolbar (920);
+    auto* message = toolbar->getStatusLabel();
+    EXPECT_FALSE (message->isVisible());
+
+    toolbar->setStatusMessage ("No audio output device could be opened: choose one in Settings");
+    EXPECT_TRUE (message->isVisible());
+    EXPECT_EQ (toolbar->getKnobModeBox()->getRight() + 6, message->getX());
+    EXPECT_EQ (toolbar->getPanicButton()->getX() - 6, message->getRight());
+    EXPECT_LE (message->getFont().getStringWidthFloat (message->getText()), (float) message->getWidth());
+
+    // Drawn: in the toolbar's picture, the message's part is no longer the bare background.
+    toolbar->setStatusMessage ({});
+    EXPECT_FALSE (message->isVisible());
+    const auto bare = render (*toolbar);
+    toolbar->setStatusMessage ("No audio output device is open: choose one in Settings");
+    EXPECT_EQ (toolbar->getStatusMessage(), juce::String ("No audio output device is open: choose one in Settings"));
+    const auto shown = render (*toolbar);
+    const auto area = message->getBoundsInParent();
+    int changed = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            changed += shown.getPixelAt (x, y) != bare.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, 100);
+}
+
 TEST_F (ToolbarTest, ClicksAndChoicesBecomeCommands)
 {
     const auto toolbar = makeToolbar (1000);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <poll.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace vornix::test {
@@ -148,14 +149,45 @@ std::optional<int> readDisplayNumber (int fd, int timeoutMilliseconds)
     return std::atoi (text.c_str());
 }
 
+/** True when the program is an executable file in one of PATH's folders. */
+bool isOnPath (const std::string& program)
+{
+    const char* path = std::getenv ("PATH");
+    std::string folders = path != nullptr ? path : "";
+
+    for (size_t start = 0; start <= folders.size();)
+    {
+        const size_t end = std::min (folders.find (':', start), folders.size());
+        const std::string folder = folders.substr (start, end - start);
+
+        if (! folder.empty() && access ((folder + "/" + program).c_str(), X_OK) == 0)
+            return true;
+
+        start = end + 1;
+    }
+
+    return false;
+}
+
 } // namespace
 
-VirtualDisplay::VirtualDisplay()
+VirtualDisplay::VirtualDisplay (WindowManager manager)
 {
+    for (const auto& [program, package] : { std::pair { "Xvfb", "xvfb" }, std::pair { "openbox", "openbox" } })
+        if (! isOnPath (program))
+        {
+            problem = std::string (program) + " is not installed: the Debian package " + package
+                      + " provides it (scripts/setup.sh installs it)";
+            return;
+        }
+
     int fds[2];
 
     if (pipe (fds) != 0)
+    {
+        problem = "no pipe for Xvfb's display number";
         return;
+    }
 
     // Xvfb writes the number it chose to its descriptor 3 once it accepts clients. It is told
     // never to start afresh when its last client leaves: a client connecting meanwhile would
@@ -170,13 +202,19 @@ VirtualDisplay::VirtualDisplay()
     close (fds[0]);
 
     if (! number)
+    {
+        problem = "Xvfb (Debian package xvfb) did not start within 10 s";
         return;
+    }
 
     name = ":" + std::to_string (*number);
     display = XOpenDisplay (name.c_str());
 
     if (display == nullptr)
+    {
+        problem = "Xvfb (Debian package xvfb) started on " + name + " but takes no connection";
         return;
+    }
 
     XSetErrorHandler (ignoreErrors);
 
@@ -184,6 +222,12 @@ VirtualDisplay::VirtualDisplay()
         previousDisplay = current;
 
     ::setenv ("DISPLAY", name.c_str(), 1);
+
+    if (manager == WindowManager::none)
+    {
+        ready = true;
+        return;
+    }
 
     // JUCE takes the window manager's atoms as they exist when it connects: before openbox
     // has made them, its windows set properties with atom 0 and Xlib ends the process. On a
@@ -195,6 +239,9 @@ VirtualDisplay::VirtualDisplay()
         std::this_thread::sleep_for (std::chrono::milliseconds (25));
 
     ready = hasWindowManager (asDisplay (display));
+
+    if (! ready)
+        problem = "openbox (Debian package openbox) did not manage " + name + " within a minute";
 }
 
 VirtualDisplay::~VirtualDisplay()

@@ -20,10 +20,10 @@ struct WindowInfo
 
 /**
     A display of the test's own: an Xvfb server (24-bit colour) at a free display number with
-    openbox managing its windows, so that top-level windows behave as on a desktop, plug-in
-    windows find the window manager they expect, and nothing another test shows gets in the
-    way. DISPLAY points at it while the object lives, so JUCE initialised afterwards in the
-    test's process uses it too.
+    openbox managing its windows (unless the test asks for none), so that top-level windows
+    behave as on a desktop, plug-in windows find the window manager they expect, and nothing
+    another test shows gets in the way. DISPLAY points at it while the object lives, so JUCE
+    initialised afterwards in the test's process, and the programs it starts, use it too.
 */
 class VirtualDisplay
 {
@@ -31,14 +31,28 @@ public:
     static constexpr int width = 1280;
     static constexpr int height = 1024;
 
-    VirtualDisplay();
+    /** What runs on the display besides the server. */
+    enum class WindowManager
+    {
+        openbox,
+        /** None, as under a bare xvfb-run: what a plug-in meets in some hosts. */
+        none
+    };
+
+    explicit VirtualDisplay (WindowManager manager = WindowManager::openbox);
     ~VirtualDisplay();
 
     VirtualDisplay (const VirtualDisplay&) = delete;
     VirtualDisplay& operator= (const VirtualDisplay&) = delete;
 
-    /** True when the server runs and a window manager manages it (else the test skips). */
+    /** True when the server runs and, unless none was asked for, a window manager manages
+        it. A test that needs a display fails without one: scripts/setup.sh installs
+        everything it takes. */
     bool isReady() const noexcept { return ready; }
+
+    /** Why the display is not ready, naming the Debian package that provides what is
+        missing; empty when it is ready. */
+    const std::string& getProblem() const noexcept { return problem; }
 
     /** ":N". */
     const std::string& getName() const noexcept { return name; }
@@ -67,7 +81,7 @@ public:
 
 private:
     void* display = nullptr;   // the test's own connection (Display*)
-    std::string name;
+    std::string name, problem;
     std::optional<std::string> previousDisplay;
     std::unique_ptr<ChildProcess> server, windowManager;
     bool ready = false;

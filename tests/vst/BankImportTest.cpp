@@ -3,10 +3,13 @@
 
 #include "PresetInstance.h"
 #include "presets/BankFileBytes.h"
+#include "presets/Watchdog.h"
 
 #include <BankFile.h>
 #include <BankFileCommands.h>
 #include <BankFileDialogs.h>
+
+#include <unistd.h>
 
 using namespace vornix;
 
@@ -16,14 +19,30 @@ namespace {
 class BankImport : public PresetInstance
 {
 protected:
-    /** Imports bytes as a bank file: the import's status. */
-    int import (const std::string& bytes)
+    /** Bytes as a bank file, open for reading. */
+    std::unique_ptr<CCPFileIO> bankFile (const std::string& bytes)
     {
         const auto source = root.getChildFile ("import.vykbank2");
-        source.replaceWithData (bytes.data(), bytes.size());
+        source.deleteFile();
+        // Written so that an empty file stays a file.
+        source.create();
+        source.appendData (bytes.data(), bytes.size());
         auto file = createFileIO (*paths);
         EXPECT_EQ (0, file->openAbsolute (source, "rb"));
-        return effect->importBank (file.get());
+        return file;
+    }
+
+    /** Imports bytes as a bank file: the import's status. */
+    int import (const std::string& bytes) { return effect->importBank (bankFile (bytes).get()); }
+
+    /** Imports bytes as a bank file (written beforehand) while the disk takes no file beyond
+        the size given: the import's status. */
+    int importOntoAFullDisk (const std::string& bytes, rlim_t size)
+    {
+        auto file = bankFile (bytes);
+        int status = 0;
+        test::withFileSizeLimit (size, [&] { status = effect->importBank (file.get()); });
+        return status;
     }
 
     juce::File autoloadFolder() const { return dataRoot.getChildFile ("autoload"); }
@@ -52,26 +71,27 @@ TEST_F (BankImport, AFailedImportLeavesNothingOfItInTheStore)
     {
         const char* name;
         std::string bytes;
-        int failures;   // boxes shown
     };
 
     const Case cases[] = {
-        { "wrong tag", record ("VYK2", "0000") + record ("BNAK", "Lib") + record ("NBSB", "01"), 1 },
-        { "no sub-banks", head + record ("NBSB", "00"), 0 },
-        { "an empty sub-bank", head + record ("NBSB", "01") + record ("SBNK", "Pads") + record ("NBPR", "00"), 0 },
-        { "truncated", smallBank ("Lib").substr (0, 60), 0 },
-        { "over-long name", bankFileBytes (std::string (300, 'L'), { { "Pads", { { "Warm", {} } } } }), 1 },
-        { "line feed inside a name", bankFileBytes ("Lib", { { "Pa\nds", { { "Warm", {} } } } }), 1 },
-        { "a value that would add lines to the preset", bankFileBytes ("Lib", { { "Pads", { { "Warm", { { "K", "1\nX 2" } } } } } }), 1 },
-        { "a second sub-bank cut short", bankFileBytes ("Lib", { { "Pads", { { "Warm", {} } } }, { "Bass", { { "Deep", {} } } } }).substr (0, 70), 0 },
+        { "wrong tag", record ("VYK2", "0000") + record ("BNAK", "Lib") + record ("NBSB", "01") },
+        { "no sub-banks", head + record ("NBSB", "00") },
+        { "an empty sub-bank", head + record ("NBSB", "01") + record ("SBNK", "Pads") + record ("NBPR", "00") },
+        { "truncated", smallBank ("Lib").substr (0, 60) },
+        { "empty", "" },
+        { "over-long name", bankFileBytes (std::string (300, 'L'), { { "Pads", { { "Warm", {} } } } }) },
+        { "line feed inside a name", bankFileBytes ("Lib", { { "Pa\nds", { { "Warm", {} } } } }) },
+        { "a value that would add lines to the preset", bankFileBytes ("Lib", { { "Pads", { { "Warm", { { "K", "1\nX 2" } } } } } }) },
+        { "a second sub-bank cut short", bankFileBytes ("Lib", { { "Pads", { { "Warm", {} } } }, { "Bass", { { "Deep", {} } } } }).substr (0, 70) },
     };
 
+    // Every file refused is reported to the user, whatever its fault.
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.name);
         const int failures = parts.importFailures;
         EXPECT_NE (0, import (c.bytes));
-        EXPECT_EQ (c.failures, parts.importFailures - failures);
+        EXPECT_EQ (1, parts.importFailures - failures);
         EXPECT_EQ (before, diskTree());
         EXPECT_EQ (before, memoryTree (manager()));
         EXPECT_EQ (std::vector<std::string>(), strayEntries());
@@ -83,10 +103,26 @@ TEST_F (BankImport, AnImportThatTheDiskRefusesLeavesNothingEither)
     writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
     create();
     const auto before = diskTree();
-    const auto bytes = smallBank ("Lib");
-    int status = 0;
-    withFileSizeLimit (0, [&] { status = import (bytes); });
-    EXPECT_NE (0, status);
+    EXPECT_NE (0, importOntoAFullDisk (smallBank ("Lib"), 0));
+    EXPECT_EQ (before, diskTree());
+    EXPECT_EQ (before, memoryTree (manager()));
+    EXPECT_EQ (std::vector<std::string>(), strayEntries());
+}
+
+TEST_F (BankImport, ABankWhoseFirstSubBankTheDiskRefusesIsNotImportedEvenWhenALaterOneFits)
+{
+    writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
+    create();
+    const auto before = diskTree();
+
+    // The first sub-bank's preset needs a parameter file of about 8 kB, more than the disk
+    // takes; everything of the second sub-bank fits.
+    std::vector<std::pair<std::string, std::string>> manyWords;
+    for (int i = 0; i < 40; ++i)
+        manyWords.emplace_back ("K" + std::to_string (i), std::string (200, 'v'));
+    const auto bytes = bankFileBytes ("Lib", { { "Pads", { { "Huge", manyWords } } }, { "Bass", { { "Deep", { { "X", "1" } } } } } });
+
+    EXPECT_NE (0, importOntoAFullDisk (bytes, 4096));
     EXPECT_EQ (before, diskTree());
     EXPECT_EQ (before, memoryTree (manager()));
     EXPECT_EQ (std::vector<std::string>(), strayEntries());
@@ -172,10 +208,10 @@ TEST_F (BankImport, AutoloadImportsADroppedFileOnceAndSkipsItAfterwards)
                                            "P2 Pads USER", "P2 B0 Soft", "P2 B0 I0 Air" }),
                diskTree());
 
-    // A second instance imports only the file whose bank has another name than the file.
+    // A second instance imports nothing: each file was handled once, whatever bank it holds.
     auto second = std::unique_ptr<CVornix> (static_cast<CVornix*> (createEffectInstance (TestHost::callback, parts)));
     ASSERT_NE (nullptr, second);
-    EXPECT_EQ ((std::vector<std::string> { "Inside", "Inside0", "Leads", "Pads" }), [this] {
+    EXPECT_EQ ((std::vector<std::string> { "Inside", "Leads", "Pads" }), [this] {
         std::vector<std::string> names;
         auto banks = manager().read();
         for (int b = 0; b < banks->getBankCount(); ++b)
@@ -199,6 +235,63 @@ TEST_F (BankImport, AutoloadWithoutAFolderDoesNothingAndACorruptedFileIsReported
     EXPECT_EQ (1, parts.importFailures);
     EXPECT_EQ (fresh, diskTree());
     EXPECT_EQ (std::vector<std::string>(), strayEntries());
+}
+
+TEST_F (BankImport, AutoloadHandlesEachFileOnceWhateverItHoldsAndFollowsNoLink)
+{
+    parts.loadBanks = true;
+    const std::string longName (127, 'L');
+    writeTree ({ { "Pads", false, { { "Soft", { "Air" } } } }, { longName, false, { { "Soft", { "Air" } } } } });
+    const auto outsideBank = root.getChildFile ("Linked.vykbank2");
+    outsideBank.replaceWithData (smallBank ("Linked").data(), smallBank ("Linked").size());
+
+    dropIntoAutoload ("Other.vykbank2", smallBank ("Probe"));       // a bank named otherwise than its file
+    dropIntoAutoload ("Long.vykbank2", smallBank (longName));       // a name taken, as long as names go
+    dropIntoAutoload ("Pads.vykbank2", smallBank ("Whatever"));     // a bank has the file's name
+    dropIntoAutoload ("My 100% {odd}\nname.vykbank2", smallBank ("Odd"));
+    dropIntoAutoload ("Truncated.vykbank2", smallBank ("T").substr (0, 60));
+    dropIntoAutoload ("Counts.vykbank2", record ("VYK2", "0000") + record ("BANK", "C") + record ("NBSB", "00"));
+    dropIntoAutoload ("Wrong.vykbank2", record ("VYK2", "0000") + record ("BNAK", "W"));
+    autoloadFolder().getChildFile ("Empty.vykbank2").create();
+    const auto huge = autoloadFolder().getChildFile ("Huge.vykbank2");
+    ASSERT_TRUE (huge.create());
+    ASSERT_EQ (0, ::truncate (huge.getFullPathName().toRawUTF8(), (off_t) CCPFileIO::maxReadFileSize + 1));
+    fifo ("autoload\\Fifo.vykbank2");
+    link ("autoload\\Link.vykbank2", outsideBank.getFullPathName());
+
+    auto bankNames = [this] {
+        std::vector<std::string> names;
+        auto banks = manager().read();
+        for (int b = 0; b < banks->getBankCount(); ++b)
+            names.push_back (banks->getBankName (b));
+        return names;
+    };
+    const std::vector<std::string> imported { std::string (126, 'L') + "0", longName, "Odd", "Pads", "Probe" };
+
+    // Three starts: the first imports and refuses, the others find nothing left to do.
+    for (int start = 0; start < 3; ++start)
+    {
+        SCOPED_TRACE (start);
+        {
+            Watchdog watchdog ("a start with a FIFO among the bank files");
+            create();
+        }
+        EXPECT_EQ (imported, bankNames());
+        EXPECT_EQ (5, parts.importFailures) << "Truncated, Counts, Wrong, Empty and Huge, each reported once";
+        EXPECT_EQ (diskTree(), memoryTree (manager()));
+        effect.reset();
+    }
+
+    EXPECT_EQ ('p', kindAt ("autoload\\Fifo.vykbank2"));
+    EXPECT_EQ ('l', kindAt ("autoload\\Link.vykbank2"));
+    EXPECT_EQ (smallBank ("Linked").size(), (size_t) outsideBank.getSize());
+    EXPECT_EQ (std::vector<std::string>(), strayEntries());
+
+    // A file that changes is a file not yet handled.
+    dropIntoAutoload ("Other.vykbank2", bankFileBytes ("Probe", { { "Pads", { { "Warm", {} }, { "Cold", {} } } } }));
+    create();
+    EXPECT_EQ ((std::vector<std::string> { imported[0], longName, "Odd", "Pads", "Probe", "Probe0" }), bankNames());
+    EXPECT_EQ (5, parts.importFailures);
 }
 
 } // namespace

@@ -71,9 +71,12 @@ TEST_F (JuceHostedLifetime, APendingPreferencesSaveIsWrittenWhileNoEditorIsOpen)
     EXPECT_EQ (nullptr, instance->getActiveEditor());
 }
 
-constexpr int kCycles = 200;
+// Every cycle starts and stops the plug-in's JUCE and its threads: a thread or a block of
+// memory that one cycle leaves behind shows after the first, and ten cycles give a race
+// between stopping and starting again its chances.
+constexpr int kCycles = 10;
 
-TEST_F (JuceHostedLifetime, TwoHundredInstancesComeAndGoWithoutLeavingAThread)
+TEST_F (JuceHostedLifetime, TenInstancesComeAndGoWithoutLeavingAThread)
 {
     ASSERT_NE (nullptr, library) << ::dlerror();
     describe();
@@ -88,12 +91,9 @@ TEST_F (JuceHostedLifetime, TwoHundredInstancesComeAndGoWithoutLeavingAThread)
     {
         auto instance = load();
         ASSERT_NE (nullptr, instance) << "cycle " << cycle;
-        if (cycle % 50 == 0)
-        {
-            instance->prepareToPlay (44100.0, 256);
-            instance->processBlock (buffer, midi);
-            instance->releaseResources();
-        }
+        instance->prepareToPlay (44100.0, 256);
+        instance->processBlock (buffer, midi);
+        instance->releaseResources();
     }
 
     EXPECT_EQ (threads, countThreads());

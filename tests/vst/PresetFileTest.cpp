@@ -6,6 +6,10 @@
 #include <CableRoutes.h>
 #include <Routing.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 using namespace vornix;
 
 namespace vornix::test {
@@ -122,10 +126,35 @@ TEST_F (PresetFile, ASaveThatCannotBeWrittenSaysSoAndTheOldFileStays)
 
     effect->setParameter (26, 0.9f);
     int result = 0;
-    withFileSizeLimit (1000, [&] { result = effect->savePreset(); });
+    test::withFileSizeLimit (1000, [&] { result = effect->savePreset(); });
     EXPECT_EQ (1, result);
     EXPECT_EQ (good, readParameters (0, 0, 0));
     EXPECT_EQ (std::vector<std::string>(), strayEntries());
+}
+
+TEST_F (PresetFile, TheHeaderNamesTheBankTheSubBankAndThePresetInThatOrder)
+{
+    // Read as the store's other readers and older versions read it: three lines by position
+    // (the instrument's own reader skips them).
+    const std::vector<std::string> header { "Nom du fichier      : Mine", "Nom de la banque    : Leads",
+                                            "Nom de l'instrument : Init" };
+    auto firstLines = [this] {
+        std::vector<std::string> lines;
+        std::istringstream text (readParameters (0, 0, 0));
+        for (std::string line; lines.size() < 3 && std::getline (text, line);)
+            lines.push_back (line);
+        return lines;
+    };
+
+    ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
+    ASSERT_EQ (0, effect->savePreset());
+    EXPECT_EQ (header, firstLines());
+
+    // Saved from the All bank, the file names the bank the preset lives in.
+    ASSERT_EQ (0, effect->selectBankSubBankPreset (1, 0, 0));
+    ASSERT_EQ ("All/Leads/Init", selectedNames());
+    ASSERT_EQ (0, effect->savePreset());
+    EXPECT_EQ (header, firstLines());
 }
 
 TEST_F (PresetFile, AttributesOfTheLoadedPresetAreSavedAgainButNotIntoNewPresets)

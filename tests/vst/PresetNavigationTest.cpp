@@ -35,18 +35,21 @@ TEST_F (PresetNavigation, IndexesWrapAtBothEndsAndTheWordsFollow)
         std::function<int()> select;
         const char* selection;
         const char* names;
+        // The selection words: index / count at each level, counted from the store above
+        // (three banks with All, whose sub-banks are Leads, Pads and Bass).
+        float bankWord, subBankWord, presetWord;
     };
 
     const Step steps[] = {
-        { "before the first preset: the last", [&] { return effect->selectPreset (-1); }, "0/0/11", "Alpha/Leads/p11" },
-        { "past the last preset: the first", [&] { return effect->selectPreset (12); }, "0/0/0", "Alpha/Leads/p00" },
-        { "the preset kept where the new sub-bank has it", [&] { return effect->selectPreset (5); }, "0/0/5", "Alpha/Leads/p05" },
-        { "a sub-bank too short for it: its first", [&] { return effect->selectSubBank (1); }, "0/1/0", "Alpha/Pads/warm" },
-        { "before the first sub-bank: the last", [&] { return effect->selectSubBank (-1); }, "0/1/0", "Alpha/Pads/warm" },
-        { "the bank count's index: the All bank", [&] { return effect->selectBank (2); }, "2/1/0", "All/Pads/warm" },
-        { "past the All bank: the first", [&] { return effect->selectBank (3); }, "0/1/0", "Alpha/Pads/warm" },
-        { "before the first bank: the All bank", [&] { return effect->selectBank (-1); }, "2/1/0", "All/Pads/warm" },
-        { "all three, each wrapped", [&] { return effect->selectBankSubBankPreset (1, 5, -1); }, "1/0/1", "Beta/Bass/round" },
+        { "before the first preset: the last", [&] { return effect->selectPreset (-1); }, "0/0/11", "Alpha/Leads/p11", 0.0f, 0.0f, 11.0f / 12 },
+        { "past the last preset: the first", [&] { return effect->selectPreset (12); }, "0/0/0", "Alpha/Leads/p00", 0.0f, 0.0f, 0.0f },
+        { "the preset kept where the new sub-bank has it", [&] { return effect->selectPreset (5); }, "0/0/5", "Alpha/Leads/p05", 0.0f, 0.0f, 5.0f / 12 },
+        { "a sub-bank too short for it: its first", [&] { return effect->selectSubBank (1); }, "0/1/0", "Alpha/Pads/warm", 0.0f, 1.0f / 2, 0.0f },
+        { "before the first sub-bank: the last", [&] { return effect->selectSubBank (-1); }, "0/1/0", "Alpha/Pads/warm", 0.0f, 1.0f / 2, 0.0f },
+        { "the bank count's index: the All bank", [&] { return effect->selectBank (2); }, "2/1/0", "All/Pads/warm", 2.0f / 3, 1.0f / 3, 0.0f },
+        { "past the All bank: the first", [&] { return effect->selectBank (3); }, "0/1/0", "Alpha/Pads/warm", 0.0f, 1.0f / 2, 0.0f },
+        { "before the first bank: the All bank", [&] { return effect->selectBank (-1); }, "2/1/0", "All/Pads/warm", 2.0f / 3, 1.0f / 3, 0.0f },
+        { "all three, each wrapped", [&] { return effect->selectBankSubBankPreset (1, 5, -1); }, "1/0/1", "Beta/Bass/round", 1.0f / 3, 0.0f, 1.0f / 2 },
     };
 
     for (const Step& step : steps)
@@ -55,9 +58,9 @@ TEST_F (PresetNavigation, IndexesWrapAtBothEndsAndTheWordsFollow)
         EXPECT_EQ (0, step.select());
         EXPECT_EQ (step.selection, selection());
         EXPECT_EQ (step.names, selectedNames());
-        EXPECT_FLOAT_EQ ((float) effect->getCurrentBank() / (float) effect->getCachedBankCount(), parameter (param::kBank));
-        EXPECT_FLOAT_EQ ((float) effect->getCurrentSubBank() / (float) effect->getCachedSubBankCount(), parameter (param::kSubBank));
-        EXPECT_FLOAT_EQ ((float) effect->getCurrentPreset() / (float) effect->getCachedPresetCount(), parameter (param::kPreset));
+        EXPECT_FLOAT_EQ (step.bankWord, parameter (param::kBank));
+        EXPECT_FLOAT_EQ (step.subBankWord, parameter (param::kSubBank));
+        EXPECT_FLOAT_EQ (step.presetWord, parameter (param::kPreset));
     }
 
     char name[CVornix::nameSize];

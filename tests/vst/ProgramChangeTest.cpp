@@ -2,6 +2,7 @@
 
 #include "PresetInstance.h"
 #include "SoundMeasures.h"
+#include "presets/Watchdog.h"
 #include "support/RealtimeWatch.h"
 
 namespace vornix::test {
@@ -75,6 +76,55 @@ TEST_F (ProgramChange, LoadsThePresetOnTheAudioThreadWithoutAllocatingAndTheSoun
     back.add (0, 0xC0, 0);
     const auto kept = playNote (back);
     EXPECT_NEAR (220.0, pitchOf (kept, from, to, rate), 220.0 * 0.01);
+}
+
+TEST_F (ProgramChange, APresetThatIsNoRegularFileOfBoundedSizeNeverHoldsTheAudioThread)
+{
+    // Between two presets that play, presets whose parameter file is a FIFO, a link to a
+    // device, a file of 10 MB, and a link to a playable file outside the data folder.
+    writeTree ({ { "Mine", false, { { "Leads", { "High", "Fifo", "Zero", "Big", "Linked", "Low" } } } } });
+    const std::string low = std::string (kPlayablePatch) + "RANGE_OSC1 0.5\nRANGE_OSC2 0.5\n";
+    writeParameters (0, 0, 0, kPlayablePatch);
+    fifo (presetFolder (0, 0, 1) + "\\Parametres");
+    link (presetFolder (0, 0, 2) + "\\Parametres", "/dev/zero");
+    writeParameters (0, 0, 3, std::string (10 * 1024 * 1024, ' ') + low);
+    const auto outside = root.getChildFile ("outside-Parametres");
+    outside.replaceWithData (low.data(), low.size());
+    link (presetFolder (0, 0, 4) + "\\Parametres", outside.getFullPathName());
+    writeParameters (0, 0, 5, low);
+
+    create();
+    effect->setSampleRate ((float) rate);
+    ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
+    host.automation.reserve (1 << 12);
+    parts.editor->changes.reserve (1 << 14);
+    const size_t from = (size_t) (0.3 * rate), to = (size_t) (0.6 * rate);
+
+    for (int program = 1; program <= 4; ++program)
+    {
+        SCOPED_TRACE (program);
+        MidiList change;
+        change.add (0, 0xC0, program);
+        change.list();
+        {
+            Watchdog watchdog ("a program change to a preset that is no regular file");
+            RealtimeWatch watch;
+            effect->processEvents (change.list());
+        }
+        EXPECT_EQ (0, RealtimeWatch::allocations());
+        EXPECT_EQ (0, RealtimeWatch::blockingLocks());
+
+        MidiList none;
+        const auto kept = playNote (none);
+        EXPECT_NEAR (440.0, pitchOf (kept, from, to, rate), 440.0 * 0.01);
+        EXPECT_GT (rmsOf (kept, from, to), 0.01);
+    }
+
+    MidiList change;
+    change.add (0, 0xC0, 5);
+    const auto lowered = playNote (change);
+    EXPECT_NEAR (220.0, pitchOf (lowered, from, to, rate), 220.0 * 0.01);
+    EXPECT_EQ (low, outside.loadFileAsString().toStdString());
 }
 
 } // namespace

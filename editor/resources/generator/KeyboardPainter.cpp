@@ -1,12 +1,12 @@
 // The on-screen keyboard, cut into the strips of the resource table: each strip's eight
 // frames show its (up to) three notes in every combination of pressed and released.
 //
-// The keys are drawn in the perspective that the keyboard's hit test undoes: the front row is
-// the full 693 px wide and every row above it narrows about the centre, by 42 px at the top
-// edge, so that the key a musician sees under the mouse is the key that plays. A key edge the
-// strips cannot show where the perspective puts it (a strip shows at most three notes) is
-// kept inside them, and bends there.
+// The keys are drawn in the perspective that the keyboard's hit test undoes (the geometry
+// both share is in KeyboardGeometry.h), so that the key a musician sees under the mouse is
+// the key that plays. A key edge the strips cannot show where the perspective puts it (a
+// strip shows at most three notes) is kept inside them, and bends there.
 
+#include "KeyboardGeometry.h"
 #include "Painters.h"
 
 #include <algorithm>
@@ -18,29 +18,13 @@ namespace vornix::resources {
 
 namespace {
 
-constexpr int lowestNote = 36;
-constexpr int highestNote = 84;
-constexpr float keyboardWidth = 693.0f;
-constexpr float keyboardHeight = 126.0f;
+using keyboard::inPerspective;
 
-// The hit test's layout, in front-row pixels: 29 white keys over 690 px from x 5, and the
-// black-key row (everything above the black keys' front end) one key step wide per black key,
-// starting 10 px further right.
-constexpr float whiteRowStart = 5.0f;
-constexpr float blackRowStart = 15.0f;
-constexpr float keyStep = 690.0f / 29.0f;
-constexpr float narrowing = 42.0f;
+constexpr float keyboardHeight = (float) keyboard::height;
 /** The black keys reach down to the hit test's black-key row. */
-constexpr float blackLength = 74.0f;
+constexpr float blackLength = (float) keyboard::frontRow;
 /** A black key's width at its front end, in front-row pixels. */
 constexpr float blackWidth = 13.0f;
-
-/** Where the front-row position f lies in row y: the inverse of the hit test's correction. */
-float inPerspective (float f, float y)
-{
-    const float scale = (keyboardWidth - (keyboardHeight - y) / keyboardHeight * narrowing) / keyboardWidth;
-    return (f - std::floor (keyboardWidth / 2.0f)) * scale + keyboardWidth / 2.0f;
-}
 
 /** A key edge: straight from the top to the black keys' front end and from there to the front. */
 struct Edge
@@ -96,7 +80,7 @@ std::vector<Key> layKeys (const std::vector<PictureEntry>& pictures)
     }
 
     std::vector<int> whites;
-    for (int n = lowestNote; n <= highestNote; ++n)
+    for (int n = keyboard::lowestNote; n <= keyboard::highestNote; ++n)
         if (! isBlack (n))
             whites.push_back (n);
     // Edge i is the left edge of white key i; the last one is the keyboard's right end.
@@ -106,7 +90,7 @@ std::vector<Key> layKeys (const std::vector<PictureEntry>& pictures)
         const bool first = i == 0, last = i == whites.size();
         const float low = first ? 0.0f : last ? allowed[whites.back()].first : allowed[whites[i]].first;
         const float high = last ? allowed[whites.back()].second - 1.0f : first ? allowed[whites[0]].second : allowed[whites[i - 1]].second;
-        edges.push_back (perspectiveEdge (whiteRowStart + keyStep * (float) i, low, high));
+        edges.push_back (perspectiveEdge (keyboard::whiteRowStart + keyboard::keyStep * (float) i, low, high));
     }
 
     std::vector<Key> keys;
@@ -118,7 +102,7 @@ std::vector<Key> layKeys (const std::vector<PictureEntry>& pictures)
         if (! isBlack (note))
             continue;
         // Centred in its part of the black-key row, moved sideways where its strips end.
-        const float centre = blackRowStart + keyStep * ((float) i - 0.5f);
+        const float centre = keyboard::blackRowStart + keyboard::keyStep * ((float) i - 0.5f);
         const float low = allowed[note].first, high = allowed[note].second;
         const auto placed = [&] (float y)
         {

@@ -39,7 +39,8 @@ void paintCurveWindow (juce::Graphics& g, const PictureEntry& entry, int, const 
     const juce::Font title = context.fonts.title (11.0f);
     drawTextAt (g, "TRACKING CURVES", title, 290.0f, 15.0f);
     const juce::Font label = context.fonts.label (9.0f);
-    drawTextAt (g, "UNDO  REDO", label, 40.0f, 15.0f);
+    // One legend over the two history buttons: two words would run into "TOOLS".
+    drawTextAt (g, "EDIT", label, 40.0f, 15.0f);
     drawTextAt (g, "TOOLS", label, 100.0f, 15.0f);
     drawTextAt (g, "CURVE", label, 7.0f, 44.0f);
     g.setColour (palette::accent ("modulation"));

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the tests in which threads meet with ThreadSanitizer, in a build folder of its own
+# (build/tsan; ThreadSanitizer cannot share a program with AddressSanitizer), and runs them:
+# the editor's pending changes against its opening and closing, the preset store's readers
+# against its edits, and the control manager against the audio thread. Any data race fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/setup.sh
+
+jobs=${JOBS:-$(nproc)}
+cmake -S . -B build/tsan -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORNIX_SANITIZE=thread \
+  -DVORNIX_BUILD_BENCH=OFF \
+  -DVORNIX_TSAN_TESTS=OFF
+cmake --build build/tsan --parallel "$jobs" --target editor_tests presets_tests
+
+# The tests whose threads meet, by test name.
+editor='EditorLifetime.*'
+editor+=':EditorOnInstrument.AChangeFromAnotherThread*'
+editor+=':EditorWindow.*FromAnyThread:EditorWindow.*FromAnotherThread*:EditorWindow.AValueChangedWhileClosed*'
+editor+=':ChangeBroadcast.*:KeyboardLights.*:KeyboardPanel.*FromTheAudioThread*'
+editor+=':FrameTest.TheIdleStepAppliesChangesFromOtherThreads*'
+presets='StoreThreadsTest.*:ControlManagerConcurrency.*:ControlMap.Dispatch*:ControlMap.*LearnRequest*'
+presets+=':SoundMapSupport.ProcessCounterNestsAcrossThreads'
+
+# Tests never touch the user's real files. JUCE is instrumented in this build too, so
+# ThreadSanitizer sees its threads' hand-offs, and no report needs suppressing.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+
+# ThreadSanitizer maps memory at fixed places, which address randomisation beyond what it
+# knows may take: the programs run without it.
+status=0
+run() {
+  echo "== $1"
+  setarch "$(uname -m)" -R "$@" || status=1
+}
+run build/tsan/tests/editor_tests --gtest_filter="$editor"
+run build/tsan/tests/presets_tests --gtest_filter="$presets"
+exit "$status"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vornix::test {
+
+/**
+    While an object lives, records on its thread what reaches the disk for good, in order:
+    "sync <path>" for each fsync of a file or folder and "rename <from> -> <to>" for each
+    rename, paths in full. The calls are the program's own (DiskSyncWatch.cpp replaces them
+    for this test program) and go on to the system unchanged.
+*/
+class DiskSyncWatch
+{
+public:
+    DiskSyncWatch();
+    ~DiskSyncWatch();
+
+    DiskSyncWatch (const DiskSyncWatch&) = delete;
+    DiskSyncWatch& operator= (const DiskSyncWatch&) = delete;
+
+    /** What was recorded, with prefix taken off every path. */
+    std::vector<std::string> events (const std::string& prefix) const;
+};
+
+} // namespace vornix::test

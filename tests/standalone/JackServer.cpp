@@ -1,0 +1,121 @@
+#include "JackServer.h"
+
+#include <jack/jack.h>
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+namespace standalone::test {
+
+namespace {
+
+/** libjack reports a server it cannot reach on standard error; the tests ask on purpose. */
+void quiet (const char*) {}
+
+jack_client_t* openClient (const std::string& server, const std::string& clientName)
+{
+    jack_set_error_function (quiet);
+    jack_set_info_function (quiet);
+    jack_status_t status {};
+    return jack_client_open (clientName.c_str(), (jack_options_t) (JackNoStartServer | JackServerName), &status,
+                             server.c_str());
+}
+
+} // namespace
+
+JackServer::JackServer (int sampleRate, int periodFrames, const juce::File& logFile)
+    : name ("vornix-test-" + std::to_string (::getpid()) + "-" + juce::Uuid().toString().substring (0, 8).toStdString())
+{
+    server = std::make_unique<vornix::test::ChildProcess> (
+        std::vector<std::string> { "jackd", "--no-realtime", "--name", name, "-d", "dummy", "-r", std::to_string (sampleRate),
+                                   "-p", std::to_string (periodFrames), "-C", "2", "-P", "2" },
+        std::vector<std::string> {}, logFile);
+
+    for (int attempt = 0; attempt < 200 && ! ready && server->isRunning(); ++attempt)
+    {
+        if (auto* probe = openClient (name, "probe"))
+        {
+            jack_client_close (probe);
+            ready = true;
+        }
+        else
+        {
+            juce::Thread::sleep (50);
+        }
+    }
+}
+
+JackServer::~JackServer() = default;
+
+JackRecorder::JackRecorder (const JackServer& server, const std::string& clientName, double seconds)
+{
+    client = openClient (server.getName(), clientName);
+    if (client == nullptr)
+        return;
+
+    sampleRate = jack_get_sample_rate (client);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        samples[channel].resize ((size_t) (seconds * sampleRate));
+        inputs[channel] = jack_port_register (client, channel == 0 ? "left" : "right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    }
+    jack_set_process_callback (client, process, this);
+    jack_activate (client);
+}
+
+JackRecorder::~JackRecorder()
+{
+    if (client != nullptr)
+    {
+        jack_deactivate (client);
+        jack_client_close (client);
+    }
+}
+
+std::vector<std::string> JackRecorder::connectionsOf (const std::string& port) const
+{
+    std::vector<std::string> names;
+    jack_port_t* p = client != nullptr ? jack_port_by_name (client, port.c_str()) : nullptr;
+    if (p == nullptr)
+        return names;
+    if (const char** connections = jack_port_get_all_connections (client, p))
+    {
+        for (const char** c = connections; *c != nullptr; ++c)
+            names.emplace_back (*c);
+        jack_free (connections);
+    }
+    return names;
+}
+
+bool JackRecorder::connect (const std::string& left, const std::string& right)
+{
+    return client != nullptr && jack_connect (client, left.c_str(), jack_port_name (inputs[0])) == 0
+        && jack_connect (client, right.c_str(), jack_port_name (inputs[1])) == 0;
+}
+
+std::vector<float> JackRecorder::recorded (int channel) const
+{
+    const auto& all = samples[channel];
+    return std::vector<float> (all.begin(), all.begin() + (std::ptrdiff_t) written.load (std::memory_order_acquire));
+}
+
+int JackRecorder::process (unsigned int frames, void* arg)
+{
+    auto& recorder = *static_cast<JackRecorder*> (arg);
+    const size_t at = recorder.written.load (std::memory_order_relaxed);
+    const size_t count = std::min ((size_t) frames, recorder.samples[0].size() - at);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto* in = static_cast<const float*> (jack_port_get_buffer (recorder.inputs[channel], frames));
+        std::memcpy (recorder.samples[channel].data() + at, in, count * sizeof (float));
+    }
+
+    recorder.written.store (at + count, std::memory_order_release);
+    return 0;
+}
+
+} // namespace standalone::test
