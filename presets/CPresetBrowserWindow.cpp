@@ -1,34 +1,15 @@
 #include "CPresetBrowserWindow.h"
 
+#include "CPresetBrowser.h"
+
 namespace vornix {
-
-namespace {
-
-//==============================================================================
-// Where the preset browser goes. Until it is built into the product the window holds an
-// empty place of the browser's size.
-
-std::unique_ptr<juce::Component> makeBrowser (ISoundMapSupport*)
-{
-    auto place = std::make_unique<juce::Component>();
-    place->setSize (CPresetBrowserWindow::browserWidth, CPresetBrowserWindow::browserHeight);
-    return place;
-}
-
-void showPresetInBrowser (juce::Component&, int)
-{
-}
-
-//==============================================================================
-
-} // namespace
 
 CPresetBrowserWindow::CPresetBrowserWindow (ISoundMapSupport* support)
     : juce::DocumentWindow ("Rorer URO", juce::Colours::white, juce::DocumentWindow::closeButton, false)
 {
     setUsingNativeTitleBar (true);
     setOpaque (true);
-    setContentOwned (makeBrowser (support).release(), true);
+    setContentOwned (new CPresetBrowser (support), true);
 }
 
 CPresetBrowserWindow::~CPresetBrowserWindow()
@@ -44,8 +25,8 @@ void CPresetBrowserWindow::closeButtonPressed()
 
 void CPresetBrowserWindow::selectPresetById (int id)
 {
-    if (juce::Component* browser = getContentComponent())
-        showPresetInBrowser (*browser, id);
+    if (auto* browser = dynamic_cast<CPresetBrowser*> (getContentComponent()))
+        browser->selectPresetById (id);
 }
 
 } // namespace vornix

@@ -15,9 +15,6 @@ class ISoundMapSupport;
 class CPresetBrowserWindow : public juce::DocumentWindow
 {
 public:
-    static constexpr int browserWidth = 641;
-    static constexpr int browserHeight = 542;
-
     explicit CPresetBrowserWindow (ISoundMapSupport* support);
     ~CPresetBrowserWindow() override;
 

@@ -2,6 +2,7 @@
 // menus as a musician reads them, and every library command scripted through its widgets,
 // with what stands on disk after each.
 
+#include "CPresetBrowser.h"
 #include "CPresetBrowserWindow.h"
 #include "ControlManager.h"
 #include "EditorParameters.h"
@@ -744,6 +745,41 @@ TEST_F (Toolbar, TheLearnMenuKeepsTheConfigurationsAndTheMapButtonTheBrowsersWin
     editor().closeSoundMapWindow();
     tick();
     EXPECT_EQ (nullptr, toolbar->getSoundMapWindow());
+}
+
+TEST_F (Toolbar, TheMapButtonShowsThePresetBrowserAndTheEditorClosesWithItOpen)
+{
+    if (! display.isReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    writeSeveralBanks();
+    ASSERT_NO_FATAL_FAILURE (openEditor (2, 0, 1));
+    juce::Component& window = editor().getFrame()->getComponent();
+    window.addToDesktop (0);
+    window.setTopLeftPosition (40, 40);
+    window.setVisible (true);
+    pumpMessages (200);
+
+    click (CRect (662, 1, 699, 23));
+    pumpMessages (300);
+    CPresetBrowserWindow* browserWindow = toolbar->getSoundMapWindow();
+    ASSERT_NE (nullptr, browserWindow);
+    EXPECT_TRUE (browserWindow->isVisible());
+    EXPECT_TRUE (browserWindow->isOnDesktop());
+    auto* browser = dynamic_cast<CPresetBrowser*> (browserWindow->getContentComponent());
+    ASSERT_NE (nullptr, browser);
+    EXPECT_EQ (641, browser->getWidth());
+    EXPECT_EQ (542, browser->getHeight());
+    EXPECT_TRUE (browser->isShowing());
+    const juce::Image screen = display.takeScreenshot();
+    ASSERT_TRUE (screen.isValid());
+    saveArtefact (screen, "toolbar-browser-window.png");
+
+    // The editor closes with the window open: the window and the browser go with it, while
+    // the test's thread is still JUCE's.
+    editor().close();
+    pumpMessages (50);
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        EXPECT_NE (juce::String ("Rorer URO"), juce::TopLevelWindow::getTopLevelWindow (i)->getName());
 }
 
 TEST_F (Toolbar, APresetLoadedByMidiShowsWithoutTheMark)
