@@ -84,12 +84,6 @@ float placeOnMap (float value) noexcept
     return std::clamp (value, 0.0f, mapExtent);
 }
 
-void setCutText (char (&target)[PresetMapEntry::textSize], std::string_view text) noexcept
-{
-    std::memset (target, 0, sizeof (target));
-    text.copy (target, sizeof (target) - 1);
-}
-
 } // namespace
 
 std::string formatCacheNumber (double value)
@@ -119,12 +113,13 @@ std::string formatCacheRecord (const PresetMapEntry& entry)
     return record;
 }
 
-bool parseCacheRecord (std::string_view run, PresetMapEntry& entry)
+bool parseCacheRecord (std::string_view line, PresetMapEntry& entry)
 {
-    if (run.size() > maxCacheRunLength)
+    if (line.size() > maxCacheLineLength)
         return false;
 
-    FieldReader reader (run);
+    // The entry keeps its texts as C strings: what follows a zero byte could never be shown.
+    FieldReader reader (line.substr (0, line.find ('\0')));
     int id = 0, type = 0, flag1 = 0, flag2 = 0;
     float x = 0.0f, y = 0.0f;
     std::string_view text;
@@ -143,9 +138,10 @@ bool parseCacheRecord (std::string_view run, PresetMapEntry& entry)
     entry.flag1 = flag1 != 0;
     entry.flag2 = flag2 != 0;
 
+    // A name's comma cannot be told from the one before the author; an author's can.
     const auto comma = text.find (',');
-    setCutText (entry.name, text.substr (0, comma));
-    setCutText (entry.author, comma == std::string_view::npos ? std::string_view() : text.substr (comma + 1));
+    entry.setName (std::string (text.substr (0, comma)).c_str());
+    entry.setAuthor (comma == std::string_view::npos ? "" : std::string (text.substr (comma + 1)).c_str());
     return true;
 }
 

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace vornix {
 
@@ -21,6 +20,42 @@ constexpr float mapExtent = 1023.0f;
 float placeOnMap (float value) noexcept
 {
     return std::isfinite (value) ? std::clamp (value, 0.0f, mapExtent) : 0.0f;
+}
+
+/** Room for the longest record and one byte more, which marks a line too long to be one. */
+using CacheLine = char[maxCacheLineLength + 1];
+
+/**
+    Reads the next line of the cache that holds anything, up to its line end (a carriage
+    return, a line feed or both), into line; length counts its bytes, at most the buffer's,
+    and the rest of a longer line is read and dropped. Names are written as they stand, so
+    spaces and any other byte up to the line end belong to the record; only what precedes
+    its first printable character (a byte-order mark, an indent) does not. False at the end
+    of the file.
+*/
+bool readCacheLine (CCPFileIO& file, CacheLine& line, size_t& length)
+{
+    length = 0;
+    bool begun = false;
+    char c = 0;
+
+    while (file.read (&c, 1, 1) == 1)
+    {
+        if (c == '\r' || c == '\n')
+        {
+            if (begun)
+                return true;
+
+            continue;
+        }
+
+        begun = begun || (c >= '!' && c <= 'z');
+
+        if (begun && length < sizeof (line))
+            line[length++] = c;
+    }
+
+    return begun;
 }
 
 } // namespace
@@ -134,14 +169,14 @@ bool PresetMapTable::loadPresetCache (const juce::String& storePath, const Produ
 
     entries.clear();
 
-    // One byte more than a record can hold: a run that fills it is too long and is skipped.
-    char run[maxCacheRunLength + 2];
+    CacheLine line;
+    size_t length = 0;
 
-    while (! file->isAtEnd() && file->readToken (run, (int) sizeof (run)) == CCPFileIO::ok)
+    while (readCacheLine (*file, line, length))
     {
         PresetMapEntry entry;
 
-        if (parseCacheRecord ({ run, std::strlen (run) }, entry))
+        if (parseCacheRecord ({ line, length }, entry))
             entries.push_back (entry);
     }
 

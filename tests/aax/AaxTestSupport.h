@@ -1,5 +1,6 @@
 #pragma once
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -84,6 +85,39 @@ private:
     TemporaryFolder folder;
     fs::path file;
     int descriptor = -1;
+};
+
+/** The probe of a fixture library that is loaded (by a fake host), found by its symbol; the
+    library stays loaded while this lives, so the probe outlives the host. */
+template <typename Probe>
+class LoadedProbe
+{
+public:
+    LoadedProbe (const std::string& library, const char* symbol) : handle (::dlopen (library.c_str(), RTLD_NOW | RTLD_NOLOAD))
+    {
+        if (handle != nullptr)
+            if (auto probeOf = reinterpret_cast<Probe* (*) ()> (::dlsym (handle, symbol)))
+                probe = probeOf();
+    }
+
+    ~LoadedProbe()
+    {
+        if (handle != nullptr)
+            ::dlclose (handle);
+    }
+
+    LoadedProbe (const LoadedProbe&) = delete;
+    LoadedProbe& operator= (const LoadedProbe&) = delete;
+
+    /** Null when the library is not loaded. */
+    Probe* operator->() const noexcept { return probe; }
+    explicit operator bool() const noexcept { return probe != nullptr; }
+
+protected:
+    Probe* probe = nullptr;
+
+private:
+    void* handle = nullptr;
 };
 
 /** The user's log folder of the test process (a temporary folder). */

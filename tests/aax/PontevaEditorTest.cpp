@@ -4,17 +4,15 @@
 
 #include "AaxLibrary.h"
 #include "HostInstance.h"
-#include "HostViewContainer.h"
 #include "Vst2TestSupport.h"
 #include "editor/ScreenPointer.h"
 #include "editor/X11HostWindow.h"
 #include "presets/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
+#include "X11ViewContainer.h"   // last: Xlib's macros would clash with JUCE's headers
 
 #include <AAX_IEffectGUI.h>
-
-#include <X11/Xlib.h>
 
 #include <gtest/gtest.h>
 
@@ -28,34 +26,6 @@ using namespace vornix::aaxhost;
 using namespace vornix::test;
 
 namespace {
-
-/** The host's view: a window of the host, resized when the plug-in asks. */
-class X11ViewContainer : public HostViewContainer
-{
-public:
-    X11ViewContainer (const std::string& displayName, void* window) : display (XOpenDisplay (displayName.c_str()))
-    {
-        type = AAX_eViewContainer_Type_HWND;
-        nativeWindow = window;
-    }
-
-    ~X11ViewContainer()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    AAX_Result SetViewSize (AAX_Point& size) override
-    {
-        HostViewContainer::SetViewSize (size);
-        XResizeWindow (display, reinterpret_cast<Window> (nativeWindow), static_cast<unsigned> (size.horz), static_cast<unsigned> (size.vert));
-        XSync (display, False);
-        return AAX_SUCCESS;
-    }
-
-private:
-    Display* display;
-};
 
 /** A window as xwininfo tells it: its size and the sizes of its direct children. */
 struct WindowTree

@@ -5,7 +5,6 @@
 #include "AaxLibrary.h"
 #include "Configuration.h"
 #include "HostInstance.h"
-#include "HostViewContainer.h"
 #include "Vst2TestSupport.h"
 #include "Vst3TestSupport.h"
 #include "editor/X11HostWindow.h"
@@ -13,12 +12,11 @@
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 #include "vst/SoundMeasures.h"
+#include "X11ViewContainer.h"   // last: Xlib's macros would clash with JUCE's headers
 
 #include <AAX_IEffectGUI.h>
 #include <AAX_IEffectParameters.h>
 #include <AAX_SPlugInChunk.h>
-
-#include <X11/Xlib.h>
 
 #include <gtest/gtest.h>
 
@@ -177,34 +175,6 @@ TEST_F (PontevaWithVst3, RefusesHostileStateSizes)
     ASSERT_TRUE (instance->Render (64));
     EXPECT_FLOAT_EQ (probe->parameters[kVst3FixtureGain], 0.9f) << "the instrument kept its state";
 }
-
-/** The host's view: a window of the host, resized when the plug-in asks. */
-class X11ViewContainer : public HostViewContainer
-{
-public:
-    X11ViewContainer (const std::string& displayName, void* window) : display (XOpenDisplay (displayName.c_str()))
-    {
-        type = AAX_eViewContainer_Type_HWND;
-        nativeWindow = window;
-    }
-
-    ~X11ViewContainer()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    AAX_Result SetViewSize (AAX_Point& size) override
-    {
-        HostViewContainer::SetViewSize (size);
-        XResizeWindow (display, reinterpret_cast<Window> (nativeWindow), static_cast<unsigned> (size.horz), static_cast<unsigned> (size.vert));
-        XSync (display, False);
-        return AAX_SUCCESS;
-    }
-
-private:
-    Display* display;
-};
 
 /** The number of children of the window, as xwininfo -tree tells it. */
 int childWindows (const std::string& displayName, void* window)

@@ -13,8 +13,6 @@
 #include <AAX_CNumberDisplayDelegate.h>
 #include <AAX_CParameter.h>
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,31 +64,11 @@ private:
     CapturedOutput output;
 };
 
-/** The probe of a fixture plug-in library that is loaded (by a fake host); the library stays
-    loaded while this lives, so the probe outlives the host. */
-class FixtureProbe
+/** The probe of a fixture plug-in library that is loaded (by a fake host). */
+class FixtureProbe : public LoadedProbe<Vst2FixtureProbe>
 {
 public:
-    explicit FixtureProbe (const std::string& library)
-        : handle (::dlopen (library.c_str(), RTLD_NOW | RTLD_NOLOAD))
-    {
-        if (handle != nullptr)
-            if (auto probeOf = reinterpret_cast<Vst2FixtureProbeFunction> (::dlsym (handle, kVst2FixtureProbeSymbol)))
-                probe = probeOf();
-    }
-
-    ~FixtureProbe()
-    {
-        if (handle != nullptr)
-            ::dlclose (handle);
-    }
-
-    FixtureProbe (const FixtureProbe&) = delete;
-    FixtureProbe& operator= (const FixtureProbe&) = delete;
-
-    /** Null when the library is not loaded. */
-    Vst2FixtureProbe* operator->() const noexcept { return probe; }
-    explicit operator bool() const noexcept { return probe != nullptr; }
+    explicit FixtureProbe (const std::string& library) : LoadedProbe (library, kVst2FixtureProbeSymbol) {}
 
     /** The opcodes of the requests received from the first at index from on. */
     std::vector<int32_t> Opcodes (int from = 0) const
@@ -115,10 +93,6 @@ public:
     {
         return probe->host (probe->effect, opcode, index, value, ptr, opt);
     }
-
-private:
-    void* handle = nullptr;
-    Vst2FixtureProbe* probe = nullptr;
 };
 
 /** One instance's algorithm context as an AAX host fills it: stereo audio in and out, the

@@ -1,39 +1,20 @@
 #pragma once
 
+#include "AaxTestSupport.h"
 #include "fixtures/Vst3FixtureProbe.h"
 
 #include <AAX_CMidiPacket.h>
-
-#include <dlfcn.h>
 
 #include <string>
 #include <vector>
 
 namespace vornix::test {
 
-/** The probe of the VST 3 fixture instrument while its module is loaded (by a fake host); the
-    module stays loaded while this lives. */
-class Vst3Probe
+/** The probe of the VST 3 fixture instrument while its module is loaded (by a fake host). */
+class Vst3Probe : public LoadedProbe<Vst3FixtureProbe>
 {
 public:
-    explicit Vst3Probe (const std::string& module) : handle (::dlopen (module.c_str(), RTLD_NOW | RTLD_NOLOAD))
-    {
-        if (handle != nullptr)
-            if (auto probeOf = reinterpret_cast<Vst3FixtureProbeFunction> (::dlsym (handle, kVst3FixtureProbeSymbol)))
-                probe = probeOf();
-    }
-
-    ~Vst3Probe()
-    {
-        if (handle != nullptr)
-            ::dlclose (handle);
-    }
-
-    Vst3Probe (const Vst3Probe&) = delete;
-    Vst3Probe& operator= (const Vst3Probe&) = delete;
-
-    Vst3FixtureProbe* operator->() const noexcept { return probe; }
-    explicit operator bool() const noexcept { return probe != nullptr; }
+    explicit Vst3Probe (const std::string& module) : LoadedProbe (module, kVst3FixtureProbeSymbol) {}
 
     /** Forgets the messages and blocks received so far. */
     void Clear()
@@ -48,10 +29,6 @@ public:
     {
         return { probe->messages, probe->messages + probe->messageCount.load() };
     }
-
-private:
-    void* handle = nullptr;
-    Vst3FixtureProbe* probe = nullptr;
 };
 
 /** A packet of the given bytes, of the given length (all of them by default). */

@@ -150,7 +150,7 @@ TEST_F (MapBuild, BuildWritesTheCacheAndThePicture)
     ASSERT_EQ (5, table.size());
     EXPECT_EQ (1001001, table[0].id);
     EXPECT_EQ (2001002, table[4].id);
-    EXPECT_STREQ ("Warm", table[0].name) << "the space ends the record's text";
+    EXPECT_STREQ ("Warm Pad", table[0].name);
 
     float lowX = 2000, highX = -1;
 

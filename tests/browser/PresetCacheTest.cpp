@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 using namespace vornix;
 
@@ -75,14 +76,14 @@ TEST (PresetCache, NumberFormatHasThreeExponentDigits)
         EXPECT_EQ (text, formatCacheNumber (value)) << value;
 }
 
-TEST_F (PresetCacheFiles, ReadsNamesAsTheLineReaderSplitsThem)
+TEST_F (PresetCacheFiles, ReadsTheGoldenFileRecordByRecord)
 {
     const auto table = readText (fixture ("golden-cache.dat").loadFileAsString().toStdString());
 
-    // "Big Pad,Factory": the space ends the record at "Big"; the run "Pad,Factory" is no record.
+    // "Big Pad,Factory": a record runs to its line end, spaces and all.
     ASSERT_EQ (3, table.size());
-    EXPECT_STREQ ("Big", table[0].name);
-    EXPECT_STREQ ("", table[0].author);
+    EXPECT_STREQ ("Big Pad", table[0].name);
+    EXPECT_STREQ ("Factory", table[0].author);
     EXPECT_EQ (512.0f, table[0].x);
     EXPECT_FALSE (table[0].flag1);
     EXPECT_TRUE (table[0].flag2);
@@ -103,8 +104,8 @@ TEST_F (PresetCacheFiles, HostileRunsAreSkippedOrMadeSafe)
 {
     const std::string longName (40, 'n');
     const std::string longAuthor (30, 'a');
-    const std::string run255 = "1,2,1e2,2e2,0,0," + std::string (255 - 16, 'x');
-    const std::string run256 = run255 + "x";
+    const std::string line255 = "1,2,1e2,2e2,0,0," + std::string (255 - 16, 'x');
+    const std::string line256 = line255 + "x";
 
     struct Case
     {
@@ -132,11 +133,18 @@ TEST_F (PresetCacheFiles, HostileRunsAreSkippedOrMadeSafe)
         { "an empty name", "7,3,1,1,0,0,,B", 1, 7, 3, 1.0f, 1.0f, "", "B" },
         { "long name and author cut to 23", "7,3,1,1,0,0," + longName + "," + longAuthor, 1, 7, 3, 1.0f, 1.0f,
           "nnnnnnnnnnnnnnnnnnnnnnn", "aaaaaaaaaaaaaaaaaaaaaaa" },
-        { "a run of 255 characters", run255, 1, 1, 2, 100.0f, 200.0f, "xxxxxxxxxxxxxxxxxxxxxxx", "" },
-        { "a run of 256 characters", run256, 0 },
-        { "a character above z ends the run", "7,3,1,1,0,0,Na{me,B", 1, 7, 3, 1.0f, 1.0f, "Na", "" },
-        { "a zero byte ends the run", std::string ("7,3,1,1,0,0,Ab\0cd,B", 19), 1, 7, 3, 1.0f, 1.0f, "Ab", "" },
-        { "bytes above 127 end the run", "7,3,1,1,0,0,Caf\xc3\xa9,B", 1, 7, 3, 1.0f, 1.0f, "Caf", "" },
+        { "a line of 255 characters", line255, 1, 1, 2, 100.0f, 200.0f, "xxxxxxxxxxxxxxxxxxxxxxx", "" },
+        { "a line of 256 characters", line256, 0 },
+        { "a line of 256 characters with spaces", line255 + " ", 0 },
+        { "a character above z stays in the name", "7,3,1,1,0,0,Na{me,B", 1, 7, 3, 1.0f, 1.0f, "Na{me", "B" },
+        { "a zero byte ends the line's text", std::string ("7,3,1,1,0,0,Ab\0cd,B", 19), 1, 7, 3, 1.0f, 1.0f, "Ab", "" },
+        { "bytes above 127 stay in the name", "7,3,1,1,0,0,Caf\xc3\xa9,B", 1, 7, 3, 1.0f, 1.0f, "Caf\xc3\xa9", "B" },
+        { "a cut never splits a character", "7,3,1,1,0,0,abcdefghijklmnopqrstuv\xc3\xa9,B", 1, 7, 3, 1.0f, 1.0f,
+          "abcdefghijklmnopqrstuv", "B" },
+        { "a byte-order mark and an indent before the record", "\xef\xbb\xbf  7,3,1,1,0,0,P,B", 1, 7, 3, 1.0f, 1.0f, "P", "B" },
+        { "a space inside the numbers", "7,3, 1,1,0,0,P,B", 0 },
+        { "a lone line feed ends the record", "7,3,1,1,0,0,P,B\n", 1, 7, 3, 1.0f, 1.0f, "P", "B" },
+        { "a lone carriage return ends the record", "7,3,1,1,0,0,P Q,B\r", 1, 7, 3, 1.0f, 1.0f, "P Q", "B" },
         { "hexadecimal place", "7,3,0x10,1,0,0,P,B", 0 },
         { "garbage", "%%%,,,;;;", 0 },
     };
@@ -159,6 +167,53 @@ TEST_F (PresetCacheFiles, HostileRunsAreSkippedOrMadeSafe)
             EXPECT_STREQ (c.name, table[0].name);
             EXPECT_STREQ (c.author, table[0].author);
         }
+    }
+}
+
+TEST_F (PresetCacheFiles, NamesAndAuthorsComeBackAsWritten)
+{
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        const char* author;
+        const char* readName;
+        const char* readAuthor;
+    };
+
+    const Case cases[] = {
+        { "a space in the name", "bass low", "Factory", "bass low", "Factory" },
+        { "a comma in the author", "Pad", "Smith, J.", "Pad", "Smith, J." },
+        { "an empty author", "Lonely Lead", "", "Lonely Lead", "" },
+        { "spaces at both ends", " Pad ", " Bank ", " Pad ", " Bank " },
+        { "a trailing space and no author", "Keys ", "", "Keys ", "" },
+        { "no name and no author", "", "", "", "" },
+        { "characters outside the word range", "Saw {wide} ~|", "Caf\xc3\xa9 Noir\tII", "Saw {wide} ~|", "Caf\xc3\xa9 Noir\tII" },
+        { "overlong texts cut to 23", "A very long pad name with spaces", "The bank of many sounds here",
+          "A very long pad name wi", "The bank of many sounds" },
+    };
+
+    PresetMapTable table;
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+        table.add (makeEntry (1001001 + i, i % 12, 10.0f * (float) i, 1023.0f - (float) i, i % 2 == 0, false,
+                              cases[i].name, cases[i].author));
+
+    ASSERT_TRUE (table.savePresetCache (instrument.getPresetCachePath(), instrument.getProductPaths()));
+    PresetMapTable loaded;
+    ASSERT_TRUE (loaded.loadPresetCache (instrument.getPresetCachePath(), instrument.getProductPaths()));
+    ASSERT_EQ (table.size(), loaded.size()) << "every record reads back as one entry";
+
+    for (int i = 0; i < loaded.size(); ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        EXPECT_EQ (1001001 + i, loaded[i].id);
+        EXPECT_EQ (i % 12, loaded[i].type);
+        EXPECT_EQ (10.0f * (float) i, loaded[i].x);
+        EXPECT_EQ (1023.0f - (float) i, loaded[i].y);
+        EXPECT_EQ (i % 2 == 0, loaded[i].flag1);
+        EXPECT_STREQ (cases[i].readName, loaded[i].name);
+        EXPECT_STREQ (cases[i].readAuthor, loaded[i].author);
     }
 }
 

@@ -74,23 +74,6 @@ TEST_F (TablesFixture, RangeLookupInterpolatesAndHoldsItsBounds)
 
 namespace {
 
-/** The lookup as its definition writes it, with the position divided by the span. */
-float dividedLookup (const TableRef& t, float x)
-{
-    if (std::isnan (x))
-        x = 0.0f;
-    if (x >= t.upper)
-        return t.table[t.count - 1];
-    if (x <= t.lower)
-        return t.table[0];
-    const float p = (x - t.lower) * (float) t.count / (t.upper - t.lower);
-    int i = (int) p;
-    const float f = p - (float) i;
-    if (i >= t.count - 1)
-        return t.table[t.count - 1];
-    return (1.0f - f) * t.table[i] + f * t.table[i + 1];
-}
-
 uint32_t bitsOf (float x)
 {
     uint32_t b;
@@ -100,10 +83,10 @@ uint32_t bitsOf (float x)
 
 } // namespace
 
-// The lookup multiplies by the span's reciprocal instead of dividing: every table, over inputs
-// spread through its range, the first and last few thousand floats inside it, and values down
-// among the subnormals, reads the bits the division gives.
-TEST_F (TablesFixture, RangeLookupGivesTheBitsOfTheDivision)
+// The lookup's position multiplies by the span's reciprocal instead of dividing: every table,
+// over inputs spread through its range, the first and last few thousand floats inside it, and
+// values down among the subnormals, gets the bits the division gives.
+TEST_F (TablesFixture, TablePositionGivesTheBitsOfTheDivision)
 {
     std::mt19937 random (45);
     for (const LookupTable* table : { &tables.sine, &tables.exp512, &tables.exp8, &tables.exp10, &tables.exp16, &tables.tangent })
@@ -128,6 +111,10 @@ TEST_F (TablesFixture, RangeLookupGivesTheBitsOfTheDivision)
             inputs.push_back (t.lower + x);
         }
         for (float x : inputs)
-            ASSERT_EQ (bitsOf (dividedLookup (t, x)), bitsOf (rangeLookup (t, x))) << "input " << x << " of a table from " << t.lower;
+        {
+            const float scaled = (x - t.lower) * (float) t.count;
+            ASSERT_EQ (bitsOf (scaled / (t.upper - t.lower)), bitsOf (tablePosition (t, scaled)))
+                << "input " << x << " of a table from " << t.lower;
+        }
     }
 }
