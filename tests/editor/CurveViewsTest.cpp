@@ -14,6 +14,7 @@
 #include "VykBigCurveEdit.h"
 #include "VykCurveEditWindow.h"
 #include "VykSmallCurveView.h"
+#include "EditorInstance.h"
 #include "WidgetTestSupport.h"
 #include "support/Artefacts.h"
 
@@ -330,22 +331,7 @@ struct BroadcastingEditor final : NullEditor
     ThreadDoor door;
 };
 
-struct CurveParts final : ProductParts
-{
-    std::unique_ptr<PresetStore> createPresetStore (const ProductPaths&) override { return std::make_unique<EmptyPresetStore>(); }
-    Preferences& getPreferences() override { return preferences; }
-    std::unique_ptr<EditorOperations> createEditor (CVornix&) override
-    {
-        auto made = std::make_unique<BroadcastingEditor>();
-        editor = made.get();
-        return made;
-    }
-    void autoloadBanks (CVornix&) override {}
-    void importOldMidiTemplate (ControlManager&) override {}
-
-    BroadcastingEditor* editor = nullptr;
-    UnstoredPreferences preferences;
-};
+using CurveParts = InstrumentParts<BroadcastingEditor>;
 
 struct CurveOnInstrument : ::testing::Test
 {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -52,9 +53,12 @@ struct RecordingHost
 
 /** An instance's parts with the real editor, settings kept in memory and either no presets
     or the user's store. */
-struct EditorParts final : ProductParts
+/** The instrument's parts for the tests: no autoload, no template import, preferences kept in
+    memory, an empty store or the user's, and the editor the test gives. */
+template <typename Editor>
+struct InstrumentParts final : ProductParts
 {
-    explicit EditorParts (bool withUserStore = false) : userStore (withUserStore) {}
+    explicit InstrumentParts (bool withUserStore = false) : userStore (withUserStore) {}
 
     std::unique_ptr<PresetStore> createPresetStore (const ProductPaths& paths) override
     {
@@ -65,7 +69,11 @@ struct EditorParts final : ProductParts
     Preferences& getPreferences() override { return preferences; }
     std::unique_ptr<EditorOperations> createEditor (CVornix& instrument) override
     {
-        auto made = std::make_unique<VornixEditor> (instrument);
+        std::unique_ptr<Editor> made;
+        if constexpr (std::is_constructible_v<Editor, CVornix&>)
+            made = std::make_unique<Editor> (instrument);
+        else
+            made = std::make_unique<Editor>();
         editor = made.get();
         return made;
     }
@@ -73,9 +81,11 @@ struct EditorParts final : ProductParts
     void importOldMidiTemplate (ControlManager&) override {}
 
     bool userStore;
-    VornixEditor* editor = nullptr;
+    Editor* editor = nullptr;
     UnstoredPreferences preferences;
 };
+
+using EditorParts = InstrumentParts<VornixEditor>;
 
 /**
     An instrument with its editor for the tests, on the recording host, with the remembered

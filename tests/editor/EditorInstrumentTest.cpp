@@ -10,6 +10,7 @@
 #include "EditorParameters.h"
 #include "ThreadDoor.h"
 #include "VornakInterface.h"
+#include "EditorInstance.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,22 +41,7 @@ struct BroadcastingEditor final : NullEditor
     std::atomic<bool> learnRangeTold { false };
 };
 
-struct EditorParts final : ProductParts
-{
-    std::unique_ptr<PresetStore> createPresetStore (const ProductPaths&) override { return std::make_unique<EmptyPresetStore>(); }
-    Preferences& getPreferences() override { return preferences; }
-    std::unique_ptr<EditorOperations> createEditor (CVornix&) override
-    {
-        auto made = std::make_unique<BroadcastingEditor>();
-        editor = made.get();
-        return made;
-    }
-    void autoloadBanks (CVornix&) override {}
-    void importOldMidiTemplate (ControlManager&) override {}
-
-    BroadcastingEditor* editor = nullptr;
-    UnstoredPreferences preferences;
-};
+using BroadcastingParts = InstrumentParts<BroadcastingEditor>;
 
 struct Receptor final : AParameterReceptor
 {
@@ -82,7 +68,7 @@ struct EditorOnInstrument : ::testing::Test
     }
 
     CacheUser cache;
-    EditorParts parts;
+    BroadcastingParts parts;
     CVornix vornix { nullptr, parts };
     VornakGuiInterface gui { parts.editor->door.getUserInterfaceThread() };
     VSTGUIEditorInterface knobModeEditor;

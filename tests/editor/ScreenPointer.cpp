@@ -50,10 +50,17 @@ void ScreenPointer::release()
 
 void ScreenPointer::typeKey (unsigned long keySymbol)
 {
-    const KeyCode code = XKeysymToKeycode (asDisplay (display), (KeySym) keySymbol);
-    XTestFakeKeyEvent (asDisplay (display), code, True, CurrentTime);
-    XTestFakeKeyEvent (asDisplay (display), code, False, CurrentTime);
-    XFlush (asDisplay (display));
+    typeChord ({ keySymbol });
+}
+
+void ScreenPointer::typeChord (const std::vector<unsigned long>& keySymbols)
+{
+    Display* d = asDisplay (display);
+    for (auto key : keySymbols)
+        XTestFakeKeyEvent (d, XKeysymToKeycode (d, (KeySym) key), True, CurrentTime);
+    for (auto key = keySymbols.rbegin(); key != keySymbols.rend(); ++key)
+        XTestFakeKeyEvent (d, XKeysymToKeycode (d, (KeySym) *key), False, CurrentTime);
+    XFlush (d);
 }
 
 } // namespace vornix::test

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <string>
+#include <vector>
 
 namespace vornix::test {
 
@@ -27,6 +28,9 @@ public:
     void release();
     /** Types a key (an X key symbol) into whatever window has the keyboard focus. */
     void typeKey (unsigned long keySymbol);
+    /** Presses the keys (X key symbols) in order and releases them in reverse, as a chord
+        such as Control+Q is typed. */
+    void typeChord (const std::vector<unsigned long>& keySymbols);
 
 private:
     void* display = nullptr;   // Display*

@@ -8,7 +8,6 @@
 #include "HostedVornix.h"
 #include "JackServer.h"
 #include "Recording.h"
-#include "ScreenKeyboard.h"
 
 #include "AudioOutputStatus.h"
 #include "SettingsFile.h"
@@ -74,11 +73,11 @@ protected:
         window the keyboard goes nowhere. The program's exit status, if it ended. */
     std::optional<int> typeUntilExit (ChildProcess& program, const std::vector<unsigned long>& keys)
     {
-        ScreenKeyboard keyboard (display.getName());
+        ScreenPointer keyboard (display.getName());
         std::optional<int> status;
         for (int attempt = 0; attempt < 3 && ! status; ++attempt)
         {
-            keyboard.type (keys);
+            keyboard.typeChord (keys);
             status = program.waitForExit (exitTimeout / 3);
         }
         return status;
