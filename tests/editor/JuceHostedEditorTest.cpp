@@ -131,9 +131,13 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
         const std::size_t from = played.size() / 2, to = played.size();
         EXPECT_GT (rmsOf (played, from, to), 0.01);
         EXPECT_NEAR (261.63, pitchOf (played, from, to, rate), 261.63 * 0.01);
-        // The played note lights its key at the next redraw.
-        runHostFor (300);
-        const juce::Image screen = display.takeScreenshot();
+        // The played note lights its key at one of the next redraws, however busy the
+        // machine is.
+        juce::Image screen;
+        pumpMessagesUntil ([&] {
+            screen = display.takeScreenshot();
+            return screen.isValid() && screen.getPixelAt (key.x, key.y) != unlit;
+        }, 5000);
         saveArtefact (screen, "editor-juce-host-key-pressed.png");
         EXPECT_NE (unlit, screen.getPixelAt (key.x, key.y)) << "the pressed key is not lit";
 
