@@ -29,6 +29,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace vornix::test {
 namespace {
@@ -406,6 +407,59 @@ TEST_F (WholeEditor, ProgramLoadedByTheHostOnAnotherThreadMovesTheSequencerAtThe
         positions.insert (slider->getHandlePosition());
     }
     EXPECT_GE (positions.size(), 12u) << "the handles stand at the program's values";
+}
+
+TEST_F (WholeEditor, TheMouseOnTheSequencersControlsWritesTheirParameters)
+{
+    ASSERT_NE (nullptr, sequencer);
+    CFrame& frame = *editor().getFrame();
+    // Window coordinates of a point of the sequencer panel: nothing is scrolled.
+    const auto at = [] (int x, int y) { return CPoint (x, VornakPanel::toolbarHeight + 543 + y); };
+
+    struct Case
+    {
+        const char* control;
+        int parameter;
+        CPoint press;
+        /** Where the pointer is dragged to before the release (the press point: a click). */
+        CPoint release;
+    };
+    const Case cases[] = {
+        { "step 1's switch (click)", 147, at (209 + 9, 58 + 19), at (209 + 9, 58 + 19) },
+        { "step 9's value (drag up)", 100, at (394 + 10, 130 + 60), at (394 + 10, 130 + 28) },
+        { "step 8's value (drag down)", 99, at (351 + 8, 130 + 20), at (351 + 8, 130 + 52) },
+        { "16/8 (click)", 163, at (279 + 7, 240 + 4), at (279 + 7, 240 + 4) },
+        { "clock rate (drag up)", 108, at (692 + 6, 130 + 60), at (692 + 6, 130 + 28) },
+        { "LFO speed (drag up)", 82, at (115 + 8, 130 + 60), at (115 + 8, 130 + 28) },
+    };
+    for (const Case& c : cases)
+    {
+        instrument().setParameterAutomated (c.parameter, c.release.v < c.press.v ? 0.0f : 1.0f);
+        const float before = instrument().getParameter (c.parameter);
+        CPoint p = c.press;
+        frame.onMouseDown (p, kLButton);
+        for (int step = 1; step <= 4; ++step)
+        {
+            CPoint q (c.press.h, c.press.v + (c.release.v - c.press.v) * step / 4);
+            frame.onMouseMoved (q, kLButton);
+        }
+        p = c.release;
+        frame.onMouseUp (p, kLButton);
+        const float after = instrument().getParameter (c.parameter);
+        EXPECT_NE (before, after) << c.control;
+        if (c.release.v != c.press.v)
+            EXPECT_NEAR (32.0f / 128.0f, std::abs (after - before), 0.01f) << c.control << ": 32 px of 128 for the whole range";
+    }
+
+    // The kick buttons hold their parameter at 1 while pressed.
+    for (const auto& [parameter, x, y] : { std::tuple { 166, 591, 123 }, std::tuple { 167, 591, 160 }, std::tuple { 168, 634, 141 } })
+    {
+        CPoint p = at (x + 12, y + 16);
+        frame.onMouseDown (p, kLButton);
+        EXPECT_EQ (1.0f, instrument().getParameter (parameter)) << parameter;
+        frame.onMouseUp (p, kLButton);
+        EXPECT_EQ (0.0f, instrument().getParameter (parameter)) << parameter;
+    }
 }
 
 TEST (SequencerLamps, EachLampShowsItsOwnStepOfTheInstrument)
