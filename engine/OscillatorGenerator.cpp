@@ -173,6 +173,10 @@ struct HotState
     float appliedWidth = 0.0f;
     int frequencyChanged = 0;
     int widthChanged = 0;
+    /** The pitch and width that the values were last derived from, for the triangle. */
+    float triangleFrequency = 0.0f;
+    float triangleWidth = 0.0f;
+    bool triangleDue = false;
 
     void load (const OscillatorVoice& s) noexcept
     {
@@ -309,6 +313,23 @@ void startVoice (Oscillator& m, OscillatorVoice& s, HotState& h)
     s.jitterDebt = 0.0;
 }
 
+/** Triangle: gain and DC tracking compensate the integrated pulse for width and pitch. The
+    gain follows the width alone, which changes far less often than the pitch. */
+void deriveTriangle (const Oscillator& m, OscillatorVoice& s, float frequency, float width)
+{
+    const double step = (double) frequency * m.inverseRate;
+    if (! (s.gainWidth == width))
+    {
+        s.gainWidth = width;
+        s.widthGain = rangeLookup (m.exp10Table, (float) ((0.5 - (double) width) * kLog10Of6));
+    }
+    const float a = s.widthGain;
+    s.gainTarget = 4.0f * a;
+    s.dcCoefficient = rangeLookup (m.exp10Table, (float) (-a * step));
+    const double l = 0.5 * step - 1.0;
+    s.leak = (float) (l * l);
+}
+
 /**
     Recomputes the step, thresholds and triangle and sine values from the current frequency
     and applied width, and starts the voice when a reset is pending.
@@ -319,21 +340,11 @@ inline void deriveValues (Oscillator& m, OscillatorVoice& s, HotState& h)
     const double w = h.appliedWidth;
     const double step = f * m.inverseRate;   // phase per sample
 
-    // Triangle: gain and DC tracking compensate the integrated pulse for width and pitch. The
-    // gain follows the width alone, which changes far less often than the pitch.
-    if (m.useTriangle)
-    {
-        if (! (s.gainWidth == h.appliedWidth))
-        {
-            s.gainWidth = h.appliedWidth;
-            s.widthGain = rangeLookup (m.exp10Table, (float) ((0.5 - w) * kLog10Of6));
-        }
-        const float a = s.widthGain;
-        s.gainTarget = 4.0f * a;
-        s.dcCoefficient = rangeLookup (m.exp10Table, (float) (-a * step));
-        const double l = 0.5 * step - 1.0;
-        s.leak = (float) (l * l);
-    }
+    // The keyboard-mode triangle is integrated after the pass from the values derived last:
+    // under audio-rate modulation the pitch changes every sample, its triangle values once.
+    h.triangleFrequency = h.frequency;
+    h.triangleWidth = h.appliedWidth;
+    h.triangleDue = true;
 
     // Edges. A pending edge is placed with the step the phase fell by: a new step waits for
     // it (the pitch update sees to that, and serves the change after the edge).
@@ -367,14 +378,18 @@ inline bool updatePitch (Oscillator& m, OscillatorVoice& s, HotState& h, const P
 {
     bool again = false;
 
-    // Width: smoothed toward the target plus the modulation offset
+    // Width: smoothed toward the target plus the modulation offset. A width at its goal stays
+    // there (the step below would leave it unchanged), which is the common case.
     const float a = pitch.widthGoal;
-    float w = flushTiny (h.smoothedWidth - (h.smoothedWidth - a) * m.widthCoefficient);
-    if (! s.resetPending && std::fabs (w - a) > 0.001f)
-        again = true;
-    else
-        w = a;
-    h.smoothedWidth = w;
+    if (h.smoothedWidth != a)
+    {
+        float w = flushTiny (h.smoothedWidth - (h.smoothedWidth - a) * m.widthCoefficient);
+        if (! s.resetPending && std::fabs (w - a) > 0.001f)
+            again = true;
+        else
+            w = a;
+        h.smoothedWidth = w;
+    }
 
     // Frequency: the target times 16 to the modulation sum
     const float c = pitch.at (m, s, j);
@@ -469,6 +484,15 @@ void Oscillator::generate (Oscillator& m, int v)
             leaderQuarter = q >= 0.0 ? (int64_t) std::min (q, 1e9) : 0;
         }
 
+        // A cycle start of the leader between samples j - 1 and j, as the general path below
+        // detects it while no edge of this voice is pending; the runs stop short of it.
+        const auto leaderStartsAt = [&] (int j) {
+            if (j <= -history)
+                return false;
+            const int64_t P = leader->positions[j];
+            return leader->positions[j - 1] - P > leaderQuarter && P < leaderQuarter && P > -30 * (int64_t) V;
+        };
+
         int p = s.writePosition;
         int pp = (p - 1) & mask;
         bool again = true;
@@ -478,16 +502,19 @@ void Oscillator::generate (Oscillator& m, int v)
                 again = updatePitch (m, s, h, pitch, j);
 
             // Most samples are a plain step of a voice at a steady pitch that crosses no
-            // threshold and is not generated again: they run here, exactly as below, up to the
+            // threshold, meets no cycle start of its sync leader and is not generated again: they run here, exactly as below, up to the
             // first sample that needs more. A width still gliding to its goal changes nothing
             // here before the next cycle starts; it is followed through the run as the pitch
             // update would follow it sample by sample.
-            if (edges && (! again || pitch.constant) && leader == nullptr && h.edgeState == 0 && h.syncMark == -1
-                && ! fixedTriangle)
+            if (edges && (! again || pitch.constant) && h.edgeState == 0 && h.syncMark == -1 && ! fixedTriangle)
             {
                 // The phases first, each from the one before as below; then each ring in turn.
                 const double threshold = h.threshold[h.squareState];
-                const int limit = std::min (block - j, kLongestRun);
+                int limit = std::min (block - j, kLongestRun);
+                if (leader != nullptr)
+                    for (int i = 0; i < limit; ++i)
+                        if (leaderStartsAt (j + i))
+                            limit = i;
                 double phases[kLongestRun];
                 int n = 0;
                 for (double next = h.phase - h.phaseStep; n < limit && next > threshold; next -= h.phaseStep)
@@ -522,15 +549,14 @@ void Oscillator::generate (Oscillator& m, int v)
 
             // Under a pitch that moves every sample (audio-rate modulation) the plain samples run
             // here one at a time, each after its pitch update, exactly as below, up to the first
-            // that crosses a threshold. The thresholds lie far above the phase guard.
-            if (edges && again && ! pitch.constant && leader == nullptr && h.edgeState == 0 && h.syncMark == -1
-                && ! fixedTriangle)
+            // that crosses a threshold or meets a cycle start of the sync leader. The thresholds lie far above the phase guard.
+            if (edges && again && ! pitch.constant && h.edgeState == 0 && h.syncMark == -1 && ! fixedTriangle)
             {
                 bool blockDone = false;
                 for (;;)
                 {
                     const double next = h.phase - h.phaseStep;
-                    if (! (next > h.threshold[h.squareState]))
+                    if (! (next > h.threshold[h.squareState]) || (leader != nullptr && leaderStartsAt (j)))
                         break;
                     h.position += V;
                     h.phase = next;
@@ -718,6 +744,8 @@ void Oscillator::generate (Oscillator& m, int v)
             p = (p + 1) & mask;
             ++j;
         }
+        if (h.triangleDue && m.useTriangle)
+            deriveTriangle (m, s, h.triangleFrequency, h.triangleWidth);
         h.store (s);
         s.writePosition = p;
     }
