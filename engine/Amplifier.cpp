@@ -1,6 +1,7 @@
 #include "Amplifier.h"
 
 #include <iterator>
+#include <limits>
 
 namespace vornix {
 
@@ -36,10 +37,20 @@ void writeGain (float* gain, const float* in, int n, float amount, bool exponent
 {
     if (exponential)
     {
+        // An envelope holds its level for long stretches (a sustain, a silence): the response
+        // of an input equal to the one before is the one before.
         float e = state;
+        float lastInput = std::numeric_limits<float>::quiet_NaN();
+        float response = 0.0f;
         for (int j = 0; j < n; ++j)
         {
-            e = flushTiny (e - (e - exponentialResponse (limitProductInput (in[j]) * amount)) * k);
+            const float x = limitProductInput (in[j]) * amount;
+            if (! (x == lastInput))
+            {
+                response = exponentialResponse (x);
+                lastInput = x;
+            }
+            e = flushTiny (e - (e - response) * k);
             gain[j] = add ? gain[j] + e : e;
         }
         state = e;

@@ -127,11 +127,19 @@ void sumModulation (Oscillator& m, int v)
     }
     else
     {
-        for (int i = -m.history; i < m.block; ++i)
-            sum[i] = amount[0] * in[0]->data[i];
+        // Through locals, so that the loops run several samples at a time.
+        const int first = -m.history, end = m.block;
+        const float* x = in[0]->data;
+        const float a0 = amount[0];
+        for (int i = first; i < end; ++i)
+            sum[i] = a0 * x[i];
         for (int k = 1; k < count; ++k)
-            for (int i = -m.history; i < m.block; ++i)
-                sum[i] += amount[k] * in[k]->data[i];
+        {
+            const float* y = in[k]->data;
+            const float a = amount[k];
+            for (int i = first; i < end; ++i)
+                sum[i] += a * y[i];
+        }
         m.modulationCleared = 0;
         m.modulationConstant = 0;
     }
@@ -252,15 +260,17 @@ struct PassPitch
     float frequency = 0.0f;        ///< the pass's frequency when constant
     float frequencies[Oscillator::kBlockLength] {};
 
+    static float withinRange (const Oscillator& m, float c) noexcept
+    {
+        if (! (c >= kMinFrequency))
+            return kMinFrequency;
+        return c > m.maxFrequency ? m.maxFrequency : c;
+    }
+
     /** The target times 16 to the modulation sum, within the oscillator's range. */
     static float modulated (const Oscillator& m, float target, float sum, bool skipZero) noexcept
     {
-        float c = skipZero && sum == 0.0f ? target : target * rangeLookup (m.exp16Table, sum);
-        if (! (c >= kMinFrequency))
-            c = kMinFrequency;
-        else if (c > m.maxFrequency)
-            c = m.maxFrequency;
-        return c;
+        return withinRange (m, skipZero && sum == 0.0f ? target : target * rangeLookup (m.exp16Table, sum));
     }
 
     void prepare (const Oscillator& m, const OscillatorVoice& s) noexcept
@@ -278,8 +288,9 @@ struct PassPitch
             frequency = modulated (m, s.frequencyTarget, m.modulation[0], true);
             return;
         }
+        rangeLookupBlock (m.exp16Table, m.modulation, frequencies, m.block);
         for (int j = 0; j < m.block; ++j)
-            frequencies[j] = modulated (m, s.frequencyTarget, m.modulation[j], false);
+            frequencies[j] = withinRange (m, s.frequencyTarget * frequencies[j]);
     }
 
     /** The frequency at sample j; a step back may reach into the history. */
