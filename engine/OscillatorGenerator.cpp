@@ -185,6 +185,10 @@ struct HotState
     float triangleFrequency = 0.0f;
     float triangleWidth = 0.0f;
     bool triangleDue = false;
+    /** What the derivation reads of the oscillator, the same for every sample of a pass:
+        under audio-rate modulation it runs at every sample. */
+    double sineEntries = 0.0;
+    bool fixedSlopes = false;
 
     void load (const OscillatorVoice& s) noexcept
     {
@@ -368,7 +372,7 @@ inline void deriveValues (Oscillator& m, OscillatorVoice& s, HotState& h)
 
     // Fixed-mode triangle as a function of the cycle fraction: up over the pulse, down after it.
     // A pulse or a gap shorter than one table step has no slope of its own.
-    if (m.useTriangle && m.renderedPitchMode == 1)
+    if (h.fixedSlopes)
     {
         s.fixedSlope[1] = w * m.stepsPerSecond >= f ? 1.0 / w : 0.0;
         s.fixedOffset[1] = -0.5;
@@ -377,7 +381,7 @@ inline void deriveValues (Oscillator& m, OscillatorVoice& s, HotState& h)
     }
 
     // Sine
-    h.sineIncrement = (double) (m.sineTable.count - 1) * step;
+    h.sineIncrement = h.sineEntries * step;
 
     if (s.resetPending)
         startVoice (m, s, h);
@@ -474,6 +478,8 @@ void Oscillator::generate (Oscillator& m, int v)
         // through them the compiler would otherwise have to reload it from the voice each time.
         HotState h;
         h.load (s);
+        h.sineEntries = sineSize;
+        h.fixedSlopes = m.useTriangle && m.renderedPitchMode == 1;
 
         // A restart settles pitch and width first, so the note starts at its own pitch.
         if (s.resetPending)
