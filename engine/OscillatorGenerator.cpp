@@ -264,6 +264,7 @@ struct PassPitch
     float frequency = 0.0f;        ///< the pass's frequency when constant
     float frequencies[Oscillator::kBlockLength] {};
 
+    /** A frequency within the oscillator's range; NaN gives the lowest. */
     static float withinRange (const Oscillator& m, float c) noexcept
     {
         if (! (c >= kMinFrequency))
@@ -346,8 +347,9 @@ void deriveTriangle (const Oscillator& m, OscillatorVoice& s, float frequency, f
 }
 
 /**
-    Recomputes the step, thresholds and triangle and sine values from the current frequency
-    and applied width, and starts the voice when a reset is pending.
+    Recomputes the step, thresholds and sine and fixed-mode triangle values from the current
+    frequency and applied width, notes them for the keyboard-mode triangle, and starts the voice
+    when a reset is pending.
 */
 inline void deriveValues (Oscillator& m, OscillatorVoice& s, HotState& h)
 {
