@@ -1,7 +1,7 @@
 #include "Amplifier.h"
 
+#include <algorithm>
 #include <iterator>
-#include <limits>
 
 namespace vornix {
 
@@ -37,21 +37,25 @@ void writeGain (float* gain, const float* in, int n, float amount, bool exponent
 {
     if (exponential)
     {
-        // An envelope holds its level for long stretches (a sustain, a silence): the response
-        // of an input equal to the one before is the one before.
+        // An envelope holds its level for long stretches (a sustain, a silence): a block whose
+        // input stands still has one response, worked out once.
         float e = state;
-        float lastInput = std::numeric_limits<float>::quiet_NaN();
-        float response = 0.0f;
-        for (int j = 0; j < n; ++j)
+        if (n > 0 && std::all_of (in + 1, in + n, [in] (float x) { return x == in[0]; }))
         {
-            const float x = limitProductInput (in[j]) * amount;
-            if (! (x == lastInput))
+            const float response = exponentialResponse (limitProductInput (in[0]) * amount);
+            for (int j = 0; j < n; ++j)
             {
-                response = exponentialResponse (x);
-                lastInput = x;
+                e = flushTiny (e - (e - response) * k);
+                gain[j] = add ? gain[j] + e : e;
             }
-            e = flushTiny (e - (e - response) * k);
-            gain[j] = add ? gain[j] + e : e;
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                e = flushTiny (e - (e - exponentialResponse (limitProductInput (in[j]) * amount)) * k);
+                gain[j] = add ? gain[j] + e : e;
+            }
         }
         state = e;
         return;
