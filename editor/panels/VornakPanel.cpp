@@ -6,6 +6,7 @@
 #include "Preferences.h"
 #include "VornakGuiInterface.h"
 #include "VornakKeyboardPanel.h"
+#include "VornakSequencerPanel.h"
 
 namespace vornix {
 
@@ -37,6 +38,9 @@ bool animatesCables (float value) noexcept
 VornakPanel::VornakPanel (InstrumentInterface* instrumentInterface, VornakGuiInterface* guiInterface, Preferences& settings)
     : ACablePanel (instrumentInterface, guiInterface), preferences (settings)
 {
+    auto* sequencer = new VornakSequencerPanel (instrumentInterface, guiInterface);
+    sequencer->setBounds (0, resources::panelTop ("sequencer"), panelWidth, VornakSequencerPanel::panelHeight);
+    addChild (sequencer);
     // The keyboard panel is the lowest: it fills the instrument panel below its top.
     const int keyboardTop = resources::panelTop ("keyboard");
     auto* keyboard = new VornakKeyboardPanel (instrumentInterface, guiInterface);
