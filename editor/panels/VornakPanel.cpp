@@ -6,6 +6,7 @@
 #include "Preferences.h"
 #include "VornakGuiInterface.h"
 #include "VornakKeyboardPanel.h"
+#include "VornakSynthPanel.h"
 
 namespace vornix {
 
@@ -37,6 +38,13 @@ bool animatesCables (float value) noexcept
 VornakPanel::VornakPanel (InstrumentInterface* instrumentInterface, VornakGuiInterface* guiInterface, Preferences& settings)
     : ACablePanel (instrumentInterface, guiInterface), preferences (settings)
 {
+    // Top to bottom, which is also the drawing order.
+    auto* synth = new VornakSynthPanel (instrumentInterface, guiInterface);
+    synth->setBounds (0, resources::panelTop ("synth"), panelWidth, VornakSynthPanel::panelHeight);
+    addChild (synth);
+    // The sequencer panel (VornakSequencerPanel) is added here, at its top in the panel
+    // and 280 px high, between the synthesizer and the keyboard.
+
     // The keyboard panel is the lowest: it fills the instrument panel below its top.
     const int keyboardTop = resources::panelTop ("keyboard");
     auto* keyboard = new VornakKeyboardPanel (instrumentInterface, guiInterface);
