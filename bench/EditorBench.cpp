@@ -300,17 +300,17 @@ public:
         frame->drawFrame (&context, CRect (0, 0, width, height));
     }
 
-    /** Patches count inputs of the layout, each from an output in turn. */
+    /** Patches count inputs of the synthesizer panel, each from one of its outputs in turn. */
     void patch (int count)
     {
         const std::vector<LayoutItem> layout = readPanelLayout (VORNIX_EDITOR_TABLES "/PanelLayout.tsv");
         std::vector<int> outputs;
         for (const LayoutItem& item : layout)
-            if (item.kind == "out")
+            if (item.panel == "synth" && item.kind == "out")
                 outputs.push_back (item.id);
         int made = 0;
         for (const LayoutItem& item : layout)
-            if ((item.kind == "in" || item.kind == "modin") && made < count)
+            if (item.panel == "synth" && (item.kind == "in" || item.kind == "modin") && made < count)
                 vornix.instrument->setParameterAutomated (item.id, (float) outputs[(std::size_t) (made++ * 7) % outputs.size()]);
         // The cables appear at the connection model's next sync.
         vornix.clock.advance (1000);
