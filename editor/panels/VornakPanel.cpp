@@ -7,6 +7,7 @@
 #include "VornakGuiInterface.h"
 #include "VornakKeyboardPanel.h"
 #include "VornakSequencerPanel.h"
+#include "VornakSynthPanel.h"
 
 namespace vornix {
 
@@ -38,6 +39,10 @@ bool animatesCables (float value) noexcept
 VornakPanel::VornakPanel (InstrumentInterface* instrumentInterface, VornakGuiInterface* guiInterface, Preferences& settings)
     : ACablePanel (instrumentInterface, guiInterface), preferences (settings)
 {
+    // Top to bottom, which is also the drawing order.
+    auto* synth = new VornakSynthPanel (instrumentInterface, guiInterface);
+    synth->setBounds (0, resources::panelTop ("synth"), panelWidth, VornakSynthPanel::panelHeight);
+    addChild (synth);
     auto* sequencer = new VornakSequencerPanel (instrumentInterface, guiInterface);
     sequencer->setBounds (0, resources::panelTop ("sequencer"), panelWidth, VornakSequencerPanel::panelHeight);
     addChild (sequencer);
