@@ -186,55 +186,64 @@ void BM_VoltageProcessor32Voices (benchmark::State& state)
     VoltageProcessor::free (*processor);
 }
 
-/** The per-sample table lookup that audio-rate modulation of a pitch or a cutoff takes: 16 to
-    the modulation sum over a block of every voice, as the oscillators read it. */
+/** The lookup tables and a block of every voice's modulation sums (16 to the sum is the
+    pitch factor), as the oscillators read them. */
+struct LookupInputs
+{
+    LookupInputs() : sums ((size_t) (kMaxVoices * kBlock)), out (sums.size())
+    {
+        built = tables.build();
+        for (size_t i = 0; i < sums.size(); ++i)
+            sums[i] = 0.4f * (float) std::sin (0.05 * (double) i);
+    }
+    ~LookupInputs() { tables.free(); }
+
+    LookupTables tables;
+    bool built = false;
+    std::vector<float> sums, out;
+};
+
+/** The per-sample table lookup that audio-rate modulation of a pitch or a cutoff takes, over
+    a block of every voice. */
 void BM_RangeLookupPerSample (benchmark::State& state)
 {
-    LookupTables tables;
-    if (! tables.build())
+    LookupInputs in;
+    if (! in.built)
     {
         state.SkipWithError ("allocation failed");
         return;
     }
-    const TableRef exp16 = tables.exp16.ref();
-    std::vector<float> sums ((size_t) (kMaxVoices * kBlock)), out (sums.size());
-    for (size_t i = 0; i < sums.size(); ++i)
-        sums[i] = 0.4f * (float) std::sin (0.05 * (double) i);
+    const TableRef exp16 = in.tables.exp16.ref();
     for (auto _ : state)
     {
-        for (size_t i = 0; i < sums.size(); ++i)
-            out[i] = 261.62f * rangeLookup (exp16, sums[i]);
-        benchmark::DoNotOptimize (out.data());
+        for (size_t i = 0; i < in.sums.size(); ++i)
+            in.out[i] = 261.62f * rangeLookup (exp16, in.sums[i]);
+        benchmark::DoNotOptimize (in.out.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed (state.iterations() * (int64_t) sums.size());
-    tables.free();
+    state.SetItemsProcessed (state.iterations() * (int64_t) in.sums.size());
 }
 
 /** The same lookups a block at a time, as an oscillator takes them for a pass. */
 void BM_RangeLookupBlock (benchmark::State& state)
 {
-    LookupTables tables;
-    if (! tables.build())
+    LookupInputs in;
+    if (! in.built)
     {
         state.SkipWithError ("allocation failed");
         return;
     }
-    const TableRef exp16 = tables.exp16.ref();
-    std::vector<float> sums ((size_t) (kMaxVoices * kBlock)), out (sums.size());
-    for (size_t i = 0; i < sums.size(); ++i)
-        sums[i] = 0.4f * (float) std::sin (0.05 * (double) i);
+    const TableRef exp16 = in.tables.exp16.ref();
     for (auto _ : state)
     {
-        for (size_t i = 0; i < sums.size(); i += kBlock)
-            rangeLookupBlock (exp16, sums.data() + i, out.data() + i, kBlock);
-        for (size_t i = 0; i < sums.size(); ++i)
-            out[i] *= 261.62f;
-        benchmark::DoNotOptimize (out.data());
+        for (size_t i = 0; i < in.sums.size(); i += kBlock)
+            rangeLookupBlock (exp16, in.sums.data() + i, in.out.data() + i, kBlock);
+        for (size_t i = 0; i < in.sums.size(); ++i)
+            in.out[i] *= 261.62f;
+        benchmark::DoNotOptimize (in.out.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed (state.iterations() * (int64_t) sums.size());
-    tables.free();
+    state.SetItemsProcessed (state.iterations() * (int64_t) in.sums.size());
 }
 
 } // namespace

@@ -65,6 +65,11 @@ inline void* effectOf (juce::AudioPluginInstance& instance)
 /** The plug-in keeps its settings and its preset store in a data folder of the test's own. */
 class JuceHostedEditor : public StoreFixture
 {
+public:
+    /** The rate and block size at which the tests play the plug-in. */
+    static constexpr double kRate = 44100.0;
+    static constexpr int kBlock = 512;
+
 protected:
     /** Vornix2.so as JUCE's VST 2 hosting opens it (JUCE must be initialised). */
     static std::unique_ptr<juce::AudioPluginInstance> load()
@@ -75,7 +80,17 @@ protected:
         if (types.size() != 1)
             return nullptr;
         juce::String error;
-        return format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
+        return format.createInstanceFromDescription (*types[0], kRate, kBlock, error);
+    }
+
+    /** Vornix2.so loaded and prepared to play at kRate in blocks of kBlock, which the test's
+        thread renders as a host's audio thread would. */
+    static std::unique_ptr<juce::AudioPluginInstance> loadToPlay()
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance = load();
+        if (instance != nullptr)
+            instance->prepareToPlay (kRate, kBlock);
+        return instance;
     }
 };
 

@@ -90,20 +90,17 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
     writeBytes ("save\\P0\\B0\\I0\\Parametres", kPlayablePatch);
 
     juce::ScopedJuceInitialiser_GUI juce;
-    std::unique_ptr<juce::AudioPluginInstance> instance = load();
+    std::unique_ptr<juce::AudioPluginInstance> instance = loadToPlay();
     ASSERT_NE (nullptr, instance);
-    constexpr double rate = 44100.0;
-    constexpr int block = 512;
-    instance->prepareToPlay (rate, block);
-    juce::AudioBuffer<float> buffer (2, block);
+    juce::AudioBuffer<float> buffer (2, kBlock);
     std::vector<float> played;
     const auto render = [&] (double seconds) {
         played.clear();
-        for (int n = 0; n < (int) (seconds * rate) / block; ++n)
+        for (int n = 0; n < (int) (seconds * kRate) / kBlock; ++n)
         {
             juce::MidiBuffer none;
             instance->processBlock (buffer, none);
-            played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+            played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock);
         }
     };
     {
@@ -134,7 +131,7 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
         render (1.0);
         const std::size_t from = played.size() / 2, to = played.size();
         EXPECT_GT (rmsOf (played, from, to), 0.01);
-        EXPECT_NEAR (261.63, pitchOf (played, from, to, rate), 261.63 * 0.01);
+        EXPECT_NEAR (261.63, pitchOf (played, from, to, kRate), 261.63 * 0.01);
         // The played note lights its key at one of the next redraws, however busy the
         // machine is.
         juce::Image screen;
@@ -168,26 +165,23 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
     writeBytes ("save\\P0\\B0\\I1\\Parametres", juce::String (kPlayablePatch).replace ("VOLUME_GENERAL 0.55", "VOLUME_GENERAL 0.1").toStdString());
 
     juce::ScopedJuceInitialiser_GUI juce;
-    std::unique_ptr<juce::AudioPluginInstance> instance = load();
+    std::unique_ptr<juce::AudioPluginInstance> instance = loadToPlay();
     ASSERT_NE (nullptr, instance);
-    constexpr double rate = 44100.0;
-    constexpr int block = 512;
-    instance->prepareToPlay (rate, block);
-    juce::AudioBuffer<float> buffer (2, block);
+    juce::AudioBuffer<float> buffer (2, kBlock);
     /** The loudness of middle C held for a second, its second half measured. */
     const auto loudness = [&] {
         std::vector<float> played;
-        for (int n = 0; n < (int) rate / block; ++n)
+        for (int n = 0; n < (int) kRate / kBlock; ++n)
         {
             juce::MidiBuffer midi;
             if (n == 0)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
             instance->processBlock (buffer, midi);
-            played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+            played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock);
         }
         juce::MidiBuffer off;
         off.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
-        for (int n = 0; n < (int) rate / block; ++n)
+        for (int n = 0; n < (int) kRate / kBlock; ++n)
         {
             instance->processBlock (buffer, off);
             off.clear();

@@ -22,8 +22,6 @@
 namespace vornix::test {
 namespace {
 
-constexpr double kRate = 44100.0;
-constexpr int kBlock = 512;
 constexpr int kSynthTop = 53;
 
 /** The cutoff (coarse tune of the filter) and its horizontal slider in the synthesizer
@@ -48,7 +46,7 @@ juce::Point<int> onScreen (juce::Component& editor, juce::Point<int> panel)
 /** The power of one frequency in signal[from, to), Hann-windowed (Goertzel). */
 double powerAt (const std::vector<float>& signal, size_t from, size_t to, double frequency)
 {
-    const double w = 2.0 * juce::MathConstants<double>::pi * frequency / kRate;
+    const double w = 2.0 * juce::MathConstants<double>::pi * frequency / JuceHostedEditor::kRate;
     const double coefficient = 2.0 * std::cos (w);
     double s1 = 0.0, s2 = 0.0;
     const double n = (double) (to - from);
@@ -66,7 +64,7 @@ double powerAt (const std::vector<float>& signal, size_t from, size_t to, double
     harmonic below 15 kHz that stays within 40 dB of the strongest. */
 double spectralEdge (const std::vector<float>& signal, size_t from, size_t to)
 {
-    const double f0 = pitchOf (signal, from, to, kRate);
+    const double f0 = pitchOf (signal, from, to, JuceHostedEditor::kRate);
     if (f0 <= 0.0)
         return 0.0;
     std::vector<double> powers;
@@ -137,9 +135,8 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
     writeBytes ("save\\P0\\B0\\I1\\Parametres", std::string (kPlayablePatch) + "COARSE_TUNE_FILTER 0.9\n");
 
     juce::ScopedJuceInitialiser_GUI juce;
-    std::unique_ptr<juce::AudioPluginInstance> instance = load();
+    std::unique_ptr<juce::AudioPluginInstance> instance = loadToPlay();
     ASSERT_NE (nullptr, instance);
-    instance->prepareToPlay (kRate, kBlock);
     juce::AudioBuffer<float> buffer (2, kBlock);
     std::vector<float> played;
     // Middle C held from the first block on; a program change when asked.
