@@ -289,10 +289,10 @@ private:
         msg.sync = 0;
         if (n == 0)
         {
-            constexpr int kOscillator2Sync = 9, kSyncInput = 5;
+            // Oscillator 1 follows oscillator 2 through its sync input, which has no cable.
             const bool synced = isOn (w (param::oscillatorSync (0)));
             msg.sync = synced ? 1 : 0;
-            cable (synced ? (float) kOscillator2Sync : (float) kCableDefault, 1.0f, kSyncInput);
+            cable (synced ? (float) kOutSyncOsc2 : (float) kCableDefault, 1.0f, kInSyncOsc1);
         }
         send (EngineCommand::Oscillator);
     }
@@ -353,36 +353,35 @@ private:
     /** The two envelope gates follow the keyboard or the sample and hold, unless patched. */
     void envelopeTrigger() noexcept
     {
-        constexpr int kAdsrGate = 26, kArGate = 27;
-        constexpr float kKeyboardGate = 57.0f, kSampleHoldClock = 28.0f;
+        constexpr float kKeyboardGate = kOutKeyboardGate, kSampleHoldClock = kOutSampleHoldClock;
         const int adsrSource = cableSource (w (param::kAdsrTriggerCable));
         const int arSource = cableSource (w (param::kEnvelopesTriggerCable));
         const bool adsrUnconnected = adsrSource == kCableUnconnected;
 
         if (isOn (w (param::kEnvelopeTrigger)))
         {
-            cable (kKeyboardGate, 1.0f, kArGate);
+            cable (kKeyboardGate, 1.0f, kInArTrigger);
             if (adsrSource >= 0)
-                cable ((float) adsrSource, 1.0f, kAdsrGate);
+                cable ((float) adsrSource, 1.0f, kInAdsrTrigger);
             else
-                cable (kKeyboardGate, adsrUnconnected ? 0.0f : 1.0f, kAdsrGate);
+                cable (kKeyboardGate, adsrUnconnected ? 0.0f : 1.0f, kInAdsrTrigger);
         }
         else if (arSource >= 0)
         {
-            cable ((float) arSource, 1.0f, kArGate);
+            cable ((float) arSource, 1.0f, kInArTrigger);
             if (adsrSource >= 0)
-                cable ((float) adsrSource, 1.0f, kAdsrGate);
+                cable ((float) adsrSource, 1.0f, kInAdsrTrigger);
             else
-                cable ((float) arSource, adsrUnconnected ? 0.0f : 1.0f, kAdsrGate);
+                cable ((float) arSource, adsrUnconnected ? 0.0f : 1.0f, kInAdsrTrigger);
         }
         else
         {
             const bool arUnconnected = arSource == kCableUnconnected;
-            cable (kSampleHoldClock, arUnconnected ? 0.0f : 1.0f, kArGate);
+            cable (kSampleHoldClock, arUnconnected ? 0.0f : 1.0f, kInArTrigger);
             if (adsrSource >= 0)
-                cable ((float) adsrSource, 1.0f, kAdsrGate);
+                cable ((float) adsrSource, 1.0f, kInAdsrTrigger);
             else
-                cable (kSampleHoldClock, adsrUnconnected || arUnconnected ? 0.0f : 1.0f, kAdsrGate);
+                cable (kSampleHoldClock, adsrUnconnected || arUnconnected ? 0.0f : 1.0f, kInAdsrTrigger);
         }
     }
 
@@ -597,10 +596,9 @@ private:
     void voices() noexcept
     {
         constexpr int kGateModes[] = { kGateModeOn, kGateModeOff, kGateModeKeyboardGate };
-        constexpr int kAutoRepeatClock = 69;
-        constexpr float kSampleHoldAudio = 42.0f;
         msg.flag = kGateModes[selectorPosition (w (param::kAutoRepeat), kThirds)];
-        cable (msg.flag != 0 ? kSampleHoldAudio : (float) kCableDefault, 1.0f, kAutoRepeatClock);
+        // The auto-repeat clock is the LFO's mono square; its input has no cable.
+        cable (msg.flag != 0 ? (float) kOutSquareMonoLfo : (float) kCableDefault, 1.0f, kInAutoRepeatClock);
         msg.voices = wordToInt (w (param::kVoiceCount) + 1.0f, 1, kMaxVoices, 1);
         send (EngineCommand::Voices);
     }
