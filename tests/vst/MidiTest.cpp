@@ -15,8 +15,8 @@ using Midi = InstanceTest;
 std::vector<std::tuple<int, int, int>> notesSent (const CommandRecorder& recorder)
 {
     std::vector<std::tuple<int, int, int>> found;
-    for (const EngineMessage& m : recorder.withCode (EngineCommand::Note))
-        found.emplace_back (m.note, m.velocity, m.flag);
+    for (const cmd::Note& m : recorder.all<cmd::Note>())
+        found.emplace_back (m.key, m.velocity, m.event);
     return found;
 }
 
@@ -35,26 +35,26 @@ TEST_F (Midi, NotesReachTheEngineAndTheKeyboardDisplay)
     EXPECT_EQ (0, effect->takeRefreshRequest());
 }
 
-TEST_F (Midi, EveryCommandCarriesAMessageOfItsOwn)
+TEST_F (Midi, EveryCommandCarriesSettingsOfItsOwn)
 {
     create();
     // Parameter changes (audio thread for MIDI, user-interface thread for automation) and the
-    // keyboard's notes never share one record: what one fills cannot leak into another.
+    // keyboard's notes never share one record: each command is complete in itself.
     effect->getParameterModel().setCommandEntry (recorder.get());
-    effect->setParameter (0, 0.8f);                 // oscillator 1's width fills a message
-    const std::vector<EngineMessage> oscillator = recorder->withCode (EngineCommand::Oscillator);
+    effect->setParameter (0, 0.8f);                 // oscillator 1 (its width stays 0.499)
+    const std::vector<cmd::Oscillator> oscillator = recorder->all<cmd::Oscillator>();
     ASSERT_FALSE (oscillator.empty());
-    EXPECT_NE (0.0f, oscillator.back().width);
+    EXPECT_FLOAT_EQ (0.499f, oscillator.back().width);
     effect->playNote (64, 90);
-    const std::vector<EngineMessage> notes = recorder->withCode (EngineCommand::Note);
+    const std::vector<cmd::Note> notes = recorder->all<cmd::Note>();
     ASSERT_EQ (1u, notes.size());
-    EXPECT_EQ (0.0f, notes[0].width);
-    EXPECT_EQ (0, notes[0].module);
+    EXPECT_EQ (std::make_tuple (kNoteOnEvent, 64, 90), std::make_tuple (notes[0].event, notes[0].key, notes[0].velocity));
     effect->setParameter (82, 0.3f);                // the LFO's speed: free, not synced
-    const std::vector<EngineMessage> lfo = recorder->withCode (EngineCommand::Lfo);
+    const std::vector<cmd::Lfo> lfo = recorder->all<cmd::Lfo>();
     ASSERT_FALSE (lfo.empty());
-    EXPECT_EQ (0, lfo.back().note);
-    EXPECT_EQ (0.0f, lfo.back().width);
+    EXPECT_EQ (0, lfo.back().tempo.synced);
+    EXPECT_FLOAT_EQ (120.0f, lfo.back().tempo.tempo);
+    EXPECT_EQ (0, lfo.back().tempo.code);
 }
 
 TEST_F (Midi, ChannelFilterLetsOnlyItsChannelThrough)
