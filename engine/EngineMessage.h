@@ -60,9 +60,9 @@ enum class EngineCommand : int
     PortamentoSwitch = 71
 };
 
-/** The flag of EngineCommand::Note for a note-on; any other flag is a note-off. */
+/** The event of a note-on (cmd::Note); any other event is a note-off. */
 constexpr int kNoteOnEvent = 3;
-/** The flag the plug-in sends with a note-off. */
+/** The event the plug-in sends with a note-off. */
 constexpr int kNoteOffEvent = 4;
 
 /** The modes of EngineCommand::VoiceMode. */

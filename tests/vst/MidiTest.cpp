@@ -129,16 +129,16 @@ TEST_F (Midi, PressureAndSustainReachTheEngine)
     MidiList midi;
     midi.add (0, 0xA0, 60, 127).add (0, 0xD0, 64).add (0, 0xB0, 64, 64).add (0, 0xB0, 64, 63);
     sendMidi (midi);
-    const auto pressure = recorder->withCode (EngineCommand::Pressure);
+    const auto pressure = recorder->all<cmd::Pressure>();
     ASSERT_EQ (2u, pressure.size());
-    EXPECT_EQ (60, pressure[0].note);
+    EXPECT_EQ (60, pressure[0].key);
     EXPECT_EQ (1.0f, pressure[0].pressure);
-    EXPECT_EQ (-1, pressure[1].note);
+    EXPECT_EQ (-1, pressure[1].key);
     EXPECT_FLOAT_EQ (64.0f / 127.0f, pressure[1].pressure);
-    const auto sustain = recorder->withCode (EngineCommand::Sustain);
+    const auto sustain = recorder->all<cmd::Sustain>();
     ASSERT_EQ (2u, sustain.size());
-    EXPECT_EQ (1, sustain[0].flag);
-    EXPECT_EQ (0, sustain[1].flag);
+    EXPECT_EQ (1, sustain[0].on);
+    EXPECT_EQ (0, sustain[1].on);
 }
 
 /** A data folder whose only (so default) control map moves parameter 12 with controller 7 and
