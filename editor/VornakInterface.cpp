@@ -1,6 +1,6 @@
 #include "VornakInterface.h"
 
-#include "AWindow.h"
+#include "AMidiLearnWindow.h"
 #include "BankFile.h"
 #include "CVornix.h"
 #include "EditorParameters.h"
@@ -55,6 +55,16 @@ float VornakInterface::getParameter (int index)
 ControlManager& VornakInterface::getControlManager()
 {
     return synth.getControlManager();
+}
+
+ISoundMapSupport* VornakInterface::getSoundMapSupport()
+{
+    return &synth;
+}
+
+Preferences& VornakInterface::getPreferences()
+{
+    return synth.getPreferences();
 }
 
 void VornakInterface::learnAssignment (int type, int control, int parameter)
@@ -147,8 +157,8 @@ void VornakInterface::stopLearn()
 void VornakInterface::showLearnWindowNextTo (AComponent* widget, int parameter)
 {
     closeLearnWindow();
-    if (widget != nullptr && learnWindowOpener != nullptr)
-        learnWindow.reset (learnWindowOpener (*this, *widget, parameter, editorParam::kLearnMin, editorParam::kLearnMax));
+    if (widget != nullptr)
+        learnWindow.reset (AMidiLearnWindow::showNextTo (this, widget, parameter, editorParam::kLearnMin, editorParam::kLearnMax));
 }
 
 void VornakInterface::closeLearnWindow()
@@ -156,8 +166,7 @@ void VornakInterface::closeLearnWindow()
     if (learnWindow == nullptr)
         return;
     // Hidden from the tree that shows it (if that tree still stands), then deleted.
-    if (APanel* panel = learnWindow->getParentPanel())
-        panel->hidePopup (learnWindow.get());
+    learnWindow->close();
     learnWindow = nullptr;
 }
 
@@ -384,6 +393,6 @@ void VornakInterface::saveAs (int bank, int subBank, int preset)
 void VornakInterface::exportBank()    { bankFiles.exportSelection (bankFile::wholeBank); }
 void VornakInterface::exportSubBank() { bankFiles.exportSelection (bankFile::oneSubBank); }
 void VornakInterface::exportPreset()  { bankFiles.exportSelection (bankFile::onePreset); }
-void VornakInterface::importBank()    { bankFiles.importBank(); }
+void VornakInterface::importBank()    { bankFiles.importBank ([this] { notifyReloaded(); }); }
 
 } // namespace vornix

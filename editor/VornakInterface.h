@@ -10,19 +10,13 @@ class VSTGUIEditorInterface;
 
 namespace vornix {
 
-class AWindow;
+class AMidiLearnWindow;
 class ControlManager;
 class CVornix;
+class ISoundMapSupport;
+class Preferences;
 class PresetTreeListener;
 class VornakGuiInterface;
-
-/**
-    Opens the MIDI Control Setup window beside a widget, shown as the tree's popup, for
-    parameter (its range sliders write minimumParameter and maximumParameter); the caller
-    keeps the window. The window's own code provides it.
-*/
-using LearnWindowOpener = AWindow* (*) (InstrumentInterface& instrument, AComponent& widget, int parameter,
-                                        int minimumParameter, int maximumParameter);
 
 /**
     The instrument interface of the Vornak: MIDI learn through the plug-in's control
@@ -58,17 +52,23 @@ public:
     bool isLearnActive() override;
     void startLearn (int parameter) override;
     void stopLearn() override;
+    /** Closes the window it holds, then opens the MIDI Control Setup window beside the
+        widget for parameter, its range on 279 and 280, and holds it. */
     void showLearnWindowNextTo (AComponent* widget, int parameter) override;
+    /** Closes the window it holds (learning goes on without a target) and deletes it. */
     void closeLearnWindow() override;
 
     /** Linear under the hosts that need it; otherwise the knob mode the host set. */
     vst2::KnobMode getKnobMode() override;
 
     ControlManager& getControlManager();
+    /** What the preset browser sees of the instrument. */
+    ISoundMapSupport* getSoundMapSupport();
+    /** The process's preferences (the skin among them). */
+    Preferences& getPreferences();
 
-    /** How the MIDI Control Setup window opens; until one is set, no window opens. */
-    void setLearnWindowOpener (LearnWindowOpener opener) noexcept { learnWindowOpener = opener; }
-    AWindow* getLearnWindow() const noexcept { return learnWindow.get(); }
+    /** The MIDI Control Setup window it holds (shown, or hidden by its close box), or null. */
+    AMidiLearnWindow* getLearnWindow() const noexcept { return learnWindow.get(); }
 
     //==============================================================================
     // The instrument's state for the panels
@@ -158,8 +158,7 @@ private:
     CVornix& synth;
     VornakGuiInterface& vornakGui;
     const VSTGUIEditorInterface& editor;
-    std::unique_ptr<AWindow> learnWindow;
-    LearnWindowOpener learnWindowOpener = nullptr;
+    std::unique_ptr<AMidiLearnWindow> learnWindow;
     BankFileCommands bankFiles;
 };
 

@@ -10,6 +10,7 @@
 #include "VornakGuiInterface.h"
 #include "VornakInterface.h"
 #include "VornakPanel.h"
+#include "VornakToolbar.h"
 #include "WidgetClock.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ static_assert (VornixEditor::largestHeight == VornakPanel::panelHeight + VornakP
 
 namespace {
 
-/** The toolbar's picture; until the toolbar exists its rows stand in for it. */
+/** The toolbar's picture: the rows above the panel in the first skin's picture. */
 constexpr long kToolbarPicture = 1000;
 
 /** The height of page 2 as remembered: a height outside the window's bounds is brought
@@ -109,9 +110,9 @@ bool VornixEditor::open (void* parent)
     readViewPreferences();
 
     frame = new CFrame (CRect (x, y, x + windowWidth, y + height), parent, this);
-    frame->setBackground (getCachedBitmap (kToolbarPicture));
     createViews (x, y);
     frame->addView (widgetFrame);
+    frame->addView (toolbar);
 
     Preferences& preferences = plugin.getPreferences();
     setParameter (editorParam::kSkin, (float) preferences.getCheckedIntValue (preferenceKeys::skin));
@@ -138,6 +139,8 @@ void VornixEditor::createViews (int x, int y)
     widgetFrame->setRoot (panel);
     widgetFrame->setScrollable (true);
     panel->loadSkin();
+    toolbar = new VornakToolbar (CRect (x, y, x + windowWidth, y + VornakPanel::toolbarHeight), frame,
+                                 getCachedBitmap (kToolbarPicture), instrument.get(), gui.get());
 }
 
 void VornixEditor::close()
@@ -152,7 +155,9 @@ void VornixEditor::close()
     if (widgetFrame != nullptr)
     {
         widgetFrame->detach();
-        // The widgets leave the GUI interface while it still stands.
+        // The toolbar and the widgets leave the GUI interface while it still stands.
+        frame->removeView (toolbar, true);
+        toolbar = nullptr;
         frame->removeView (widgetFrame, true);
         widgetFrame = nullptr;
         panel = nullptr;
@@ -246,6 +251,8 @@ void VornixEditor::changeHeight (int delta)
 void VornixEditor::storePage()
 {
     plugin.getPreferences().setIntValue (preferenceKeys::page.name, page);
+    if (toolbar != nullptr)
+        toolbar->selectPageButton (page);
 }
 
 //==============================================================================
@@ -280,6 +287,42 @@ void VornixEditor::setParameter (int index, float value)
         default:
             break;
     }
+}
+
+void VornixEditor::refreshPresetDisplay()
+{
+    presetDisplayRequest.store (true, std::memory_order_relaxed);
+}
+
+void VornixEditor::setMidiChannel (int channel)
+{
+    if (! closing.load (std::memory_order_relaxed))
+        door.passValue (param::kMidiChannel, (float) channel);
+}
+
+void VornixEditor::onPresetTreeChanged()
+{
+    menusRequest.store (true, std::memory_order_relaxed);
+}
+
+void VornixEditor::closeSoundMapWindow()
+{
+    // The browser asks for this from a message of the user-interface thread, with nothing
+    // of it on the stack: the window may go at once.
+    if (toolbar != nullptr && door.isUserInterfaceThread() && ! closing.load (std::memory_order_relaxed))
+        toolbar->closeSoundMapWindow();
+    else
+        closeSoundMapRequest.store (true, std::memory_order_relaxed);
+}
+
+void VornixEditor::applyToolbarRequests()
+{
+    if (presetDisplayRequest.exchange (false, std::memory_order_relaxed) && toolbar != nullptr)
+        toolbar->refreshPresetDisplay();
+    if (menusRequest.exchange (false, std::memory_order_relaxed) && toolbar != nullptr)
+        toolbar->rebuildMenusLater();
+    if (closeSoundMapRequest.exchange (false, std::memory_order_relaxed) && toolbar != nullptr)
+        toolbar->closeSoundMapWindow();
 }
 
 void VornixEditor::showNoteOn (int note)
@@ -337,6 +380,11 @@ void VornixEditor::tick (std::int64_t now)
             widgetFrame->idleAt ((int) mouse.h, (int) mouse.v);
         }
     }
+    if (toolbar != nullptr)
+    {
+        applyToolbarRequests();
+        toolbar->idle();
+    }
     AEffGUIEditor::idle();
     plugin.idleEngine();
 
@@ -355,6 +403,9 @@ void VornixEditor::tick (std::int64_t now)
 bool VornixEditor::onKeyDown (VstKeyCode& key)
 {
     if (closing.load (std::memory_order_relaxed) || widgetFrame == nullptr)
+        return false;
+    // While a name is edited on the toolbar the keys are the name's, not the keyboard's.
+    if (toolbar != nullptr && toolbar->isEditingName())
         return false;
     return widgetFrame->onKeyDown (std::as_const (key));
 }

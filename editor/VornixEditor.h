@@ -17,6 +17,7 @@ class VornakGuiInterface;
 class VornakInterface;
 class VornakConnectionManager;
 class VornakPanel;
+class VornakToolbar;
 
 /**
     The plug-in's editor: the window that a host opens and closes any number of times
@@ -92,13 +93,16 @@ public:
     void setParameter (int index, float value) override;
     void showNoteOn (int note) override;
     void showNoteOff (int note) override;
-    /** The preset's title is the toolbar's, which this editor does not have yet. */
-    void refreshPresetDisplay() override {}
-    void setMidiChannel (int) override {}
-    void onPresetTreeChanged() override {}
-    /** The preset browser's window belongs to the toolbar, which this editor does not
-        have yet. */
-    void closeSoundMapWindow() override {}
+    /** The toolbar drops its modified mark and shows the selection's names again at the
+        next idle. */
+    void refreshPresetDisplay() override;
+    /** The toolbar's channel menu shows the channel. */
+    void setMidiChannel (int channel) override;
+    /** The toolbar builds its menus again at the next idle. */
+    void onPresetTreeChanged() override;
+    /** The toolbar deletes the preset browser's window for good (at once on the
+        user-interface thread, else at the next idle). */
+    void closeSoundMapWindow() override;
     AEffEditor* getWindow() override { return this; }
 
     // CControlListener: the widget frame reports nothing the editor acts on.
@@ -114,11 +118,12 @@ public:
     int getRememberedHeight() const noexcept { return rememberedHeight; }
     AFrame* getWidgetFrame() const noexcept { return widgetFrame; }
     VornakPanel* getPanel() const noexcept { return panel; }
+    VornakToolbar* getToolbar() const noexcept { return toolbar; }
 
 private:
     /** Reads the remembered height and page and sets the window's height from them. */
     void readViewPreferences();
-    /** Makes the widget frame and the panel (nothing when they exist). */
+    /** Makes the widget frame, the panel and the toolbar (nothing when they exist). */
     void createViews (int x, int y);
     /** Now, or at the next idle when deferred. */
     void setPage (int newPage, bool deferred);
@@ -132,6 +137,9 @@ private:
     /** One press of a size button: page 2, its height changed by delta within bounds. */
     void changeHeight (int delta);
     void tick (std::int64_t now);
+    /** The toolbar hears what other threads asked of it. */
+    void applyToolbarRequests();
+    /** Remembers the page and lights its button. */
     void storePage();
 
     CVornix& plugin;
@@ -144,6 +152,7 @@ private:
     std::unique_ptr<VornakConnectionManager> connections;
     AFrame* widgetFrame = nullptr;
     VornakPanel* panel = nullptr;
+    VornakToolbar* toolbar = nullptr;
 
     int tickCounter = 0;
     int height = pageHeight;
@@ -160,6 +169,10 @@ private:
     std::atomic<bool> pageRequest { false };
     /** Size-button presses from other threads: +1 larger, -1 smaller each. */
     std::atomic<int> pendingHeightSteps { 0 };
+    /** What other threads asked of the toolbar. */
+    std::atomic<bool> presetDisplayRequest { false };
+    std::atomic<bool> menusRequest { false };
+    std::atomic<bool> closeSoundMapRequest { false };
 };
 
 } // namespace vornix

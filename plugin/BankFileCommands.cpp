@@ -3,6 +3,8 @@
 #include "BankFile.h"
 #include "CVornix.h"
 
+#include <vector>
+
 namespace vornix {
 
 BankFileCommands::BankFileCommands (CVornix& owner)
@@ -10,14 +12,23 @@ BankFileCommands::BankFileCommands (CVornix& owner)
 {
 }
 
-void BankFileCommands::importBank()
+void BankFileCommands::importBank (std::function<void()> imported)
 {
-    dialogs.chooseFileToImport ([this] (std::unique_ptr<CCPFileIO> file) { instrument.importBank (file.get()); });
+    dialogs.chooseFileToImport ([this, imported = std::move (imported)] (std::unique_ptr<CCPFileIO> file) {
+        instrument.importBank (file.get());
+        if (imported != nullptr)
+            imported();
+    });
 }
 
 void BankFileCommands::exportSelection (int kind)
 {
-    dialogs.chooseFileToExport ([this, kind] (std::unique_ptr<CCPFileIO> file) { finishExport (instrument, std::move (file), kind); });
+    std::vector<char> names[3] = { std::vector<char> (CVornix::nameSize), std::vector<char> (CVornix::nameSize),
+                                   std::vector<char> (CVornix::nameSize) };
+    instrument.getCurrentNames (names[0].data(), names[1].data(), names[2].data());
+    const int level = kind >= bankFile::wholeBank && kind <= bankFile::onePreset ? kind : bankFile::wholeBank;
+    dialogs.chooseFileToExport ([this, kind] (std::unique_ptr<CCPFileIO> file) { finishExport (instrument, std::move (file), kind); },
+                                juce::String::fromUTF8 (names[level].data()));
 }
 
 int BankFileCommands::finishExport (CVornix& instrument, std::unique_ptr<CCPFileIO> file, int kind)

@@ -2,6 +2,7 @@
 
 #include "BankFileDialogs.h"
 
+#include <functional>
 #include <memory>
 
 namespace vornix {
@@ -20,8 +21,10 @@ class BankFileCommands
 public:
     explicit BankFileCommands (CVornix& instrument);
 
-    void importBank();
-    /** kind: 0 the bank, 1 the sub-bank, 2 the preset (see bankFile::Kind). */
+    /** imported runs after a chosen file was imported (or refused). */
+    void importBank (std::function<void()> imported = {});
+    /** kind: 0 the bank, 1 the sub-bank, 2 the preset (see bankFile::Kind); the file's name
+        proposed is the selected bank's, sub-bank's or preset's. */
     void exportSelection (int kind);
 
     /** Writes the selection into file, open for writing, and completes the file; when the

@@ -110,15 +110,17 @@ void BankFileDialogs::chooseFileToImport (FileHandler handler)
                           });
 }
 
-void BankFileDialogs::chooseFileToExport (FileHandler handler)
+void BankFileDialogs::chooseFileToExport (FileHandler handler, const juce::String& defaultName)
 {
     if (chooser != nullptr || ! mayShowWindow ("the bank file chooser"))
         return;
 
     const auto extension = dottedExtension (paths.getBankFileExtension());
-    chooser = std::make_unique<juce::FileChooser> ("Please select the file you want to export...",
-                                                   juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-                                                   "*" + extension, true);
+    // A name from the store proposes a file in the home folder, never a path.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto proposed = juce::File::createLegalFileName (defaultName);
+    const auto start = proposed.isEmpty() || proposed.containsOnly (".") ? home : home.getChildFile (proposed + extension);
+    chooser = std::make_unique<juce::FileChooser> ("Please select the file you want to export...", start, "*" + extension, true);
 
     // JUCE's own overwrite warning is off: the question below asks it in the product's words.
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,

@@ -36,10 +36,11 @@ public:
         its final "2"), starting in the home folder, and hands it over open for reading. */
     void chooseFileToImport (FileHandler handler);
 
-    /** Asks where to export, starting in the home folder; the file gets the product's
-        extension, and an existing one is replaced only when the user says so. Hands the file
-        over open for writing: its old content stays until the new one is closed complete. */
-    void chooseFileToExport (FileHandler handler);
+    /** Asks where to export, starting in the home folder with defaultName (made a legal
+        file name) proposed; the file gets the product's extension, and an existing one is
+        replaced only when the user says so. Hands the file over open for writing: its old
+        content stays until the new one is closed complete. */
+    void chooseFileToExport (FileHandler handler, const juce::String& defaultName = {});
 
     /** The import chooser's pattern for a bank-file extension: "*.vykbank2;*.vykbank". */
     static juce::String importPattern (const juce::String& extension);

@@ -415,6 +415,11 @@ int CJuceFileIO::seek (juce::int64 position)
 //==============================================================================
 int CJuceFileIO::deleteFile (const juce::String& path)
 {
+    return removeEntry (path, false);
+}
+
+int CJuceFileIO::removeEntry (const juce::String& path, bool wholeTree)
+{
     if (isRefused (path))
         return failed;
 
@@ -429,7 +434,10 @@ int CJuceFileIO::deleteFile (const juce::String& path)
     {
         case noFollow::EntryKind::missing:     return ok;
         case noFollow::EntryKind::regularFile: return ::unlinkat (folder.get(), name.c_str(), 0) == 0 ? ok : failed;
-        case noFollow::EntryKind::folder:      return ::unlinkat (folder.get(), name.c_str(), AT_REMOVEDIR) == 0 ? ok : failed;
+        case noFollow::EntryKind::folder:
+            if (wholeTree)
+                return noFollow::removeTree (folder.get(), name.c_str()) ? ok : failed;
+            return ::unlinkat (folder.get(), name.c_str(), AT_REMOVEDIR) == 0 ? ok : failed;
         case noFollow::EntryKind::other:       break;
     }
 
@@ -452,24 +460,7 @@ int CJuceFileIO::createFolder (const juce::String& parent, const juce::String& n
 
 int CJuceFileIO::deleteFolder (const juce::String& path)
 {
-    if (isRefused (path))
-        return failed;
-
-    FileDescriptor folder;
-    std::string name;
-
-    if (! openEntry (path, folder, name))
-        return errno == ENOENT ? ok : failed;
-
-    switch (noFollow::kindOf (folder.get(), name.c_str()))
-    {
-        case noFollow::EntryKind::missing:     return ok;
-        case noFollow::EntryKind::regularFile: return ::unlinkat (folder.get(), name.c_str(), 0) == 0 ? ok : failed;
-        case noFollow::EntryKind::folder:      return noFollow::removeTree (folder.get(), name.c_str()) ? ok : failed;
-        case noFollow::EntryKind::other:       break;
-    }
-
-    return failed;
+    return removeEntry (path, true);
 }
 
 int CJuceFileIO::renameInFolder (const juce::String& folder, const juce::String& oldName, const juce::String& newName)

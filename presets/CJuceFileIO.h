@@ -64,6 +64,9 @@ private:
     /** The folder holding the entry that a store path names, and the entry's name; false
         for the data root itself or a path that cannot be reached. */
     bool openEntry (const juce::String& path, FileDescriptor& folder, std::string& name) const;
+    /** Removes the regular file or the folder at path (an empty one, or with all it holds
+        when wholeTree), never following a link; nothing there is no failure. */
+    int removeEntry (const juce::String& path, bool wholeTree);
     /** The word scan of readToken; endedAtZero tells whether a zero byte (or the end of the
         file) stopped it. */
     int scanWord (char* buffer, int capacity, bool& endedAtZero);

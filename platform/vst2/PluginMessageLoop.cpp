@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 namespace juce {
 // JUCE's Linux message queue (juce_linux_Messaging.cpp), as its plug-in wrappers use it.
@@ -12,6 +13,41 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace vst2 {
 
 namespace {
+
+/**
+    Runs the window events that Xlib holds already read. JUCE runs them when the X
+    connection's socket turns readable, but any call that waits for the server's answer
+    (JUCE's own bookkeeping of finished paints does) reads whatever arrived meanwhile into
+    Xlib's queue, leaving the socket empty: a mouse press would then wait unseen until some
+    later event happened to arrive. Returns true if there were any.
+*/
+bool dispatchQueuedWindowEvents()
+{
+    auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = x11 != nullptr ? x11->getDisplay() : nullptr;
+    if (display == nullptr)
+        return false;
+    auto* symbols = juce::X11Symbols::getInstance();
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock xLock;
+        if (symbols->xEventsQueued (display, QueuedAlready) == 0)
+            return false;
+    }
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (symbols->xConnectionNumber (display));
+    return true;
+}
+
+/** Runs every waiting JUCE message and window event, those that were already read included. */
+bool dispatchAllPending()
+{
+    for (bool any = false;; any = true)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+            any = true;
+        if (! dispatchQueuedWindowEvents())
+            return any;
+    }
+}
 
 /** The plug-in's own message thread, one for the process while any instance lives. */
 class MessageThread final : public juce::Thread
@@ -45,7 +81,7 @@ public:
         initialised.signal();
 
         while (! threadShouldExit())
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
+            if (! dispatchAllPending())
                 juce::Thread::sleep (1);
     }
 
@@ -68,9 +104,7 @@ public:
     void dispatchPending()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
+        dispatchAllPending();
     }
 
 private:

@@ -77,190 +77,185 @@ bool highlightNear (const juce::Image& screen, juce::Point<int> p)
     return false;
 }
 
+/** The plug-in in the host's editor window on the bottom page, which shows the keyboard's
+    jacks, on a display of the test's own with its pointer and keyboard. */
 class HostedCables : public JuceHostedEditor
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
+        instance = load();
+        ASSERT_NE (nullptr, instance);
+        host = std::make_unique<HostEditorWindow> (*instance);
+        ASSERT_NE (nullptr, host->editor);
+        effect = effectOf (*instance);
+        ASSERT_NE (nullptr, effect);
+        setParameterThroughPlugin (effect, editorParam::kShowBottom, 1.0f);
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        runHostFor (100);
+        instance.reset();
+    }
+
+    VirtualDisplay display;
+    ScreenPointer pointer { display.getName() };
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<HostEditorWindow> host;
+    void* effect = nullptr;
 };
 
 TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheWindowSwingsIt)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
-    ScreenPointer pointer (display.getName());
-    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
+    juce::Component& editor = *host->editor;
+    // Voltage 1 into Portamento trigg, Foot switch into Latch: as a preset would patch them.
+    const Cable cables[] = { { 251, 54 }, { 252, 62 } };
+    for (const Cable& c : cables)
+        setParameterThroughPlugin (effect, c.input, (float) c.output);
+    runHostFor (2000);
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    std::unique_ptr<juce::AudioPluginInstance> instance = load();
-    ASSERT_NE (nullptr, instance);
+    juce::Image screen = display.takeScreenshot();
+    saveArtefact (screen, "cables-juce-host.png");
+    for (const Cable& c : cables)
+        EXPECT_TRUE (colourNear (screen, onScreen (editor, restingMiddle (c)), kRed, 40)) << "no cable hangs into " << c.input;
+
+    // While the animation is on, a cable moves out of the pointer's way.
+    const juce::Point<int> firstMiddle = onScreen (editor, restingMiddle (cables[0]));
+    pointer.moveTo (firstMiddle);
+    runHostFor (1000);
+    screen = display.takeScreenshot();
+    saveArtefact (screen, "cables-juce-host-pointer-on-a-cable.png");
+    EXPECT_FALSE (colourNear (screen, firstMiddle, kRed, 60)) << "the cable stays under the pointer";
+    pointer.moveTo (onScreen (editor, { 600, 700 }));
+    runHostFor (1500);
+    EXPECT_TRUE (colourNear (display.takeScreenshot(), firstMiddle, kRed, 40)) << "the cable does not come back";
+
+    // With the animation off (the toolbar's button), it stays to be clicked.
+    setParameterThroughPlugin (effect, editorParam::kCableAnimation, 1.0f);
+    struct Removal
     {
-        HostEditorWindow host (*instance);
-        ASSERT_NE (nullptr, host.editor);
-        juce::Component& editor = *host.editor;
-        void* effect = effectOf (*instance);
-        ASSERT_NE (nullptr, effect);
-        setParameterThroughPlugin (effect, editorParam::kShowBottom, 1.0f);
-        // Voltage 1 into Portamento trigg, Foot switch into Latch: as a preset would patch them.
-        const Cable cables[] = { { 251, 54 }, { 252, 62 } };
-        for (const Cable& c : cables)
-            setParameterThroughPlugin (effect, c.input, (float) c.output);
-        runHostFor (2000);
-
-        juce::Image screen = display.takeScreenshot();
-        saveArtefact (screen, "cables-juce-host.png");
-        for (const Cable& c : cables)
-            EXPECT_TRUE (colourNear (screen, onScreen (editor, restingMiddle (c)), kRed, 40)) << "no cable hangs into " << c.input;
-
-        // While the animation is on, a cable moves out of the pointer's way.
-        const juce::Point<int> firstMiddle = onScreen (editor, restingMiddle (cables[0]));
-        pointer.moveTo (firstMiddle);
-        runHostFor (1000);
+        const Cable& cable;
+        unsigned long key;
+        const char* name;
+    };
+    for (const Removal& r : { Removal { cables[0], XK_Delete, "Delete" }, Removal { cables[1], XK_BackSpace, "Backspace" } })
+    {
+        const juce::Point<int> middle = onScreen (editor, restingMiddle (r.cable));
+        pointer.moveTo (middle);
+        runHostFor (300);
+        pointer.press();
+        runHostFor (50);
+        pointer.release();
+        // The window shows the selection at one of its next redraws, however busy the
+        // machine is.
+        pumpMessagesUntil ([&] { return highlightNear (display.takeScreenshot(), middle); }, 8000);
         screen = display.takeScreenshot();
-        saveArtefact (screen, "cables-juce-host-pointer-on-a-cable.png");
-        EXPECT_FALSE (colourNear (screen, firstMiddle, kRed, 60)) << "the cable stays under the pointer";
-        pointer.moveTo (onScreen (editor, { 600, 700 }));
-        runHostFor (1500);
-        EXPECT_TRUE (colourNear (display.takeScreenshot(), firstMiddle, kRed, 40)) << "the cable does not come back";
+        saveArtefact (screen, juce::String ("cables-juce-host-selected-") + r.name + ".png");
+        EXPECT_TRUE (highlightNear (screen, middle)) << r.name << ": the clicked cable is not marked";
+        EXPECT_EQ ((float) r.cable.output, getParameterThroughPlugin (effect, r.cable.input)) << r.name << ": a click removes nothing";
 
-        // With the animation off (the toolbar's button), it stays to be clicked.
-        setParameterThroughPlugin (effect, editorParam::kCableAnimation, 1.0f);
-        struct Removal
+        // The key goes to the window that has the keyboard focus, which the click gave
+        // the plug-in's window: a key typed before the focus moved is typed again.
+        const auto removed = [&] { return getParameterThroughPlugin (effect, r.cable.input) == -1.0f; };
+        for (int attempt = 0; attempt < 3 && ! removed(); ++attempt)
         {
-            const Cable& cable;
-            unsigned long key;
-            const char* name;
-        };
-        for (const Removal& r : { Removal { cables[0], XK_Delete, "Delete" }, Removal { cables[1], XK_BackSpace, "Backspace" } })
-        {
-            const juce::Point<int> middle = onScreen (editor, restingMiddle (r.cable));
-            pointer.moveTo (middle);
-            runHostFor (300);
-            pointer.press();
-            runHostFor (50);
-            pointer.release();
-            // The window shows the selection at one of its next redraws, however busy the
-            // machine is.
-            pumpMessagesUntil ([&] { return highlightNear (display.takeScreenshot(), middle); }, 8000);
-            screen = display.takeScreenshot();
-            saveArtefact (screen, juce::String ("cables-juce-host-selected-") + r.name + ".png");
-            EXPECT_TRUE (highlightNear (screen, middle)) << r.name << ": the clicked cable is not marked";
-            EXPECT_EQ ((float) r.cable.output, getParameterThroughPlugin (effect, r.cable.input)) << r.name << ": a click removes nothing";
-
-            // The key goes to the window that has the keyboard focus, which the click gave
-            // the plug-in's window: a key typed before the focus moved is typed again.
-            const auto removed = [&] { return getParameterThroughPlugin (effect, r.cable.input) == -1.0f; };
-            for (int attempt = 0; attempt < 3 && ! removed(); ++attempt)
-            {
-                pointer.typeKey (r.key);
-                pumpMessagesUntil (removed, 3000);
-            }
-            EXPECT_TRUE (removed()) << r.name;
-            pumpMessagesUntil ([&] { return ! highlightNear (display.takeScreenshot(), middle); }, 8000);
-            screen = display.takeScreenshot();
-            EXPECT_FALSE (colourNear (screen, middle, kRed, 60)) << r.name << ": the cable still hangs";
-            EXPECT_FALSE (highlightNear (screen, middle)) << r.name << ": the cable still hangs";
+            pointer.typeKey (r.key);
+            pumpMessagesUntil (removed, 3000);
         }
-        saveArtefact (screen, "cables-juce-host-removed.png");
-        EXPECT_EQ (-1.0f, getParameterThroughPlugin (effect, 251));
-        EXPECT_EQ (-1.0f, getParameterThroughPlugin (effect, 252));
-
-        // At rest, then the host's window moves 100 px to the right: the cable swings left
-        // against the movement, then comes back to rest.
-        // The pointer leaves the window, where it would show hover popups.
-        pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
-        setParameterThroughPlugin (effect, 251, 54.0f);
-        // The keyboard module's left part, as far down as the window shows it.
-        const juce::Rectangle<int> keyboard = juce::Rectangle<int> (0, 823 - kBottomScroll + kToolbarHeight, 200, 270)
-                                                  .getIntersection (editor.getLocalBounds());
-        const auto editorPicture = [&] { return display.takeScreenshot (keyboard + editor.getScreenPosition()); };
-        // The new cable starts straight and takes a few seconds to settle to the last pixel:
-        // at rest is when half a second passes without a pixel changing.
-        runHostFor (2000);
-        juce::Image atRest = editorPicture();
-        for (int wait = 0; wait < 20; ++wait)
-        {
-            runHostFor (500);
-            const juce::Image now = editorPicture();
-            const bool still = countDifferences (atRest, {}, now) == 0;
-            atRest = now;
-            if (still)
-                break;
-        }
-        const juce::Point<int> before = editor.getScreenPosition();
-        const auto window = (unsigned long) (juce::pointer_sized_int) host.window.getWindowHandle();
-        // A busy window manager may drop the request: it is asked again.
-        const auto moved = [&] { return editor.getScreenPosition().x >= before.x + 100; };
-        for (int attempt = 0; attempt < 3 && ! moved(); ++attempt)
-        {
-            display.moveWindow (window, before.x + 100, before.y);
-            pumpMessagesUntil (moved, 4000);
-        }
-        ASSERT_EQ (before.x + 100, editor.getScreenPosition().x);
-        // The swing shows at the panel's next animated redraws, however late a busy machine
-        // delivers the move to the editor.
-        juce::Image swinging = editorPicture();
-        pumpMessagesUntil ([&] { swinging = editorPicture(); return countDifferences (atRest, {}, swinging) > 40; }, 4000);
-        saveArtefact (swinging, "cables-juce-host-swinging.png");
-        EXPECT_GT (countDifferences (atRest, {}, swinging), 40) << "the cable did not swing";
-        pumpMessagesUntil ([&] { return countDifferences (atRest, {}, editorPicture()) < 10; }, 10000);
-        const juce::Image backAtRest = editorPicture();
-        saveArtefact (atRest, "cables-juce-host-at-rest.png");
-        saveArtefact (backAtRest, "cables-juce-host-back-at-rest.png");
-        EXPECT_LT (countDifferences (atRest, {}, backAtRest), 10) << "the cable did not come back to rest";
+        EXPECT_TRUE (removed()) << r.name;
+        pumpMessagesUntil ([&] { return ! highlightNear (display.takeScreenshot(), middle); }, 8000);
+        screen = display.takeScreenshot();
+        EXPECT_FALSE (colourNear (screen, middle, kRed, 60)) << r.name << ": the cable still hangs";
+        EXPECT_FALSE (highlightNear (screen, middle)) << r.name << ": the cable still hangs";
     }
-    runHostFor (100);
-    instance.reset();
+    saveArtefact (screen, "cables-juce-host-removed.png");
+    EXPECT_EQ (-1.0f, getParameterThroughPlugin (effect, 251));
+    EXPECT_EQ (-1.0f, getParameterThroughPlugin (effect, 252));
+
+    // At rest, then the host's window moves 100 px to the right: the cable swings left
+    // against the movement, then comes back to rest.
+    // The pointer leaves the window, where it would show hover popups.
+    pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
+    setParameterThroughPlugin (effect, 251, 54.0f);
+    // The keyboard module's left part, as far down as the window shows it.
+    const juce::Rectangle<int> keyboard = juce::Rectangle<int> (0, 823 - kBottomScroll + kToolbarHeight, 200, 270)
+                                              .getIntersection (editor.getLocalBounds());
+    const auto editorPicture = [&] { return display.takeScreenshot (keyboard + editor.getScreenPosition()); };
+    // The new cable starts straight and takes a few seconds to settle to the last pixel:
+    // at rest is when half a second passes without a pixel changing.
+    runHostFor (2000);
+    juce::Image atRest = editorPicture();
+    for (int wait = 0; wait < 20; ++wait)
+    {
+        runHostFor (500);
+        const juce::Image now = editorPicture();
+        const bool still = countDifferences (atRest, {}, now) == 0;
+        atRest = now;
+        if (still)
+            break;
+    }
+    const juce::Point<int> before = editor.getScreenPosition();
+    const auto window = (unsigned long) (juce::pointer_sized_int) host->window.getWindowHandle();
+    // A busy window manager may drop the request: it is asked again.
+    const auto moved = [&] { return editor.getScreenPosition().x >= before.x + 100; };
+    for (int attempt = 0; attempt < 3 && ! moved(); ++attempt)
+    {
+        display.moveWindow (window, before.x + 100, before.y);
+        pumpMessagesUntil (moved, 4000);
+    }
+    ASSERT_EQ (before.x + 100, editor.getScreenPosition().x);
+    // The swing shows at the panel's next animated redraws, however late a busy machine
+    // delivers the move to the editor.
+    juce::Image swinging = editorPicture();
+    pumpMessagesUntil ([&] { swinging = editorPicture(); return countDifferences (atRest, {}, swinging) > 40; }, 4000);
+    saveArtefact (swinging, "cables-juce-host-swinging.png");
+    EXPECT_GT (countDifferences (atRest, {}, swinging), 40) << "the cable did not swing";
+    pumpMessagesUntil ([&] { return countDifferences (atRest, {}, editorPicture()) < 10; }, 10000);
+    const juce::Image backAtRest = editorPicture();
+    saveArtefact (atRest, "cables-juce-host-at-rest.png");
+    saveArtefact (backAtRest, "cables-juce-host-back-at-rest.png");
+    EXPECT_LT (countDifferences (atRest, {}, backAtRest), 10) << "the cable did not come back to rest";
 }
 
 TEST_F (HostedCables, ADragFromAnOutputJackToAnInputJackConnectsThemAndACableHangsBetween)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
-    ScreenPointer pointer (display.getName());
-    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
+    juce::Component& editor = *host->editor;
+    runHostFor (1500);
+    ASSERT_EQ (-1.0f, getParameterThroughPlugin (effect, 251));
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    std::unique_ptr<juce::AudioPluginInstance> instance = load();
-    ASSERT_NE (nullptr, instance);
+    // The keyboard's Voltage 1, pressed and dragged in small steps to its Portamento trigg.
+    const Cable cable { 251, 54 };
+    const juce::Point<int> from = onScreen (editor, jackCentre (cable.output, true));
+    const juce::Point<int> to = onScreen (editor, jackCentre (cable.input, false));
+    pointer.moveTo (from);
+    runHostFor (200);
+    pointer.press();
+    runHostFor (200);
+    for (int step = 1; step <= 10; ++step)
     {
-        HostEditorWindow host (*instance);
-        ASSERT_NE (nullptr, host.editor);
-        juce::Component& editor = *host.editor;
-        void* effect = effectOf (*instance);
-        ASSERT_NE (nullptr, effect);
-        setParameterThroughPlugin (effect, editorParam::kShowBottom, 1.0f);
-        runHostFor (1500);
-        ASSERT_EQ (-1.0f, getParameterThroughPlugin (effect, 251));
-
-        // The keyboard's Voltage 1, pressed and dragged in small steps to its Portamento trigg.
-        const Cable cable { 251, 54 };
-        const juce::Point<int> from = onScreen (editor, jackCentre (cable.output, true));
-        const juce::Point<int> to = onScreen (editor, jackCentre (cable.input, false));
-        pointer.moveTo (from);
-        runHostFor (200);
-        pointer.press();
-        runHostFor (200);
-        for (int step = 1; step <= 10; ++step)
-        {
-            pointer.moveTo (from + (to - from) * step / 10);
-            runHostFor (100);
-        }
-        saveArtefact (display.takeScreenshot(), "cables-juce-host-dragging.png");
-        pointer.release();
-        pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, cable.input) == (float) cable.output; }, 8000);
-        EXPECT_EQ ((float) cable.output, getParameterThroughPlugin (effect, cable.input)) << "the drop did not connect the jacks";
-
-        // After the sync the cable hangs between them, 19 px below their line's middle.
-        // (It may still be marked as the cable that was dragged.)
-        pointer.moveTo (onScreen (editor, { 600, 700 }));
-        const juce::Point<int> middle = onScreen (editor, restingMiddle (cable));
-        const auto hangs = [&] (const juce::Image& shown) { return colourNear (shown, middle, kRed, 40) || highlightNear (shown, middle); };
-        runHostFor (2500);
-        pumpMessagesUntil ([&] { return hangs (display.takeScreenshot()); }, 6000);
-        const juce::Image screen = display.takeScreenshot();
-        saveArtefact (screen, "cables-juce-host-dragged-cable.png");
-        EXPECT_TRUE (hangs (screen)) << "no cable hangs between the jacks";
+        pointer.moveTo (from + (to - from) * step / 10);
+        runHostFor (100);
     }
-    runHostFor (100);
-    instance.reset();
+    saveArtefact (display.takeScreenshot(), "cables-juce-host-dragging.png");
+    pointer.release();
+    pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, cable.input) == (float) cable.output; }, 8000);
+    EXPECT_EQ ((float) cable.output, getParameterThroughPlugin (effect, cable.input)) << "the drop did not connect the jacks";
+
+    // After the sync the cable hangs between them, 19 px below their line's middle.
+    // (It may still be marked as the cable that was dragged.)
+    pointer.moveTo (onScreen (editor, { 600, 700 }));
+    const juce::Point<int> middle = onScreen (editor, restingMiddle (cable));
+    const auto hangs = [&] (const juce::Image& shown) { return colourNear (shown, middle, kRed, 40) || highlightNear (shown, middle); };
+    runHostFor (2500);
+    pumpMessagesUntil ([&] { return hangs (display.takeScreenshot()); }, 6000);
+    const juce::Image screen = display.takeScreenshot();
+    saveArtefact (screen, "cables-juce-host-dragged-cable.png");
+    EXPECT_TRUE (hangs (screen)) << "no cable hangs between the jacks";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // the editor runs.
 
 #include "AKnob.h"
+#include "AMidiLearnPanel.h"
+#include "AMidiLearnWindow.h"
 #include "CVornix.h"
 #include "ControlManager.h"
 #include "EditorParameters.h"
@@ -171,41 +173,26 @@ TEST_F (EditorOnInstrument, AChangeFromAnotherThreadReachesTheKnobAtTheNextIdleA
 
 TEST_F (EditorOnInstrument, TheLearnWindowItOpensIsClosedAndDeletedByIt)
 {
-    struct Window final : AWindow
-    {
-        explicit Window (int& deletions) : deleted (deletions) { setBounds (0, 0, 280, 114); }
-        ~Window() override { ++deleted; }
-        bool isTransient() override { return false; }
-        void draw (CDrawContext*, int, int) override {}
-        int& deleted;
-    };
-    static int deletions = 0;
-    deletions = 0;
-    instrument.setLearnWindowOpener ([] (InstrumentInterface&, AComponent& widget, int, int minimum, int maximum) -> AWindow* {
-        EXPECT_EQ (editorParam::kLearnMin, minimum);
-        EXPECT_EQ (editorParam::kLearnMax, maximum);
-        auto* window = new Window (deletions);
-        widget.getParentPanel()->showPopup (window);
-        return window;
-    });
-
     FrameFixture fixture (&instrument, &gui, 920, 500, 1093);
     AKnob* knob = fixture.root->addKnob (0, 40, 100, 100);
     instrument.showLearnWindowNextTo (knob, 40);
-    ASSERT_NE (nullptr, instrument.getLearnWindow());
-    EXPECT_EQ (instrument.getLearnWindow(), fixture.root->getPopup());
+    AMidiLearnWindow* first = instrument.getLearnWindow();
+    ASSERT_NE (nullptr, first);
+    EXPECT_EQ (first, fixture.root->getPopup());
+    EXPECT_EQ (40, first->getPanel()->getParameter());
 
-    instrument.showLearnWindowNextTo (knob, 40);
-    EXPECT_EQ (1, deletions) << "a second window replaces the first";
+    instrument.showLearnWindowNextTo (knob, 41);
+    ASSERT_NE (nullptr, instrument.getLearnWindow());
+    EXPECT_EQ (41, instrument.getLearnWindow()->getPanel()->getParameter()) << "a second window replaces the first";
+    EXPECT_EQ (instrument.getLearnWindow(), fixture.root->getPopup());
     instrument.closeLearnWindow();
-    EXPECT_EQ (2, deletions);
     EXPECT_EQ (nullptr, instrument.getLearnWindow());
     EXPECT_EQ (nullptr, fixture.root->getPopup());
 
     // The editor's teardown: the frame detaches first, so the window never outlives the tree.
     instrument.showLearnWindowNextTo (knob, 40);
     fixture.frame->detach();
-    EXPECT_EQ (3, deletions);
+    EXPECT_EQ (nullptr, instrument.getLearnWindow());
     EXPECT_EQ (nullptr, fixture.root->getPopup());
 }
 

@@ -222,11 +222,14 @@ TEST (EditorWindow, ShowsTheRememberedSkinBelowTheToolbarsPlace)
         EXPECT_EQ (c.expectedSkin, editor.getPanel()->getSkin()) << c.remembered;
         EXPECT_EQ (juce::String (c.expectedSkin), vornix.setting ("skin")) << c.remembered;
 
-        // The toolbar's place shows the first rows of the toolbar's picture; the panel,
-        // scrolled 35 px, the skin's picture from its row 27 + 35.
+        // Between its controls the toolbar shows the first rows of the toolbar's picture (here
+        // beside the MIDI channel's label, whatever the skin); the panel, scrolled 35 px, the
+        // skin's picture from its row 27 + 35.
         const juce::Image window = renderFrame (*editor.getFrame());
         const int toolbar = VornakPanel::toolbarHeight;
-        EXPECT_EQ (0, countDifferences (window, { 0, 0 }, pictureRows (1000, 0, toolbar))) << c.remembered;
+        const juce::Rectangle<int> bare (474, 0, 33, toolbar);
+        EXPECT_EQ (0, countDifferences (window, bare.getPosition(), pictureRows (1000, 0, toolbar).getClippedImage (bare)))
+            << c.remembered;
         EXPECT_EQ (0, countDifferences (window, { 0, toolbar },
                                         pictureRows (1000 + 100 * c.expectedSkin, toolbar + 35, 527 - toolbar)))
             << c.remembered;

@@ -6,7 +6,8 @@ namespace vornix::test {
 
 juce::Image expectedEditorFrame()
 {
-    EditorInstance vornix;
+    // On the user's store the plug-in under test reads too: the toolbar shows its names.
+    EditorInstance vornix ({}, {}, true);
     vornix.editor().open (nullptr);
     juce::Image image = renderFrame (*vornix.editor().getFrame());
     vornix.editor().close();

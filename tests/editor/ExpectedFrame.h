@@ -4,8 +4,9 @@
 
 namespace vornix::test {
 
-/** The editor's window as it first opens with nothing remembered (page 2, 527 px, skin 0),
-    rendered in this process: what a screenshot of its window in a host must show. */
+/** The editor's window as it first opens with nothing remembered (page 2, 527 px, skin 0)
+    on the user's preset store, rendered in this process: what a screenshot of its window in
+    a host must show. */
 juce::Image expectedEditorFrame();
 
 } // namespace vornix::test

@@ -131,14 +131,110 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
         const std::size_t from = played.size() / 2, to = played.size();
         EXPECT_GT (rmsOf (played, from, to), 0.01);
         EXPECT_NEAR (261.63, pitchOf (played, from, to, rate), 261.63 * 0.01);
-        // The played note lights its key at the next redraw.
-        runHostFor (300);
-        const juce::Image screen = display.takeScreenshot();
+        // The played note lights its key at one of the next redraws, however busy the
+        // machine is.
+        juce::Image screen;
+        pumpMessagesUntil ([&] {
+            screen = display.takeScreenshot();
+            return screen.isValid() && screen.getPixelAt (key.x, key.y) != unlit;
+        }, 5000);
         saveArtefact (screen, "editor-juce-host-key-pressed.png");
         EXPECT_NE (unlit, screen.getPixelAt (key.x, key.y)) << "the pressed key is not lit";
 
         pointer.release();
         runHostFor (300);
+    }
+    runHostFor (100);
+    instance->releaseResources();
+    instance.reset();
+}
+
+TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenuChangesTheSound)
+{
+    VirtualDisplay display;
+    if (! display.isReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    ScreenPointer pointer (display.getName());
+    if (! pointer.isAvailable())
+        GTEST_SKIP() << "no XTest extension on the display";
+
+    // Two presets of one sub-bank: the first plays, the second is the same sound turned down.
+    writeTree ({ { "Mine", false, { { "Keys", { "Square", "Soft" } } } } });
+    writeBytes ("save\\P0\\B0\\I0\\Parametres", kPlayablePatch);
+    writeBytes ("save\\P0\\B0\\I1\\Parametres", juce::String (kPlayablePatch).replace ("VOLUME_GENERAL 0.55", "VOLUME_GENERAL 0.1").toStdString());
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<juce::AudioPluginInstance> instance = load();
+    ASSERT_NE (nullptr, instance);
+    constexpr double rate = 44100.0;
+    constexpr int block = 512;
+    instance->prepareToPlay (rate, block);
+    juce::AudioBuffer<float> buffer (2, block);
+    /** The loudness of middle C held for a second, its second half measured. */
+    const auto loudness = [&] {
+        std::vector<float> played;
+        for (int n = 0; n < (int) rate / block; ++n)
+        {
+            juce::MidiBuffer midi;
+            if (n == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            instance->processBlock (buffer, midi);
+            played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        }
+        juce::MidiBuffer off;
+        off.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        for (int n = 0; n < (int) rate / block; ++n)
+        {
+            instance->processBlock (buffer, off);
+            off.clear();
+        }
+        return rmsOf (played, played.size() / 2, played.size());
+    };
+    {
+        HostEditorWindow host (*instance);
+        ASSERT_NE (nullptr, host.editor);
+        juce::AudioProcessorEditor* editor = host.editor.get();
+        runHostFor (1500);
+        const auto clickAt = [&] (int x, int y) {
+            pointer.moveTo (editor->getScreenPosition() + juce::Point<int> (x, y));
+            runHostFor (100);
+            pointer.press();
+            runHostFor (100);
+            pointer.release();
+        };
+
+        // The size buttons and the page buttons, clicked where the toolbar shows them.
+        const int first = editor->getHeight();
+        struct Step
+        {
+            const char* button;
+            int x, y, height;
+        };
+        const Step steps[] = {
+            { "Increase Window Size", 908, 16, first + 40 }, { "Increase Window Size", 908, 16, first + 80 },
+            { "Decrease Window Size", 908, 5, first + 40 },  { "Show Top", 804, 12, 527 },
+            { "Show All", 879, 12, first + 40 },             { "Show Bottom", 842, 12, 527 },
+        };
+        for (const Step& step : steps)
+        {
+            clickAt (step.x, step.y);
+            pumpMessagesUntil ([&] { return editor->getHeight() == step.height && host.window.getHeight() == step.height; }, 3000);
+            EXPECT_EQ (step.height, editor->getHeight()) << step.button;
+            EXPECT_EQ (step.height, host.window.getHeight()) << step.button;
+        }
+
+        // The preset menu, opened by its arrow, and its second entry chosen.
+        const double loud = loudness();
+        EXPECT_GT (loud, 1.0e-3) << "the first preset plays";
+        clickAt (287, 11);
+        runHostFor (400);
+        saveArtefact (display.takeScreenshot(), "editor-juce-host-preset-menu.png");
+        clickAt (300, 49);
+        runHostFor (600);
+        saveArtefact (display.takeScreenshot(), "editor-juce-host-second-preset.png");
+        const double soft = loudness();
+        EXPECT_LT (soft, loud / 2.0) << "the second preset is the softer";
+        EXPECT_GT (soft, 0.0);
     }
     runHostFor (100);
     instance->releaseResources();

@@ -105,8 +105,15 @@ std::vector<float> JackRecorder::recorded (int channel) const
 int JackRecorder::process (unsigned int frames, void* arg)
 {
     auto& recorder = *static_cast<JackRecorder*> (arg);
-    const size_t at = recorder.written.load (std::memory_order_relaxed);
-    const size_t count = std::min ((size_t) frames, recorder.samples[0].size() - at);
+    // Placed by the cycle's frame time rather than after the last cycle heard, so that a
+    // missed cycle leaves a gap instead of a jump in the waveform's phase, which would
+    // move its spectral peak.
+    const jack_nframes_t now = jack_last_frame_time (recorder.client);
+    if (! recorder.firstFrame)
+        recorder.firstFrame = now;
+    const size_t size = recorder.samples[0].size();
+    const size_t at = std::min ((size_t) (jack_nframes_t) (now - *recorder.firstFrame), size);
+    const size_t count = std::min ((size_t) frames, size - at);
 
     for (int channel = 0; channel < 2; ++channel)
     {

@@ -3,7 +3,9 @@
 #include "support/ChildProcess.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,7 +59,8 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
-    /** What was recorded so far, left and right. */
+    /** What was recorded so far, left and right, on JACK's timeline from the first cycle
+        the recorder heard: a cycle it missed on a busy machine is silence at its place. */
     std::vector<float> recorded (int channel) const;
 
 private:
@@ -67,6 +70,8 @@ private:
     jack_port_t* inputs[2] = {};
     std::vector<float> samples[2];
     std::atomic<size_t> written { 0 };
+    /** The frame time of the first cycle heard (the process callback's alone). */
+    std::optional<std::uint32_t> firstFrame;
     double sampleRate = 0.0;
 };
 

@@ -1,0 +1,868 @@
+#include "VornakToolbar.h"
+
+#include "BitmapCache.h"
+#include "CVornix.h"
+#include "ControlManager.h"
+#include "EditorParameters.h"
+#include "PreferenceKeys.h"
+#include "Preferences.h"
+#include "PresetId.h"
+#include "ToolbarTextEdit.h"
+#include "VornakGuiInterface.h"
+#include "VornakInterface.h"
+#include "WidgetClock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vornix {
+
+namespace {
+
+//==============================================================================
+// The controls
+
+enum class Kind
+{
+    kick,       ///< a kick button; imageHeight is its picture's height
+    menu,       ///< an option menu of fixed entries (or none here)
+    nameEdit,   ///< a name field
+    lamp,       ///< the MIDI lamp: two frames of imageHeight
+    onOff       ///< an on/off button
+};
+
+struct ControlRow
+{
+    long tag;
+    Kind kind;
+    CRect rect;
+    long bitmap;
+    long bitmapOpen;
+    /** The option menu's style, or the picture height of a kick button or the lamp. */
+    long styleOrHeight;
+    const char* tooltip;
+    std::vector<const char*> entries;
+};
+
+/** Ticks beside the current and the checked entries, no text over the picture. */
+constexpr long kTickedMenu = kCheckStyle | kMultipleCheckStyle | kNoTextStyle;
+constexpr long kIconMenu = kNoTextStyle;
+constexpr long kTextMenu = 0;
+
+using T = VornakToolbar;
+
+/** The toolbar's controls in the order they are made, with their places in the toolbar. */
+const std::vector<ControlRow>& controlTable()
+{
+    static const std::vector<ControlRow> rows = {
+        { T::kSave, Kind::kick, CRect (3, 1, 34, 23), 129, 0, 21, "Save", {} },
+        { T::kBankName, Kind::nameEdit, CRect (90, 3, 169, 20), 134, 0, 0, "Current Bank", {} },
+        { T::kSubBankName, Kind::nameEdit, CRect (191, 3, 270, 20), 134, 0, 0, "Current Sub-bank", {} },
+        { T::kPresetName, Kind::nameEdit, CRect (292, 3, 379, 20), 134, 0, 0, "Current Preset", {} },
+        { T::kPrevious, Kind::kick, CRect (386, 3, 401, 12), 147, 0, 9, nullptr, {} },
+        { T::kNext, Kind::kick, CRect (386, 12, 401, 19), 146, 0, 7, nullptr, {} },
+        { T::kMidiLamp, Kind::lamp, CRect (537, 7, 547, 17), 148, 0, 10, nullptr, {} },
+        { T::kImport, Kind::kick, CRect (414, 1, 442, 23), 139, 0, 21, "Import Bank", {} },
+        { T::kExport, Kind::menu, CRect (445, 1, 473, 23), 140, 141, kIconMenu, "Export Bank/Subbank/Preset...",
+          { "Bank", "Subbank", "Preset" } },
+        { T::kMidiChannel, Kind::menu, CRect (507, 3, 530, 20), 134, 134, kTextMenu, "Midi Channel...",
+          { "All", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10", "11", "12", "13", "14", "15", "16" } },
+        { T::kVoiceCount, Kind::menu, CRect (575, 3, 598, 20), 134, 134, kTextMenu, "Polyphony...",
+          { "1", "2", "3", "4", "5", "6", "7", "8", "16", "32" } },
+        { T::kSkin, Kind::menu, CRect (627, 3, 650, 20), 134, 134, kTextMenu, "User Interface Skin...", { "1", "2", "3" } },
+        { T::kSoundMap, Kind::onOff, CRect (662, 1, 699, 23), 202, 0, 0, "Open/Close Sound Map Window", {} },
+        { T::kCableAnimation, Kind::onOff, CRect (706, 1, 730, 23), 149, 0, 0, "Activate/Deactivate Patch Cable Animation", {} },
+        { T::kShowTop, Kind::kick, CRect (786, 1, 823, 23), 150, 0, 22, "Show Top (Synth Controls)", {} },
+        { T::kShowBottom, Kind::kick, CRect (824, 1, 861, 23), 151, 0, 22, "Show Bottom (Sequencer and Keyboard)", {} },
+        { T::kShowAll, Kind::kick, CRect (861, 1, 898, 23), 152, 0, 22, "Show All (Scroll with Mouse-Wheel)", {} },
+        { T::kSmaller, Kind::kick, CRect (899, 0, 918, 11), 201, 0, 11, "Decrease Window Size", {} },
+        { T::kLarger, Kind::kick, CRect (899, 11, 918, 22), 200, 0, 11, "Increase Window Size", {} },
+    };
+    return rows;
+}
+
+/** The library's menus: where they stand, their pictures and style. */
+struct MenuLook
+{
+    CRect rect;
+    long bitmap;
+    long bitmapOpen;
+    long style;
+};
+
+const std::map<long, MenuLook>& menuLooks()
+{
+    static const std::map<long, MenuLook> looks = {
+        { T::kSaveAsMenu, { CRect (37, 1, 68, 23), 130, 131, kIconMenu } },
+        { T::kBankMenu, { CRect (80, 3, 90, 20), 132, 133, kTickedMenu } },
+        { T::kSubBankMenu, { CRect (181, 3, 191, 20), 135, 136, kTickedMenu } },
+        { T::kPresetMenu, { CRect (282, 3, 292, 20), 137, 138, kTickedMenu } },
+        { T::kSaveAsSubBankMenu, { CRect (181, 3, 191, 20), 135, 135, kTickedMenu } },
+        { T::kSaveAsPresetMenu, { CRect (282, 3, 292, 20), 137, 137, kTickedMenu } },
+    };
+    return looks;
+}
+
+/** The learn button and the configuration menu. */
+const CRect kLearnButtonRect (735, 0, 769, 24);
+const CRect kLearnMenuRect (769, 0, 781, 24);
+
+/** The names' and the setting menus' text: the toolkit's small font in green. */
+constexpr CColor kNameColour { 0, 255, 0, 255 };
+
+/** The voice counts of the polyphony menu's entries; the parameter holds the count - 1. */
+constexpr int kVoiceCounts[] = { 1, 2, 3, 4, 5, 6, 7, 8, 16, 32 };
+constexpr int kVoiceEntries = (int) (sizeof (kVoiceCounts) / sizeof (kVoiceCounts[0]));
+
+/** The entry of the polyphony menu for a voice-count value: the largest count it reaches. */
+long voiceEntryOf (float value)
+{
+    const int voices = std::isfinite (value) ? (int) std::clamp (value, 0.0f, 1000.0f) + 1 : 1;
+    long entry = 0;
+    for (long i = 0; i < kVoiceEntries; ++i)
+        if (kVoiceCounts[i] <= voices)
+            entry = i;
+    return entry;
+}
+
+constexpr int kLastChannel = 16;
+
+long channelEntryOf (float value)
+{
+    return std::isfinite (value) ? (long) std::clamp ((int) std::clamp (value, -1.0f, 100.0f), 0, kLastChannel) : 0;
+}
+
+/** Names of the toolbar's texts. */
+constexpr char kNewBank[] = "New bank ...";
+constexpr char kNewSubBank[] = "New subbank ...";
+constexpr char kNewPreset[] = "New preset ...";
+constexpr char kModifiedMark[] = "* ";
+/** Names have at most this many characters. */
+constexpr std::size_t kLongestName = 31;
+
+std::string deleteEntry (const char* level, const std::string& name)
+{
+    return std::string ("Delete ") + level + " \"" + name + "\"";
+}
+
+/** A delete of what these names name, at these indexes. */
+VornakToolbar::MenuCommand deleteCommand (VornakToolbar::MenuCommand::Kind kind, int bank, int subBank, int preset,
+                                          std::string bankName, std::string subBankName = {}, std::string presetName = {})
+{
+    VornakToolbar::MenuCommand command (kind, bank, subBank, preset);
+    command.bankName = std::move (bankName);
+    command.subBankName = std::move (subBankName);
+    command.presetName = std::move (presetName);
+    return command;
+}
+
+/** The lamp stays lit at least this long after MIDI lit it. */
+constexpr std::int64_t kLampHoldMs = 500;
+
+void setTooltip (CView& view, const char* text)
+{
+    if (text != nullptr)
+        view.setAttribute (kCViewTooltipAttribute, (long) std::strlen (text) + 1, text);
+}
+
+std::string bankNameOf (VornakInterface& instrument, int bank)
+{
+    std::vector<char> text (CVornix::nameSize);
+    instrument.getBankName (text.data(), text.size(), bank);
+    return text.data();
+}
+
+std::string subBankNameOf (VornakInterface& instrument, int bank, int subBank)
+{
+    std::vector<char> text (CVornix::nameSize);
+    instrument.getSubBankName (text.data(), text.size(), subBank, bank);
+    return text.data();
+}
+
+std::string presetNameOf (VornakInterface& instrument, int bank, int subBank, int preset)
+{
+    std::vector<char> text (CVornix::nameSize);
+    instrument.getPresetName (text.data(), text.size(), preset, bank, subBank);
+    return text.data();
+}
+
+} // namespace
+
+//==============================================================================
+VornakToolbar::VornakToolbar (const CRect& rect, CFrame* frame, CBitmap* background, VornakInterface* instrumentInterface,
+                              VornakGuiInterface* guiInterface)
+    : CViewContainer (rect, frame, background),
+      instrument (instrumentInterface),
+      gui (guiInterface),
+      learnMenu (this),
+      self (std::make_shared<VornakToolbar*> (this))
+{
+    createControls();
+    instrument->addPresetTreeListener (this);
+    gui->setPresetModifiedListener (this);
+}
+
+VornakToolbar::~VornakToolbar()
+{
+    *self = nullptr;
+    instrument->removePresetTreeListener (this);
+    gui->setPresetModifiedListener (nullptr);
+    for (long index : { (long) kSoundMap, (long) kMidiChannel, (long) kVoiceCount })
+        instrument->removeReceptor ((int) index, this);
+    closeSoundMapWindow();
+    learnMenu.detach();
+    releaseMenus();
+    removeAll (true);
+    if (tooltips != nullptr)
+        tooltips->forget();
+}
+
+template <typename Control>
+Control* VornakToolbar::place (Control* control, const char* tooltip)
+{
+    setTooltip (*control, tooltip);
+    controls[control->getTag()] = control;
+    addView (control);
+    return control;
+}
+
+void VornakToolbar::createControls()
+{
+    tooltips = new CTooltipSupport (getFrame(), 1000);
+    ControlManager& controlManager = instrument->getControlManager();
+
+    for (const ControlRow& row : controlTable())
+    {
+        CBitmap* bitmap = getCachedBitmap (row.bitmap);
+        switch (row.kind)
+        {
+            case Kind::kick:
+                place (new CKickButton (row.rect, this, row.tag, (CCoord) row.styleOrHeight, bitmap), row.tooltip);
+                break;
+            case Kind::lamp:
+                place (new CMovieBitmap (row.rect, this, row.tag, 2, (CCoord) row.styleOrHeight, bitmap), row.tooltip);
+                break;
+            case Kind::onOff:
+                place (new COnOffButton (row.rect, this, row.tag, bitmap), row.tooltip);
+                break;
+            case Kind::nameEdit:
+            {
+                auto* edit = place (new ToolbarTextEdit (row.rect, this, row.tag, "", bitmap), row.tooltip);
+                edit->setFont (kNormalFontSmall);
+                edit->setFontColor (kNameColour);
+                nameEdits[(std::size_t) (row.tag - kBankName)] = edit;
+                break;
+            }
+            case Kind::menu:
+            {
+                auto* menu = place (new COptionMenu (row.rect, this, row.tag, bitmap, getCachedBitmap (row.bitmapOpen),
+                                                     row.styleOrHeight),
+                                    row.tooltip);
+                for (const char* entry : row.entries)
+                    menu->addEntry (entry);
+                if (row.styleOrHeight == kTextMenu)
+                {
+                    menu->setFont (kNormalFontSmall);
+                    menu->setFontColor (kNameColour);
+                }
+                break;
+            }
+        }
+    }
+
+    rebuildPresetMenus();
+    updateTitle();
+
+    // The settings show the instrument's values, and follow them.
+    auto* channel = static_cast<COptionMenu*> (getControl (kMidiChannel));
+    channel->setCurrent (channelEntryOf (instrument->getParameter (kMidiChannel)));
+    instrument->addReceptor (kMidiChannel, this);
+    auto* voices = static_cast<COptionMenu*> (getControl (kVoiceCount));
+    voices->setCurrent (voiceEntryOf (instrument->getParameter (kVoiceCount)));
+    instrument->addReceptor (kVoiceCount, this);
+    auto* skin = static_cast<COptionMenu*> (getControl (kSkin));
+    skin->setCurrent (instrument->getPreferences().getCheckedIntValue (preferenceKeys::skin));
+
+    setSoundMapButton (getControl (kSoundMap));
+    instrument->addReceptor (kSoundMap, this);
+
+    learnMenu.attach (kLearnMenuRect, kLearnButtonRect, this, this, controlManager);
+}
+
+CControl* VornakToolbar::getControl (long tag) const
+{
+    const auto found = controls.find (tag);
+    return found != controls.end() ? found->second : nullptr;
+}
+
+bool VornakToolbar::isEditingName() const
+{
+    return std::any_of (nameEdits.begin(), nameEdits.end(), [] (const ToolbarTextEdit* edit) {
+        return edit != nullptr && edit->isEditing();
+    });
+}
+
+//==============================================================================
+// The library's menus
+
+COptionMenu* VornakToolbar::makeMenu (long tag)
+{
+    const MenuLook& look = menuLooks().at (tag);
+    auto* menu = new COptionMenu (look.rect, this, tag, getCachedBitmap (look.bitmap), getCachedBitmap (look.bitmapOpen), look.style);
+    menus.built.push_back (menu);
+    menus.commands[menu];
+    return menu;
+}
+
+void VornakToolbar::addCommand (COptionMenu* menu, const std::string& text, MenuCommand command)
+{
+    menu->addEntry (text.c_str());
+    menus.commands[menu].push_back (std::move (command));
+}
+
+void VornakToolbar::addSubMenu (COptionMenu* menu, COptionMenu* subMenu, const std::string& text)
+{
+    menu->addEntry (subMenu, text.c_str());
+    menus.commands[menu].emplace_back();
+}
+
+void VornakToolbar::addSeparator (COptionMenu* menu)
+{
+    menu->addSeparator();
+    menus.commands[menu].emplace_back();
+}
+
+void VornakToolbar::showMenu (COptionMenu* menu)
+{
+    // The toolbar keeps its own reference; the container takes another.
+    menu->remember();
+    addView (menu);
+}
+
+void VornakToolbar::releaseMenus()
+{
+    for (COptionMenu* shown : { menus.bank, menus.subBank, menus.preset, menus.saveAs })
+        if (shown != nullptr)
+            removeView (shown, true);
+    // Sub-menus are held by their menus: those let go of them first.
+    for (COptionMenu* menu : menus.built)
+        menu->removeAllEntry();
+    for (COptionMenu* menu : menus.built)
+        menu->forget();
+    menus = Menus();
+}
+
+VornakToolbar::MenuCommand VornakToolbar::getMenuCommand (const COptionMenu* menu, long index) const
+{
+    const auto found = menus.commands.find (menu);
+    if (found == menus.commands.end() || index < 0 || index >= (long) found->second.size())
+        return {};
+    return found->second[(std::size_t) index];
+}
+
+bool VornakToolbar::isStoredUserBank (int bank)
+{
+    return bank >= 0 && bank < instrument->getBankCount() - 1 && instrument->isUserBank (bank);
+}
+
+void VornakToolbar::rebuildPresetMenus()
+{
+    releaseMenus();
+
+    VornakInterface& library = *instrument;
+    bankCount = library.getBankCount();
+    const int storedBanks = std::max (bankCount - 1, 0);
+    leadingFactoryBanks = 0;
+    while (leadingFactoryBanks < storedBanks && ! library.isUserBank (leadingFactoryBanks))
+        ++leadingFactoryBanks;
+    userBanks = 0;
+    for (int b = 0; b < storedBanks; ++b)
+        userBanks += isStoredUserBank (b) ? 1 : 0;
+
+    const int currentBank = library.getCurrentBank();
+    const int currentSubBank = library.getCurrentSubBank();
+    const int currentPreset = library.getCurrentPreset();
+
+    menus.bank = makeMenu (kBankMenu);
+    menus.saveAs = makeMenu (kSaveAsMenu);
+    setTooltip (*menus.saveAs, "Save As...");
+    long currentBankEntry = -1, currentSubBankEntry = -1, currentPresetEntry = -1;
+
+    for (int bank = 0; bank < bankCount; ++bank)
+    {
+        const bool user = isStoredUserBank (bank);
+        const std::string bankName = bankNameOf (library, bank);
+        COptionMenu* subBanks = makeMenu (kSubBankMenu);
+        COptionMenu* saveAsSubBanks = user ? makeMenu (kSaveAsSubBankMenu) : nullptr;
+        const int subBankCount = std::max (library.getSubBankCount (bank), 0);
+
+        for (int subBank = 0; subBank < subBankCount; ++subBank)
+        {
+            const std::string subBankName = subBankNameOf (library, bank, subBank);
+            const bool current = bank == currentBank && subBank == currentSubBank;
+            COptionMenu* presets = makeMenu (kPresetMenu);
+            COptionMenu* saveAsPresets = user ? makeMenu (kSaveAsPresetMenu) : nullptr;
+            const int presetCount = std::max (library.getPresetCount (bank, subBank), 0);
+            std::string currentPresetName;
+
+            for (int preset = 0; preset < presetCount; ++preset)
+            {
+                const std::string name = presetNameOf (library, bank, subBank, preset);
+                addCommand (presets, name, MenuCommand (MenuCommand::selectPreset, bank, subBank, preset));
+                if (saveAsPresets != nullptr)
+                    addCommand (saveAsPresets, name, MenuCommand (MenuCommand::saveAs, bank, subBank, preset));
+                if (current && preset == currentPreset)
+                    currentPresetName = name;
+            }
+            if (user)
+            {
+                addSeparator (presets);
+                addCommand (presets, kNewPreset, MenuCommand (MenuCommand::newPreset, bank, subBank));
+                if (current && presetCount > 1 && currentPreset >= 0 && currentPreset < presetCount)
+                {
+                    addSeparator (presets);
+                    addCommand (presets, deleteEntry ("preset", currentPresetName),
+                                deleteCommand (MenuCommand::deletePreset, bank, subBank, currentPreset, bankName, subBankName, currentPresetName));
+                }
+                addSeparator (saveAsPresets);
+                addCommand (saveAsPresets, kNewPreset, MenuCommand (MenuCommand::saveAs, bank, subBank, presetCount));
+            }
+            if (current)
+            {
+                menus.preset = presets;
+                currentPresetEntry = currentPreset;
+            }
+
+            if (bank == currentBank && subBank == currentSubBank)
+                currentSubBankEntry = subBank;
+            addSubMenu (subBanks, presets, subBankName);
+            if (saveAsSubBanks != nullptr)
+                addSubMenu (saveAsSubBanks, saveAsPresets, subBankName);
+        }
+
+        if (user)
+        {
+            addSeparator (subBanks);
+            addCommand (subBanks, kNewSubBank, MenuCommand (MenuCommand::newSubBank, bank));
+            if (bank == currentBank && subBankCount > 1 && currentSubBank >= 0 && currentSubBank < subBankCount)
+            {
+                const std::string subBankName = subBankNameOf (library, bank, currentSubBank);
+                addSeparator (subBanks);
+                addCommand (subBanks, deleteEntry ("sub bank", subBankName),
+                            deleteCommand (MenuCommand::deleteSubBank, bank, currentSubBank, -1, bankName, subBankName));
+            }
+            addSeparator (saveAsSubBanks);
+            addCommand (saveAsSubBanks, kNewSubBank, MenuCommand (MenuCommand::saveAs, bank, subBankCount, 0));
+            addSubMenu (menus.saveAs, saveAsSubBanks, bankName);
+        }
+        if (bank == currentBank)
+            menus.subBank = subBanks;
+
+        // Factory banks, then the user's, then the "All" bank, each group apart.
+        if ((bank == leadingFactoryBanks && bank > 0 && bank < storedBanks) || (bank == storedBanks && bank > 0))
+            addSeparator (menus.bank);
+        if (bank == currentBank)
+            currentBankEntry = menus.bank->getNbEntries();
+        addSubMenu (menus.bank, subBanks, bankName);
+    }
+
+    addSeparator (menus.bank);
+    addCommand (menus.bank, kNewBank, MenuCommand (MenuCommand::newBank));
+    if (isStoredUserBank (currentBank) && userBanks >= 2)
+    {
+        const std::string bankName = bankNameOf (library, currentBank);
+        addSeparator (menus.bank);
+        addCommand (menus.bank, deleteEntry ("bank", bankName), deleteCommand (MenuCommand::deleteBank, currentBank, -1, -1, bankName));
+    }
+    addSeparator (menus.saveAs);
+    addCommand (menus.saveAs, kNewBank, MenuCommand (MenuCommand::saveAs, bankCount, 0, 0));
+
+    // The selection's menus, ticked at the selection; an empty menu where the selection
+    // names nothing (a store that changed under it).
+    if (menus.subBank == nullptr)
+        menus.subBank = makeMenu (kSubBankMenu);
+    if (menus.preset == nullptr)
+        menus.preset = makeMenu (kPresetMenu);
+    const std::pair<COptionMenu*, long> ticks[] = { { menus.bank, currentBankEntry },
+                                                    { menus.subBank, currentSubBankEntry },
+                                                    { menus.preset, currentPresetEntry } };
+    for (const auto& [menu, entry] : ticks)
+    {
+        if (entry < 0)
+            continue;
+        menu->checkEntryAlone (entry);
+        menu->setCurrent (entry);
+    }
+    for (COptionMenu* shown : { menus.saveAs, menus.bank, menus.subBank, menus.preset })
+        showMenu (shown);
+}
+
+//==============================================================================
+// Commands
+
+void VornakToolbar::valueChanged (CControl* control)
+{
+    if (control == nullptr)
+        return;
+    const long tag = control->getTag();
+    const float value = control->getValue();
+    const bool pressed = value > 0.5f;
+
+    switch (tag)
+    {
+        case kBankMenu:
+        case kSubBankMenu:
+        case kPresetMenu:
+        case kSaveAsMenu:
+        case kSaveAsSubBankMenu:
+        case kSaveAsPresetMenu:
+            runMenuCommand (dynamic_cast<COptionMenu*> (control));
+            break;
+        case kSave:
+            if (pressed && isStoredUserBank (instrument->getCurrentBank()))
+                instrument->saveAndNotify();
+            break;
+        case kBankName:
+        case kSubBankName:
+        case kPresetName:
+            rename (tag, static_cast<CTextEdit*> (control)->getText());
+            break;
+        case kPrevious:
+        case kNext:
+            if (pressed)
+            {
+                if (tag == kPrevious)
+                    instrument->previousPreset();
+                else
+                    instrument->nextPreset();
+                rebuildMenusLater();
+            }
+            break;
+        case kImport:
+            if (pressed)
+            {
+                instrument->importBank();
+                rebuildMenusLater();
+            }
+            break;
+        case kExport:
+            exportSelection ((int) value);
+            break;
+        case kVoiceCount:
+        {
+            const long entry = std::clamp ((long) value, 0L, (long) kVoiceEntries - 1);
+            instrument->setParameter (kVoiceCount, (float) (kVoiceCounts[entry] - 1));
+            break;
+        }
+        case kMidiChannel:
+        case kSkin:
+        case kSoundMap:
+            instrument->setParameter ((int) tag, value);
+            break;
+        case kCableAnimation:
+            instrument->setParameter (kCableAnimation, value > 0.0f ? 1.0f : 0.0f);
+            break;
+        case kShowTop:
+        case kShowBottom:
+        case kShowAll:
+        case kLarger:
+        case kSmaller:
+            if (! pressed)
+                instrument->setParameter ((int) tag, 1.0f);
+            selectPageButton ((int) (tag - kShowTop));
+            break;
+        default:
+            learnMenu.valueChanged (control, instrument->getControlManager());
+            break;
+    }
+    updateTitle();
+}
+
+void VornakToolbar::runMenuCommand (COptionMenu* menu)
+{
+    if (menu == nullptr)
+        return;
+    const MenuCommand command = getMenuCommand (menu, (long) menu->getValue());
+    switch (command.kind)
+    {
+        case MenuCommand::deleteBank:
+        case MenuCommand::deleteSubBank:
+        case MenuCommand::deletePreset:
+            confirmDelete (command);
+            break;
+        default:
+            runCommand (command);
+            break;
+    }
+}
+
+void VornakToolbar::runCommand (const MenuCommand& command)
+{
+    VornakInterface& library = *instrument;
+    switch (command.kind)
+    {
+        case MenuCommand::none:
+            return;
+        case MenuCommand::selectPreset:
+            // The preset already loaded is not loaded again.
+            if (command.bank == library.getCurrentBank() && command.subBank == library.getCurrentSubBank()
+                && command.preset == library.getCurrentPreset())
+                return;
+            library.selectPresetAt (command.bank, command.subBank, command.preset);
+            break;
+        case MenuCommand::newBank:
+            library.newBank();
+            break;
+        case MenuCommand::newSubBank:
+            library.newSubBank (command.bank);
+            break;
+        case MenuCommand::newPreset:
+            library.newPreset (command.bank, command.subBank);
+            break;
+        case MenuCommand::deleteBank:
+            library.deleteUserBank (command.bank);
+            break;
+        case MenuCommand::deleteSubBank:
+            library.deleteUserSubBank (command.bank, command.subBank);
+            break;
+        case MenuCommand::deletePreset:
+            library.deleteUserPreset (command.bank, command.subBank, command.preset);
+            break;
+        case MenuCommand::saveAs:
+            library.saveAs (command.bank, command.subBank, command.preset);
+            break;
+    }
+    rebuildMenusLater();
+}
+
+bool VornakToolbar::stillNames (const MenuCommand& command)
+{
+    VornakInterface& library = *instrument;
+    if (! isStoredUserBank (command.bank) || bankNameOf (library, command.bank) != command.bankName)
+        return false;
+    if (command.subBank >= 0
+        && (command.subBank >= library.getSubBankCount (command.bank)
+            || subBankNameOf (library, command.bank, command.subBank) != command.subBankName))
+        return false;
+    if (command.preset >= 0
+        && (command.preset >= library.getPresetCount (command.bank, command.subBank)
+            || presetNameOf (library, command.bank, command.subBank, command.preset) != command.presetName))
+        return false;
+    return true;
+}
+
+void VornakToolbar::confirmDelete (const MenuCommand& command)
+{
+    const std::string& name = command.kind == MenuCommand::deleteBank      ? command.bankName
+                              : command.kind == MenuCommand::deleteSubBank ? command.subBankName
+                                                                           : command.presetName;
+    const juce::String shown = juce::String::fromUTF8 (name.c_str());
+    std::weak_ptr<VornakToolbar*> toolbar = self;
+    boxes.askYesNo (juce::MessageBoxIconType::WarningIcon, "Remove " + shown + "?", "Are you sure you want to remove " + shown + "?",
+                    [toolbar, command] {
+                        const auto alive = toolbar.lock();
+                        if (alive == nullptr || *alive == nullptr)
+                            return;
+                        VornakToolbar& asked = **alive;
+                        // The library may have changed while the question waited.
+                        if (asked.stillNames (command))
+                            asked.runCommand (command);
+                        asked.updateTitle();
+                    });
+}
+
+//==============================================================================
+// Renaming
+
+void VornakToolbar::rename (long tag, const std::string& edited)
+{
+    const std::size_t level = (std::size_t) (tag - kBankName);
+    std::string name = edited;
+    // The preset's field shows the modified mark, which is no part of its name.
+    if (tag == kPresetName && modified && name.compare (0, std::strlen (kModifiedMark), kModifiedMark) == 0)
+        name.erase (0, std::strlen (kModifiedMark));
+    if (name == names[level])
+        return;
+
+    VornakInterface& library = *instrument;
+    const int bank = library.getCurrentBank();
+    if (! isStoredUserBank (bank))
+    {
+        showRenameRefusal ("You cannot rename factory presets");
+        return;
+    }
+    const bool taken = level == 0   ? library.bankNameExists (name.c_str())
+                       : level == 1 ? library.subBankNameExists (name.c_str(), bank)
+                                    : library.presetNameExists (name.c_str(), bank, library.getCurrentSubBank());
+    if (taken)
+    {
+        showRenameRefusal ("This name is already taken. Please choose another one.");
+        return;
+    }
+    if (! validateName (name))
+        return;
+
+    std::array<std::string, 3> renamed = names;
+    renamed[level] = name;
+    library.setCurrentNames (renamed[0].c_str(), renamed[1].c_str(), renamed[2].c_str());
+    library.savePresetNotify();
+    rebuildMenusLater();
+}
+
+bool VornakToolbar::validateName (const std::string& name)
+{
+    // Longer names fail without a word; the characters of shorter ones are checked.
+    if (name.size() > kLongestName)
+        return false;
+    const auto allowed = [] (unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr ("&()+-._", c) != nullptr;
+    };
+    if (name.empty() || ! std::all_of (name.begin(), name.end(), [&] (char c) { return c != '\0' && allowed ((unsigned char) c); }))
+    {
+        showRenameRefusal ("This name contains invalid characters");
+        return false;
+    }
+    return true;
+}
+
+void VornakToolbar::showRenameRefusal (const char* message)
+{
+    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, "Unable to rename", message);
+}
+
+void VornakToolbar::exportSelection (int kind)
+{
+    switch (kind)
+    {
+        case 0: instrument->exportBank(); break;
+        case 1: instrument->exportSubBank(); break;
+        case 2: instrument->exportPreset(); break;
+        default: break;
+    }
+}
+
+//==============================================================================
+// What the toolbar shows
+
+void VornakToolbar::parameterChanged (int index, float value)
+{
+    switch (index)
+    {
+        case kVoiceCount:
+            static_cast<COptionMenu*> (getControl (kVoiceCount))->setCurrent (voiceEntryOf (value));
+            break;
+        case kMidiChannel:
+            static_cast<COptionMenu*> (getControl (kMidiChannel))->setCurrent (channelEntryOf (value));
+            break;
+        case kSoundMap:
+            toggleSoundMapWindow (instrument->getSoundMapSupport());
+            break;
+        default:
+            break;
+    }
+}
+
+void VornakToolbar::presetModified()
+{
+    if (modified)
+        return;
+    modified = true;
+    updateTitle();
+}
+
+void VornakToolbar::presetReloaded()
+{
+    if (! modified)
+        return;
+    modified = false;
+    updateTitle();
+}
+
+void VornakToolbar::refreshPresetDisplay()
+{
+    modified = false;
+    titleDirty = true;
+    // The menus tick the selection and name it in their delete entries: they follow a
+    // preset loaded elsewhere too.
+    rebuildMenusLater();
+}
+
+void VornakToolbar::closeLearnWindow()
+{
+    instrument->closeLearnWindow();
+}
+
+void VornakToolbar::selectPageButton (int n)
+{
+    const int lit = std::clamp (n, 0, 2);
+    for (int page = 0; page < 3; ++page)
+    {
+        CControl* button = getControl (kShowTop + page);
+        button->setValue (page == lit ? 1.0f : 0.0f);
+        button->setDirty();
+    }
+}
+
+void VornakToolbar::updateTitle()
+{
+    std::vector<char> bank (CVornix::nameSize), subBank (CVornix::nameSize), preset (CVornix::nameSize);
+    instrument->getCurrentNames (bank.data(), subBank.data(), preset.data(), CVornix::nameSize);
+    names = { bank.data(), subBank.data(), preset.data() };
+
+    nameEdits[0]->setText (names[0].c_str());
+    nameEdits[1]->setText (names[1].c_str());
+    nameEdits[2]->setText (((modified ? kModifiedMark : "") + names[2]).c_str());
+    for (ToolbarTextEdit* edit : nameEdits)
+        edit->setDirty();
+    getControl (kLarger)->setDirty();
+    getControl (kSmaller)->setDirty();
+    setPendingPreset (encodePresetId (instrument->getCurrentBank(), instrument->getCurrentSubBank(), instrument->getCurrentPreset()));
+}
+
+void VornakToolbar::updateLamp()
+{
+    CControl* lamp = getControl (kMidiLamp);
+    const std::int64_t now = getWidgetTimeMs();
+    if (instrument->takeRefreshRequest() != 0)
+    {
+        if (! lampLit)
+        {
+            lampLit = true;
+            lampOffTime = now + kLampHoldMs;
+            lamp->setValue (1.0f);
+            lamp->setDirty();
+        }
+    }
+    else if (lampLit && now >= lampOffTime)
+    {
+        lampLit = false;
+        lamp->setValue (0.0f);
+        lamp->setDirty();
+    }
+}
+
+void VornakToolbar::idle()
+{
+    if (firstIdle)
+    {
+        firstIdle = false;
+        setDirty (true);
+        for (const auto& [tag, control] : controls)
+            control->setDirty();
+    }
+    updateLamp();
+    if (menusDirty.exchange (false, std::memory_order_relaxed))
+    {
+        rebuildPresetMenus();
+        updateTitle();
+    }
+    if (titleDirty)
+    {
+        titleDirty = false;
+        updateTitle();
+    }
+    updateBrowserSelection();
+}
+
+} // namespace vornix

@@ -1,0 +1,232 @@
+#pragma once
+
+#include "AParameterReceptor.h"
+#include "AsyncBoxes.h"
+#include "LearnMenuSupport.h"
+#include "PresetTreeListener.h"
+#include "SMToolbarSupport.h"
+#include "VornakPresetModifListener.h"
+#include "vstgui.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vornix {
+
+class ToolbarTextEdit;
+class VornakGuiInterface;
+class VornakInterface;
+
+/**
+    The strip at the top of the editor window (920 x 27) through which a musician reaches
+    the preset library: the bank, sub-bank and preset names (renamed in place), the
+    library's menus with their new, delete, save-as, import and export commands, previous
+    and next, the MIDI lamp, and the settings (MIDI channel, polyphony, skin), the preset
+    browser's window, the cable animation, the pages and the window's size, and MIDI learn
+    with its configuration menu. Built from the toolkit's own controls, not from the widget
+    tree.
+
+    The preset title carries "* " once the sound was changed since the last load or save;
+    the menus are built again after every change of the library. A menu entry carries the
+    command it stands for (with the entries it acts on), so no entry is ever taken for
+    another; a delete asks first, and its answer acts only when the library still holds
+    what the question named. Questions and messages never wait: their answers arrive later
+    and find nothing once the toolbar is gone.
+
+    User-interface thread only: the GUI interface calls its receptor and its
+    preset-modified listener there, and the library tells it of changes there.
+*/
+class VornakToolbar : public CViewContainer,
+                      public CControlListener,
+                      public AParameterReceptor,
+                      public PresetTreeListener,
+                      public VornakPresetModifListener,
+                      public SMToolbarSupport,
+                      public LearnMenuSupportListener
+{
+public:
+    static constexpr int width = 920;
+    static constexpr int height = 27;
+
+    /** Control tags: the library's commands, and the editor values they write. */
+    enum Tag : long
+    {
+        kVoiceCount = 254,
+        kBankMenu = 256,
+        kSubBankMenu = 257,
+        kPresetMenu = 258,
+        kMidiChannel = 264,
+        kSkin = 266,
+        kCableAnimation = 272,
+        kShowTop = 273,
+        kShowBottom = 274,
+        kShowAll = 275,
+        kLarger = 276,
+        kSmaller = 277,
+        kSoundMap = 278,
+        kSave = 5000,
+        kBankName = 5001,
+        kSubBankName = 5002,
+        kPresetName = 5003,
+        kPrevious = 5006,
+        kNext = 5007,
+        kSaveAsMenu = 5009,
+        kSaveAsSubBankMenu = 5010,
+        kSaveAsPresetMenu = 5011,
+        kMidiLamp = 5012,
+        kImport = 5013,
+        kExport = 5014
+    };
+
+    /** What a library menu's entry does (entries that open a sub-menu do nothing). */
+    struct MenuCommand
+    {
+        enum Kind
+        {
+            none,
+            selectPreset,
+            newBank,
+            newSubBank,
+            newPreset,
+            deleteBank,
+            deleteSubBank,
+            deletePreset,
+            saveAs
+        };
+
+        MenuCommand() = default;
+        MenuCommand (Kind what, int bankIndex = -1, int subBankIndex = -1, int presetIndex = -1)
+            : kind (what), bank (bankIndex), subBank (subBankIndex), preset (presetIndex)
+        {
+        }
+
+        Kind kind = none;
+        int bank = -1;
+        int subBank = -1;
+        int preset = -1;
+        /** The names of what a delete acts on, checked again when the answer comes. */
+        std::string bankName, subBankName, presetName;
+    };
+
+    /** rect in the editor's toolkit frame; background is the toolbar's picture. Both
+        interfaces outlive the toolbar. */
+    VornakToolbar (const CRect& rect, CFrame* frame, CBitmap* background, VornakInterface* instrument, VornakGuiInterface* gui);
+    ~VornakToolbar() override;
+
+    /** The editor's tick: the lamp, the menus and the title when they are due, and the
+        browser's selection. */
+    void idle();
+
+    /** The command dispatcher of every control. */
+    void valueChanged (CControl* control) override;
+
+    // AParameterReceptor: the voice count (254) and the MIDI channel (264) shown by their
+    // menus; every change of 278 opens or hides the preset browser's window.
+    void parameterChanged (int index, float value) override;
+    void setLearnState (float) override {}
+
+    // VornakPresetModifListener
+    void presetModified() override;
+    void presetReloaded() override;
+
+    // PresetTreeListener: the menus are built again at the next idle.
+    void bankListChanged() override { menusDirty.store (true, std::memory_order_relaxed); }
+    void subBankListChanged() override { menusDirty.store (true, std::memory_order_relaxed); }
+    void presetListChanged() override { menusDirty.store (true, std::memory_order_relaxed); }
+
+    // LearnMenuSupportListener
+    void closeLearnWindow() override;
+
+    /** A preset was loaded elsewhere (MIDI, the browser): no mark, and the title and the
+        menus again at the next idle. */
+    void refreshPresetDisplay();
+    /** The library changed under the selection: the menus again at the next idle. */
+    void rebuildMenusLater() { menusDirty.store (true, std::memory_order_relaxed); }
+    /** Lights the page button of page n (2 and above: "Show All"). */
+    void selectPageButton (int n);
+    /** True while one of the names is being edited (the keys are the field's then). */
+    bool isEditingName() const;
+
+    //==============================================================================
+    // What the toolbar shows, for its owner and its tests
+
+    bool isModified() const noexcept { return modified; }
+    CControl* getControl (long tag) const;
+    COptionMenu* getBankMenu() const noexcept { return menus.bank; }
+    COptionMenu* getSubBankMenu() const noexcept { return menus.subBank; }
+    COptionMenu* getPresetMenu() const noexcept { return menus.preset; }
+    COptionMenu* getSaveAsMenu() const noexcept { return menus.saveAs; }
+    /** The command of a library menu's entry; none for an entry without one. */
+    MenuCommand getMenuCommand (const COptionMenu* menu, long index) const;
+    LearnMenuSupport& getLearnMenuSupport() noexcept { return learnMenu; }
+    const AsyncBoxes& getBoxes() const noexcept { return boxes; }
+
+private:
+    struct Menus
+    {
+        /** Every menu built, with the toolbar's reference. */
+        std::vector<COptionMenu*> built;
+        std::map<const COptionMenu*, std::vector<MenuCommand>> commands;
+        COptionMenu* bank = nullptr;
+        COptionMenu* subBank = nullptr;
+        COptionMenu* preset = nullptr;
+        COptionMenu* saveAs = nullptr;
+    };
+
+    void createControls();
+    template <typename Control>
+    Control* place (Control* control, const char* tooltip);
+    void rebuildPresetMenus();
+    void releaseMenus();
+    COptionMenu* makeMenu (long tag);
+    void addCommand (COptionMenu* menu, const std::string& text, MenuCommand command);
+    void addSubMenu (COptionMenu* menu, COptionMenu* subMenu, const std::string& text);
+    void addSeparator (COptionMenu* menu);
+    void showMenu (COptionMenu* menu);
+    void updateTitle();
+
+    void runMenuCommand (COptionMenu* menu);
+    void runCommand (const MenuCommand& command);
+    /** Asks before a delete; the answer deletes only what the library still holds under
+        the command's names. */
+    void confirmDelete (const MenuCommand& command);
+    bool stillNames (const MenuCommand& command);
+    void rename (long tag, const std::string& edited);
+    bool validateName (const std::string& name);
+    void showRenameRefusal (const char* message);
+    void exportSelection (int kind);
+
+    /** A bank of the store (not the "All" bank, which gathers the others) that is the user's. */
+    bool isStoredUserBank (int bank);
+    void updateLamp();
+
+    VornakInterface* instrument;
+    VornakGuiInterface* gui;
+    LearnMenuSupport learnMenu;
+    CTooltipSupport* tooltips = nullptr;
+    AsyncBoxes boxes;
+    /** Lets an answer see whether the toolbar still exists. */
+    std::shared_ptr<VornakToolbar*> self;
+
+    /** Bank, sub-bank and preset: the names shown and their edits. */
+    std::array<std::string, 3> names;
+    std::array<ToolbarTextEdit*, 3> nameEdits {};
+    std::map<long, CControl*> controls;
+    Menus menus;
+    int bankCount = 0;
+    int leadingFactoryBanks = 0;
+    int userBanks = 0;
+
+    bool modified = false;
+    std::atomic<bool> menusDirty { false };
+    bool titleDirty = false;
+    bool firstIdle = true;
+    bool lampLit = false;
+    std::int64_t lampOffTime = 0;
+};
+
+} // namespace vornix
