@@ -3,12 +3,20 @@
 // widget over the skin's part beneath it) and copied to the window's surface. The editor
 // redraws at its idle rate: a full frame should take well under 5 ms.
 //
+// The editor's idle tick on the whole instrument panel (every widget of its panels bound to
+// the instrument), followed by the window's paint of what the tick left to redraw: with
+// nothing changed, with one knob moving, and with everything dirty (every widget and 40
+// swinging cables).
+//
 // The patch cables at their worst: one on every input jack and one being dragged (73), each
 // running the most physics steps one idle runs (100 steps of 40 masses, the pointer in the
 // middle of them), and the cable panel's redraw while they all swing. An idle tick that
 // does both must stay a small fraction of the 33 ms between redraws.
 
 #include "ACablePanel.h"
+#include "CableSetView.h"
+#include "editor/EditorInstance.h"
+#include "VornakPanel.h"
 #include "DescriptorTable.h"
 #include "EditorPictures.h"
 #include "PanelLayout.h"
@@ -270,5 +278,89 @@ void CableWorstTick (benchmark::State& state)
     }
 }
 BENCHMARK (CableWorstTick)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+/** The instrument with its editor open at full height, its window painted after each idle
+    tick as a host paints it. */
+class EditorTick
+{
+public:
+    EditorTick() : vornix ({ { "page", "2" }, { "windowheight", "1120" } })
+    {
+        vornix.editor().open (nullptr);
+        frame = vornix.editor().getFrame();
+        for (int i = 0; i < 3; ++i)
+            tickAndPaint();
+    }
+    ~EditorTick() { vornix.editor().close(); }
+
+    void tickAndPaint()
+    {
+        vornix.tick();
+        frame->drawFrame (&context, CRect (0, 0, width, height));
+    }
+
+    /** Patches count inputs of the synthesizer panel, each from one of its outputs in turn. */
+    void patch (int count)
+    {
+        const std::vector<LayoutItem> layout = readPanelLayout (VORNIX_EDITOR_TABLES "/PanelLayout.tsv");
+        std::vector<int> outputs;
+        for (const LayoutItem& item : layout)
+            if (item.panel == "synth" && item.kind == "out")
+                outputs.push_back (item.id);
+        int made = 0;
+        for (const LayoutItem& item : layout)
+            if (item.panel == "synth" && (item.kind == "in" || item.kind == "modin") && made < count)
+                vornix.instrument->setParameterAutomated (item.id, (float) outputs[(std::size_t) (made++ * 7) % outputs.size()]);
+        // The cables appear at the connection model's next sync.
+        vornix.clock.advance (1000);
+        tickAndPaint();
+    }
+
+    vornix::test::EditorInstance vornix;
+    CFrame* frame = nullptr;
+    juce::Image window { juce::Image::RGB, (int) width, (int) height, false };
+    juce::Graphics graphics { window };
+    CDrawContext context { nullptr, graphics, CRect (0, 0, width, height) };
+};
+
+void EditorIdleTickNothingChanged (benchmark::State& state)
+{
+    EditorTick editor;
+    for (auto _ : state)
+        editor.tickAndPaint();
+}
+BENCHMARK (EditorIdleTickNothingChanged)->Unit (benchmark::kMillisecond);
+
+void EditorIdleTickOneKnobMoving (benchmark::State& state)
+{
+    EditorTick editor;
+    // The voltage processor's first lag knob, turned by the host between ticks.
+    float value = 0.0f;
+    for (auto _ : state)
+    {
+        value = value > 0.9f ? 0.0f : value + 0.1f;
+        editor.vornix.instrument->setParameterAutomated (62, value);
+        editor.tickAndPaint();
+    }
+}
+BENCHMARK (EditorIdleTickOneKnobMoving)->Unit (benchmark::kMillisecond);
+
+void EditorIdleTickEverythingDirty (benchmark::State& state)
+{
+    EditorTick editor;
+    editor.patch (40);
+    vornix::VornakPanel& panel = *editor.vornix.editor().getPanel();
+    int swing = 1;
+    for (auto _ : state)
+    {
+        panel.invalidate();
+        swing = -swing;
+        panel.getCableSetView().shakeAll (4 * swing, -6 * swing);
+        editor.tickAndPaint();
+    }
+    state.counters["cables"] = panel.getCableSetView().getCableCount();
+}
+BENCHMARK (EditorIdleTickEverythingDirty)->Unit (benchmark::kMillisecond);
 
 } // namespace

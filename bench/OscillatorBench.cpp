@@ -26,9 +26,11 @@ struct Rig
     static constexpr int kFmBlocks = 64;
     std::vector<float> fmWave;     ///< kFmBlocks blocks of it (and a voice's offset), made once
     long fmBlock = 0;
+    /** An oscillator whose cycles restart this one's, when asked for: a fifth above. */
+    std::unique_ptr<Oscillator> leader;
     bool ok = false;
 
-    Rig (float rate, std::initializer_list<int> codes, int pitchMode, bool audioRateFm = false)
+    Rig (float rate, std::initializer_list<int> codes, int pitchMode, bool audioRateFm = false, bool synced = false)
     {
         if (! tables.build())
             return;
@@ -66,11 +68,25 @@ struct Rig
             settings.modulationAmount[1] = 0.05f;
             Oscillator::update (*osc, settings, Oscillator::modulationAmountsCode);
         }
+        if (synced)
+        {
+            leader = std::make_unique<Oscillator>();
+            if (Oscillator::allocate (*leader, settings, 44100, 2) != 0)
+                return;
+            Oscillator::setSampleRate (*leader, rate);
+            for (int v = 0; v < kMaxVoices; ++v)
+            {
+                Oscillator::setInput (*leader, 9, &keys[v], v);
+                Oscillator::setInput (*osc, 16, Oscillator::getOutput (*leader, 16, v), v);
+            }
+        }
         ok = true;
     }
 
     ~Rig()
     {
+        if (leader != nullptr)
+            Oscillator::free (*leader);
         Oscillator::free (*osc);
         tables.free();
     }
@@ -94,17 +110,27 @@ struct Rig
             Oscillator::update (*osc, settings, Oscillator::voiceStateCode);
             settings.frequency = 261.62f;
             settings.pulseWidth = 0.3f;
-            settings.syncSwitch = 0;
+            settings.syncSwitch = leader != nullptr ? 1 : 0;
             settings.fixedMode = settings.pitchMode;
             Oscillator::update (*osc, settings, Oscillator::voiceSettingsCode);
+            if (leader != nullptr)
+            {
+                Oscillator::update (*leader, settings, Oscillator::voiceStateCode);
+                settings.frequency = 261.62f * 1.5f;
+                settings.syncSwitch = 0;
+                Oscillator::update (*leader, settings, Oscillator::voiceSettingsCode);
+            }
         }
+        if (leader != nullptr)
+            Oscillator::render (*leader);
         Oscillator::render (*osc);
     }
 };
 
-void renderVoices (benchmark::State& state, std::initializer_list<int> codes, int pitchMode, bool audioRateFm = false)
+void renderVoices (benchmark::State& state, std::initializer_list<int> codes, int pitchMode, bool audioRateFm = false,
+                   bool synced = false)
 {
-    Rig rig ((float) state.range (0), codes, pitchMode, audioRateFm);
+    Rig rig ((float) state.range (0), codes, pitchMode, audioRateFm, synced);
     if (! rig.ok)
     {
         state.SkipWithError ("allocation failed");
@@ -130,7 +156,13 @@ static void BM_OscillatorSine32Voices (benchmark::State& state) { renderVoices (
 /** Saw, square and triangle whose pitch follows an audio-rate sine: a table lookup and a new
     pitch for every sample. */
 static void BM_OscillatorAudioRateFm32Voices (benchmark::State& state) { renderVoices (state, { 1, 2, 3 }, 0, true); }
+/** Saw and square restarted by a leader a fifth above (whose own rendering is included), at a
+    steady pitch and under audio-rate FM. */
+static void BM_OscillatorSynced32Voices (benchmark::State& state) { renderVoices (state, { 1, 2 }, 0, false, true); }
+static void BM_OscillatorSyncedAudioRateFm32Voices (benchmark::State& state) { renderVoices (state, { 1, 2 }, 0, true, true); }
 BENCHMARK (BM_OscillatorSaw32Voices)->Arg (44100)->Arg (96000);
 BENCHMARK (BM_OscillatorAllOutputs32Voices)->Arg (44100)->Arg (48000)->Arg (96000);
 BENCHMARK (BM_OscillatorSine32Voices)->Arg (44100);
 BENCHMARK (BM_OscillatorAudioRateFm32Voices)->Arg (44100);
+BENCHMARK (BM_OscillatorSynced32Voices)->Arg (44100);
+BENCHMARK (BM_OscillatorSyncedAudioRateFm32Voices)->Arg (44100);

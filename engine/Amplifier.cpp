@@ -1,5 +1,6 @@
 #include "Amplifier.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace vornix {
@@ -36,11 +37,25 @@ void writeGain (float* gain, const float* in, int n, float amount, bool exponent
 {
     if (exponential)
     {
+        // An envelope holds its level for long stretches (a sustain, a silence): a block whose
+        // input stands still has one response, worked out once.
         float e = state;
-        for (int j = 0; j < n; ++j)
+        if (n > 0 && std::all_of (in + 1, in + n, [in] (float x) { return x == in[0]; }))
         {
-            e = flushTiny (e - (e - exponentialResponse (limitProductInput (in[j]) * amount)) * k);
-            gain[j] = add ? gain[j] + e : e;
+            const float response = exponentialResponse (limitProductInput (in[0]) * amount);
+            for (int j = 0; j < n; ++j)
+            {
+                e = flushTiny (e - (e - response) * k);
+                gain[j] = add ? gain[j] + e : e;
+            }
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                e = flushTiny (e - (e - exponentialResponse (limitProductInput (in[j]) * amount)) * k);
+                gain[j] = add ? gain[j] + e : e;
+            }
         }
         state = e;
         return;

@@ -321,8 +321,12 @@ bool gatherModulation (Filter& m, int v)
     const int n = constant ? 1 : m.block;
     std::fill (sum, sum + n, 0.0f);
     for (int i = 0; i < count; ++i)
+    {
+        const float* x = sources[i]->data;
+        const float a = amounts[i];
         for (int j = 0; j < n; ++j)
-            sum[j] += amounts[i] * sources[i]->data[j];
+            sum[j] += a * x[j];
+    }
     return constant;
 }
 

@@ -83,4 +83,11 @@ inline float rangeLookup (const TableRef& t, float x) noexcept
     return (1.0f - f) * t.table[i] + f * t.table[i + 1];
 }
 
+/**
+    rangeLookup of n values, out[j] for x[j], with the bits of rangeLookup: four values go through
+    each step side by side, and every step rounds as its scalar form does. For lookups per sample
+    whose inputs are known for a block ahead.
+*/
+void rangeLookupBlock (const TableRef& t, const float* x, float* out, int n) noexcept;
+
 } // namespace vornix

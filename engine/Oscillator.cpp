@@ -41,13 +41,15 @@ float finiteOrZero (float x)
     return std::isfinite (x) ? x : 0.0f;
 }
 
-/** Copies count samples of a ring from position from on, in at most two contiguous runs. */
-void copyFromRing (float* out, const float* ring, int from, int mask, int count)
+/** Copies count samples of a ring (waveform or sync positions) from position from on, in at
+    most two contiguous runs. */
+template <typename Sample>
+void copyFromRing (Sample* out, const Sample* ring, int from, int mask, int count)
 {
     const int start = from & mask;
     const int first = std::min (count, mask + 1 - start);
-    std::memcpy (out, ring + start, sizeof (float) * (size_t) first);
-    std::memcpy (out + first, ring, sizeof (float) * (size_t) (count - first));
+    std::memcpy (out, ring + start, sizeof (Sample) * (size_t) first);
+    std::memcpy (out + first, ring, sizeof (Sample) * (size_t) (count - first));
 }
 
 /** Zeroes count samples of a ring from position from on, in at most two contiguous runs. */
@@ -197,9 +199,7 @@ void copyOutputs (Oscillator& m, int v)
         r.frequency = s.frequency;
         r.period = 1.0f / s.frequency;
         shiftSyncHistory (r, m.history, m.block);
-        const int* ring = m.syncRing (v);
-        for (int i = 0; i < m.block; ++i)
-            r.positions[i] = ring[(rp + i) & mask];
+        copyFromRing (r.positions, m.syncRing (v), rp, mask, m.block);
     }
 
     // The rings are accumulated into: clear what was copied, a lead behind, so that the

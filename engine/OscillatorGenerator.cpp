@@ -127,11 +127,19 @@ void sumModulation (Oscillator& m, int v)
     }
     else
     {
-        for (int i = -m.history; i < m.block; ++i)
-            sum[i] = amount[0] * in[0]->data[i];
+        // Through locals, so that the loops run several samples at a time.
+        const int first = -m.history, end = m.block;
+        const float* x = in[0]->data;
+        const float a0 = amount[0];
+        for (int i = first; i < end; ++i)
+            sum[i] = a0 * x[i];
         for (int k = 1; k < count; ++k)
-            for (int i = -m.history; i < m.block; ++i)
-                sum[i] += amount[k] * in[k]->data[i];
+        {
+            const float* y = in[k]->data;
+            const float a = amount[k];
+            for (int i = first; i < end; ++i)
+                sum[i] += a * y[i];
+        }
         m.modulationCleared = 0;
         m.modulationConstant = 0;
     }
@@ -173,6 +181,14 @@ struct HotState
     float appliedWidth = 0.0f;
     int frequencyChanged = 0;
     int widthChanged = 0;
+    /** The pitch and width that the values were last derived from, for the triangle. */
+    float triangleFrequency = 0.0f;
+    float triangleWidth = 0.0f;
+    bool triangleDue = false;
+    /** What the derivation reads of the oscillator, the same for every sample of a pass:
+        under audio-rate modulation it runs at every sample. */
+    double sineEntries = 0.0;
+    bool fixedSlopes = false;
 
     void load (const OscillatorVoice& s) noexcept
     {
@@ -248,15 +264,18 @@ struct PassPitch
     float frequency = 0.0f;        ///< the pass's frequency when constant
     float frequencies[Oscillator::kBlockLength] {};
 
+    /** A frequency within the oscillator's range; NaN gives the lowest. */
+    static float withinRange (const Oscillator& m, float c) noexcept
+    {
+        if (! (c >= kMinFrequency))
+            return kMinFrequency;
+        return c > m.maxFrequency ? m.maxFrequency : c;
+    }
+
     /** The target times 16 to the modulation sum, within the oscillator's range. */
     static float modulated (const Oscillator& m, float target, float sum, bool skipZero) noexcept
     {
-        float c = skipZero && sum == 0.0f ? target : target * rangeLookup (m.exp16Table, sum);
-        if (! (c >= kMinFrequency))
-            c = kMinFrequency;
-        else if (c > m.maxFrequency)
-            c = m.maxFrequency;
-        return c;
+        return withinRange (m, skipZero && sum == 0.0f ? target : target * rangeLookup (m.exp16Table, sum));
     }
 
     void prepare (const Oscillator& m, const OscillatorVoice& s) noexcept
@@ -274,8 +293,9 @@ struct PassPitch
             frequency = modulated (m, s.frequencyTarget, m.modulation[0], true);
             return;
         }
+        rangeLookupBlock (m.exp16Table, m.modulation, frequencies, m.block);
         for (int j = 0; j < m.block; ++j)
-            frequencies[j] = modulated (m, s.frequencyTarget, m.modulation[j], false);
+            frequencies[j] = withinRange (m, s.frequencyTarget * frequencies[j]);
     }
 
     /** The frequency at sample j; a step back may reach into the history. */
@@ -309,9 +329,27 @@ void startVoice (Oscillator& m, OscillatorVoice& s, HotState& h)
     s.jitterDebt = 0.0;
 }
 
+/** Triangle: gain and DC tracking compensate the integrated pulse for width and pitch. The
+    gain follows the width alone, which changes far less often than the pitch. */
+void deriveTriangle (const Oscillator& m, OscillatorVoice& s, float frequency, float width)
+{
+    const double step = (double) frequency * m.inverseRate;
+    if (! (s.gainWidth == width))
+    {
+        s.gainWidth = width;
+        s.widthGain = rangeLookup (m.exp10Table, (float) ((0.5 - (double) width) * kLog10Of6));
+    }
+    const float a = s.widthGain;
+    s.gainTarget = 4.0f * a;
+    s.dcCoefficient = rangeLookup (m.exp10Table, (float) (-a * step));
+    const double l = 0.5 * step - 1.0;
+    s.leak = (float) (l * l);
+}
+
 /**
-    Recomputes the step, thresholds and triangle and sine values from the current frequency
-    and applied width, and starts the voice when a reset is pending.
+    Recomputes the step, thresholds and sine and fixed-mode triangle values from the current
+    frequency and applied width, notes them for the keyboard-mode triangle, and starts the voice
+    when a reset is pending.
 */
 inline void deriveValues (Oscillator& m, OscillatorVoice& s, HotState& h)
 {
@@ -319,21 +357,11 @@ inline void deriveValues (Oscillator& m, OscillatorVoice& s, HotState& h)
     const double w = h.appliedWidth;
     const double step = f * m.inverseRate;   // phase per sample
 
-    // Triangle: gain and DC tracking compensate the integrated pulse for width and pitch. The
-    // gain follows the width alone, which changes far less often than the pitch.
-    if (m.useTriangle)
-    {
-        if (! (s.gainWidth == h.appliedWidth))
-        {
-            s.gainWidth = h.appliedWidth;
-            s.widthGain = rangeLookup (m.exp10Table, (float) ((0.5 - w) * kLog10Of6));
-        }
-        const float a = s.widthGain;
-        s.gainTarget = 4.0f * a;
-        s.dcCoefficient = rangeLookup (m.exp10Table, (float) (-a * step));
-        const double l = 0.5 * step - 1.0;
-        s.leak = (float) (l * l);
-    }
+    // The keyboard-mode triangle is integrated after the pass from the values derived last:
+    // under audio-rate modulation the pitch changes every sample, its triangle values once.
+    h.triangleFrequency = h.frequency;
+    h.triangleWidth = h.appliedWidth;
+    h.triangleDue = true;
 
     // Edges. A pending edge is placed with the step the phase fell by: a new step waits for
     // it (the pitch update sees to that, and serves the change after the edge).
@@ -346,7 +374,7 @@ inline void deriveValues (Oscillator& m, OscillatorVoice& s, HotState& h)
 
     // Fixed-mode triangle as a function of the cycle fraction: up over the pulse, down after it.
     // A pulse or a gap shorter than one table step has no slope of its own.
-    if (m.useTriangle && m.renderedPitchMode == 1)
+    if (h.fixedSlopes)
     {
         s.fixedSlope[1] = w * m.stepsPerSecond >= f ? 1.0 / w : 0.0;
         s.fixedOffset[1] = -0.5;
@@ -355,7 +383,7 @@ inline void deriveValues (Oscillator& m, OscillatorVoice& s, HotState& h)
     }
 
     // Sine
-    h.sineIncrement = (double) (m.sineTable.count - 1) * step;
+    h.sineIncrement = h.sineEntries * step;
 
     if (s.resetPending)
         startVoice (m, s, h);
@@ -367,14 +395,18 @@ inline bool updatePitch (Oscillator& m, OscillatorVoice& s, HotState& h, const P
 {
     bool again = false;
 
-    // Width: smoothed toward the target plus the modulation offset
+    // Width: smoothed toward the target plus the modulation offset. A width at its goal stays
+    // there (the step below would leave it unchanged), which is the common case.
     const float a = pitch.widthGoal;
-    float w = flushTiny (h.smoothedWidth - (h.smoothedWidth - a) * m.widthCoefficient);
-    if (! s.resetPending && std::fabs (w - a) > 0.001f)
-        again = true;
-    else
-        w = a;
-    h.smoothedWidth = w;
+    if (h.smoothedWidth != a)
+    {
+        float w = flushTiny (h.smoothedWidth - (h.smoothedWidth - a) * m.widthCoefficient);
+        if (! s.resetPending && std::fabs (w - a) > 0.001f)
+            again = true;
+        else
+            w = a;
+        h.smoothedWidth = w;
+    }
 
     // Frequency: the target times 16 to the modulation sum
     const float c = pitch.at (m, s, j);
@@ -448,6 +480,8 @@ void Oscillator::generate (Oscillator& m, int v)
         // through them the compiler would otherwise have to reload it from the voice each time.
         HotState h;
         h.load (s);
+        h.sineEntries = sineSize;
+        h.fixedSlopes = m.useTriangle && m.renderedPitchMode == 1;
 
         // A restart settles pitch and width first, so the note starts at its own pitch.
         if (s.resetPending)
@@ -469,6 +503,15 @@ void Oscillator::generate (Oscillator& m, int v)
             leaderQuarter = q >= 0.0 ? (int64_t) std::min (q, 1e9) : 0;
         }
 
+        // A cycle start of the leader between samples j - 1 and j, as the general path below
+        // detects it while no edge of this voice is pending; the runs stop short of it.
+        const auto leaderStartsAt = [&] (int j) {
+            if (j <= -history)
+                return false;
+            const int64_t P = leader->positions[j];
+            return leader->positions[j - 1] - P > leaderQuarter && P < leaderQuarter && P > -30 * (int64_t) V;
+        };
+
         int p = s.writePosition;
         int pp = (p - 1) & mask;
         bool again = true;
@@ -478,16 +521,19 @@ void Oscillator::generate (Oscillator& m, int v)
                 again = updatePitch (m, s, h, pitch, j);
 
             // Most samples are a plain step of a voice at a steady pitch that crosses no
-            // threshold and is not generated again: they run here, exactly as below, up to the
+            // threshold, meets no cycle start of its sync leader and is not generated again: they run here, exactly as below, up to the
             // first sample that needs more. A width still gliding to its goal changes nothing
             // here before the next cycle starts; it is followed through the run as the pitch
             // update would follow it sample by sample.
-            if (edges && (! again || pitch.constant) && leader == nullptr && h.edgeState == 0 && h.syncMark == -1
-                && ! fixedTriangle)
+            if (edges && (! again || pitch.constant) && h.edgeState == 0 && h.syncMark == -1 && ! fixedTriangle)
             {
                 // The phases first, each from the one before as below; then each ring in turn.
                 const double threshold = h.threshold[h.squareState];
-                const int limit = std::min (block - j, kLongestRun);
+                int limit = std::min (block - j, kLongestRun);
+                if (leader != nullptr)
+                    for (int i = 0; i < limit; ++i)
+                        if (leaderStartsAt (j + i))
+                            limit = i;
                 double phases[kLongestRun];
                 int n = 0;
                 for (double next = h.phase - h.phaseStep; n < limit && next > threshold; next -= h.phaseStep)
@@ -522,15 +568,14 @@ void Oscillator::generate (Oscillator& m, int v)
 
             // Under a pitch that moves every sample (audio-rate modulation) the plain samples run
             // here one at a time, each after its pitch update, exactly as below, up to the first
-            // that crosses a threshold. The thresholds lie far above the phase guard.
-            if (edges && again && ! pitch.constant && leader == nullptr && h.edgeState == 0 && h.syncMark == -1
-                && ! fixedTriangle)
+            // that crosses a threshold or meets a cycle start of the sync leader. The thresholds lie far above the phase guard.
+            if (edges && again && ! pitch.constant && h.edgeState == 0 && h.syncMark == -1 && ! fixedTriangle)
             {
                 bool blockDone = false;
                 for (;;)
                 {
                     const double next = h.phase - h.phaseStep;
-                    if (! (next > h.threshold[h.squareState]))
+                    if (! (next > h.threshold[h.squareState]) || (leader != nullptr && leaderStartsAt (j)))
                         break;
                     h.position += V;
                     h.phase = next;
@@ -718,6 +763,8 @@ void Oscillator::generate (Oscillator& m, int v)
             p = (p + 1) & mask;
             ++j;
         }
+        if (h.triangleDue && m.useTriangle)
+            deriveTriangle (m, s, h.triangleFrequency, h.triangleWidth);
         h.store (s);
         s.writePosition = p;
     }

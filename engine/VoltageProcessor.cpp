@@ -91,8 +91,12 @@ void gainStage (const VoltageProcessor& m, Channel& ch, int v, const SignalBuffe
         return;
     }
     g = target;
+    // Through locals: a store through out.data could otherwise change out.data itself, for all
+    // the compiler knows, and the loop would run one sample at a time.
+    const float* x = in.data;
+    float* y = out.data;
     for (int n = 0; n < m.block; ++n)
-        out.data[n] = in.data[n] * g;
+        y[n] = x[n] * g;
     ch.gain[v] = flushTiny (g);
 }
 

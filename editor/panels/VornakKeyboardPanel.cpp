@@ -1,9 +1,8 @@
 #include "VornakKeyboardPanel.h"
 
-#include "CableJacks.h"
+#include "LayoutWidgets.h"
 #include "PanelTables.h"
 #include "ProductVersion.h"
-#include "TableFile.h"
 #include "VornakGuiInterface.h"
 #include "VornakKeyboardComponent.h"
 
@@ -20,11 +19,7 @@ VornakKeyboardPanel::VornakKeyboardPanel (InstrumentInterface* instrumentInterfa
     {
         if (item.panel != "keyboard")
             continue;
-        if (item.kind == "knob")
-        {
-            addKnob (resources::toInt (item.descriptor, -1), item.id, item.x, item.y);
-        }
-        else if (item.kind == "keyboard")
+        if (item.kind == "keyboard")
         {
             auto* keyboard = new VornakKeyboardComponent (instrumentInterface, guiInterface);
             keyboard->setPosition (item.x, item.y);
@@ -38,7 +33,7 @@ VornakKeyboardPanel::VornakKeyboardPanel (InstrumentInterface* instrumentInterfa
         }
         else
         {
-            cableJacks::addLayoutJack (*this, item);
+            layoutWidgets::addLayoutWidget (*this, item);
         }
     }
 }

@@ -6,6 +6,8 @@
 #include "Preferences.h"
 #include "VornakGuiInterface.h"
 #include "VornakKeyboardPanel.h"
+#include "VornakSequencerPanel.h"
+#include "VornakSynthPanel.h"
 
 namespace vornix {
 
@@ -37,6 +39,13 @@ bool animatesCables (float value) noexcept
 VornakPanel::VornakPanel (InstrumentInterface* instrumentInterface, VornakGuiInterface* guiInterface, Preferences& settings)
     : ACablePanel (instrumentInterface, guiInterface), preferences (settings)
 {
+    // Top to bottom, which is also the drawing order.
+    auto* synth = new VornakSynthPanel (instrumentInterface, guiInterface);
+    synth->setBounds (0, resources::panelTop ("synth"), panelWidth, VornakSynthPanel::panelHeight);
+    addChild (synth);
+    auto* sequencer = new VornakSequencerPanel (instrumentInterface, guiInterface);
+    sequencer->setBounds (0, resources::panelTop ("sequencer"), panelWidth, VornakSequencerPanel::panelHeight);
+    addChild (sequencer);
     // The keyboard panel is the lowest: it fills the instrument panel below its top.
     const int keyboardTop = resources::panelTop ("keyboard");
     auto* keyboard = new VornakKeyboardPanel (instrumentInterface, guiInterface);

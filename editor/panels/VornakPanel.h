@@ -10,8 +10,8 @@ class VornakGuiInterface;
 
 /**
     The root of the editor's widget tree: the Vornak's whole face, 920 x 1,093 px, which the
-    editor scrolls in the widget frame below the toolbar, holding the keyboard panel at its
-    bottom. It draws the skin's picture behind everything it holds, carries the patch cables
+    editor scrolls in the widget frame below the toolbar, holding the synthesizer panel at its
+    top and the keyboard panel at its bottom. It draws the skin's picture behind everything it holds, carries the patch cables
     over all of it, and follows the editor-only parameters of the skin and of the cables'
     animation.
 

@@ -41,6 +41,7 @@ public:
     /** Sets the state and redraws when it changed. */
     void setState (int newState);
     int getState() const noexcept { return state; }
+    const ButtonDescriptor* getDescriptor() const noexcept { return descriptor; }
     /** An extra frame selector (0 or 1: four frames), -1 for none. */
     void setSubState (int newSubState);
 

@@ -45,6 +45,7 @@ public:
     /** Writes the value and shows its frame. */
     void setValue (float value) override;
     int getFrameIndex() const noexcept { return frame; }
+    const KnobDescriptor* getDescriptor() const noexcept { return descriptor; }
 
 protected:
     /** Shows the frame of the value. */

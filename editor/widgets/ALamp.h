@@ -29,6 +29,9 @@ public:
         turns it off once the hold is over. */
     void setLampState (int s);
     int getShownState() const noexcept { return shownState; }
+    /** The instrument's lamp number the lamp shows. */
+    int getSwitchState() const noexcept { return switchState; }
+    const SwitchDescriptor* getDescriptor() const noexcept { return descriptor; }
     /** Another look (a skin change). */
     void setDescriptor (const SwitchDescriptor* newDescriptor);
 

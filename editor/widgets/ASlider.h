@@ -29,6 +29,7 @@ public:
     /** Writes the value when it differs from the parameter's, then moves the handle. */
     void setValue (float value) override;
     int getHandlePosition() const noexcept { return handlePos; }
+    const SliderDescriptor* getDescriptor() const noexcept { return descriptor; }
 
     /** Shows the value popup, unless the parameter has no display name. */
     void showValuePopup() override;

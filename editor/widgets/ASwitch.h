@@ -28,6 +28,8 @@ public:
     /** Another look (a skin change). */
     void setDescriptor (const SwitchDescriptor* newDescriptor);
     float getValue() const { return binding.get(); }
+    int getParameterIndex() const noexcept { return binding.getIndex(); }
+    const SwitchDescriptor* getDescriptor() const noexcept { return descriptor; }
 
 protected:
     /** The parent's background, the overlay's frame at half strength and the strip's

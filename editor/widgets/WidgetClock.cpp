@@ -13,18 +13,28 @@ std::int64_t wallClockMs()
     return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
 }
 
-std::atomic<std::int64_t (*)()> clockSource { &wallClockMs };
+/** Null: the system's clocks. */
+std::atomic<std::int64_t (*)()> clockSource { nullptr };
 
 } // namespace
 
 std::int64_t getWidgetTimeMs()
 {
-    return clockSource.load (std::memory_order_relaxed)();
+    auto* source = clockSource.load (std::memory_order_relaxed);
+    return source != nullptr ? source() : wallClockMs();
+}
+
+std::int64_t getSteadyTimeMs()
+{
+    if (auto* source = clockSource.load (std::memory_order_relaxed))
+        return source();
+    using namespace std::chrono;
+    return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
 }
 
 void setWidgetClock (std::int64_t (*source)())
 {
-    clockSource.store (source != nullptr ? source : &wallClockMs, std::memory_order_relaxed);
+    clockSource.store (source, std::memory_order_relaxed);
 }
 
 } // namespace vornix

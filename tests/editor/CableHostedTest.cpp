@@ -77,6 +77,36 @@ bool highlightNear (const juce::Image& screen, juce::Point<int> p)
     return false;
 }
 
+/** Whether a pixel shows a cable of colour 1, shaded or flat: red well above green and blue,
+    which the panel's greys and the keyboard's whites never are. */
+bool isCableRed (juce::Colour c)
+{
+    return c.getRed() > 60 && c.getRed() > c.getGreen() + 50 && c.getRed() > c.getBlue() + 50;
+}
+
+/** How many cable pixels of either picture have no cable pixel within 1 px in the other:
+    where the cable hangs, whether it is drawn shaded or flat (a slow machine turns the
+    shading off while the test runs). */
+int cableShapeDifferences (const juce::Image& a, const juce::Image& b)
+{
+    const auto unmatched = [] (const juce::Image& from, const juce::Image& in) {
+        int count = 0;
+        for (int y = 0; y < from.getHeight(); ++y)
+            for (int x = 0; x < from.getWidth(); ++x)
+            {
+                if (! isCableRed (from.getPixelAt (x, y)))
+                    continue;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && ! near; ++dy)
+                    for (int dx = -1; dx <= 1 && ! near; ++dx)
+                        near = isCableRed (in.getPixelAt (x + dx, y + dy));
+                count += near ? 0 : 1;
+            }
+        return count;
+    };
+    return unmatched (a, b) + unmatched (b, a);
+}
+
 /** The plug-in in the host's editor window on the bottom page, which shows the keyboard's
     jacks, on a display of the test's own with its pointer and keyboard. */
 class HostedCables : public JuceHostedEditor
@@ -212,14 +242,14 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
     // The swing shows at the panel's next animated redraws, however late a busy machine
     // delivers the move to the editor.
     juce::Image swinging = editorPicture();
-    pumpMessagesUntil ([&] { swinging = editorPicture(); return countDifferences (atRest, {}, swinging) > 40; }, 4000);
+    pumpMessagesUntil ([&] { swinging = editorPicture(); return cableShapeDifferences (atRest, swinging) > 40; }, 4000);
     saveArtefact (swinging, "cables-juce-host-swinging.png");
-    EXPECT_GT (countDifferences (atRest, {}, swinging), 40) << "the cable did not swing";
-    pumpMessagesUntil ([&] { return countDifferences (atRest, {}, editorPicture()) < 10; }, 10000);
+    EXPECT_GT (cableShapeDifferences (atRest, swinging), 40) << "the cable did not swing";
+    pumpMessagesUntil ([&] { return cableShapeDifferences (atRest, editorPicture()) < 10; }, 10000);
     const juce::Image backAtRest = editorPicture();
     saveArtefact (atRest, "cables-juce-host-at-rest.png");
     saveArtefact (backAtRest, "cables-juce-host-back-at-rest.png");
-    EXPECT_LT (countDifferences (atRest, {}, backAtRest), 10) << "the cable did not come back to rest";
+    EXPECT_LT (cableShapeDifferences (atRest, backAtRest), 10) << "the cable did not come back to rest";
 }
 
 TEST_F (HostedCables, ADragFromAnOutputJackToAnInputJackConnectsThemAndACableHangsBetween)

@@ -19,7 +19,7 @@
 namespace vornix::test {
 namespace {
 
-TEST (EditorLifetime, OpensAndClosesThirtyTimesWhileAudioMidiAndAutomationRun)
+TEST (EditorLifetime, OpensAndClosesAHundredTimesWhileAudioMidiAndAutomationRun)
 {
     VirtualDisplay display;
     ASSERT_TRUE (display.isReady()) << display.getProblem();
@@ -50,10 +50,13 @@ TEST (EditorLifetime, OpensAndClosesThirtyTimesWhileAudioMidiAndAutomationRun)
         float* inputs[] = { silence.data(), silence.data() };
         float* outputs[] = { left.data(), right.data() };
         // Automation of the instrument's own parameters and of the editor's (skin, pages,
-        // sizes, a learn state), as a host's automation lane and the MIDI-learn state do.
+        // sizes, a learn state), as a host's automation lane and the MIDI-learn state do, and
+        // of what moves the synthesizer panel's flaps, opens its curve window and patches
+        // the tracking processors and the filter.
         const int automated[] = { 12, 40, editorParam::kSkin, editorParam::kShowTop, editorParam::kShowAll,
                                   editorParam::kIncreaseHeight, editorParam::kDecreaseHeight,
-                                  editorParam::kLearnStateOffset + 12 };
+                                  editorParam::kLearnStateOffset + 12, 263, editorParam::kOpenCurveWindow,
+                                  editorParam::kOpenCurve0 + 1, 236, 196 };
         for (int block = 0; running.load(); ++block)
         {
             synth.processEvents (noteLists[(std::size_t) (block % noteCount)]);
@@ -64,10 +67,10 @@ TEST (EditorLifetime, OpensAndClosesThirtyTimesWhileAudioMidiAndAutomationRun)
         }
     });
 
-    // The audio thread runs thousands of blocks through every opening and closing: thirty of
-    // them meet it at every step of both.
+    // The audio thread runs thousands of blocks through every opening and closing: a
+    // hundred of them meet it at every step of both.
     VornixEditor& editor = vornix.editor();
-    for (int cycle = 0; cycle < 30; ++cycle)
+    for (int cycle = 0; cycle < 100; ++cycle)
     {
         ASSERT_TRUE (editor.open (host.getHandle()));
         vornix.tick();
@@ -78,7 +81,7 @@ TEST (EditorLifetime, OpensAndClosesThirtyTimesWhileAudioMidiAndAutomationRun)
     }
     running.store (false);
     audio.join();
-    EXPECT_GT (blocks.load(), 30);
+    EXPECT_GT (blocks.load(), 100);
 }
 
 } // namespace

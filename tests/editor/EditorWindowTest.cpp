@@ -11,6 +11,7 @@
 #include "PixelDifferences.h"
 #include "SharedObjects.h"
 #include "VornakPanel.h"
+#include "VornakSynthPanel.h"
 #include "X11HostWindow.h"
 #include "presets/TestFolders.h"
 #include "support/VirtualDisplay.h"
@@ -224,15 +225,37 @@ TEST (EditorWindow, ShowsTheRememberedSkinBelowTheToolbarsPlace)
 
         // Between its controls the toolbar shows the first rows of the toolbar's picture (here
         // beside the MIDI channel's label, whatever the skin); the panel, scrolled 35 px, the
-        // skin's picture from its row 27 + 35.
+        // skin's picture from its row 27 + 35 wherever no widget or flap stands on it.
         const juce::Image window = renderFrame (*editor.getFrame());
         const int toolbar = VornakPanel::toolbarHeight;
         const juce::Rectangle<int> bare (474, 0, 33, toolbar);
         EXPECT_EQ (0, countDifferences (window, bare.getPosition(), pictureRows (1000, 0, toolbar).getClippedImage (bare)))
             << c.remembered;
-        EXPECT_EQ (0, countDifferences (window, { 0, toolbar },
-                                        pictureRows (1000 + 100 * c.expectedSkin, toolbar + 35, 527 - toolbar)))
-            << c.remembered;
+        juce::RectangleList<int> covered;
+        for (AComponent* child : editor.getPanel()->getChildren())
+            if (auto* panel = dynamic_cast<APanel*> (child))
+            {
+                for (AComponent* widget : panel->getChildren())
+                    covered.add ({ panel->x + widget->x, panel->y + widget->y, widget->width, widget->height });
+                // The synthesizer panel's closed flaps.
+                if (dynamic_cast<VornakSynthPanel*> (panel) != nullptr)
+                {
+                    covered.add ({ panel->x + 42, panel->y + 318, 175, 125 });
+                    covered.add ({ panel->x + 632, panel->y + 317, 247, 127 });
+                }
+            }
+        covered.offsetAll (0, toolbar - 35);
+        const juce::Image skin = pictureRows (1000 + 100 * c.expectedSkin, toolbar + 35, 527 - toolbar);
+        int differing = 0, compared = 0;
+        for (int y = 0; y < skin.getHeight(); ++y)
+            for (int x = 0; x < skin.getWidth(); ++x)
+                if (! covered.containsPoint ({ x, y + toolbar }))
+                {
+                    ++compared;
+                    differing += window.getPixelAt (x, y + toolbar) != skin.getPixelAt (x, y);
+                }
+        EXPECT_GT (compared, 920 * 500 / 2) << c.remembered;
+        EXPECT_EQ (0, differing) << c.remembered;
     }
 }
 

@@ -22,6 +22,10 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
 {
     VirtualDisplay display;
     ASSERT_TRUE (display.isReady()) << display.getProblem();
+    // The pointer rests away from the window: over a widget it would show a hover popup.
+    ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
+    pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
     const juce::Image expected = expectedEditorFrame();
 
     juce::ScopedJuceInitialiser_GUI juce;

@@ -484,12 +484,7 @@ TEST_F (Toolbar, MenusOpenOverTheInstrumentInAHostsWindow)
         GTEST_SKIP() << "no virtual X display (Xvfb)";
     writeSeveralBanks();
     ASSERT_NO_FATAL_FAILURE (openEditor (2, 0, 1));
-    // The editor's window on the screen, where the menus open over it.
-    juce::Component& window = editor().getFrame()->getComponent();
-    window.addToDesktop (0);
-    window.setTopLeftPosition (40, 40);
-    window.setVisible (true);
-    pumpMessages (300);
+    juce::Component& window = showEditorWindow();
     const auto stored = tree();
 
     // The bank menu, and inside it the current bank's sub-banks and the first one's presets.
@@ -753,11 +748,7 @@ TEST_F (Toolbar, TheMapButtonShowsThePresetBrowserAndTheEditorClosesWithItOpen)
         GTEST_SKIP() << "no virtual X display (Xvfb)";
     writeSeveralBanks();
     ASSERT_NO_FATAL_FAILURE (openEditor (2, 0, 1));
-    juce::Component& window = editor().getFrame()->getComponent();
-    window.addToDesktop (0);
-    window.setTopLeftPosition (40, 40);
-    window.setVisible (true);
-    pumpMessages (200);
+    showEditorWindow();
 
     click (CRect (662, 1, 699, 23));
     pumpMessages (300);

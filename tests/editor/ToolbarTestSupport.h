@@ -173,6 +173,18 @@ protected:
         tick();
     }
 
+    /** Puts the open editor's window on the screen at (40, 40), where menus and windows
+        it opens stand over it; returns it. */
+    juce::Component& showEditorWindow()
+    {
+        juce::Component& window = editor().getFrame()->getComponent();
+        window.addToDesktop (0);
+        window.setTopLeftPosition (40, 40);
+        window.setVisible (true);
+        pumpMessages (300);
+        return window;
+    }
+
     VornixEditor& editor() { return vornix->editor(); }
     CVornix& plugin() { return *vornix->instrument; }
     PresetManager& store() { return *plugin().getPresetManager(); }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 using namespace vornix;
 
@@ -81,6 +83,31 @@ uint32_t bitsOf (float x)
     return b;
 }
 
+/** Inputs spread through a table's range and a little beyond, the first and last few thousand
+    floats inside it, and values a subnormal above its lower bound. */
+std::vector<float> lookupInputs (const TableRef& t, std::mt19937& random)
+{
+    std::vector<float> inputs;
+    std::uniform_real_distribution<float> spread (t.lower - 0.1f, t.upper + 0.1f);
+    for (int n = 0; n < 400000; ++n)
+        inputs.push_back (spread (random));
+    float low = t.lower, high = t.upper;
+    for (int n = 0; n < 5000; ++n)
+    {
+        inputs.push_back (low = std::nextafter (low, t.upper));
+        inputs.push_back (high = std::nextafter (high, t.lower));
+    }
+    std::uniform_int_distribution<uint32_t> tinyBits (1u, 0x2f800000u);   // up to 2^-32
+    for (int n = 0; n < 100000; ++n)
+    {
+        const uint32_t b = tinyBits (random);
+        float x;
+        std::memcpy (&x, &b, sizeof x);
+        inputs.push_back (t.lower + x);
+    }
+    return inputs;
+}
+
 } // namespace
 
 // The lookup's position multiplies by the span's reciprocal instead of dividing: every table,
@@ -92,29 +119,31 @@ TEST_F (TablesFixture, TablePositionGivesTheBitsOfTheDivision)
     for (const LookupTable* table : { &tables.sine, &tables.exp512, &tables.exp8, &tables.exp10, &tables.exp16, &tables.tangent })
     {
         const TableRef t = table->ref();
-        std::vector<float> inputs;
-        std::uniform_real_distribution<float> spread (t.lower - 0.1f, t.upper + 0.1f);
-        for (int n = 0; n < 400000; ++n)
-            inputs.push_back (spread (random));
-        float low = t.lower, high = t.upper;
-        for (int n = 0; n < 5000; ++n)
-        {
-            inputs.push_back (low = std::nextafter (low, t.upper));
-            inputs.push_back (high = std::nextafter (high, t.lower));
-        }
-        std::uniform_int_distribution<uint32_t> tinyBits (1u, 0x2f800000u);   // up to 2^-32
-        for (int n = 0; n < 100000; ++n)
-        {
-            const uint32_t b = tinyBits (random);
-            float x;
-            std::memcpy (&x, &b, sizeof x);
-            inputs.push_back (t.lower + x);
-        }
-        for (float x : inputs)
+        for (float x : lookupInputs (t, random))
         {
             const float scaled = (x - t.lower) * (float) t.count;
             ASSERT_EQ (bitsOf (scaled / (t.upper - t.lower)), bitsOf (tablePosition (t, scaled)))
                 << "input " << x << " of a table from " << t.lower;
         }
+    }
+}
+
+// Lookups of a block at once, four side by side, give each input the bits of the lookup of that
+// input alone: every table, the inputs above with the bounds, infinities and NaN among them, in
+// blocks whose lengths leave every remainder.
+TEST_F (TablesFixture, BlockLookupGivesTheBitsOfSingleLookups)
+{
+    std::mt19937 random (46);
+    for (const LookupTable* table : { &tables.sine, &tables.exp512, &tables.exp8, &tables.exp10, &tables.exp16, &tables.tangent })
+    {
+        const TableRef t = table->ref();
+        std::vector<float> inputs = lookupInputs (t, random);
+        for (float x : { t.lower, t.upper, std::nextafter (t.upper, INFINITY), -INFINITY, INFINITY, NAN, -0.0f, 0.0f })
+            inputs.insert (inputs.begin() + (long) (random() % inputs.size()), x);
+        std::vector<float> looked (inputs.size());
+        for (size_t start = 0, length = 1; start < inputs.size(); start += length, length = length % 47 + 1)
+            rangeLookupBlock (t, inputs.data() + start, looked.data() + start, (int) std::min (length, inputs.size() - start));
+        for (size_t n = 0; n < inputs.size(); ++n)
+            ASSERT_EQ (bitsOf (rangeLookup (t, inputs[n])), bitsOf (looked[n])) << "input " << inputs[n] << " of a table from " << t.lower;
     }
 }

@@ -100,6 +100,7 @@ TEST (OscillatorChecksum, EveryWayOfRunningIsBitIdentical)
         { "keyboard, stepped pitch and moving width", 44100.0f, 0, 0.0f, 1.0f, 1.0f, false, 0.0f, 0xbfb53655ff2315abull },
         { "keyboard, audio-rate FM with drift", 44100.0f, 0, 0.3f, 1.0f, 1.0f, false, 1.0f, 0xadb4637f3bf77b80ull },
         { "keyboard, synced, audio-rate FM", 48000.0f, 0, 0.1f, 1.0f, 1.0f, true, 0.0f, 0x8baa5b9a5f034fbcull },
+        { "keyboard, synced, stepped pitch and moving width", 44100.0f, 0, 0.0f, 1.0f, 1.0f, true, 0.0f, 0xb44f5b01be0d6c31ull },
         { "fixed, audio-rate FM and moving width", 48000.0f, 1, 0.2f, 0.0f, 1.0f, false, 0.0f, 0x22cedee3535d7880ull },
         { "fixed, synced, stepped pitch", 96000.0f, 1, 0.0f, 1.0f, 0.0f, true, 0.0f, 0x38a24d18604b53caull },
         { "keyboard, audio-rate FM at 96 kHz", 96000.0f, 0, 0.5f, 0.0f, 1.0f, false, 0.0f, 0x8bda365f8114679eull },

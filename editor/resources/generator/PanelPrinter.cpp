@@ -197,7 +197,10 @@ std::vector<juce::Rectangle<float>> candidates (const LayoutItem& item, juce::Re
 {
     const auto b = item.kind == "out" ? toFloat (bounds).expanded (2.0f) : toFloat (bounds);
     const float cx = b.getCentreX();
-    const juce::Rectangle<float> above (cx - width / 2.0f, b.getY() - 1.0f - height, width, height);
+    // A jack's nut lies inside its bounds: its label may touch them, which leaves a slider
+    // handle resting above the jack clear of the label.
+    const float gap = item.kind == "out" || item.kind == "in" || item.kind == "modin" ? 0.0f : 1.0f;
+    const juce::Rectangle<float> above (cx - width / 2.0f, b.getY() - gap - height, width, height);
     const juce::Rectangle<float> below (cx - width / 2.0f, b.getBottom() + 1.0f, width, height);
     const juce::Rectangle<float> left (b.getX() - 2.0f - width, b.getCentreY() - height / 2.0f, width, height);
     const juce::Rectangle<float> right (b.getRight() + 2.0f, b.getCentreY() - height / 2.0f, width, height);
