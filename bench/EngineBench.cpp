@@ -29,13 +29,9 @@ struct BenchEngine
 
     explicit BenchEngine (float rate)
     {
-        EngineMessage request;
-        request.channels = 2;
-        if (SynthEngine::allocate (*engine, request) != 0)
+        if (SynthEngine::allocate (*engine, 2) != 0)
             return;
-        EngineMessage msg;
-        msg.rate = rate;
-        SynthEngine::command (*engine, msg, EngineCommand::SampleRate);
+        SynthEngine::command (*engine, cmd::SampleRate { rate });
         connectDefaults (*engine);
         ok = true;
     }

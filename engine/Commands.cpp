@@ -15,14 +15,14 @@ float finiteOr (float x, float fallback)
 }
 
 /** Stores one note event in the ring; keys are clamped to the keyboard for both kinds. */
-void queueNote (SynthEngine& e, const EngineMessage& msg)
+void apply (SynthEngine& e, const cmd::Note& c)
 {
-    if (msg.flag == kNoteOnEvent)
-        NoteRing::push (e.ring, std::clamp (msg.note, kLowestKey, kHighestKey), std::clamp (msg.velocity, 0, 126));
-    else if (msg.note == kAllNotesOff)
-        NoteRing::push (e.ring, kAllNotesOff, msg.velocity);
+    if (c.event == kNoteOnEvent)
+        NoteRing::push (e.ring, std::clamp (c.key, kLowestKey, kHighestKey), std::clamp (c.velocity, 0, 126));
+    else if (c.key == kAllNotesOff)
+        NoteRing::push (e.ring, kAllNotesOff, c.velocity);
     else
-        NoteRing::push (e.ring, -std::clamp (msg.note, kLowestKey, kHighestKey), msg.velocity);
+        NoteRing::push (e.ring, -std::clamp (c.key, kLowestKey, kHighestKey), c.velocity);
 }
 
 void sendEnvelope (SynthEngine& e, EnvelopeGenerator& envelope, float attack, float decay, float release, float sustain)
@@ -38,42 +38,112 @@ void sendEnvelope (SynthEngine& e, EnvelopeGenerator& envelope, float attack, fl
     EnvelopeGenerator::update (envelope, s, EnvelopeGenerator::settingsCode);
 }
 
-void setOscillatorPitch (SynthEngine& e, EngineMessage& msg)
+void apply (SynthEngine& e, const cmd::Adsr& c)
 {
-    const int k = std::clamp (msg.module, 0, 2);
-    msg.width = clampSetting (msg.width, 0.0f, 0.99f);
-    e.pulseWidth[k] = msg.width;
+    sendEnvelope (e, e.adsr, c.attack, c.decay, c.release, c.sustain);
+}
 
-    const int range = std::clamp (msg.range, 0, 5);
+/** The AR holds at full level between its attack and its release. */
+void apply (SynthEngine& e, const cmd::Ar& c)
+{
+    sendEnvelope (e, e.ar, c.attack, 0.0f, c.release, 1.0f);
+}
+
+void apply (SynthEngine& e, const cmd::Oscillator& c)
+{
+    const int k = std::clamp (c.oscillator, 0, 2);
+    e.pulseWidth[k] = clampSetting (c.width, 0.0f, 0.99f);
+
+    const int range = std::clamp (c.range, 0, 5);
     if (range == 0)
     {
         e.fixedFrequency[k] = 1;
-        e.baseFrequency[k] = std::max (finiteOr (msg.coarse, 0.0f), 0.0001f);
+        e.baseFrequency[k] = std::max (finiteOr (c.coarse, 0.0f), 0.0001f);
     }
     else
     {
         // A transpose value outside 0..1 (or NaN) must not index outside the 49 ratios.
-        const float semitones = clampSetting (msg.coarse * 48.0f, 0.0f, 48.0f);
+        const float semitones = clampSetting (c.coarse * 48.0f, 0.0f, 48.0f);
         e.fixedFrequency[k] = 0;
-        e.baseFrequency[k] = kMiddleC * finiteOr (msg.tune, 1.0f) * kRangeFactors[range - 1]
+        e.baseFrequency[k] = kMiddleC * finiteOr (c.tune, 1.0f) * kRangeFactors[range - 1]
                            * e.tables.transposeRatio[(int) semitones];
     }
-    e.syncFlag[k] = msg.sync;
+    e.syncFlag[k] = c.sync;
     e.oscillatorSettings.pitchMode = e.fixedFrequency[k];
     Oscillator::update (e.oscillators[k], e.oscillatorSettings, Oscillator::pitchModeCode);
 }
 
-void setWaveformAmounts (SynthEngine& e, const EngineMessage& msg)
+void apply (SynthEngine& e, const cmd::OscillatorModulation& c)
 {
-    Oscillator& oscillator = e.oscillators[std::clamp (msg.module, 0, 2)];
+    Oscillator& oscillator = e.oscillators[std::clamp (c.oscillator, 0, 2)];
     OscillatorSettings& s = e.oscillatorSettings;
-    s.modulationAmount[0] = msg.value1;
-    s.modulationAmount[1] = msg.value2;
-    s.modulationAmount[2] = msg.value3;
-    s.modulationAmount[3] = msg.value4;
+    std::copy (std::begin (c.fmAmount), std::end (c.fmAmount), s.modulationAmount);
     Oscillator::update (oscillator, s, Oscillator::modulationAmountsCode);
-    s.pulseWidthAmount = msg.value5;
+    s.pulseWidthAmount = c.pwmAmount;
     Oscillator::update (oscillator, s, Oscillator::pulseWidthAmountCode);
+}
+
+void apply (SynthEngine& e, const cmd::FilterNote& c)
+{
+    e.filterMode = c.mode;
+    e.filterResonance = c.resonance;
+    e.filterNotchRatio = c.notchRatio;
+    e.filterFrequency = c.frequency;
+}
+
+void apply (SynthEngine& e, const cmd::FilterAudioAmounts& c)
+{
+    std::copy (std::begin (c.amount), std::end (c.amount), e.filterSettings.audioAmount);
+    Filter::update (e.filter, e.filterSettings, Filter::audioAmountsCode);
+}
+
+void apply (SynthEngine& e, const cmd::FilterModulationAmounts& c)
+{
+    std::copy (std::begin (c.amount), std::end (c.amount), e.filterSettings.modulationAmount);
+    Filter::update (e.filter, e.filterSettings, Filter::modulationAmountsCode);
+}
+
+void updateVoltageProcessor (SynthEngine& e, int section, int code)
+{
+    e.voltageProcessorSettings.channel = section;
+    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, code);
+}
+
+void apply (SynthEngine& e, const cmd::VoltageProcessorLevel& c)
+{
+    e.voltageProcessorSettings.level = c.level;
+    e.voltageProcessorSettings.invert = c.invert;
+    updateVoltageProcessor (e, c.section, VoltageProcessor::levelCode);
+}
+
+void apply (SynthEngine& e, const cmd::VoltageProcessorAm& c)
+{
+    e.voltageProcessorSettings.amAmount = c.amount;
+    updateVoltageProcessor (e, c.section, VoltageProcessor::amAmountCode);
+}
+
+void apply (SynthEngine& e, const cmd::VoltageProcessorLink& c)
+{
+    e.voltageProcessorSettings.link = c.link;
+    updateVoltageProcessor (e, c.section, VoltageProcessor::linkCode);
+}
+
+void apply (SynthEngine& e, const cmd::VoltageProcessorLag& c)
+{
+    e.voltageProcessorSettings.lagTime = c.lagTime;
+    updateVoltageProcessor (e, c.section, VoltageProcessor::lagCode);
+}
+
+void apply (SynthEngine& e, const cmd::Amplifier& c)
+{
+    AmplifierSettings& s = e.amplifierSettings;
+    s.audio1Amount = c.audio1Amount;
+    s.audio2Amount = c.audio2Amount;
+    s.modulation1Amount = c.linearAmAmount;
+    s.modulation2Amount = c.exponentialAmAmount;
+    s.modulation1Exponential = c.am1Exponential;
+    s.modulation2Exponential = c.am2Exponential;
+    Amplifier::update (e.amplifier, s, Amplifier::settingsCode);
 }
 
 /** Sequencer, then every voice, then the sequencer again (voice mode and voice count changes). */
@@ -84,10 +154,10 @@ void allNotesOffAtOnce (SynthEngine& e)
     Sequencer::update (e.sequencer, e.sequencerSettings, Sequencer::allNotesOffCode);
 }
 
-void setVoiceMode (SynthEngine& e, int mode)
+void apply (SynthEngine& e, const cmd::VoiceMode& c)
 {
     allNotesOffAtOnce (e);
-    switch (mode)
+    switch (c.mode)
     {
         case kMonoMode:
             SynthEngine::setVoiceCount (e, 1);
@@ -111,28 +181,199 @@ void setVoiceMode (SynthEngine& e, int mode)
     }
 }
 
-void setVoicesAndGateMode (SynthEngine& e, const EngineMessage& msg)
+void apply (SynthEngine& e, const cmd::SampleRate& c)
 {
-    allNotesOffAtOnce (e);
-    e.voices.requestedCount = std::clamp (msg.voices, 1, kMaxVoices);
-    if (e.polyFlag != 0 || e.unisonFlag != 0)
-        SynthEngine::setVoiceCount (e, e.voices.requestedCount);
-    e.gateMode = std::clamp (msg.flag, kGateModeOff, kGateModeKeyboardGate);
+    SynthEngine::setSampleRate (e, c.rate);
 }
 
-void setPressure (SynthEngine& e, const EngineMessage& msg)
+void apply (SynthEngine& e, const cmd::Portamento& c)
 {
-    const float pressure = clampSetting (msg.pressure, 0.0f, 1.0f);
+    e.legato = c.legato;
+    e.portamentoAlways = c.always;
+    // A time that is not positive means no glide (a negative one would run away).
+    e.glideStep = std::isfinite (c.time) && c.time > 0.0f ? 127.0f / (c.time * 10.0f) : 1.0f;
+}
+
+void apply (SynthEngine& e, const cmd::BendRange& c)
+{
+    e.bendRange = (float) (int) (clampSetting (c.range, 0.0f, 1.0f) * 47.0f + 1.0f);
+}
+
+void apply (SynthEngine& e, const cmd::PitchBend& c)
+{
+    e.bendTarget = clampSetting (c.bend, -1.0f, 1.0f);
+}
+
+void apply (SynthEngine& e, const cmd::Wheel& c)
+{
+    e.wheelTarget = clampSetting (c.wheel, 0.0f, 1.0f);
+}
+
+void apply (SynthEngine& e, const cmd::Pressure& c)
+{
+    const float pressure = clampSetting (c.pressure, 0.0f, 1.0f);
     const int voiceCount = voicestage::blockVoiceCount (e);
     for (int v = 0; v < voiceCount; ++v)
-        if (e.voices.state[v] == kVoiceActive && (msg.note < 0 || e.voices.key[v] == msg.note))
+        if (e.voices.state[v] == kVoiceActive && (c.key < 0 || e.voices.key[v] == c.key))
             e.voices.pressure[v] = pressure;
 }
 
-/** Each voice's detune grows with its index; the chaotic part continues the engine's sequence. */
-void setUnisonSpread (SynthEngine& e, float amount)
+void apply (SynthEngine& e, const cmd::Noise& c)
 {
-    const double x = finiteOr (amount, 0.0f);
+    e.noiseSettings.pole = c.colour;
+    e.noiseSettings.level = c.level;
+    NoiseGenerator::update (e.noise, e.noiseSettings, NoiseGenerator::settingsCode);
+}
+
+void apply (SynthEngine& e, const cmd::Delay& c)
+{
+    DelaySettings& s = e.delaySettings;
+    s.timeLeft = c.timeLeft;
+    s.tempoCodeLeft = c.tempo.code;
+    s.feedbackLeft = c.feedbackLeft;
+    s.tempoCodeRight = c.tempoCodeRight;
+    s.timeRight = c.timeRight;
+    s.feedbackRight = c.feedbackRight;
+    s.sync = c.tempo.synced;
+    s.tempo = c.tempo.tempo;
+    s.mix = c.mix;
+    StereoDelay::update (e.delay, s, StereoDelay::settingsCode);
+    e.delayOn = c.on != 0 ? 1 : 0;
+    e.delayDry = 1.0f - e.delay.wetTarget;
+}
+
+void apply (SynthEngine& e, const cmd::Chorus& c)
+{
+    ChorusSettings& s = e.chorusSettings;
+    s.offset = c.offset;
+    s.rate = c.rate;
+    s.depth = c.depth;
+    s.spreadRate = 0.02f;
+    s.spreadScale = 0.25f;
+    s.baseDelay = 20.0f;
+    s.mix = c.mix;
+    Chorus::update (e.chorus, s, Chorus::settingsCode);
+    e.chorusOn = c.on != 0 ? 1 : 0;
+    e.chorusDry = 1.0f - e.chorus.wetTarget;
+}
+
+void apply (SynthEngine& e, const cmd::Lfo& c)
+{
+    LfoSettings& s = e.lfoSettings;
+    s.rate = c.rate;
+    s.width = c.width;
+    s.delay = c.delay;
+    s.fade = c.fade;
+    s.amount = c.amAmount;
+    s.tempoSync = c.tempo.synced;
+    s.tempo = c.tempo.tempo;
+    s.tempoCode = c.tempo.code;
+    Lfo::update (e.lfo, s, Lfo::settingsCode);
+}
+
+void updateSequencer (SynthEngine& e, int code)
+{
+    Sequencer::update (e.sequencer, e.sequencerSettings, code);
+}
+
+void apply (SynthEngine& e, const cmd::SequencerStepValue& c)
+{
+    e.sequencerSettings.step = c.step;
+    e.sequencerSettings.stepValue = c.value;
+    e.sequencerSettings.loading = c.loading;
+    updateSequencer (e, Sequencer::stepValueCode);
+}
+
+void apply (SynthEngine& e, const cmd::Sequencer& c)
+{
+    SequencerSettings& s = e.sequencerSettings;
+    s.rate = c.rate;
+    s.rateModulation = c.rateModulation;
+    s.gateModulation = c.gateModulation;
+    s.tempoSync = c.tempo.synced;
+    s.tempo = c.tempo.tempo;
+    s.tempoCode = c.tempo.code;
+    s.sixteenSteps = c.sixteenSteps;
+    s.random = c.random;
+    s.width = c.width;
+    s.bus3Mode = c.bus3Mode;
+    s.triggerMode = c.triggerMode;
+    updateSequencer (e, Sequencer::settingsCode);
+}
+
+void apply (SynthEngine& e, const cmd::SequencerNextStep& c)
+{
+    e.sequencerSettings.nextStep = c.nextStep;
+    updateSequencer (e, Sequencer::nextStepCode);
+}
+
+void apply (SynthEngine& e, const cmd::SequencerReset&)
+{
+    updateSequencer (e, Sequencer::resetCode);
+}
+
+void apply (SynthEngine& e, const cmd::SequencerStartStop&)
+{
+    updateSequencer (e, Sequencer::startStopCode);
+}
+
+void apply (SynthEngine& e, const cmd::SequencerStepBus& c)
+{
+    e.sequencerSettings.step = c.step;
+    e.sequencerSettings.bus = c.bus;
+    updateSequencer (e, Sequencer::stepBusCode);
+}
+
+void apply (SynthEngine& e, const cmd::Voices& c)
+{
+    allNotesOffAtOnce (e);
+    e.voices.requestedCount = std::clamp (c.voices, 1, kMaxVoices);
+    if (e.polyFlag != 0 || e.unisonFlag != 0)
+        SynthEngine::setVoiceCount (e, e.voices.requestedCount);
+    e.gateMode = std::clamp (c.gateMode, kGateModeOff, kGateModeKeyboardGate);
+}
+
+void apply (SynthEngine& e, const cmd::TestTone& c)
+{
+    e.testTone = c.on == 1 ? 1 : 0;
+}
+
+void apply (SynthEngine& e, const cmd::Sustain& c)
+{
+    e.sustain = c.on != 0 ? 1 : 0;
+}
+
+void apply (SynthEngine& e, const cmd::EnvelopeFollower& c)
+{
+    e.followerSettings.time = c.time;
+    EnvelopeFollower::update (e.follower, e.followerSettings, EnvelopeFollower::settingsCode);
+}
+
+void apply (SynthEngine& e, const cmd::SampleAndHold& c)
+{
+    SampleAndHoldSettings& s = e.sampleAndHoldSettings;
+    s.rate = c.rate;
+    s.level = c.level;
+    s.tempoSync = c.tempo.synced;
+    s.tempo = c.tempo.tempo;
+    s.tempoCode = c.tempo.code;
+    s.glide = 0.002f;
+    SampleAndHold::update (e.sampleAndHold, s, SampleAndHold::settingsCode);
+}
+
+void apply (SynthEngine& e, const cmd::RingModulator& c)
+{
+    RingModulatorSettings& s = e.ringModulatorSettings;
+    s.amount1 = c.amount1;
+    s.amount2 = c.amount2;
+    s.highQuality = c.highQuality;
+    RingModulator::update (e.ringModulator, s, RingModulator::settingsCode);
+}
+
+/** Each voice's detune grows with its index; the chaotic part continues the engine's sequence. */
+void apply (SynthEngine& e, const cmd::UnisonSpread& c)
+{
+    const double x = finiteOr (c.amount, 0.0f);
     const double r = e.logisticFactor;
     for (int k = 0; k < kMaxVoices; ++k)
     {
@@ -143,9 +384,9 @@ void setUnisonSpread (SynthEngine& e, float amount)
     }
 }
 
-void setDrift (SynthEngine& e, float amount)
+void apply (SynthEngine& e, const cmd::Drift& c)
 {
-    const float driftAmount = finiteOr (amount, 0.0f) * 10.0f;
+    const float driftAmount = finiteOr (c.amount, 0.0f) * 10.0f;
     e.oscillatorSettings.driftRate = 0.000002f;
     e.oscillatorSettings.driftAmount = driftAmount;
     for (auto& o : e.oscillators)
@@ -156,13 +397,21 @@ void setDrift (SynthEngine& e, float amount)
 }
 
 /** A broken tune or volume keeps the previous value; minus infinity dB is silence. */
-void setMasterTuneAndVolume (SynthEngine& e, float tune, float decibels)
+void apply (SynthEngine& e, const cmd::Master& c)
 {
-    e.masterTune = finiteOr (tune, e.masterTune);
+    e.masterTune = finiteOr (c.tune, e.masterTune);
     // The loudest setting is +20 dB; a gain above the rails could overflow the output.
-    const float gain = (float) std::pow (10.0, (double) decibels * 0.05);
+    const float gain = (float) std::pow (10.0, (double) c.volume * 0.05);
     if (std::isfinite (gain))
         e.masterGainTarget = std::min (gain, kAmountLimit);
+}
+
+void apply (SynthEngine& e, const cmd::Mixer& c)
+{
+    // A huge level would overflow the voice sum.
+    e.mixerLevelA = clampAmount (c.level1);
+    e.mixerLevelB = clampAmount (c.level2);
+    e.pan = clampSetting (c.pan, 0.0f, 1.0f);
 }
 
 void setGateRequests (SynthEngine& e, int request)
@@ -172,297 +421,56 @@ void setGateRequests (SynthEngine& e, int request)
         e.voices.gateRequest[v].store (request, std::memory_order_relaxed);
 }
 
-void updateVoltageProcessor (SynthEngine& e, const EngineMessage& msg, int code)
+void apply (SynthEngine& e, const cmd::EnvelopeStartOn&)
 {
-    e.voltageProcessorSettings.channel = msg.section;
-    VoltageProcessor::update (e.voltageProcessor, e.voltageProcessorSettings, code);
+    setGateRequests (e, kGateRequestOn);
 }
 
-void updateSequencer (SynthEngine& e, int code)
+void apply (SynthEngine& e, const cmd::EnvelopeStartOff&)
 {
-    Sequencer::update (e.sequencer, e.sequencerSettings, code);
+    setGateRequests (e, kGateRequestOff);
 }
 
-void sendDelaySettings (SynthEngine& e, const EngineMessage& msg)
+void apply (SynthEngine& e, const cmd::TrackingProcessor& c)
 {
-    DelaySettings& s = e.delaySettings;
-    s.timeLeft = msg.delayTimeLeft;
-    s.tempoCodeLeft = msg.tempoCode;
-    s.feedbackLeft = msg.delayFeedbackLeft;
-    s.tempoCodeRight = msg.delayTempoCodeRight;
-    s.timeRight = msg.delayTimeRight;
-    s.feedbackRight = msg.delayFeedbackRight;
-    s.sync = msg.tempoSync;
-    s.tempo = msg.tempo;
-    s.mix = msg.mix;
-    StereoDelay::update (e.delay, s, StereoDelay::settingsCode);
-    e.delayOn = msg.flag != 0 ? 1 : 0;
-    e.delayDry = 1.0f - e.delay.wetTarget;
+    TrackingProcessorSettings& s = e.trackingSettings;
+    s.amount = c.amount;
+    s.smoothingTime = c.smoothingTime;
+    s.rate = c.rate;
+    s.sync = c.tempo.synced;
+    s.tempo = c.tempo.tempo;
+    s.tempoCode = c.tempo.code;
+    TrackingProcessor::update (e.tracking[std::clamp (c.processor, 0, 3)], s, TrackingProcessor::settingsCode);
 }
 
-void sendChorusSettings (SynthEngine& e, const EngineMessage& msg)
+void apply (SynthEngine& e, const cmd::ExternalVibrato& c)
 {
-    ChorusSettings& s = e.chorusSettings;
-    s.offset = msg.chorusOffset;
-    s.rate = msg.chorusRate;
-    s.depth = msg.chorusDepth;
-    s.spreadRate = 0.02f;
-    s.spreadScale = 0.25f;
-    s.baseDelay = 20.0f;
-    s.mix = msg.mix;
-    Chorus::update (e.chorus, s, Chorus::settingsCode);
-    e.chorusOn = msg.flag != 0 ? 1 : 0;
-    e.chorusDry = 1.0f - e.chorus.wetTarget;
+    e.externalVibratoAmount = clampAmount (c.amount);
 }
 
-void sendReverbSettings (SynthEngine& e, const EngineMessage& msg)
+void apply (SynthEngine& e, const cmd::ExternalGain& c)
 {
-    e.reverbReturnLeft = clampSetting (msg.value1, 0.0f, 1.0f);
-    e.reverbReturnRight = clampSetting (msg.value2, 0.0f, 1.0f);
-    e.reverbSettings.configuration = msg.flag;
+    e.externalGain = clampAmount (c.amount) * 2.0f;
+}
+
+void apply (SynthEngine& e, const cmd::Reverb& c)
+{
+    e.reverbReturnLeft = clampSetting (c.returnLeft, 0.0f, 1.0f);
+    e.reverbReturnRight = clampSetting (c.returnRight, 0.0f, 1.0f);
+    e.reverbSettings.configuration = c.configuration;
     Reverb::update (e.reverb, e.reverbSettings, Reverb::configureCode);
+}
+
+void apply (SynthEngine& e, const cmd::PortamentoSwitch& c)
+{
+    e.portamentoSwitch = c.on != 0 ? 1 : 0;
 }
 
 } // namespace
 
-int SynthEngine::command (SynthEngine& e, EngineMessage& msg, EngineCommand code)
+int SynthEngine::command (SynthEngine& e, const EngineMessage& message)
 {
-    switch (code)
-    {
-        case EngineCommand::Note:
-            queueNote (e, msg);
-            break;
-        case EngineCommand::Adsr:
-            sendEnvelope (e, e.adsr, msg.attack, msg.decay, msg.release, msg.sustain);
-            break;
-        case EngineCommand::Ar:
-            sendEnvelope (e, e.ar, msg.attack, 0.0f, msg.release, 1.0f);
-            break;
-        case EngineCommand::Oscillator:
-            setOscillatorPitch (e, msg);
-            break;
-        case EngineCommand::OscillatorModulation:
-            setWaveformAmounts (e, msg);
-            break;
-        case EngineCommand::FilterNote:
-            e.filterMode = msg.filterMode;
-            e.filterResonance = msg.filterResonance;
-            e.filterNotchRatio = msg.filterNotchRatio;
-            e.filterFrequency = msg.filterFrequency;
-            break;
-        case EngineCommand::FilterAudioAmounts:
-            e.filterSettings.audioAmount[0] = msg.value1;
-            e.filterSettings.audioAmount[1] = msg.value2;
-            e.filterSettings.audioAmount[2] = msg.value3;
-            e.filterSettings.audioAmount[3] = msg.value4;
-            e.filterSettings.audioAmount[4] = msg.value5;
-            Filter::update (e.filter, e.filterSettings, Filter::audioAmountsCode);
-            break;
-        case EngineCommand::FilterModulationAmounts:
-            e.filterSettings.modulationAmount[0] = msg.value1;
-            e.filterSettings.modulationAmount[1] = msg.value2;
-            e.filterSettings.modulationAmount[2] = msg.value3;
-            Filter::update (e.filter, e.filterSettings, Filter::modulationAmountsCode);
-            break;
-        case EngineCommand::VoltageProcessorLevel:
-            e.voltageProcessorSettings.level = msg.amount;
-            e.voltageProcessorSettings.invert = msg.flag;
-            updateVoltageProcessor (e, msg, VoltageProcessor::levelCode);
-            break;
-        case EngineCommand::VoltageProcessorAm:
-            e.voltageProcessorSettings.amAmount = msg.amount;
-            updateVoltageProcessor (e, msg, VoltageProcessor::amAmountCode);
-            break;
-        case EngineCommand::VoltageProcessorLink:
-            e.voltageProcessorSettings.link = msg.switch2;
-            updateVoltageProcessor (e, msg, VoltageProcessor::linkCode);
-            break;
-        case EngineCommand::Amplifier:
-        {
-            AmplifierSettings& s = e.amplifierSettings;
-            s.audio1Amount = msg.value1;
-            s.audio2Amount = msg.value2;
-            s.modulation1Amount = msg.value3;
-            s.modulation2Amount = msg.value4;
-            s.modulation1Exponential = msg.flag;
-            s.modulation2Exponential = msg.switch2;
-            Amplifier::update (e.amplifier, s, Amplifier::settingsCode);
-            break;
-        }
-        case EngineCommand::VoiceMode:
-            setVoiceMode (e, msg.mode);
-            break;
-        case EngineCommand::SampleRate:
-            setSampleRate (e, msg.rate);
-            break;
-        case EngineCommand::Portamento:
-            e.legato = msg.legato;
-            e.portamentoAlways = msg.portamentoAlways;
-            // A time that is not positive means no glide (a negative one would run away).
-            e.glideStep = std::isfinite (msg.portamentoTime) && msg.portamentoTime > 0.0f
-                        ? 127.0f / (msg.portamentoTime * 10.0f) : 1.0f;
-            break;
-        case EngineCommand::BendRange:
-            e.bendRange = (float) (int) (clampSetting (msg.bendRange, 0.0f, 1.0f) * 47.0f + 1.0f);
-            break;
-        case EngineCommand::PitchBend:
-            e.bendTarget = clampSetting (msg.bend, -1.0f, 1.0f);
-            break;
-        case EngineCommand::Wheel:
-            e.wheelTarget = clampSetting (msg.wheel, 0.0f, 1.0f);
-            break;
-        case EngineCommand::Pressure:
-            setPressure (e, msg);
-            break;
-        case EngineCommand::Noise:
-            e.noiseSettings.pole = msg.value1;
-            e.noiseSettings.level = msg.value2;
-            NoiseGenerator::update (e.noise, e.noiseSettings, NoiseGenerator::settingsCode);
-            break;
-        case EngineCommand::Delay:
-            sendDelaySettings (e, msg);
-            break;
-        case EngineCommand::Chorus:
-            sendChorusSettings (e, msg);
-            break;
-        case EngineCommand::Lfo:
-        {
-            LfoSettings& s = e.lfoSettings;
-            s.rate = msg.rateValue1;
-            s.width = msg.rateValue2;
-            s.delay = msg.rateValue3;
-            s.fade = msg.rateValue4;
-            s.amount = msg.value3;
-            s.tempoSync = msg.tempoSync;
-            s.tempo = msg.tempo;
-            s.tempoCode = msg.tempoCode;
-            Lfo::update (e.lfo, s, Lfo::settingsCode);
-            break;
-        }
-        case EngineCommand::SequencerStepValue:
-            e.sequencerSettings.step = msg.step;
-            e.sequencerSettings.stepValue = msg.stepValue;
-            e.sequencerSettings.loading = msg.flag;
-            updateSequencer (e, Sequencer::stepValueCode);
-            break;
-        case EngineCommand::Sequencer:
-        {
-            SequencerSettings& s = e.sequencerSettings;
-            s.rate = msg.rateValue1;
-            s.rateModulation = msg.value1;
-            s.gateModulation = msg.value2;
-            s.tempoSync = msg.tempoSync;
-            s.tempo = msg.tempo;
-            s.tempoCode = msg.tempoCode;
-            s.sixteenSteps = msg.flag;
-            s.random = msg.sequencerChoice;
-            s.width = msg.width;
-            s.bus3Mode = msg.sequencerValue2;
-            s.triggerMode = msg.switch2;
-            updateSequencer (e, Sequencer::settingsCode);
-            break;
-        }
-        case EngineCommand::SequencerNextStep:
-            e.sequencerSettings.nextStep = msg.flag;
-            updateSequencer (e, Sequencer::nextStepCode);
-            break;
-        case EngineCommand::SequencerReset:
-            updateSequencer (e, Sequencer::resetCode);
-            break;
-        case EngineCommand::SequencerStartStop:
-            updateSequencer (e, Sequencer::startStopCode);
-            break;
-        case EngineCommand::SequencerStepBus:
-            e.sequencerSettings.step = msg.step;
-            e.sequencerSettings.bus = msg.sequencerValue2;
-            updateSequencer (e, Sequencer::stepBusCode);
-            break;
-        case EngineCommand::Voices:
-            setVoicesAndGateMode (e, msg);
-            break;
-        case EngineCommand::TestTone:
-            e.testTone = msg.flag == 1 ? 1 : 0;
-            break;
-        case EngineCommand::Sustain:
-            e.sustain = msg.flag != 0 ? 1 : 0;
-            break;
-        case EngineCommand::EnvelopeFollower:
-            e.followerSettings.time = msg.attack;
-            EnvelopeFollower::update (e.follower, e.followerSettings, EnvelopeFollower::settingsCode);
-            break;
-        case EngineCommand::SampleAndHold:
-        {
-            SampleAndHoldSettings& s = e.sampleAndHoldSettings;
-            s.rate = msg.rateValue1;
-            s.level = msg.value1;
-            s.tempoSync = msg.tempoSync;
-            s.tempo = msg.tempo;
-            s.tempoCode = msg.tempoCode;
-            s.glide = 0.002f;
-            SampleAndHold::update (e.sampleAndHold, s, SampleAndHold::settingsCode);
-            break;
-        }
-        case EngineCommand::RingModulator:
-        {
-            RingModulatorSettings& s = e.ringModulatorSettings;
-            s.amount1 = msg.value1;
-            s.amount2 = msg.value2;
-            s.highQuality = msg.flag;
-            RingModulator::update (e.ringModulator, s, RingModulator::settingsCode);
-            break;
-        }
-        case EngineCommand::UnisonSpread:
-            setUnisonSpread (e, msg.tune);
-            break;
-        case EngineCommand::Drift:
-            setDrift (e, msg.tune);
-            break;
-        case EngineCommand::Master:
-            setMasterTuneAndVolume (e, msg.tune, msg.amount);
-            break;
-        case EngineCommand::Mixer:
-            // A huge level would overflow the voice sum.
-            e.mixerLevelA = clampAmount (msg.value1);
-            e.mixerLevelB = clampAmount (msg.value2);
-            e.pan = clampSetting (msg.value3, 0.0f, 1.0f);
-            break;
-        case EngineCommand::EnvelopeStartOn:
-            setGateRequests (e, kGateRequestOn);
-            break;
-        case EngineCommand::EnvelopeStartOff:
-            setGateRequests (e, kGateRequestOff);
-            break;
-        case EngineCommand::TrackingProcessor:
-        {
-            TrackingProcessorSettings& s = e.trackingSettings;
-            s.amount = msg.value1;
-            s.smoothingTime = msg.attack;
-            s.rate = msg.rateValue1;
-            s.sync = msg.tempoSync;
-            s.tempo = msg.tempo;
-            s.tempoCode = msg.tempoCode;
-            TrackingProcessor::update (e.tracking[std::clamp (msg.section, 0, 3)], s, TrackingProcessor::settingsCode);
-            break;
-        }
-        case EngineCommand::VoltageProcessorLag:
-            e.voltageProcessorSettings.lagTime = msg.attack;
-            updateVoltageProcessor (e, msg, VoltageProcessor::lagCode);
-            break;
-        case EngineCommand::ExternalVibrato:
-            e.externalVibratoAmount = clampAmount (msg.value1);
-            break;
-        case EngineCommand::ExternalGain:
-            e.externalGain = clampAmount (msg.value1) * 2.0f;
-            break;
-        case EngineCommand::Reverb:
-            sendReverbSettings (e, msg);
-            break;
-        case EngineCommand::PortamentoSwitch:
-            e.portamentoSwitch = msg.flag != 0 ? 1 : 0;
-            break;
-        default:
-            break;
-    }
+    std::visit ([&e] (const auto& settings) { apply (e, settings); }, message);
     return 0;
 }
 

@@ -333,10 +333,10 @@ bool allocateEverything (SynthEngine& e)
 
 } // namespace
 
-int SynthEngine::allocate (SynthEngine& e, const EngineMessage& request)
+int SynthEngine::allocate (SynthEngine& e, int outputChannels)
 {
     e.ready.store (0, std::memory_order_relaxed);
-    setAllocationHeader (e, request.channels);
+    setAllocationHeader (e, outputChannels);
     if (! allocateEverything (e))
     {
         freeBuffers (e);
@@ -381,10 +381,10 @@ void SynthEngine::destroyModules (SynthEngine&)
 
 void SynthEngine::reset (SynthEngine& e)
 {
-    EngineMessage allNotesOff;
-    allNotesOff.flag = kNoteOffEvent;
-    allNotesOff.note = kAllNotesOff;
-    command (e, allNotesOff, EngineCommand::Note);
+    cmd::Note allNotesOff;
+    allNotesOff.event = kNoteOffEvent;
+    allNotesOff.key = kAllNotesOff;
+    command (e, allNotesOff);
 
     if (e.ready.load (std::memory_order_acquire) == 0)
         return;

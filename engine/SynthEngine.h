@@ -216,10 +216,10 @@ struct SynthEngine
     // Life cycle and block processing
 
     /** Allocates every table, buffer and module for 44,100 Hz (the host rate follows by
-        EngineCommand::SampleRate). Reads only the output channel count of the request. 0 on
-        success; on failure everything is released and the engine stays not ready.
-        Thread: the plug-in's constructor, before any other call. */
-    static int allocate (SynthEngine& e, const EngineMessage& request);
+        EngineCommand::SampleRate) and the host's output channel count (the second output is
+        served only for 2). 0 on success; on failure everything is released and the engine stays
+        not ready. Thread: the plug-in's constructor, before any other call. */
+    static int allocate (SynthEngine& e, int outputChannels);
     /** Releases every buffer and table; calling it again does nothing.
         Thread: the plug-in's destructor, after every other call has returned. */
     static void freeBuffers (SynthEngine& e);
@@ -270,9 +270,10 @@ struct SynthEngine
     //==========================================================================
     // Commands
 
-    /** The one entry for note events and module settings. Thread: any parameter thread; notes
+    /** The one entry for note events and module settings: applies the settings the message
+        carries, each kind by its own small step. Always 0. Thread: any parameter thread; notes
         may come from several threads at once (the note ring takes them in turn). */
-    static int command (SynthEngine& e, EngineMessage& msg, EngineCommand code);
+    static int command (SynthEngine& e, const EngineMessage& message);
 
     //==========================================================================
     // Patch routing: a parameter thread patches while the audio thread renders

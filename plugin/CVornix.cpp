@@ -149,14 +149,12 @@ void CVornix::allocateEngine()
 {
     AudioEffect::setSampleRate (kInitialSampleRate);
 
-    EngineMessage request;
-    request.channels = numOutputs;
     // A failed allocation leaves the engine not ready: the instance then plays silence.
-    if (SynthEngine::allocate (engine, request) == 0)
+    if (SynthEngine::allocate (engine, numOutputs) == 0)
     {
-        EngineMessage rate;
+        cmd::SampleRate rate;
         rate.rate = kInitialSampleRate;
-        SynthEngine::command (engine, rate, EngineCommand::SampleRate);
+        SynthEngine::command (engine, rate);
         engineReady.store (1, std::memory_order_relaxed);
     }
     notes.clear();
@@ -445,9 +443,9 @@ void CVornix::setSampleRate (float rate)
     if (! (rate >= 1.0f) || ! std::isfinite (rate))
         rate = 1.0f;
     AudioEffect::setSampleRate (rate);
-    EngineMessage message;
+    cmd::SampleRate message;
     message.rate = rate;
-    commands->command (message, EngineCommand::SampleRate);
+    commands->command (message);
     sampleRateChanging.store (0, std::memory_order_seq_cst);
 }
 
@@ -455,11 +453,11 @@ void CVornix::playNote (int note, int velocity)
 {
     // Notes come from the audio thread and from the editor's keyboard at once, so each
     // carries its own message; the engine's note ring takes writers from several threads.
-    EngineMessage message;
-    message.note = note;
+    cmd::Note message;
+    message.key = note;
     message.velocity = velocity;
-    message.flag = velocity != 0 ? kNoteOnEvent : kNoteOffEvent;
-    commands->command (message, EngineCommand::Note);
+    message.event = velocity != 0 ? kNoteOnEvent : kNoteOffEvent;
+    commands->command (message);
 
     if (velocity != 0)
         instrumentEditor->showNoteOn (note);
@@ -503,10 +501,10 @@ bool CVornix::requestWindowSize (int width, int height)
 
 void CVornix::sendPressure (int note, float pressure)
 {
-    EngineMessage message;
-    message.note = note;
+    cmd::Pressure message;
+    message.key = note;
     message.pressure = pressure;
-    commands->command (message, EngineCommand::Pressure);
+    commands->command (message);
 }
 
 VstInt32 CVornix::processEvents (VstEvents* events)
@@ -570,9 +568,9 @@ void CVornix::handleController (int number, int value)
         selectFromMidi (param::kSubBank, model.getSelection().subBankCount, value - 1);
     else if (number == kSustain)
     {
-        EngineMessage message;
-        message.flag = value >= 64 ? 1 : 0;
-        commands->command (message, EngineCommand::Sustain);
+        cmd::Sustain message;
+        message.on = value >= 64 ? 1 : 0;
+        commands->command (message);
     }
     else
     {

@@ -22,30 +22,30 @@ struct RouteRun
 };
 
 constexpr RouteRun kRouteRuns[] = {
-    { 178, 182, 0, 3 },                     // oscillator 1: FM 1-4, PWM
-    { 183, 187, 6, 11 },                    // oscillator 2
-    { 188, 192, 12, 19 },                   // oscillator 3
-    { 193, 197, 18, 28 },                   // filter audio 1-5
-    { 198, 200, 23, 33 },                   // filter FM 1-3
-    { 201, 202, 26, kGateTriggerRouting },  // envelope triggers
-    { 203, 206, 28, 42 },                   // amplifier audio 1, 2, linear AM, exponential AM
-    { 209, 210, 33, 46 },                   // mixer audio 1, 2
-    { 211, 212, 35, kGateAlwaysOn },        // mixer left, right
-    { 213, 213, 32, kGateAlwaysOn },        // mixer pan
-    { 214, 214, 38, kGateAlwaysOn },        // reverb
-    { 215, 215, 39, 51 },                   // envelope follower
-    { 216, 217, 40, 52 },                   // ring modulator audio 1, 2
-    { 218, 218, 42, 56 },                   // sample and hold audio
-    { 219, 219, 43, kGateAlwaysOn },        // sample and hold clock
-    { 220, 221, 44, kGateAlwaysOn },        // electronic switch A, B
-    { 222, 222, 46, kGateSwitchClock },     // electronic switch clock
-    { 223, 230, 47, kGateAlwaysOn },        // voltage processor inputs 1-8
-    { 231, 234, 71, kGateAlwaysOn },        // voltage processor AM 1, 3, 5, 7
-    { 235, 238, 55, kGateAlwaysOn },        // tracking processors 1-4
-    { 239, 239, 37, 83 },                   // external vibrato
-    { 240, 240, 70, kGateAlwaysOn },        // LFO AM
-    { 241, 250, 59, kGateAlwaysOn },        // sequencer inputs
-    { 251, 252, 75, kGateAlwaysOn },        // portamento trigger, keyboard latch
+    { 178, 182, kInFm1Osc1, 3 },                     // oscillator 1: FM 1-4, PWM
+    { 183, 187, kInFm1Osc2, 11 },                    // oscillator 2
+    { 188, 192, kInFm1Osc3, 19 },                   // oscillator 3
+    { 193, 197, kInAudio1Filter, 28 },                   // filter audio 1-5
+    { 198, 200, kInFm1Filter, 33 },                   // filter FM 1-3
+    { 201, 202, kInAdsrTrigger, kGateTriggerRouting },  // envelope triggers
+    { 203, 206, kInAudio1Amplifier, 42 },                   // amplifier audio 1, 2, linear AM, exponential AM
+    { 209, 210, kInAudio1Mixer, 46 },                   // mixer audio 1, 2
+    { 211, 212, kInLeftMixer, kGateAlwaysOn },        // mixer left, right
+    { 213, 213, kInPanMixer, kGateAlwaysOn },        // mixer pan
+    { 214, 214, kInReverb, kGateAlwaysOn },        // reverb
+    { 215, 215, kInEnvelopeFollower, 51 },                   // envelope follower
+    { 216, 217, kInAudio1RingModulator, 52 },                   // ring modulator audio 1, 2
+    { 218, 218, kInSampleHoldAudio, 56 },                   // sample and hold audio
+    { 219, 219, kInSampleHoldClock, kGateAlwaysOn },        // sample and hold clock
+    { 220, 221, kInSwitchA, kGateAlwaysOn },        // electronic switch A, B
+    { 222, 222, kInSwitchClock, kGateSwitchClock },     // electronic switch clock
+    { 223, 230, kInProcessor1, kGateAlwaysOn },        // voltage processor inputs 1-8
+    { 231, 234, kInProcessorAm1, kGateAlwaysOn },        // voltage processor AM 1, 3, 5, 7
+    { 235, 238, kInTracking1, kGateAlwaysOn },        // tracking processors 1-4
+    { 239, 239, kInExternalVibrato, 83 },                   // external vibrato
+    { 240, 240, kInLfoAm, kGateAlwaysOn },        // LFO AM
+    { 241, 250, kInSequencerKeyboard, kGateAlwaysOn },        // sequencer inputs
+    { 251, 252, kInPortamentoTrigger, kGateAlwaysOn },        // portamento trigger, keyboard latch
 };
 
 constexpr int kRouteCount = param::kLastCable - param::kFirstCable + 1;

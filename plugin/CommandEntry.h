@@ -5,16 +5,16 @@
 namespace vornix {
 
 /**
-    The engine's numbered-command entry as the parameter model reaches it. The model fills its
-    one EngineMessage and calls command with a code; tests put a recorder in between.
+    The engine's command entry as the parameter model reaches it. The model fills one settings
+    record per command and hands it over; tests put a recorder in between.
 */
 class CommandEntry
 {
 public:
     virtual ~CommandEntry() = default;
 
-    /** Hands the message to the engine under a command code. */
-    virtual void command (EngineMessage& message, EngineCommand code) = 0;
+    /** Hands one command with its settings to the engine. */
+    virtual void command (const EngineMessage& message) = 0;
 };
 
 /** The real entry: SynthEngine::command on one engine. */
@@ -23,7 +23,7 @@ class EngineCommandEntry final : public CommandEntry
 public:
     explicit EngineCommandEntry (SynthEngine& e) noexcept : engine (e) {}
 
-    void command (EngineMessage& message, EngineCommand code) override { SynthEngine::command (engine, message, code); }
+    void command (const EngineMessage& message) override { SynthEngine::command (engine, message); }
 
 private:
     SynthEngine& engine;

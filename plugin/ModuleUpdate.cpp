@@ -172,12 +172,12 @@ constexpr bool everyIndexHasOneGroup()
 static_assert (everyIndexHasOneGroup());
 
 //==============================================================================
-/** One update: reads the block's words, fills the message, sends commands, re-applies cables. */
+/** One update: reads the block's words, fills each command's settings, sends them, re-applies cables. */
 class Updater
 {
 public:
-    Updater (ParameterModel& m, ProgramBlock& block, EngineMessage& message, CommandEntry& entry, float hostTempo, bool reloading) noexcept
-        : model (m), program (block), msg (message), commands (entry), tempo (hostTempo), bulkReload (reloading)
+    Updater (ParameterModel& m, ProgramBlock& block, CommandEntry& entry, float hostTempo, bool reloading) noexcept
+        : model (m), program (block), commands (entry), tempo (hostTempo), bulkReload (reloading)
     {
     }
 
@@ -191,7 +191,7 @@ public:
             case Group::Filter: filter(); break;
             case Group::Adsr: adsr(); break;
             case Group::Ar: ar(); break;
-            case Group::EnvelopeStart: send (w (param::kEnvelopeStart) > 0.5f ? EngineCommand::EnvelopeStartOn : EngineCommand::EnvelopeStartOff); break;
+            case Group::EnvelopeStart: envelopeStart(); break;
             case Group::EnvelopeTrigger: envelopeTrigger(); break;
             case Group::Amplifier: amplifier(); break;
             case Group::Mixer: mixer(); break;
@@ -212,13 +212,13 @@ public:
             case Group::VoiceMode: voiceMode(); break;
             case Group::Voices: voices(); break;
             case Group::Portamento: portamento(); break;
-            case Group::KeyboardHold: msg.flag = isOn (w (param::kKeyboardHold)) ? 0 : 1; send (EngineCommand::Sustain); break;
-            case Group::PortamentoSwitch: msg.flag = isOn (w (param::kPortamentoSwitch)) ? 1 : 0; send (EngineCommand::PortamentoSwitch); break;
-            case Group::TestTone: msg.flag = isOn (w (param::kTestTone)) ? 1 : 0; send (EngineCommand::TestTone); break;
-            case Group::BendRange: msg.bendRange = unitWord (w (param::kBendRange)); send (EngineCommand::BendRange); break;
-            case Group::ExternalAudio: msg.value1 = amountCurve (w (param::kExternalAudioAmount)); send (EngineCommand::ExternalGain); break;
-            case Group::PitchBend: msg.bend = 2.0f * unitWord (w (param::kPitchBend)) - 1.0f; send (EngineCommand::PitchBend); break;
-            case Group::Wheel: msg.wheel = unitWord (w (param::kModulationWheel)); send (EngineCommand::Wheel); break;
+            case Group::KeyboardHold: send (cmd::Sustain { isOn (w (param::kKeyboardHold)) ? 0 : 1 }); break;
+            case Group::PortamentoSwitch: send (cmd::PortamentoSwitch { isOn (w (param::kPortamentoSwitch)) ? 1 : 0 }); break;
+            case Group::TestTone: send (cmd::TestTone { isOn (w (param::kTestTone)) ? 1 : 0 }); break;
+            case Group::BendRange: send (cmd::BendRange { unitWord (w (param::kBendRange)) }); break;
+            case Group::ExternalAudio: send (cmd::ExternalGain { amountCurve (w (param::kExternalAudioAmount)) }); break;
+            case Group::PitchBend: send (cmd::PitchBend { 2.0f * unitWord (w (param::kPitchBend)) - 1.0f }); break;
+            case Group::Wheel: send (cmd::Wheel { unitWord (w (param::kModulationWheel)) }); break;
             case Group::Master: master(); break;
             case Group::Cable: cableOf (index); break;
             case Group::SwitchCables: switchCables(); break;
@@ -231,7 +231,7 @@ public:
 
 private:
     float w (int i) const noexcept { return getParameterValue (program, i); }
-    void send (EngineCommand code) noexcept { commands.command (msg, code); }
+    void send (const EngineMessage& message) noexcept { commands.command (message); }
     void cable (float value, float amount, int input) noexcept { model.applyCable (value, amount, input); }
 
     /** Applies a cable parameter gated as its route says. */
@@ -246,27 +246,21 @@ private:
         cable (w (parameter), amount, route.input);
     }
 
-    /** Follows the host tempo with the division of rateWord, or runs free at 120. */
-    void setTempo (bool synced, float rateWord) noexcept
+    /** Follows the host tempo with the division of rateWord, or runs free at 120 with freeCode. */
+    cmd::TempoSync tempoSync (bool synced, float rateWord, int freeCode = 0) const noexcept
     {
-        if (synced)
-        {
-            msg.tempoSync = 1;
-            msg.tempo = tempo;
-            msg.tempoCode = syncDivision (rateWord);
-        }
-        else
-        {
-            msg.tempo = 120.0f;
-            msg.tempoSync = 0;
-        }
+        cmd::TempoSync t;
+        t.synced = synced ? 1 : 0;
+        t.tempo = synced ? tempo : 120.0f;
+        t.code = synced ? syncDivision (rateWord) : freeCode;
+        return t;
     }
 
-    void setValues (int firstIndex, int count, float (*curve) (float) noexcept) noexcept
+    /** Shapes count consecutive words through a curve into amounts. */
+    void amounts (float* out, int firstIndex, int count, float (*curve) (float) noexcept) const noexcept
     {
-        float* values[] = { &msg.value1, &msg.value2, &msg.value3, &msg.value4, &msg.value5 };
         for (int k = 0; k < count; ++k)
-            *values[k] = curve (w (firstIndex + k));
+            out[k] = curve (w (firstIndex + k));
     }
 
     void switchCables() noexcept
@@ -278,30 +272,31 @@ private:
 
     void oscillator (int n) noexcept
     {
+        cmd::Oscillator c;
         // Oscillator 1's width is stored but not sent; it always runs at 0.499.
-        msg.width = n == 0 ? 0.499f : widthCurve (w (param::oscillatorWidth (n)));
-        msg.module = n;
-        msg.tune = fineTuneCurve (w (param::oscillatorFineTune (n)));
-        msg.coarse = unitWord (w (param::oscillatorCoarseTune (n)));
-        msg.range = selectorPosition (w (param::oscillatorRange (n)), kFifths);
-        if (msg.range == 0)
-            msg.coarse = lowFrequencyCurve (w (param::oscillatorCoarseTune (n)));
-        msg.sync = 0;
+        c.width = n == 0 ? 0.499f : widthCurve (w (param::oscillatorWidth (n)));
+        c.oscillator = n;
+        c.tune = fineTuneCurve (w (param::oscillatorFineTune (n)));
+        c.range = selectorPosition (w (param::oscillatorRange (n)), kFifths);
+        c.coarse = c.range == 0 ? lowFrequencyCurve (w (param::oscillatorCoarseTune (n)))
+                                : unitWord (w (param::oscillatorCoarseTune (n)));
         if (n == 0)
         {
-            constexpr int kOscillator2Sync = 9, kSyncInput = 5;
+            // Oscillator 1 follows oscillator 2 through its sync input, which has no cable.
             const bool synced = isOn (w (param::oscillatorSync (0)));
-            msg.sync = synced ? 1 : 0;
-            cable (synced ? (float) kOscillator2Sync : (float) kCableDefault, 1.0f, kSyncInput);
+            c.sync = synced ? 1 : 0;
+            cable (synced ? (float) kOutSyncOsc2 : (float) kCableDefault, 1.0f, kInSyncOsc1);
         }
-        send (EngineCommand::Oscillator);
+        send (c);
     }
 
     void oscillatorModulation (int n) noexcept
     {
-        msg.module = n;
-        setValues (param::oscillatorModulationAmount (n, 0), param::kOscillatorModulationCount, amountCurve);
-        send (EngineCommand::OscillatorModulation);
+        cmd::OscillatorModulation c;
+        c.oscillator = n;
+        amounts (c.fmAmount, param::oscillatorModulationAmount (n, 0), 4, amountCurve);
+        c.pwmAmount = amountCurve (w (param::oscillatorModulationAmount (n, 4)));
+        send (c);
         for (int k = 0; k < param::kOscillatorModulationCount; ++k)
             cableOf (param::oscillatorModulationCable (n, k));
     }
@@ -309,24 +304,26 @@ private:
     void filter() noexcept
     {
         constexpr int kTypes[] = { kFilterNotch, kFilterBandPass, kFilterHighPass, kFilterLowPass, kFilterFourPoleLowPass };
-        msg.filterFrequency = cutoffCurve (w (param::kFilterCoarseTune)) * fineTuneCurve (w (param::kFilterFineTune));
-        msg.filterNotchRatio = notchCurve (w (param::kFilterNotchFrequency));
-        msg.filterResonance = resonanceCurve (w (param::kFilterResonance));
-        msg.filterMode = kTypes[selectorPosition (w (param::kFilterType), kFifths)];
-        if (msg.filterMode == kFilterFourPoleLowPass)
-            msg.filterResonance = resonance24Curve (w (param::kFilterResonance));
-        send (EngineCommand::FilterNote);
+        cmd::FilterNote note;
+        note.frequency = cutoffCurve (w (param::kFilterCoarseTune)) * fineTuneCurve (w (param::kFilterFineTune));
+        note.notchRatio = notchCurve (w (param::kFilterNotchFrequency));
+        note.mode = kTypes[selectorPosition (w (param::kFilterType), kFifths)];
+        note.resonance = note.mode == kFilterFourPoleLowPass ? resonance24Curve (w (param::kFilterResonance))
+                                                             : resonanceCurve (w (param::kFilterResonance));
+        send (note);
 
-        setValues (param::kFilterAudio1Amount, param::kFilterAudioCount, amountCurve);
-        send (EngineCommand::FilterAudioAmounts);
+        cmd::FilterAudioAmounts audio;
+        amounts (audio.amount, param::kFilterAudio1Amount, param::kFilterAudioCount, amountCurve);
+        send (audio);
 
-        setValues (param::kFilterFm1Amount, param::kFilterFmCount, amountCurve);
+        cmd::FilterModulationAmounts fm;
+        amounts (fm.amount, param::kFilterFm1Amount, param::kFilterFmCount, amountCurve);
         if (isFilterFmTuned (w (param::kFilterFm1Amount), w (param::kFilterFm1Cable)))
         {
-            msg.value1 = kTunedAmount;
+            fm.amount[0] = kTunedAmount;
             *parameterWord (program, param::kFilterFm1Amount) = amountCurveInverse (kTunedAmountStored);
         }
-        send (EngineCommand::FilterModulationAmounts);
+        send (fm);
 
         for (int k = 0; k < param::kFilterAudioCount; ++k)
             cableOf (param::kFilterAudio1Cable + k);
@@ -336,116 +333,132 @@ private:
 
     void adsr() noexcept
     {
-        msg.attack = attackCurve (w (param::kAdsrAttack));
-        msg.decay = decayCurve (w (param::kAdsrDecay));
-        msg.release = releaseCurve (w (param::kAdsrRelease));
-        msg.sustain = unitWord (w (param::kAdsrSustain));
-        send (EngineCommand::Adsr);
+        cmd::Adsr c;
+        c.attack = attackCurve (w (param::kAdsrAttack));
+        c.decay = decayCurve (w (param::kAdsrDecay));
+        c.release = releaseCurve (w (param::kAdsrRelease));
+        c.sustain = unitWord (w (param::kAdsrSustain));
+        send (c);
     }
 
     void ar() noexcept
     {
-        msg.attack = attackCurve (w (param::kArAttack));
-        msg.release = releaseCurve (w (param::kArRelease));
-        send (EngineCommand::Ar);
+        cmd::Ar c;
+        c.attack = attackCurve (w (param::kArAttack));
+        c.release = releaseCurve (w (param::kArRelease));
+        send (c);
+    }
+
+    void envelopeStart() noexcept
+    {
+        if (w (param::kEnvelopeStart) > 0.5f)
+            send (cmd::EnvelopeStartOn {});
+        else
+            send (cmd::EnvelopeStartOff {});
     }
 
     /** The two envelope gates follow the keyboard or the sample and hold, unless patched. */
     void envelopeTrigger() noexcept
     {
-        constexpr int kAdsrGate = 26, kArGate = 27;
-        constexpr float kKeyboardGate = 57.0f, kSampleHoldClock = 28.0f;
+        constexpr float kKeyboardGate = kOutKeyboardGate, kSampleHoldClock = kOutSampleHoldClock;
         const int adsrSource = cableSource (w (param::kAdsrTriggerCable));
         const int arSource = cableSource (w (param::kEnvelopesTriggerCable));
         const bool adsrUnconnected = adsrSource == kCableUnconnected;
 
         if (isOn (w (param::kEnvelopeTrigger)))
         {
-            cable (kKeyboardGate, 1.0f, kArGate);
+            cable (kKeyboardGate, 1.0f, kInArTrigger);
             if (adsrSource >= 0)
-                cable ((float) adsrSource, 1.0f, kAdsrGate);
+                cable ((float) adsrSource, 1.0f, kInAdsrTrigger);
             else
-                cable (kKeyboardGate, adsrUnconnected ? 0.0f : 1.0f, kAdsrGate);
+                cable (kKeyboardGate, adsrUnconnected ? 0.0f : 1.0f, kInAdsrTrigger);
         }
         else if (arSource >= 0)
         {
-            cable ((float) arSource, 1.0f, kArGate);
+            cable ((float) arSource, 1.0f, kInArTrigger);
             if (adsrSource >= 0)
-                cable ((float) adsrSource, 1.0f, kAdsrGate);
+                cable ((float) adsrSource, 1.0f, kInAdsrTrigger);
             else
-                cable ((float) arSource, adsrUnconnected ? 0.0f : 1.0f, kAdsrGate);
+                cable ((float) arSource, adsrUnconnected ? 0.0f : 1.0f, kInAdsrTrigger);
         }
         else
         {
             const bool arUnconnected = arSource == kCableUnconnected;
-            cable (kSampleHoldClock, arUnconnected ? 0.0f : 1.0f, kArGate);
+            cable (kSampleHoldClock, arUnconnected ? 0.0f : 1.0f, kInArTrigger);
             if (adsrSource >= 0)
-                cable ((float) adsrSource, 1.0f, kAdsrGate);
+                cable ((float) adsrSource, 1.0f, kInAdsrTrigger);
             else
-                cable (kSampleHoldClock, adsrUnconnected || arUnconnected ? 0.0f : 1.0f, kAdsrGate);
+                cable (kSampleHoldClock, adsrUnconnected || arUnconnected ? 0.0f : 1.0f, kInAdsrTrigger);
         }
     }
 
     void amplifier() noexcept
     {
-        setValues (param::kVcaAudio1Amount, param::kVcaAmountCount, amountCurve);
-        msg.flag = isOn (w (param::kVcaAm1Mode)) ? 1 : 0;
-        msg.switch2 = isOn (w (param::kVcaAm2Mode)) ? 1 : 0;
-        send (EngineCommand::Amplifier);
+        cmd::Amplifier c;
+        c.audio1Amount = amountCurve (w (param::kVcaAudio1Amount));
+        c.audio2Amount = amountCurve (w (param::kVcaAudio1Amount + 1));
+        c.linearAmAmount = amountCurve (w (param::kVcaAudio1Amount + 2));
+        c.exponentialAmAmount = amountCurve (w (param::kVcaAudio1Amount + 3));
+        c.am1Exponential = isOn (w (param::kVcaAm1Mode)) ? 1 : 0;
+        c.am2Exponential = isOn (w (param::kVcaAm2Mode)) ? 1 : 0;
+        send (c);
         for (int k = 0; k < param::kVcaAmountCount; ++k)
             cableOf (param::kVcaAudio1Cable + k);
     }
 
     void mixer() noexcept
     {
-        msg.value1 = amountCurve (w (param::kMixerAudio1Amount));
-        msg.value2 = amountCurve (w (param::kMixerAudio2Amount));
-        msg.value3 = panCurve (w (param::kMixerPan));
-        send (EngineCommand::Mixer);
+        cmd::Mixer c;
+        c.level1 = amountCurve (w (param::kMixerAudio1Amount));
+        c.level2 = amountCurve (w (param::kMixerAudio2Amount));
+        c.pan = panCurve (w (param::kMixerPan));
+        send (c);
         for (int parameter = param::kMixerAudio1Cable; parameter <= param::kMixerPanCable; ++parameter)
             cableOf (parameter);
     }
 
     void reverb() noexcept
     {
-        msg.value1 = amountCurve (w (param::kReverbLeftAmount));
-        msg.flag = Reverb::hallConfiguration;
-        msg.value2 = amountCurve (w (param::kReverbRightAmount));
-        send (EngineCommand::Reverb);
+        cmd::Reverb c;
+        c.returnLeft = amountCurve (w (param::kReverbLeftAmount));
+        c.configuration = Reverb::hallConfiguration;
+        c.returnRight = amountCurve (w (param::kReverbRightAmount));
+        send (c);
     }
 
     void follower() noexcept
     {
-        msg.sustain = 0.5f;
-        msg.attack = timeCurve (w (param::kFollowerAmount));
-        send (EngineCommand::EnvelopeFollower);
+        send (cmd::EnvelopeFollower { timeCurve (w (param::kFollowerAmount)) });
         cableOf (param::kFollowerCable);
     }
 
+    /** The DC selector is stored but drives nothing in the engine. */
     void ringModulator() noexcept
     {
-        msg.value1 = amountCurve (w (param::kRingAudio1Amount));
-        msg.value2 = amountCurve (w (param::kRingAudio2Amount));
-        msg.switch2 = isOn (w (param::kRingDcSelect)) ? 1 : 0;
-        msg.flag = isOn (w (param::kRingHqSelect)) ? 1 : 0;
-        send (EngineCommand::RingModulator);
+        cmd::RingModulator c;
+        c.amount1 = amountCurve (w (param::kRingAudio1Amount));
+        c.amount2 = amountCurve (w (param::kRingAudio2Amount));
+        c.highQuality = isOn (w (param::kRingHqSelect)) ? 1 : 0;
+        send (c);
         cableOf (param::kRingAudio1Cable);
         cableOf (param::kRingAudio2Cable);
     }
 
     void noise() noexcept
     {
-        msg.value1 = noiseTimbreCurve (w (param::kNoiseTimbre));
-        msg.value2 = amountCurve (w (param::kNoiseLevel));
-        send (EngineCommand::Noise);
+        cmd::Noise c;
+        c.colour = noiseTimbreCurve (w (param::kNoiseTimbre));
+        c.level = amountCurve (w (param::kNoiseLevel));
+        send (c);
     }
 
     void sampleAndHold() noexcept
     {
-        msg.value1 = amountCurve (w (param::kSampleHoldLevel));
-        setTempo (! isOn (w (param::kSampleHoldSync)), w (param::kSampleHoldRate));   // "free" when on
-        msg.rateValue1 = rateCurve (w (param::kSampleHoldRate));
-        send (EngineCommand::SampleAndHold);
+        cmd::SampleAndHold c;
+        c.level = amountCurve (w (param::kSampleHoldLevel));
+        c.tempo = tempoSync (! isOn (w (param::kSampleHoldSync)), w (param::kSampleHoldRate));   // "free" when on
+        c.rate = rateCurve (w (param::kSampleHoldRate));
+        send (c);
         cableOf (param::kSampleHoldAudioCable);
     }
 
@@ -456,55 +469,44 @@ private:
         const float lag = w (param::processorLag (p));
         const float am = w (param::processorAmAmount (p));
         const bool linked = p > 0 && isOn (w (param::processorLink (p)));
+        const int invert = isOn (w (param::processorInvert (p))) ? 1 : 0;
 
-        msg.switch2 = 0;
-        msg.section = 2 * p;
-        msg.flag = isOn (w (param::processorInvert (p))) ? 1 : 0;
-        msg.amount = amountCurve (1.0f - mix);
-        msg.range = 0;
-        send (EngineCommand::VoltageProcessorLevel);
-        msg.attack = timeCurve (lag);
-        send (EngineCommand::VoltageProcessorLag);
-        msg.switch2 = linked ? 1 : 0;
-        send (EngineCommand::VoltageProcessorLink);
-        msg.amount = bipolarAmountCurve (am);
-        send (EngineCommand::VoltageProcessorAm);
+        const int lower = 2 * p;
+        send (cmd::VoltageProcessorLevel { lower, amountCurve (1.0f - mix), invert });
+        send (cmd::VoltageProcessorLag { lower, timeCurve (lag) });
+        send (cmd::VoltageProcessorLink { lower, linked ? 1 : 0 });
+        send (cmd::VoltageProcessorAm { lower, bipolarAmountCurve (am) });
 
-        msg.section = 2 * p + 1;
-        msg.range = 0;
-        msg.amount = amountCurve (mix);
-        send (EngineCommand::VoltageProcessorLevel);
-        msg.attack = 0.0f;
-        send (EngineCommand::VoltageProcessorLag);
-        msg.switch2 = 1;
-        send (EngineCommand::VoltageProcessorLink);
-        msg.amount = bipolarAmountCurve (1.0f - am);
-        send (EngineCommand::VoltageProcessorAm);
+        const int upper = 2 * p + 1;
+        send (cmd::VoltageProcessorLevel { upper, amountCurve (mix), invert });
+        send (cmd::VoltageProcessorLag { upper, 0.0f });
+        send (cmd::VoltageProcessorLink { upper, 1 });
+        send (cmd::VoltageProcessorAm { upper, bipolarAmountCurve (1.0f - am) });
     }
 
     void tracking (int n) noexcept
     {
         const float rate = w (param::trackingFrequency (n));
-        msg.section = n;
-        msg.value1 = bipolarAmountCurve (w (param::trackingAmount (n)));
-        msg.attack = timeCurve (w (param::trackingSmoothing (n)));
-        setTempo (isOn (w (param::trackingSync (n))), rate);
-        msg.rateValue1 = rate == 0.0f ? 0.0f : rateCurve (rate);
-        send (EngineCommand::TrackingProcessor);
+        cmd::TrackingProcessor c;
+        c.processor = n;
+        c.amount = bipolarAmountCurve (w (param::trackingAmount (n)));
+        c.smoothingTime = timeCurve (w (param::trackingSmoothing (n)));
+        c.tempo = tempoSync (isOn (w (param::trackingSync (n))), rate);
+        c.rate = rate == 0.0f ? 0.0f : rateCurve (rate);
+        send (c);
     }
 
     void lfo() noexcept
     {
-        msg.rateValue2 = 0.5f;
-        msg.rateValue4 = 0.1f;
-        msg.value1 = 0.0f;
-        msg.rateValue3 = delayTimeCurve (w (param::kVibratoDelay));
-        msg.value3 = amountCurve (w (param::kLfoAmAmount));
-        setTempo (isOn (w (param::kLfoSync)), w (param::kLfoSpeed));
-        msg.rateValue1 = rateCurve (w (param::kLfoSpeed));
-        send (EngineCommand::Lfo);
-        msg.value1 = amountCurve (w (param::kVibratoDepth));
-        send (EngineCommand::ExternalVibrato);
+        cmd::Lfo c;
+        c.width = 0.5f;
+        c.fade = 0.1f;
+        c.delay = delayTimeCurve (w (param::kVibratoDelay));
+        c.amAmount = amountCurve (w (param::kLfoAmAmount));
+        c.tempo = tempoSync (isOn (w (param::kLfoSync)), w (param::kLfoSpeed));
+        c.rate = rateCurve (w (param::kLfoSpeed));
+        send (c);
+        send (cmd::ExternalVibrato { amountCurve (w (param::kVibratoDepth)) });
         cableOf (param::kExternalVibratoCable);
     }
 
@@ -513,117 +515,122 @@ private:
     {
         const bool hatch = isOn (w (param::kEffectsHatch));
 
-        msg.chorusRate = lowFrequencyCurve (w (param::kChorusRate));
-        msg.chorusDepth = unitWord (w (param::kChorusDepth)) * 0.15f;
-        msg.mix = mixCurve (w (param::kChorusMix));
-        msg.chorusOffset = 0.0f;
-        msg.flag = hatch && w (param::kChorusMix) != 0.0f ? 1 : 0;
-        send (EngineCommand::Chorus);
+        cmd::Chorus chorus;
+        chorus.rate = lowFrequencyCurve (w (param::kChorusRate));
+        chorus.depth = unitWord (w (param::kChorusDepth)) * 0.15f;
+        chorus.mix = mixCurve (w (param::kChorusMix));
+        chorus.offset = 0.0f;
+        chorus.on = hatch && w (param::kChorusMix) != 0.0f ? 1 : 0;
+        send (chorus);
 
         const bool synced = isOn (w (param::kDelaySync));
-        setTempo (synced, w (param::kDelayTimeLeft));
-        if (synced)
-            msg.delayTempoCodeRight = syncDivision (w (param::kDelayTimeRight));
-        else
-            msg.tempoCode = 1;
-        msg.delayTimeLeft = delayTimeCurve (w (param::kDelayTimeLeft));
-        msg.delayTimeRight = delayTimeCurve (w (param::kDelayTimeRight));
-        msg.delayFeedbackLeft = unitWord (w (param::kDelayFeedbackLeft));
-        msg.delayFeedbackRight = unitWord (w (param::kDelayFeedbackRight));
-        msg.flag = hatch && w (param::kDelayMix) != 0.0f ? 1 : 0;
-        msg.mix = mixCurve (w (param::kDelayMix));
-        send (EngineCommand::Delay);
+        cmd::Delay delay;
+        delay.tempo = tempoSync (synced, w (param::kDelayTimeLeft), 1);
+        delay.tempoCodeRight = synced ? syncDivision (w (param::kDelayTimeRight)) : 0;
+        delay.timeLeft = delayTimeCurve (w (param::kDelayTimeLeft));
+        delay.timeRight = delayTimeCurve (w (param::kDelayTimeRight));
+        delay.feedbackLeft = unitWord (w (param::kDelayFeedbackLeft));
+        delay.feedbackRight = unitWord (w (param::kDelayFeedbackRight));
+        delay.on = hatch && w (param::kDelayMix) != 0.0f ? 1 : 0;
+        delay.mix = mixCurve (w (param::kDelayMix));
+        send (delay);
     }
 
     void sequencerStep (int index) noexcept
     {
-        msg.step = index - param::kSequencerFirstStepValue;
-        msg.flag = bulkReload ? 1 : 0;
-        msg.stepValue = 2.0f * unitWord (w (index)) - 1.0f;
-        send (EngineCommand::SequencerStepValue);
+        cmd::SequencerStepValue c;
+        c.step = index - param::kSequencerFirstStepValue;
+        c.loading = bulkReload ? 1 : 0;
+        c.value = 2.0f * unitWord (w (index)) - 1.0f;
+        send (c);
     }
 
     void sequencer() noexcept
     {
-        const bool synced = isOn (w (param::kSequencerSync));
-        setTempo (synced, w (param::kSequencerRate));
-        if (! synced)
-            msg.tempoCode = 1;
-        msg.rateValue1 = rateCurve (w (param::kSequencerRate));
-        msg.flag = isOn (w (param::kSequencerSixteenSteps)) ? 0 : 1;
-        msg.sequencerChoice = isOn (w (param::kSequencerRandom)) ? 1 : 0;
-        msg.sequencerValue2 = selectorPosition (w (param::kSequencerBus3Mode), kThirds);
-        msg.switch2 = isOn (w (param::kSequencerTriggerMode)) ? 1 : 0;
-        msg.value1 = amountCurve (w (param::kSequencerFmAmount));
-        msg.value2 = bipolarAmountCurve (w (param::kSequencerPwmAmount));
-        msg.width = sequencerWidthCurve (w (param::kSequencerPulseWidth));
-        send (EngineCommand::Sequencer);
+        cmd::Sequencer c;
+        c.tempo = tempoSync (isOn (w (param::kSequencerSync)), w (param::kSequencerRate), 1);
+        c.rate = rateCurve (w (param::kSequencerRate));
+        c.sixteenSteps = isOn (w (param::kSequencerSixteenSteps)) ? 0 : 1;
+        c.random = isOn (w (param::kSequencerRandom)) ? 1 : 0;
+        c.bus3Mode = selectorPosition (w (param::kSequencerBus3Mode), kThirds);
+        c.triggerMode = isOn (w (param::kSequencerTriggerMode)) ? 1 : 0;
+        c.rateModulation = amountCurve (w (param::kSequencerFmAmount));
+        c.gateModulation = bipolarAmountCurve (w (param::kSequencerPwmAmount));
+        c.width = sequencerWidthCurve (w (param::kSequencerPulseWidth));
+        send (c);
     }
 
     void sequencerBus (int index) noexcept
     {
-        msg.step = index - param::kSequencerFirstStepBus;
-        msg.sequencerValue2 = 2 - selectorPosition (w (index), kThirds);
-        send (EngineCommand::SequencerStepBus);
+        cmd::SequencerStepBus c;
+        c.step = index - param::kSequencerFirstStepBus;
+        c.bus = 2 - selectorPosition (w (index), kThirds);
+        send (c);
     }
 
     void sequencerTransport() noexcept
     {
-        msg.flag = isOn (w (param::kSequencerNextStep)) ? 1 : 0;
-        send (EngineCommand::SequencerNextStep);
+        send (cmd::SequencerNextStep { isOn (w (param::kSequencerNextStep)) ? 1 : 0 });
         if (isOn (w (param::kSequencerReset)))
-            send (EngineCommand::SequencerReset);
+            send (cmd::SequencerReset {});
         if (isOn (w (param::kSequencerOnOff)))
-            send (EngineCommand::SequencerStartStop);
+            send (cmd::SequencerStartStop {});
     }
 
     /** Spread and drift: the voice detune word drives the one that suits the mode. */
     void detune() noexcept
     {
-        const bool monophonic = selectorPosition (w (param::kVoiceMode), kThirds) == 2;
-        msg.tune = unitWord (w (param::kVoiceDetune));
-        send (monophonic ? EngineCommand::Drift : EngineCommand::UnisonSpread);
-        msg.tune = 0.1f;
-        send (monophonic ? EngineCommand::UnisonSpread : EngineCommand::Drift);
+        constexpr float kOtherDetune = 0.1f;
+        const float detune = unitWord (w (param::kVoiceDetune));
+        if (selectorPosition (w (param::kVoiceMode), kThirds) == 2)   // monophonic
+        {
+            send (cmd::Drift { detune });
+            send (cmd::UnisonSpread { kOtherDetune });
+        }
+        else
+        {
+            send (cmd::UnisonSpread { detune });
+            send (cmd::Drift { kOtherDetune });
+        }
     }
 
     void voiceMode() noexcept
     {
-        msg.mode = kPolyMode - selectorPosition (w (param::kVoiceMode), kThirds);   // poly, unison, mono
+        const int mode = kPolyMode - selectorPosition (w (param::kVoiceMode), kThirds);   // poly, unison, mono
         detune();
-        send (EngineCommand::VoiceMode);
+        send (cmd::VoiceMode { mode });
     }
 
     void voices() noexcept
     {
         constexpr int kGateModes[] = { kGateModeOn, kGateModeOff, kGateModeKeyboardGate };
-        constexpr int kAutoRepeatClock = 69;
-        constexpr float kSampleHoldAudio = 42.0f;
-        msg.flag = kGateModes[selectorPosition (w (param::kAutoRepeat), kThirds)];
-        cable (msg.flag != 0 ? kSampleHoldAudio : (float) kCableDefault, 1.0f, kAutoRepeatClock);
-        msg.voices = wordToInt (w (param::kVoiceCount) + 1.0f, 1, kMaxVoices, 1);
-        send (EngineCommand::Voices);
+        cmd::Voices c;
+        c.gateMode = kGateModes[selectorPosition (w (param::kAutoRepeat), kThirds)];
+        // The auto-repeat clock is the LFO's mono square; its input has no cable.
+        cable (c.gateMode != kGateModeOff ? (float) kOutSquareMonoLfo : (float) kCableDefault, 1.0f, kInAutoRepeatClock);
+        c.voices = wordToInt (w (param::kVoiceCount) + 1.0f, 1, kMaxVoices, 1);
+        send (c);
     }
 
     void portamento() noexcept
     {
-        msg.legato = isOn (w (param::kLegato)) ? 1 : 0;
-        msg.flag = 0;
-        msg.portamentoAlways = isOn (w (param::kPortamentoAlways)) ? 1 : 0;
-        msg.portamentoTime = timeCurve (w (param::kPortamentoTime));
-        send (EngineCommand::Portamento);
+        cmd::Portamento c;
+        c.legato = isOn (w (param::kLegato)) ? 1 : 0;
+        c.always = isOn (w (param::kPortamentoAlways)) ? 1 : 0;
+        c.time = timeCurve (w (param::kPortamentoTime));
+        send (c);
     }
 
     void master() noexcept
     {
-        msg.tune = fineTuneCurve (w (param::kMasterTune));
-        msg.amount = volumeCurve (w (param::kVolume));
-        send (EngineCommand::Master);
+        cmd::Master c;
+        c.tune = fineTuneCurve (w (param::kMasterTune));
+        c.volume = volumeCurve (w (param::kVolume));
+        send (c);
     }
 
     ParameterModel& model;
     ProgramBlock& program;
-    EngineMessage& msg;
     CommandEntry& commands;
     const float tempo;
     const bool bulkReload;
@@ -652,11 +659,10 @@ void ModuleUpdate::run (ParameterModel& model, int index) noexcept
             break;
         default:
         {
-            // Each update fills a message of its own: parameter changes arrive on the audio
+            // Each command carries settings of its own: parameter changes arrive on the audio
             // thread (controllers, tempo) and on the user-interface thread (automation) at once,
             // and one shared record would mix their fields.
-            EngineMessage message;
-            Updater update (model, model.program, message, *model.commands,
+            Updater update (model, model.program, *model.commands,
                             (float) model.tempo.load (std::memory_order_relaxed),
                             model.bulkReload.load (std::memory_order_relaxed));
             update.run (entry.group, entry.n, index);

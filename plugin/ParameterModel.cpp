@@ -150,7 +150,7 @@ void ParameterModel::applyCable (float value, float amount, int input) noexcept
 
     int source = cableSource (value);
     if (amount == 0.0f || std::isnan (amount) || source == kCableUnconnected)
-        source = -1;
+        source = kNoOutput;
     else if (source == kCableDefault)
         source = kEngineInputs[input].defaultSource;
 
@@ -177,11 +177,11 @@ bool ParameterModel::isOutputPatched (float source) const noexcept
 
 int ParameterModel::ensureDefaultPatch() noexcept
 {
-    constexpr float kWheel = 60.0f;
+    constexpr float kWheel = kOutWheel;
     if (isOutputPatched (kWheel))
         return 3;
 
-    constexpr float kLfoOutputs[] = { 43.0f, 41.0f, 40.0f, 39.0f };   // triangle, square, saw, sine
+    constexpr float kLfoOutputs[] = { kOutTriangleLfo, kOutSquareLfo, kOutSawLfo, kOutSineLfo };
     if (cableSource (getParameterValue (param::kLfoAmCable)) >= 0
         || std::any_of (std::begin (kLfoOutputs), std::end (kLfoOutputs), [this] (float o) { return isOutputPatched (o); }))
         return 2;

@@ -261,14 +261,7 @@ TEST (Amplifier, BrokenAmountsAndRunawayInputsStayWithinTheRails)
 TEST (Amplifier, Command18SetsTheAmountsAndResponseModes)
 {
     AllocatedEngine e;
-    EngineMessage msg;
-    msg.value1 = 0.1f;
-    msg.value2 = 0.2f;
-    msg.value3 = 0.3f;
-    msg.value4 = 0.4f;
-    msg.flag = 1;
-    msg.switch2 = 0;
-    SynthEngine::command (*e, msg, EngineCommand::Amplifier);
+    SynthEngine::command (*e, cmd::Amplifier { 0.1f, 0.2f, 0.3f, 0.4f, 1, 0 });
     const Amplifier& amp = e->amplifier;
     EXPECT_EQ (0.1f, amp.audio1Amount);
     EXPECT_EQ (0.2f, amp.audio2Amount);

@@ -8,14 +8,14 @@ using namespace vornix::test;
 TEST (EffectCommands, DelaySettingsReachTheDelay)
 {
     AllocatedEngine e;
-    EngineMessage msg;
-    msg.delayTimeLeft = 250.0f;
-    msg.delayTimeRight = 6000.0f;
-    msg.delayFeedbackLeft = 0.4f;
-    msg.delayFeedbackRight = -2.0f;
+    cmd::Delay msg;
+    msg.timeLeft = 250.0f;
+    msg.timeRight = 6000.0f;
+    msg.feedbackLeft = 0.4f;
+    msg.feedbackRight = -2.0f;
     msg.mix = 0.3f;
-    msg.flag = 1;
-    SynthEngine::command (*e, msg, EngineCommand::Delay);
+    msg.on = 1;
+    SynthEngine::command (*e, msg);
     EXPECT_EQ (1, e->delayOn);
     EXPECT_FLOAT_EQ (0.7f, e->delayDry);
     EXPECT_EQ (0.3f, e->delay.wetTarget);
@@ -24,14 +24,12 @@ TEST (EffectCommands, DelaySettingsReachTheDelay)
     EXPECT_EQ (0.4f, e->delay.feedbackLeftTarget);
     EXPECT_EQ (-0.99f, e->delay.feedbackRightTarget);
 
-    // Synced: the left side takes the message's tempo code, the right side its own.
-    msg.tempoSync = 1;
-    msg.tempo = 120.0f;
-    msg.tempoCode = 2;
-    msg.delayTempoCodeRight = -4;
+    // Synced: the left side takes the tempo's code, the right side its own.
+    msg.tempo = { 1, 120.0f, 2 };
+    msg.tempoCodeRight = -4;
     msg.mix = NAN;
-    msg.flag = 0;
-    SynthEngine::command (*e, msg, EngineCommand::Delay);
+    msg.on = 0;
+    SynthEngine::command (*e, msg);
     EXPECT_EQ (0, e->delayOn);
     EXPECT_EQ (1000.0f, e->delay.timeLeftTarget);
     EXPECT_EQ (125.0f, e->delay.timeRightTarget);
@@ -42,13 +40,13 @@ TEST (EffectCommands, DelaySettingsReachTheDelay)
 TEST (EffectCommands, ChorusSettingsReachTheChorus)
 {
     AllocatedEngine e;
-    EngineMessage msg;
-    msg.chorusRate = 0.5f;
-    msg.chorusDepth = 0.15f;
-    msg.chorusOffset = 3.0f;
+    cmd::Chorus msg;
+    msg.rate = 0.5f;
+    msg.depth = 0.15f;
+    msg.offset = 3.0f;
     msg.mix = 0.8f;
-    msg.flag = 1;
-    SynthEngine::command (*e, msg, EngineCommand::Chorus);
+    msg.on = 1;
+    SynthEngine::command (*e, msg);
     EXPECT_EQ (1, e->chorusOn);
     EXPECT_NEAR (0.2f, e->chorusDry, 1.0e-6f);
     EXPECT_EQ (0.8f, e->chorus.wetTarget);
@@ -58,9 +56,9 @@ TEST (EffectCommands, ChorusSettingsReachTheChorus)
     EXPECT_EQ (0.0625f, e->chorus.spread);
     EXPECT_EQ (0.02f, e->chorus.spreadOscillator.frequency);
 
-    msg.chorusDepth = -4.0f;
-    msg.flag = 0;
-    SynthEngine::command (*e, msg, EngineCommand::Chorus);
+    msg.depth = -4.0f;
+    msg.on = 0;
+    SynthEngine::command (*e, msg);
     EXPECT_EQ (0, e->chorusOn);
     EXPECT_EQ (0.0f, e->chorus.depthTarget);
 }
@@ -68,24 +66,19 @@ TEST (EffectCommands, ChorusSettingsReachTheChorus)
 TEST (EffectCommands, ReverbReturnsAndConfiguration)
 {
     AllocatedEngine e (96000.0f);
-    EngineMessage msg;
-    msg.value1 = 0.5f;
-    msg.value2 = 0.25f;
-    msg.flag = 6;
-    SynthEngine::command (*e, msg, EngineCommand::Reverb);
+    cmd::Reverb msg { 0.5f, 0.25f, Reverb::hallConfiguration };
+    SynthEngine::command (*e, msg);
     EXPECT_EQ (0.5f, e->reverbReturnLeft);
     EXPECT_EQ (0.25f, e->reverbReturnRight);
     EXPECT_EQ (970, e->reverb.networkOutputOffset);
 
     // A later rate change keeps the hall's times in ms.
-    EngineMessage rate;
-    rate.rate = 48000.0f;
-    SynthEngine::command (*e, rate, EngineCommand::SampleRate);
+    SynthEngine::command (*e, cmd::SampleRate { 48000.0f });
     EXPECT_EQ (485, e->reverb.networkOutputOffset);
 
-    msg.value1 = NAN;
-    msg.value2 = INFINITY;
-    SynthEngine::command (*e, msg, EngineCommand::Reverb);
+    msg.returnLeft = NAN;
+    msg.returnRight = INFINITY;
+    SynthEngine::command (*e, msg);
     EXPECT_EQ (0.0f, e->reverbReturnLeft);
     EXPECT_EQ (1.0f, e->reverbReturnRight);
 }

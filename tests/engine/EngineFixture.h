@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <ostream>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace vornix {
@@ -28,15 +30,9 @@ struct AllocatedEngine
 
     explicit AllocatedEngine (float rate = 44100.0f)
     {
-        EngineMessage request;
-        request.channels = 2;
-        EXPECT_EQ (0, SynthEngine::allocate (*engine, request));
+        EXPECT_EQ (0, SynthEngine::allocate (*engine, 2));
         if (rate != 44100.0f)
-        {
-            EngineMessage msg;
-            msg.rate = rate;
-            SynthEngine::command (*engine, msg, EngineCommand::SampleRate);
-        }
+            SynthEngine::command (*engine, cmd::SampleRate { rate });
     }
 
     ~AllocatedEngine()
@@ -48,6 +44,18 @@ struct AllocatedEngine
     SynthEngine& operator*() { return *engine; }
     SynthEngine* operator->() { return engine.get(); }
 };
+
+template <std::size_t... kind>
+std::vector<EngineMessage> commandKinds (std::index_sequence<kind...>)
+{
+    return { EngineMessage (std::in_place_index<kind>)... };
+}
+
+/** One message of every command kind, its settings all zero, in the order of their codes. */
+inline std::vector<EngineMessage> everyCommandKind()
+{
+    return commandKinds (std::make_index_sequence<std::variant_size_v<EngineMessage>>());
+}
 
 /** Renders frames through process() in host blocks of the given size. */
 inline void renderFrames (SynthEngine& e, int frames, int hostBlock, std::vector<float>& left, std::vector<float>& right)

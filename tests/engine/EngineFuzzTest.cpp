@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 using namespace vornix;
@@ -31,26 +32,29 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kBrokenFloats[] = { kNaN, kInfinity, -kInfinity, FLT_MAX, -FLT_MAX, 1.0e9f, -1.0e9f, 1000.0f, -1.0f, 1.0e-40f };
 constexpr int kBrokenInts[] = { INT_MIN, INT_MAX, -1, -1000, 1000000, 129, 33 };
 
-float EngineMessage::* const kFloatFields[] = {
-    &EngineMessage::rate, &EngineMessage::attack, &EngineMessage::decay, &EngineMessage::release,
-    &EngineMessage::sustain, &EngineMessage::width, &EngineMessage::tune, &EngineMessage::coarse,
-    &EngineMessage::portamentoTime, &EngineMessage::filterResonance, &EngineMessage::filterNotchRatio,
-    &EngineMessage::filterFrequency, &EngineMessage::bendRange, &EngineMessage::bend, &EngineMessage::wheel,
-    &EngineMessage::pressure, &EngineMessage::amount, &EngineMessage::value1, &EngineMessage::value2,
-    &EngineMessage::value3, &EngineMessage::value4, &EngineMessage::value5, &EngineMessage::delayTimeLeft,
-    &EngineMessage::delayTimeRight, &EngineMessage::delayFeedbackLeft, &EngineMessage::delayFeedbackRight,
-    &EngineMessage::tempo, &EngineMessage::mix, &EngineMessage::chorusOffset, &EngineMessage::chorusDepth,
-    &EngineMessage::chorusRate, &EngineMessage::rateValue1, &EngineMessage::rateValue2, &EngineMessage::rateValue3,
-    &EngineMessage::rateValue4, &EngineMessage::stepValue
-};
-
-int EngineMessage::* const kIntFields[] = {
-    &EngineMessage::channels, &EngineMessage::flag, &EngineMessage::note, &EngineMessage::velocity,
-    &EngineMessage::module, &EngineMessage::range, &EngineMessage::sync, &EngineMessage::voices,
-    &EngineMessage::mode, &EngineMessage::legato, &EngineMessage::sequencerChoice, &EngineMessage::portamentoAlways,
-    &EngineMessage::filterMode, &EngineMessage::section, &EngineMessage::switch2, &EngineMessage::tempoSync,
-    &EngineMessage::tempoCode, &EngineMessage::delayTempoCodeRight, &EngineMessage::step, &EngineMessage::sequencerValue2
-};
+/**
+    Writes a value into every field of a message's settings. Every field is a 32-bit int or
+    float, so each word receives the bits of word(): a float's bits make a huge int and an
+    int's bits a NaN or a denormal float, both as hostile as the value itself.
+*/
+template <typename Word>
+void fillWords (EngineMessage& m, Word&& word)
+{
+    std::visit ([&] (auto& settings) {
+        using Settings = std::decay_t<decltype (settings)>;
+        static_assert (sizeof (Settings) % 4 == 0 || std::is_empty_v<Settings>);
+        if constexpr (! std::is_empty_v<Settings>)
+        {
+            auto* bytes = reinterpret_cast<unsigned char*> (&settings);
+            for (size_t k = 0; k < sizeof (Settings); k += 4)
+            {
+                const auto value = word();
+                static_assert (sizeof (value) == 4);
+                std::memcpy (bytes + k, &value, 4);
+            }
+        }
+    }, m);
+}
 
 /** xorshift64*: small, fast and the same on every machine. */
 class Chaos
@@ -95,12 +99,19 @@ public:
         }
     }
 
-    void fill (EngineMessage& m)
+    /** A command of any kind, each field a plausible or a broken float or int. */
+    EngineMessage anyCommand()
     {
-        for (auto field : kFloatFields)
-            m.*field = anyFloat();
-        for (auto field : kIntFields)
-            m.*field = anyInt();
+        EngineMessage m = everyCommandKind()[(size_t) below ((int) std::variant_size_v<EngineMessage>)];
+        fillWords (m, [this] { return chance (50) ? (uint32_t) anyInt() : bitsOf (anyFloat()); });
+        return m;
+    }
+
+    static uint32_t bitsOf (float x)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, &x, 4);
+        return bits;
     }
 
 private:
@@ -208,8 +219,8 @@ class EngineFuzz : public ::testing::TestWithParam<float>
 
 } // namespace
 
-// Each command code in turn, with every field of the message broken the same way, while the
-// heavy patch plays a chord.
+// Each command kind in turn, with every field of its settings broken the same way (first as a
+// float, then as an int), while the heavy patch plays a chord.
 TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputBounded)
 {
     AllocatedEngine e (GetParam());
@@ -217,28 +228,22 @@ TEST_P (EngineFuzz, EveryCommandWithBrokenFieldsKeepsTheOutputBounded)
     startHeavyChord (*e);
     ASSERT_TRUE (renderBounded (*e, 2048));
 
-    for (int code = -2; code <= 75; ++code)
+    for (const EngineMessage& kind : everyCommandKind())
     {
-        const auto command = (EngineCommand) code;
+        const EngineCommand command = commandCode (kind);
         for (size_t f = 0; f < std::size (kBrokenFloats); ++f)
         {
-            EngineMessage m;
-            for (auto field : kFloatFields)
-                m.*field = kBrokenFloats[f];
-            for (auto field : kIntFields)
-                m.*field = kBrokenInts[f % std::size (kBrokenInts)];
-            SynthEngine::command (*e, m, command);
-            ASSERT_TRUE (renderBounded (*e, 44)) << "command " << code << " with " << kBrokenFloats[f];
+            EngineMessage asFloats = kind, asInts = kind;
+            fillWords (asFloats, [f] { return kBrokenFloats[f]; });
+            fillWords (asInts, [f] { return kBrokenInts[f % std::size (kBrokenInts)]; });
+            SynthEngine::command (*e, asFloats);
+            SynthEngine::command (*e, asInts);
+            ASSERT_TRUE (renderBounded (*e, 44)) << "command " << (int) command << " with " << kBrokenFloats[f];
         }
-        ASSERT_TRUE (stateIsClean (*e)) << "command " << code;
+        ASSERT_TRUE (stateIsClean (*e)) << "command " << (int) command;
         if (command == EngineCommand::Note || command == EngineCommand::VoiceMode
             || command == EngineCommand::Voices || command == EngineCommand::SampleRate)
             startHeavyChord (*e);   // the chord was released or the voices were idled
-    }
-    for (int code : { 100, 1000, INT_MAX, INT_MIN })
-    {
-        EngineMessage m;
-        SynthEngine::command (*e, m, (EngineCommand) code);
     }
     EXPECT_TRUE (renderBounded (*e, 4096));
     EXPECT_TRUE (stateIsClean (*e));
@@ -260,21 +265,19 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputBo
         const int action = chaos.below (100);
         if (action < 35)
         {
-            EngineMessage m;
-            chaos.fill (m);
-            SynthEngine::command (*e, m, (EngineCommand) chaos.between (-2, 75));
+            SynthEngine::command (*e, chaos.anyCommand());
         }
         else if (action < 45)
         {
             // A flood: more events than the ring holds between two blocks
-            EngineMessage m;
+            cmd::Note m;
             const int events = chaos.between (1, 150);
             for (int k = 0; k < events; ++k)
             {
-                m.flag = chaos.chance (60) ? 3 : chaos.anyInt();
-                m.note = chaos.chance (80) ? chaos.between (0, 130) : chaos.anyInt();
+                m.event = chaos.chance (60) ? kNoteOnEvent : chaos.anyInt();
+                m.key = chaos.chance (80) ? chaos.between (0, 130) : chaos.anyInt();
                 m.velocity = chaos.chance (80) ? chaos.between (0, 127) : chaos.anyInt();
-                SynthEngine::command (*e, m, EngineCommand::Note);
+                SynthEngine::command (*e, m);
             }
         }
         else if (action < 55)
@@ -287,9 +290,8 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputBo
         }
         else if (action < 66)
         {
-            EngineMessage m;
-            m.rate = chaos.chance (70) ? kRates[chaos.below ((int) std::size (kRates))] : chaos.anyFloat();
-            SynthEngine::command (*e, m, EngineCommand::SampleRate);
+            const float newRate = chaos.chance (70) ? kRates[chaos.below ((int) std::size (kRates))] : chaos.anyFloat();
+            SynthEngine::command (*e, cmd::SampleRate { newRate });
         }
         else if (action < 68)
         {
@@ -300,9 +302,7 @@ TEST_P (EngineFuzz, RandomWalkThroughCommandsCablesNotesAndRatesKeepsTheOutputBo
             // Everything released and allocated again, as a host's reload does
             SynthEngine::freeBuffers (*e);
             EXPECT_TRUE (renderBounded (*e, 64));
-            EngineMessage request;
-            request.channels = chaos.chance (80) ? 2 : chaos.anyInt();
-            ASSERT_EQ (0, SynthEngine::allocate (*e, request));
+            ASSERT_EQ (0, SynthEngine::allocate (*e, chaos.chance (80) ? 2 : chaos.anyInt()));
             connectDefaults (*e);
             startHeavyChord (*e);
         }
@@ -341,25 +341,28 @@ TEST_P (EngineFuzz, DenseFeedbackPatchesAtFullLevelKeepTheOutputBounded)
     startHeavyChord (*e);
 
     // Amounts, levels and depths of every module at the largest value kept
-    const EngineCommand amountCommands[] = {
-        EngineCommand::OscillatorModulation, EngineCommand::FilterAudioAmounts, EngineCommand::FilterModulationAmounts,
-        EngineCommand::VoltageProcessorLevel, EngineCommand::VoltageProcessorAm, EngineCommand::Amplifier,
-        EngineCommand::Noise, EngineCommand::Lfo, EngineCommand::SampleAndHold, EngineCommand::RingModulator,
-        EngineCommand::Mixer, EngineCommand::TrackingProcessor, EngineCommand::ExternalVibrato, EngineCommand::ExternalGain
-    };
-    for (EngineCommand code : amountCommands)
+    auto full = [&chaos] { return chaos.chance (50) ? kAmountLimit : -kAmountLimit; };
+    for (int index = 0; index < 8; ++index)
     {
-        for (int index = 0; index < 8; ++index)
-        {
-            EngineMessage m;
-            for (auto field : kFloatFields)
-                m.*field = chaos.chance (50) ? kAmountLimit : -kAmountLimit;
-            m.module = index;
-            m.section = index;
-            m.flag = chaos.below (2);
-            m.tempo = 120.0f;
-            SynthEngine::command (*e, m, code);
-        }
+        const cmd::TempoSync free { 0, 120.0f, 0 };
+        const EngineMessage amounts[] = {
+            cmd::OscillatorModulation { index, { full(), full(), full(), full() }, full() },
+            cmd::FilterAudioAmounts { { full(), full(), full(), full(), full() } },
+            cmd::FilterModulationAmounts { { full(), full(), full() } },
+            cmd::VoltageProcessorLevel { index, full(), chaos.below (2) },
+            cmd::VoltageProcessorAm { index, full() },
+            cmd::Amplifier { full(), full(), full(), full(), chaos.below (2), 0 },
+            cmd::Noise { full(), full() },
+            cmd::Lfo { full(), full(), full(), full(), full(), free },
+            cmd::SampleAndHold { full(), full(), free },
+            cmd::RingModulator { full(), full(), chaos.below (2) },
+            cmd::Mixer { full(), full(), full() },
+            cmd::TrackingProcessor { index, full(), full(), full(), free },
+            cmd::ExternalVibrato { full() },
+            cmd::ExternalGain { full() },
+        };
+        for (const EngineMessage& m : amounts)
+            SynthEngine::command (*e, m);
     }
 
     for (int patch = 0; patch < 6; ++patch)
@@ -385,18 +388,12 @@ TEST (EngineFuzzUnallocated, EveryEntryIsSafeWithoutBuffers)
         auto engine = std::make_unique<SynthEngine>();
         if (round == 1)
         {
-            EngineMessage request;
-            request.channels = 2;
-            ASSERT_EQ (0, SynthEngine::allocate (*engine, request));
+            ASSERT_EQ (0, SynthEngine::allocate (*engine, 2));
             SynthEngine::freeBuffers (*engine);
         }
         SynthEngine& e = *engine;
-        for (int code = -2; code <= 75; ++code)
-        {
-            EngineMessage m;
-            chaos.fill (m);
-            SynthEngine::command (e, m, (EngineCommand) code);
-        }
+        for (int k = 0; k < 100; ++k)
+            SynthEngine::command (e, chaos.anyCommand());
         for (int i = -2; i < kEngineInputCount + 2; ++i)
         {
             SynthEngine::connect (e, chaos.between (-2, kEngineOutputCount + 2), i);

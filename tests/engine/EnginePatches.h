@@ -29,12 +29,8 @@ inline void repatch (SynthEngine& e, int source, int input)
 /** Poly mode with the given voice count. */
 inline void sendPolyVoices (SynthEngine& e, int voices)
 {
-    EngineMessage m;
-    m.mode = 2;
-    SynthEngine::command (e, m, EngineCommand::VoiceMode);
-    m = {};
-    m.voices = voices;
-    SynthEngine::command (e, m, EngineCommand::Voices);
+    SynthEngine::command (e, cmd::VoiceMode { kPolyMode });
+    SynthEngine::command (e, cmd::Voices { voices, kGateModeOff });
 }
 
 /** Settings for a plain voice over the default patch: oscillator 1's square following the
@@ -44,49 +40,40 @@ inline void sendPlainVoice (SynthEngine& e, int voices = 4)
 {
     sendPolyVoices (e, voices);
 
-    EngineMessage m;
     for (int k = 0; k < 3; ++k)
     {
-        m = {};
-        m.module = k;
-        m.width = 0.5f;
-        m.range = 3;
-        m.tune = 1.0f;
-        m.coarse = 0.5f;                        // no transposition
-        SynthEngine::command (e, m, EngineCommand::Oscillator);
-        m.value1 = 1.0f;                        // keyboard voltage 1 at full depth: equal temperament
-        SynthEngine::command (e, m, EngineCommand::OscillatorModulation);
+        cmd::Oscillator pitch;
+        pitch.oscillator = k;
+        pitch.width = 0.5f;
+        pitch.range = 3;
+        pitch.tune = 1.0f;
+        pitch.coarse = 0.5f;                    // no transposition
+        SynthEngine::command (e, pitch);
+        cmd::OscillatorModulation modulation;
+        modulation.oscillator = k;
+        modulation.fmAmount[0] = 1.0f;          // keyboard voltage 1 at full depth: equal temperament
+        SynthEngine::command (e, modulation);
     }
 
-    m = {};
-    m.filterMode = kFilterLowPass;
-    m.filterFrequency = 3000.0f;
-    m.filterResonance = 0.0f;
-    m.filterNotchRatio = 1.0f;
-    SynthEngine::command (e, m, EngineCommand::FilterNote);
-    m = {};
-    m.value2 = 1.0f;                            // audio 2: oscillator 1's square
-    SynthEngine::command (e, m, EngineCommand::FilterAudioAmounts);
-    m = {};
-    SynthEngine::command (e, m, EngineCommand::FilterModulationAmounts);             // no cutoff modulation
+    cmd::FilterNote note;
+    note.mode = kFilterLowPass;
+    note.frequency = 3000.0f;
+    note.resonance = 0.0f;
+    note.notchRatio = 1.0f;
+    SynthEngine::command (e, note);
+    cmd::FilterAudioAmounts audio;
+    audio.amount[1] = 1.0f;                     // audio 2: oscillator 1's square
+    SynthEngine::command (e, audio);
+    SynthEngine::command (e, cmd::FilterModulationAmounts {});   // no cutoff modulation
 
-    m = {};
-    m.attack = 5.0f;
-    m.release = 150.0f;
-    SynthEngine::command (e, m, EngineCommand::Ar);             // AR
-    m = {};
-    m.value1 = 1.0f;                            // audio 1: the filter
-    m.value3 = 1.0f;                            // linear AM: the AR envelope
-    SynthEngine::command (e, m, EngineCommand::Amplifier);
+    SynthEngine::command (e, cmd::Ar { 5.0f, 150.0f });
+    cmd::Amplifier amplifier;
+    amplifier.audio1Amount = 1.0f;              // the filter
+    amplifier.linearAmAmount = 1.0f;            // the AR envelope
+    SynthEngine::command (e, amplifier);
 
-    m = {};
-    m.value2 = 1.0f;                            // mixer audio 2: the amplifier
-    m.value3 = 0.5f;                            // centre
-    SynthEngine::command (e, m, EngineCommand::Mixer);
-    m = {};
-    m.tune = 1.0f;
-    m.amount = 0.0f;                            // 0 dB
-    SynthEngine::command (e, m, EngineCommand::Master);
+    SynthEngine::command (e, cmd::Mixer { 0.0f, 1.0f, 0.5f });   // the amplifier, centred
+    SynthEngine::command (e, cmd::Master { 1.0f, 0.0f });        // 0 dB
 }
 
 /** A transfer curve for the tracking processors: one and a half turns of a sine. */
@@ -110,216 +97,161 @@ inline void sendTrackingCurves (SynthEngine& e)
 inline void sendHeavyPatch (SynthEngine& e, int voices)
 {
     sendPolyVoices (e, voices);
-    EngineMessage m;
 
     // Oscillators: 1 synced to 2; pulse widths from the processor module
     const float widths[3] = { 0.499f, 0.3f, 0.6f };
     const int ranges[3] = { 3, 2, 3 };
     for (int k = 0; k < 3; ++k)
     {
-        m = {};
-        m.module = k;
-        m.width = widths[k];
-        m.range = ranges[k];
-        m.tune = k == 2 ? 1.01f : 1.0f;
-        m.coarse = k == 1 ? 0.75f : 0.5f;
-        m.sync = k == 0 ? 1 : 0;
-        SynthEngine::command (e, m, EngineCommand::Oscillator);
-        m.value1 = 1.0f;      // keyboard
-        m.value2 = 0.01f;     // sample and hold
-        m.value3 = 0.025f;    // ADSR
-        m.value4 = 0.05f;     // oscillator 2's sine (1, 3), the processor module (2)
-        m.value5 = 0.3f;      // pulse width modulation
-        SynthEngine::command (e, m, EngineCommand::OscillatorModulation);
+        cmd::Oscillator pitch;
+        pitch.oscillator = k;
+        pitch.width = widths[k];
+        pitch.range = ranges[k];
+        pitch.tune = k == 2 ? 1.01f : 1.0f;
+        pitch.coarse = k == 1 ? 0.75f : 0.5f;
+        pitch.sync = k == 0 ? 1 : 0;
+        SynthEngine::command (e, pitch);
+        cmd::OscillatorModulation modulation;
+        modulation.oscillator = k;
+        modulation.fmAmount[0] = 1.0f;      // keyboard
+        modulation.fmAmount[1] = 0.01f;     // sample and hold
+        modulation.fmAmount[2] = 0.025f;    // ADSR
+        modulation.fmAmount[3] = 0.05f;     // oscillator 2's sine (1, 3), the processor module (2)
+        modulation.pwmAmount = 0.3f;
+        SynthEngine::command (e, modulation);
     }
-    SynthEngine::connect (e, 9, 5);       // oscillator 1 follows oscillator 2
-    repatch (e, 32, 4);                   // processor 3-4 into oscillator 1's width
-    repatch (e, 33, 16);                  // processor 5-6 into oscillator 3's width
-    repatch (e, 34, 9);                   // processor 7 into oscillator 2's FM 4
+    SynthEngine::connect (e, kOutSyncOsc2, kInSyncOsc1);   // oscillator 1 follows oscillator 2
+    repatch (e, kOutProcessor34, kInPwmOsc1);
+    repatch (e, kOutProcessor56, kInPwmOsc3);
+    repatch (e, kOutProcessor7, kInFm4Osc2);
 
     // Filter: four-pole low-pass over all five audio inputs
-    m = {};
-    m.filterMode = kFilterFourPoleLowPass;
-    m.filterFrequency = 2000.0f;
-    m.filterResonance = 12.0f;
-    m.filterNotchRatio = 1.0f;
-    SynthEngine::command (e, m, EngineCommand::FilterNote);
-    m = {};
-    m.value1 = 0.3f;      // ring modulator
-    m.value2 = 0.5f;      // oscillator 1 square
-    m.value3 = 0.5f;      // oscillator 2 square
-    m.value4 = 0.3f;      // oscillator 3 saw
-    m.value5 = 0.05f;     // noise
-    SynthEngine::command (e, m, EngineCommand::FilterAudioAmounts);
-    m = {};
-    m.value1 = 0.11111111f;   // keyboard tracking
-    m.value2 = 0.3f;          // ADSR
-    m.value3 = 0.1f;          // processor 1-2
-    SynthEngine::command (e, m, EngineCommand::FilterModulationAmounts);
-    repatch (e, 31, 25);
+    cmd::FilterNote note;
+    note.mode = kFilterFourPoleLowPass;
+    note.frequency = 2000.0f;
+    note.resonance = 12.0f;
+    note.notchRatio = 1.0f;
+    SynthEngine::command (e, note);
+    // ring modulator, oscillator 1 square, oscillator 2 square, oscillator 3 saw, noise
+    SynthEngine::command (e, cmd::FilterAudioAmounts { { 0.3f, 0.5f, 0.5f, 0.3f, 0.05f } });
+    // keyboard tracking, ADSR, processor 1-2
+    SynthEngine::command (e, cmd::FilterModulationAmounts { { 0.11111111f, 0.3f, 0.1f } });
+    repatch (e, kOutProcessor12, kInFm3Filter);
 
     // Envelopes and amplifier
-    m = {};
-    m.attack = 10.0f;
-    m.decay = 300.0f;
-    m.sustain = 0.6f;
-    m.release = 400.0f;
-    SynthEngine::command (e, m, EngineCommand::Adsr);
-    m = {};
-    m.attack = 5.0f;
-    m.release = 500.0f;
-    SynthEngine::command (e, m, EngineCommand::Ar);
-    m = {};
-    m.value1 = 1.0f;      // filter
-    m.value2 = 0.2f;      // ring modulator
-    m.value3 = 1.0f;      // AR, linear
-    m.value4 = 0.5f;      // ADSR, exponential
-    m.flag = 0;
-    m.switch2 = 1;
-    SynthEngine::command (e, m, EngineCommand::Amplifier);
+    SynthEngine::command (e, cmd::Adsr { 10.0f, 300.0f, 400.0f, 0.6f });
+    SynthEngine::command (e, cmd::Ar { 5.0f, 500.0f });
+    cmd::Amplifier amplifier;
+    amplifier.audio1Amount = 1.0f;          // filter
+    amplifier.audio2Amount = 0.2f;          // ring modulator
+    amplifier.linearAmAmount = 1.0f;        // AR, linear
+    amplifier.exponentialAmAmount = 0.5f;   // ADSR, exponential
+    amplifier.am1Exponential = 0;
+    amplifier.am2Exponential = 1;
+    SynthEngine::command (e, amplifier);
 
-    // Mixer, reverb, master
-    m = {};
-    m.value1 = 0.0f;      // filter: patched, but heard through the amplifier only
-    m.value2 = 0.8f;      // amplifier
-    m.value3 = 0.4f;
-    SynthEngine::command (e, m, EngineCommand::Mixer);
-    m = {};
-    m.value1 = 0.3f;
-    m.value2 = 0.35f;
-    m.flag = 6;
-    SynthEngine::command (e, m, EngineCommand::Reverb);
-    m = {};
-    m.tune = 1.0f;
-    m.amount = 0.0f;
-    SynthEngine::command (e, m, EngineCommand::Master);
+    // Mixer (the filter is patched, but heard through the amplifier only), reverb, master
+    SynthEngine::command (e, cmd::Mixer { 0.0f, 0.8f, 0.4f });
+    SynthEngine::command (e, cmd::Reverb { 0.3f, 0.35f, Reverb::hallConfiguration });
+    SynthEngine::command (e, cmd::Master { 1.0f, 0.0f });
 
-    // Follower, ring modulator, noise, sample and hold
-    m = {};
-    m.attack = 20.0f;
-    m.sustain = 0.5f;
-    SynthEngine::command (e, m, EngineCommand::EnvelopeFollower);
-    m = {};
-    m.value1 = 1.0f;
-    m.value2 = 1.0f;
-    m.flag = 1;           // twice the rate
-    SynthEngine::command (e, m, EngineCommand::RingModulator);
-    m = {};
-    m.value1 = 0.5f;
-    m.value2 = 0.8f;
-    SynthEngine::command (e, m, EngineCommand::Noise);
-    m = {};
-    m.rateValue1 = 8.0f;
-    m.value1 = 0.5f;
-    m.tempo = 120.0f;
-    SynthEngine::command (e, m, EngineCommand::SampleAndHold);
+    // Follower, ring modulator (twice the rate), noise, sample and hold
+    SynthEngine::command (e, cmd::EnvelopeFollower { 20.0f });
+    SynthEngine::command (e, cmd::RingModulator { 1.0f, 1.0f, 1 });
+    SynthEngine::command (e, cmd::Noise { 0.5f, 0.8f });
+    cmd::SampleAndHold sampleAndHold;
+    sampleAndHold.rate = 8.0f;
+    sampleAndHold.level = 0.5f;
+    sampleAndHold.tempo.tempo = 120.0f;
+    SynthEngine::command (e, sampleAndHold);
 
     // Processor module: four sections, one lagged, one linked, with amplitude modulation
     for (int section = 0; section < 8; ++section)
     {
-        m = {};
-        m.section = section;
-        m.amount = section % 2 == 0 ? 0.7f : 0.3f;
-        m.flag = section == 3 ? 1 : 0;
-        SynthEngine::command (e, m, EngineCommand::VoltageProcessorLevel);
-        m.attack = section == 0 ? 20.0f : 0.0f;
-        SynthEngine::command (e, m, EngineCommand::VoltageProcessorLag);
-        m.switch2 = section % 2;
-        SynthEngine::command (e, m, EngineCommand::VoltageProcessorLink);
-        m.amount = section % 2 == 0 ? 0.5f : -0.5f;
-        SynthEngine::command (e, m, EngineCommand::VoltageProcessorAm);
+        SynthEngine::command (e, cmd::VoltageProcessorLevel { section, section % 2 == 0 ? 0.7f : 0.3f, section == 3 ? 1 : 0 });
+        SynthEngine::command (e, cmd::VoltageProcessorLag { section, section == 0 ? 20.0f : 0.0f });
+        SynthEngine::command (e, cmd::VoltageProcessorLink { section, section % 2 });
+        SynthEngine::command (e, cmd::VoltageProcessorAm { section, section % 2 == 0 ? 0.5f : -0.5f });
     }
-    const int processorSources[8] = { 39, 25, 30, 35, 52, 36, 37, 38 };
+    const int processorSources[8] = { kOutSineLfo, kOutEnvelopeFollower, kOutElectronicSwitch, kOutTracking1,
+                                      kOutSequencerA, kOutTracking2, kOutTracking3, kOutTracking4 };
     for (int c = 0; c < 8; ++c)
-        SynthEngine::connect (e, processorSources[c], 47 + c);
-    SynthEngine::connect (e, 43, 71);     // LFO triangle into the AM of section 1
-    SynthEngine::connect (e, 59, 72);     // pressure into the AM of section 3
+        SynthEngine::connect (e, processorSources[c], kInProcessor1 + c);
+    SynthEngine::connect (e, kOutTriangleLfo, kInProcessorAm1);
+    SynthEngine::connect (e, kOutPressure, kInProcessorAm3);
 
     // Tracking processors over keyboard, LFO saw, velocity and pressure
     sendTrackingCurves (e);
-    const int trackingSources[4] = { 54, 40, 58, 59 };
+    const int trackingSources[4] = { kOutKeyboardVoltage1, kOutSawLfo, kOutVelocity, kOutPressure };
     for (int n = 0; n < 4; ++n)
     {
-        m = {};
-        m.section = n;
-        m.value1 = 0.5f;
-        m.attack = 2.0f;
-        m.rateValue1 = 0.5f + (float) n;
-        m.tempo = 120.0f;
-        SynthEngine::command (e, m, EngineCommand::TrackingProcessor);
-        SynthEngine::connect (e, trackingSources[n], 55 + n);
+        cmd::TrackingProcessor tracking;
+        tracking.processor = n;
+        tracking.amount = 0.5f;
+        tracking.smoothingTime = 2.0f;
+        tracking.rate = 0.5f + (float) n;
+        tracking.tempo.tempo = 120.0f;
+        SynthEngine::command (e, tracking);
+        SynthEngine::connect (e, trackingSources[n], kInTracking1 + n);
     }
 
     // LFO, its amplitude from the wheel; vibrato through the external vibrato input
-    m = {};
-    m.rateValue1 = 5.0f;
-    m.rateValue2 = 0.5f;
-    m.rateValue3 = 50.0f;
-    m.rateValue4 = 0.1f;
-    m.value3 = 0.5f;
-    m.tempo = 120.0f;
-    SynthEngine::command (e, m, EngineCommand::Lfo);
-    m = {};
-    m.value1 = 0.05f;
-    SynthEngine::command (e, m, EngineCommand::ExternalVibrato);
-    SynthEngine::connect (e, 60, 70);
+    cmd::Lfo lfo;
+    lfo.rate = 5.0f;
+    lfo.width = 0.5f;
+    lfo.delay = 50.0f;
+    lfo.fade = 0.1f;
+    lfo.amAmount = 0.5f;
+    lfo.tempo.tempo = 120.0f;
+    SynthEngine::command (e, lfo);
+    SynthEngine::command (e, cmd::ExternalVibrato { 0.05f });
+    SynthEngine::connect (e, kOutWheel, kInLfoAm);
 
     // Electronic switch between oscillator 3's triangle and the noise
-    SynthEngine::connect (e, 12, 44);
-    SynthEngine::connect (e, 27, 45);
+    SynthEngine::connect (e, kOutTriangleOsc3, kInSwitchA);
+    SynthEngine::connect (e, kOutNoise, kInSwitchB);
 
     // Sequencer: eight steps, free running
     for (int step = 0; step < 16; ++step)
-    {
-        m = {};
-        m.step = step;
-        m.stepValue = (float) ((step * 5) % 16) / 8.0f - 1.0f;
-        SynthEngine::command (e, m, EngineCommand::SequencerStepValue);
-    }
-    m = {};
-    m.rateValue1 = 4.0f;
-    m.tempo = 120.0f;
-    m.tempoCode = 1;
-    m.width = 0.5f;
-    m.value1 = 0.0f;
-    m.value2 = 0.1f;
-    m.sequencerValue2 = 1;
-    SynthEngine::command (e, m, EngineCommand::Sequencer);
-    SynthEngine::command (e, m, EngineCommand::SequencerStartStop);      // start
+        SynthEngine::command (e, cmd::SequencerStepValue { step, (float) ((step * 5) % 16) / 8.0f - 1.0f, 0 });
+    cmd::Sequencer sequencer;
+    sequencer.rate = 4.0f;
+    sequencer.tempo.tempo = 120.0f;
+    sequencer.tempo.code = 1;
+    sequencer.width = 0.5f;
+    sequencer.rateModulation = 0.0f;
+    sequencer.gateModulation = 0.1f;
+    sequencer.bus3Mode = 1;
+    SynthEngine::command (e, sequencer);
+    SynthEngine::command (e, cmd::SequencerStartStop {});      // start
 
     // Portamento, controllers
-    m = {};
-    m.portamentoAlways = 1;
-    m.portamentoTime = 20.0f;
-    SynthEngine::command (e, m, EngineCommand::Portamento);
-    m = {};
-    m.bendRange = 0.05f;
-    SynthEngine::command (e, m, EngineCommand::BendRange);
-    m.bend = 0.1f;
-    SynthEngine::command (e, m, EngineCommand::PitchBend);
-    m.wheel = 0.6f;
-    SynthEngine::command (e, m, EngineCommand::Wheel);
-    m.note = -1;
-    m.pressure = 0.3f;
-    SynthEngine::command (e, m, EngineCommand::Pressure);
+    cmd::Portamento portamento;
+    portamento.always = 1;
+    portamento.time = 20.0f;
+    SynthEngine::command (e, portamento);
+    SynthEngine::command (e, cmd::BendRange { 0.05f });
+    SynthEngine::command (e, cmd::PitchBend { 0.1f });
+    SynthEngine::command (e, cmd::Wheel { 0.6f });
+    SynthEngine::command (e, cmd::Pressure { -1, 0.3f });
 
-    // Chorus, then delay (they share the mix and on fields)
-    m = {};
-    m.chorusRate = 0.5f;
-    m.chorusDepth = 0.1f;
-    m.mix = 0.3f;
-    m.flag = 1;
-    SynthEngine::command (e, m, EngineCommand::Chorus);
-    m = {};
-    m.delayTimeLeft = 300.0f;
-    m.delayTimeRight = 450.0f;
-    m.delayFeedbackLeft = 0.4f;
-    m.delayFeedbackRight = 0.45f;
-    m.tempo = 120.0f;
-    m.tempoCode = 1;
-    m.mix = 0.25f;
-    m.flag = 1;
-    SynthEngine::command (e, m, EngineCommand::Delay);
+    // Chorus, then delay
+    cmd::Chorus chorus;
+    chorus.rate = 0.5f;
+    chorus.depth = 0.1f;
+    chorus.mix = 0.3f;
+    chorus.on = 1;
+    SynthEngine::command (e, chorus);
+    cmd::Delay delay;
+    delay.timeLeft = 300.0f;
+    delay.timeRight = 450.0f;
+    delay.feedbackLeft = 0.4f;
+    delay.feedbackRight = 0.45f;
+    delay.tempo.tempo = 120.0f;
+    delay.tempo.code = 1;
+    delay.mix = 0.25f;
+    delay.on = 1;
+    SynthEngine::command (e, delay);
 }
 
 /** Takes the heavy patch's exponential input off the amplifier. That response never closes
@@ -327,38 +259,28 @@ inline void sendHeavyPatch (SynthEngine& e, int voices)
     note die away into true silence. */
 inline void closeAmplifier (SynthEngine& e)
 {
-    EngineMessage m;
-    m.value1 = 1.0f;
-    m.value2 = 0.2f;
-    m.value3 = 1.0f;
-    m.value4 = 0.0f;
-    m.switch2 = 1;
-    SynthEngine::command (e, m, EngineCommand::Amplifier);
+    cmd::Amplifier amplifier;
+    amplifier.audio1Amount = 1.0f;
+    amplifier.audio2Amount = 0.2f;
+    amplifier.linearAmAmount = 1.0f;
+    amplifier.am2Exponential = 1;
+    SynthEngine::command (e, amplifier);
 }
 
 /** Queues a note-on (or note-off) of each key. */
 inline void sendNotes (SynthEngine& e, std::initializer_list<int> keys, bool on, int velocity = 100)
 {
-    EngineMessage m;
-    m.flag = on ? 3 : 4;
-    m.velocity = velocity;
     for (int key : keys)
-    {
-        m.note = key;
-        SynthEngine::command (e, m, EngineCommand::Note);
-    }
+        SynthEngine::command (e, cmd::Note { on ? kNoteOnEvent : kNoteOffEvent, key, velocity });
 }
 
 /** A held chord of n keys spread over four octaves from C2. */
 inline void sendChord (SynthEngine& e, int n, bool on = true)
 {
-    EngineMessage m;
-    m.flag = on ? 3 : 4;
-    m.velocity = 100;
     for (int k = 0; k < n; ++k)
     {
-        m.note = 36 + (k * 7) % 48;   // fifths, folded into four octaves
-        SynthEngine::command (e, m, EngineCommand::Note);
+        const int key = 36 + (k * 7) % 48;   // fifths, folded into four octaves
+        SynthEngine::command (e, cmd::Note { on ? kNoteOnEvent : kNoteOffEvent, key, 100 });
     }
 }
 

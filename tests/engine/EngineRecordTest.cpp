@@ -43,22 +43,18 @@ TEST (EngineRecord, SampleRateChangeKeepsBlockAndHistory)
     EXPECT_EQ ((int) (96.0f * 200.0f / 44.0f), e->ring.threshold);
 
     // 0 means 44.1 kHz; rates that are not finite or not positive are refused
-    EngineMessage msg;
-    msg.rate = 0.0f;
-    SynthEngine::command (*e, msg, EngineCommand::SampleRate);
+    SynthEngine::command (*e, cmd::SampleRate { 0.0f });
     EXPECT_FLOAT_EQ (44100.0f, e->sampleRate);
     for (float bad : { NAN, INFINITY, -48000.0f })
     {
-        msg.rate = bad;
-        SynthEngine::command (*e, msg, EngineCommand::SampleRate);
+        SynthEngine::command (*e, cmd::SampleRate { bad });
         EXPECT_FLOAT_EQ (44100.0f, e->sampleRate) << bad;
     }
 
     // Other rates are kept within the supported 8 kHz to 384 kHz
     for (const auto& [rate, kept] : { std::pair { 1.0e-30f, 8000.0f }, { 100.0f, 8000.0f }, { 1.0e9f, 384000.0f }, { FLT_MAX, 384000.0f } })
     {
-        msg.rate = rate;
-        SynthEngine::command (*e, msg, EngineCommand::SampleRate);
+        SynthEngine::command (*e, cmd::SampleRate { rate });
         EXPECT_EQ (kept, e->sampleRate) << rate;
         EXPECT_EQ (kept, e->reverb.sampleRate) << rate;
     }
@@ -67,9 +63,7 @@ TEST (EngineRecord, SampleRateChangeKeepsBlockAndHistory)
 TEST (EngineRecord, FreeingTwiceIsHarmlessAndLeavesTheEngineSilent)
 {
     SynthEngine e;
-    EngineMessage request;
-    request.channels = 2;
-    ASSERT_EQ (0, SynthEngine::allocate (e, request));
+    ASSERT_EQ (0, SynthEngine::allocate (e, 2));
     SynthEngine::freeBuffers (e);
     SynthEngine::destroyModules (e);
     SynthEngine::freeBuffers (e);
@@ -128,11 +122,7 @@ TEST (EngineRecord, OutputIsTheSameForEveryHostBlockSize)
     auto render = [] (int hostBlock) {
         AllocatedEngine e;
         connectDefaults (*e);
-        EngineMessage note;
-        note.flag = kNoteOnEvent;
-        note.note = 57;
-        note.velocity = 100;
-        SynthEngine::command (*e, note, EngineCommand::Note);
+        SynthEngine::command (*e, cmd::Note { kNoteOnEvent, 57, 100 });
         std::vector<float> left, right;
         renderFrames (*e, 20000, hostBlock, left, right);
         left.insert (left.end(), right.begin(), right.end());

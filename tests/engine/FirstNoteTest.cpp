@@ -51,16 +51,13 @@ TEST_P (FirstNote, SoundsAtItsPitchAndFallsSilentAfterRelease)
     connectDefaults (*e);
     sendPlainVoice (*e);
 
-    EngineMessage note;
-    note.flag = kNoteOnEvent;
-    note.note = 57;   // A3
-    note.velocity = 110;
-    SynthEngine::command (*e, note, EngineCommand::Note);
+    cmd::Note note { kNoteOnEvent, 57, 110 };   // A3
+    SynthEngine::command (*e, note);
     std::vector<float> held, right;
     renderFrames (*e, (int) rate, 256, held, right);
 
-    note.flag = kNoteOffEvent;
-    SynthEngine::command (*e, note, EngineCommand::Note);
+    note.event = kNoteOffEvent;
+    SynthEngine::command (*e, note);
     std::vector<float> after;
     renderFrames (*e, (int) rate, 256, after, right);
 

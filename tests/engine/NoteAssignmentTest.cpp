@@ -100,16 +100,12 @@ struct GateCounter
 
 void sendSustain (SynthEngine& e, int on)
 {
-    EngineMessage msg;
-    msg.flag = on;
-    SynthEngine::command (e, msg, EngineCommand::Sustain);
+    SynthEngine::command (e, cmd::Sustain { on });
 }
 
 void sendLegato (SynthEngine& e, int legato)
 {
-    EngineMessage msg;
-    msg.legato = legato;
-    SynthEngine::command (e, msg, EngineCommand::Portamento);
+    SynthEngine::command (e, cmd::Portamento { legato, 0, 0.0f });
 }
 
 } // namespace
@@ -219,10 +215,7 @@ TEST (NoteAssignment, GlideStartsFromTheGlideKeyAndNegativeTimesDoNotGlide)
     {
         AllocatedEngine e;
         connectDefaults (*e);
-        EngineMessage msg;
-        msg.portamentoAlways = 1;
-        msg.portamentoTime = c.time;
-        SynthEngine::command (*e, msg, EngineCommand::Portamento);
+        SynthEngine::command (*e, cmd::Portamento { 0, 1, c.time });
         sendNote (*e, 60, true);
         for (size_t b = 0; b < c.pitches.size(); ++b)
         {
@@ -236,10 +229,7 @@ TEST (NoteAssignment, NotesWithin200MsGlideFromTheFirstKey)
 {
     AllocatedEngine e;
     connectDefaults (*e);
-    EngineMessage msg;
-    msg.portamentoAlways = 1;
-    msg.portamentoTime = 127.0f / 10.0f / 4.0f;   // 4 semitones per block
-    SynthEngine::command (*e, msg, EngineCommand::Portamento);
+    SynthEngine::command (*e, cmd::Portamento { 0, 1, 127.0f / 10.0f / 4.0f });   // 4 semitones per block
 
     sendNote (*e, 60, true);      // first note: the previous glide key (72), and 60 becomes it
     renderBlocks (*e, 10);

@@ -50,30 +50,27 @@ struct ProductCase
 
 void configure (SynthEngine& e, Product module, float amount)
 {
-    EngineMessage m;
     switch (module)
     {
         case Product::ringStandard:
         case Product::ringHighQuality:
-            m.value1 = m.value2 = amount;
-            m.flag = module == Product::ringHighQuality ? 1 : 0;
-            SynthEngine::command (e, m, EngineCommand::RingModulator);
+            SynthEngine::command (e, cmd::RingModulator { amount, amount, module == Product::ringHighQuality ? 1 : 0 });
             break;
         case Product::amplifierLinear:
         case Product::amplifierExponential:
-            m.value1 = amount;                                   // audio 1
-            m.value3 = module == Product::amplifierLinear ? amount : 0.0f;
-            m.value4 = module == Product::amplifierExponential ? amount : 0.0f;
-            m.flag = 0;                                          // modulation 1 linear
-            m.switch2 = 1;                                       // modulation 2 exponential
-            SynthEngine::command (e, m, EngineCommand::Amplifier);
+        {
+            cmd::Amplifier m;
+            m.audio1Amount = amount;
+            m.linearAmAmount = module == Product::amplifierLinear ? amount : 0.0f;
+            m.exponentialAmAmount = module == Product::amplifierExponential ? amount : 0.0f;
+            m.am1Exponential = 0;
+            m.am2Exponential = 1;
+            SynthEngine::command (e, m);
             break;
+        }
         case Product::processor:
-            m.section = 0;
-            m.amount = 0.0f;                                     // level: all gain from the AM
-            SynthEngine::command (e, m, EngineCommand::VoltageProcessorLevel);
-            m.amount = amount;                                   // AM depth
-            SynthEngine::command (e, m, EngineCommand::VoltageProcessorAm);
+            SynthEngine::command (e, cmd::VoltageProcessorLevel { 0, 0.0f, 0 });   // level: all gain from the AM
+            SynthEngine::command (e, cmd::VoltageProcessorAm { 0, amount });       // AM depth
             break;
     }
 }

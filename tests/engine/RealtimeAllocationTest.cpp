@@ -80,36 +80,41 @@ TEST (RealtimeAllocation, ProcessAndEveryCommandAllocateNothing)
 {
     AllocatedEngine e (48000.0f);
     connectDefaults (*e);
-    SynthEngine::connect (*e, 24, 32);
+    SynthEngine::connect (*e, kOutExternalAudio, kInPanMixer);
 
-    EngineMessage msg;
-    msg.rate = 48000.0f;
-    msg.flag = kNoteOnEvent;
-    msg.note = 64;
-    msg.velocity = 90;
-    msg.attack = 5.0f;
-    msg.decay = 50.0f;
-    msg.release = 100.0f;
-    msg.sustain = 0.5f;
-    msg.range = 3;
-    msg.width = 0.4f;
-    msg.tune = 1.0f;
-    msg.coarse = 0.5f;
-    msg.voices = 8;
-    msg.mode = 2;
-    msg.portamentoTime = 5.0f;
-    msg.value1 = 0.5f;
-    msg.value2 = 0.5f;
-    msg.value3 = 0.5f;
+    // Every command kind, in the order of their codes, with settings that make it work.
+    const cmd::TempoSync free {};
+    const EngineMessage commands[] = {
+        cmd::Note { kNoteOnEvent, 64, 90 }, cmd::Adsr { 5.0f, 50.0f, 100.0f, 0.5f }, cmd::Ar { 5.0f, 100.0f },
+        cmd::Oscillator { 0, 3, 0.4f, 1.0f, 0.5f, 0 }, cmd::OscillatorModulation { 0, { 0.5f, 0.5f, 0.5f, 0.0f }, 0.0f },
+        cmd::FilterNote {}, cmd::FilterAudioAmounts { { 0.5f, 0.5f, 0.5f } }, cmd::FilterModulationAmounts { { 0.5f, 0.5f, 0.5f } },
+        cmd::VoltageProcessorLevel { 0, 0.0f, 1 }, cmd::VoltageProcessorAm {}, cmd::VoltageProcessorLink {},
+        cmd::Amplifier { 0.5f, 0.5f, 0.5f, 0.0f, 1, 0 }, cmd::VoiceMode { kPolyMode }, cmd::SampleRate { 48000.0f },
+        cmd::Portamento { 0, 0, 5.0f }, cmd::BendRange {}, cmd::PitchBend {}, cmd::Wheel {}, cmd::Pressure { 64, 0.0f },
+        cmd::Noise { 0.5f, 0.5f }, cmd::Delay { 0.0f, 0.0f, 0.0f, 0.0f, free, 0, 0.0f, 1 }, cmd::Chorus { 0.0f, 0.0f, 0.0f, 0.0f, 1 },
+        cmd::Lfo { 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, free }, cmd::SequencerStepValue { 0, 0.0f, 1 },
+        cmd::Sequencer { 0.0f, 0.5f, 0.5f, free, 1, 0, 0.4f, 0, 0 }, cmd::SequencerNextStep { 1 }, cmd::SequencerReset {},
+        cmd::SequencerStartStop {}, cmd::SequencerStepBus {}, cmd::Voices { 8, kGateModeOn }, cmd::TestTone {},
+        cmd::Sustain { 1 }, cmd::EnvelopeFollower { 5.0f }, cmd::SampleAndHold { 0.0f, 0.5f, free },
+        cmd::RingModulator { 0.5f, 0.5f, 1 }, cmd::UnisonSpread { 1.0f }, cmd::Drift { 1.0f }, cmd::Master { 1.0f, 0.0f },
+        cmd::Mixer { 0.5f, 0.5f, 0.5f }, cmd::EnvelopeStartOn {}, cmd::EnvelopeStartOff {},
+        cmd::TrackingProcessor { 0, 0.5f, 5.0f, 0.0f, free }, cmd::VoltageProcessorLag { 0, 5.0f }, cmd::ExternalVibrato { 0.5f },
+        cmd::ExternalGain { 0.5f }, cmd::Reverb { 0.5f, 0.5f, 3 }, cmd::PortamentoSwitch { 1 },
+    };
+    std::vector<EngineCommand> codes, everyCode;
+    for (const EngineMessage& m : commands)
+        codes.push_back (commandCode (m));
+    for (const EngineMessage& m : everyCommandKind())
+        everyCode.push_back (commandCode (m));
+    ASSERT_EQ (everyCode, codes);
 
     std::vector<float> input (1024, 0.25f), left (1024), right (1024);
     long seen = 0;
     {
         AllocationCounter counter;
-        for (int code = 0; code < 128; ++code)
-            SynthEngine::command (*e, msg, (EngineCommand) code);
-        msg.flag = kGateModeOff;
-        SynthEngine::command (*e, msg, EngineCommand::Voices);
+        for (const EngineMessage& message : commands)
+            SynthEngine::command (*e, message);
+        SynthEngine::command (*e, cmd::Voices { 8, kGateModeOff });
         for (int k = 40; k < 70; ++k)
             sendNote (*e, k, k % 3 != 0);
         for (int hostBlock = 0; hostBlock < 40; ++hostBlock)

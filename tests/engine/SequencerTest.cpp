@@ -585,50 +585,42 @@ TEST_F (SequencerTest, AnOutputLosingItsLastReaderIsZeroed)
 TEST (SequencerCommands, StepLampsAndTheLampFlagReachTheEditor)
 {
     AllocatedEngine e;
-    EngineMessage msg;
-    msg.rateValue1 = 2.0f;
-    msg.width = 0.5f;
-    msg.flag = 0;   // two rows of 8
-    msg.sequencerValue2 = 1;
-    msg.switch2 = 1;
-    SynthEngine::command (*e, msg, EngineCommand::Sequencer);
+    cmd::Sequencer settings;
+    settings.rate = 2.0f;
+    settings.width = 0.5f;
+    settings.sixteenSteps = 0;   // two rows of 8
+    settings.bus3Mode = 1;
+    settings.triggerMode = 1;
+    SynthEngine::command (*e, settings);
 
-    msg.step = 11;
-    msg.stepValue = 0.3f;
-    msg.flag = 0;
-    SynthEngine::command (*e, msg, EngineCommand::SequencerStepValue);
+    SynthEngine::command (*e, cmd::SequencerStepValue { 11, 0.3f, 0 });
     for (int n = 1; n <= 16; ++n)
         EXPECT_EQ (n == 4 || n == 12, SynthEngine::isSequencerStepLit (*e, n)) << n;
 
     // While a preset re-sends its steps the position stays.
-    msg.step = 6;
-    msg.flag = 1;
-    SynthEngine::command (*e, msg, EngineCommand::SequencerStepValue);
+    SynthEngine::command (*e, cmd::SequencerStepValue { 6, 0.3f, 1 });
     EXPECT_TRUE (SynthEngine::isSequencerStepLit (*e, 4));
     EXPECT_FLOAT_EQ (0.3f, e->sequencer.stepValues[11]);
 
-    msg.flag = 1;   // one row of 16
-    SynthEngine::command (*e, msg, EngineCommand::Sequencer);
+    settings.sixteenSteps = 1;   // one row of 16
+    SynthEngine::command (*e, settings);
     EXPECT_TRUE (SynthEngine::isSequencerStepLit (*e, 4));
     EXPECT_FALSE (SynthEngine::isSequencerStepLit (*e, 12));
 
-    msg.step = 2;
-    msg.sequencerValue2 = 2;
-    SynthEngine::command (*e, msg, EngineCommand::SequencerStepBus);
+    SynthEngine::command (*e, cmd::SequencerStepBus { 2, 2 });
     EXPECT_EQ (2, e->sequencer.stepBuses[2]);
 
     // The lamp flag is set by a block with the gate on, and reading it clears it.
-    SynthEngine::connect (*e, 48, 62);
-    SynthEngine::command (*e, msg, EngineCommand::SequencerStartStop);
+    SynthEngine::connect (*e, kOutSequencerClock, kInSequencerA);
+    SynthEngine::command (*e, cmd::SequencerStartStop {});
     Sequencer::render (e->sequencer);
     EXPECT_TRUE (e->sequencer.running);
     EXPECT_TRUE (SynthEngine::takeSequencerFlag (*e));
     EXPECT_FALSE (SynthEngine::takeSequencerFlag (*e));
 
-    msg.flag = 1;
-    SynthEngine::command (*e, msg, EngineCommand::SequencerNextStep);
+    SynthEngine::command (*e, cmd::SequencerNextStep { 1 });
     EXPECT_EQ (1, e->sequencer.nextStepButton);
-    SynthEngine::command (*e, msg, EngineCommand::SequencerReset);
+    SynthEngine::command (*e, cmd::SequencerReset {});
     EXPECT_TRUE (e->sequencer.resetRequest);
 }
 

@@ -325,23 +325,20 @@ TEST (TrackingProcessor, IdleVoicesAndLostReadersClearTheOutput)
 TEST (TrackingProcessor, Command66SetsTheClampedSection)
 {
     AllocatedEngine e;
-    EngineMessage msg;
-    msg.section = 9;
-    msg.value1 = -0.5f;
-    msg.attack = 0.0f;
-    msg.rateValue1 = 3.0f;
-    msg.tempoSync = 0;
-    SynthEngine::command (*e, msg, EngineCommand::TrackingProcessor);
+    cmd::TrackingProcessor msg;
+    msg.processor = 9;
+    msg.amount = -0.5f;
+    msg.smoothingTime = 0.0f;
+    msg.rate = 3.0f;
+    SynthEngine::command (*e, msg);
     EXPECT_EQ (-0.5f, e->tracking[3].amount);
     EXPECT_EQ (3.0f, e->tracking[3].rate);
     EXPECT_EQ (1.0f, e->tracking[3].smoothingCoefficient);
 
-    msg.section = -4;
-    msg.attack = 2.0f;
-    msg.tempoSync = 1;
-    msg.tempo = 120.0f;
-    msg.tempoCode = -4;
-    SynthEngine::command (*e, msg, EngineCommand::TrackingProcessor);
+    msg.processor = -4;
+    msg.smoothingTime = 2.0f;
+    msg.tempo = { 1, 120.0f, -4 };
+    SynthEngine::command (*e, msg);
     EXPECT_EQ (0.5f, e->tracking[0].rate);
     EXPECT_FLOAT_EQ (1.0f - std::exp (-1.0f / 882.0f), e->tracking[0].smoothingCoefficient);
     for (int n : { 1, 2 })

@@ -6,11 +6,7 @@ namespace vornix::test {
 
 inline void sendNote (SynthEngine& e, int key, bool on, int velocity = 100)
 {
-    EngineMessage msg;
-    msg.flag = on ? 3 : 4;
-    msg.note = key;
-    msg.velocity = velocity;
-    SynthEngine::command (e, msg, EngineCommand::Note);
+    SynthEngine::command (e, cmd::Note { on ? kNoteOnEvent : kNoteOffEvent, key, velocity });
 }
 
 inline void renderBlocks (SynthEngine& e, int blocks)
@@ -33,12 +29,8 @@ inline float keyboardVoltage4 (const SynthEngine& e, int v)
 /** Voice mode (0 mono, 1 unison, 2 poly) with a requested voice count, as the plug-in sends them. */
 inline void setVoiceMode (SynthEngine& e, int mode, int voices, int gateMode = 0)
 {
-    EngineMessage msg;
-    msg.voices = voices;
-    msg.flag = gateMode;
-    SynthEngine::command (e, msg, EngineCommand::Voices);
-    msg.mode = mode;
-    SynthEngine::command (e, msg, EngineCommand::VoiceMode);
+    SynthEngine::command (e, cmd::Voices { voices, gateMode });
+    SynthEngine::command (e, cmd::VoiceMode { mode });
 }
 
 /** Plays a host stream through the engine: each host block feeds the external input first. */

@@ -38,11 +38,7 @@ ToneMeasure measureTone (const std::vector<float>& x, size_t from, float rate)
 
 void sendMixer (SynthEngine& e, float levelA, float levelB, float pan)
 {
-    EngineMessage msg;
-    msg.value1 = levelA;
-    msg.value2 = levelB;
-    msg.value3 = pan;
-    SynthEngine::command (e, msg, EngineCommand::Mixer);
+    SynthEngine::command (e, cmd::Mixer { levelA, levelB, pan });
 }
 
 } // namespace
@@ -52,9 +48,7 @@ TEST (VoiceStage, TestToneIs440HzAtAnEighthPerChannel)
     for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
     {
         AllocatedEngine e (rate);
-        EngineMessage msg;
-        msg.flag = 1;
-        SynthEngine::command (*e, msg, EngineCommand::TestTone);
+        SynthEngine::command (*e, cmd::TestTone { 1 });
 
         std::vector<float> left, right;
         renderFrames (*e, (int) (rate * 0.6f), 256, left, right);
@@ -85,12 +79,8 @@ TEST (VoiceStage, ExternalInputReachesTheOutputThroughMixerDcBlockerPanAndMaster
         if (c.panInput)
             SynthEngine::connect (*e, 24, 32);
         sendMixer (*e, 0.5f, 0.0f, 0.25f);
-        EngineMessage msg;
-        msg.value1 = 0.75f;        // external gain 1.5
-        SynthEngine::command (*e, msg, EngineCommand::ExternalGain);
-        msg.tune = 1.0f;
-        msg.amount = -20.0f;       // master gain 0.1
-        SynthEngine::command (*e, msg, EngineCommand::Master);
+        SynthEngine::command (*e, cmd::ExternalGain { 0.75f });   // external gain 1.5
+        SynthEngine::command (*e, cmd::Master { 1.0f, -20.0f });  // master gain 0.1
 
         const size_t frames = (size_t) c.rate;
         const size_t impulseAt = frames / 2 + 17;
@@ -148,12 +138,7 @@ TEST (VoiceStage, VoiceZeroAlwaysRendersAndOthersWhileAnEnvelopeRuns)
     // once read, the envelope keeps the voice alive until it has released
     SynthEngine::connect (*e, 57, 26);
     SynthEngine::connect (*e, 16, 2);
-    EngineMessage msg;
-    msg.attack = 1.0f;
-    msg.decay = 1.0f;
-    msg.sustain = 0.5f;
-    msg.release = 20.0f;
-    SynthEngine::command (*e, msg, EngineCommand::Adsr);
+    SynthEngine::command (*e, cmd::Adsr { 1.0f, 1.0f, 20.0f, 0.5f });
     sendNote (*e, 62, true);
     renderBlocks (*e, 4);
     EXPECT_EQ (62, e->voices.key[2]);
@@ -179,12 +164,11 @@ TEST (VoiceStage, GateRiseSendsATenSampleTrigger)
     EXPECT_EQ (0.0f, trigger.data[0]);
 
     // commands 64 and 65 hold and drop every active voice's gate
-    EngineMessage msg;
-    SynthEngine::command (*e, msg, EngineCommand::EnvelopeStartOn);
+    SynthEngine::command (*e, cmd::EnvelopeStartOn {});
     renderBlocks (*e, 1);
     for (int v = 0; v < 3; ++v)
         EXPECT_TRUE (gateHigh (*e, v)) << v;
-    SynthEngine::command (*e, msg, EngineCommand::EnvelopeStartOff);
+    SynthEngine::command (*e, cmd::EnvelopeStartOff {});
     renderBlocks (*e, 1);
     for (int v = 0; v < 3; ++v)
         EXPECT_FALSE (gateHigh (*e, v)) << v;
@@ -244,11 +228,7 @@ TEST (Commands, NoteEventsAreClampedToTheKeyboard)
     AllocatedEngine e;
     for (size_t i = 0; i < std::size (cases); ++i)
     {
-        EngineMessage msg;
-        msg.flag = cases[i].flag;
-        msg.note = cases[i].note;
-        msg.velocity = cases[i].velocity;
-        SynthEngine::command (*e, msg, EngineCommand::Note);
+        SynthEngine::command (*e, cmd::Note { cases[i].flag, cases[i].note, cases[i].velocity });
         EXPECT_EQ (cases[i].storedNote, e->ring.note[i]) << i;
         EXPECT_EQ (cases[i].storedVelocity, e->ring.velocity[i]) << i;
     }
@@ -276,45 +256,38 @@ TEST (Commands, OscillatorPitchAndWidthStayInTheirTables)
     AllocatedEngine e;
     for (const auto& c : cases)
     {
-        EngineMessage msg;
-        msg.module = 7;   // clamped to oscillator 3
+        cmd::Oscillator msg;
+        msg.oscillator = 7;   // clamped to oscillator 3
         msg.range = c.range;
         msg.tune = c.tune;
         msg.coarse = c.coarse;
         msg.width = c.width;
-        SynthEngine::command (*e, msg, EngineCommand::Oscillator);
+        SynthEngine::command (*e, msg);
         EXPECT_EQ (c.fixed, e->fixedFrequency[2]) << c.range << " " << c.coarse;
         EXPECT_NEAR (c.frequency, e->baseFrequency[2], c.frequency * 1e-5f) << c.range << " " << c.coarse;
         EXPECT_FLOAT_EQ (c.storedWidth, e->pulseWidth[2]);
-        EXPECT_FLOAT_EQ (c.storedWidth, msg.width);
     }
 }
 
 TEST (Commands, ControllerAndVoiceValues)
 {
     AllocatedEngine e;
-    EngineMessage msg;
 
     for (const auto& [time, step] : { std::pair { 0.0f, 1.0f }, { -3.0f, 1.0f }, { NAN, 1.0f }, { 6.35f, 2.0f } })
     {
-        msg.portamentoTime = time;
-        SynthEngine::command (*e, msg, EngineCommand::Portamento);
+        SynthEngine::command (*e, cmd::Portamento { 0, 0, time });
         EXPECT_FLOAT_EQ (step, e->glideStep) << time;
     }
     for (const auto& [range, semitones] : { std::pair { 0.0f, 1.0f }, { 1.0f, 48.0f }, { 0.5f, 24.0f }, { NAN, 1.0f }, { 9.0f, 48.0f } })
     {
-        msg.bendRange = range;
-        SynthEngine::command (*e, msg, EngineCommand::BendRange);
+        SynthEngine::command (*e, cmd::BendRange { range });
         EXPECT_EQ (semitones, e->bendRange) << range;
     }
 
-    msg.tune = 1.01f;
-    msg.amount = -6.0f;
-    SynthEngine::command (*e, msg, EngineCommand::Master);
+    SynthEngine::command (*e, cmd::Master { 1.01f, -6.0f });
     EXPECT_FLOAT_EQ (1.01f, e->masterTune);
     EXPECT_FLOAT_EQ ((float) std::pow (10.0, -0.3), e->masterGainTarget);
-    msg.amount = NAN;
-    SynthEngine::command (*e, msg, EngineCommand::Master);
+    SynthEngine::command (*e, cmd::Master { 1.01f, NAN });
     EXPECT_FLOAT_EQ ((float) std::pow (10.0, -0.3), e->masterGainTarget);
 
     // Unison spread: 1 + k/32 x amount x 0.22 + y x 0.0001, y the engine's logistic sequence
@@ -331,8 +304,7 @@ TEST (Commands, ControllerAndVoiceValues)
     };
     for (const Spread& spread : spreads)
     {
-        msg.tune = spread.amount;
-        SynthEngine::command (*e, msg, EngineCommand::UnisonSpread);
+        SynthEngine::command (*e, cmd::UnisonSpread { spread.amount });
         const int voices[] = { 0, 1, 16, 31 };
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR (spread.factor[i], e->voices.unisonFactor[voices[i]], 3e-7f) << spread.amount << ", voice " << voices[i];
@@ -349,16 +321,11 @@ TEST (Commands, PressureReachesTheSoundingVoicesOfItsKey)
     ASSERT_EQ (60, e->voices.key[1]);
     ASSERT_EQ (62, e->voices.key[2]);
 
-    EngineMessage msg;
-    msg.note = 62;
-    msg.pressure = 0.8f;
-    SynthEngine::command (*e, msg, EngineCommand::Pressure);
+    SynthEngine::command (*e, cmd::Pressure { 62, 0.8f });
     EXPECT_EQ (0.0f, e->voices.pressure[1]);
     EXPECT_EQ (0.8f, e->voices.pressure[2]);
 
-    msg.note = -1;
-    msg.pressure = 0.3f;
-    SynthEngine::command (*e, msg, EngineCommand::Pressure);
+    SynthEngine::command (*e, cmd::Pressure { -1, 0.3f });
     for (int v = 0; v < 3; ++v)
         EXPECT_EQ (0.3f, e->voices.pressure[v]) << v;
 
@@ -376,10 +343,7 @@ TEST (VoiceStage, OverridesTapsAndMasterGain)
     SynthEngine::connect (*e, 24, 35);  // the left override sums the external input of every voice
     SynthEngine::connect (*e, 19, 47);  // readers for mixer tap 1 and the left output tap
     SynthEngine::connect (*e, 22, 48);
-    EngineMessage msg;
-    msg.tune = 1.0f;
-    msg.amount = -6.0f;
-    SynthEngine::command (*e, msg, EngineCommand::Master);
+    SynthEngine::command (*e, cmd::Master { 1.0f, -6.0f });
 
     const std::vector<float> input (8192, 0.2f);
     std::vector<float> left, right;
@@ -392,8 +356,7 @@ TEST (VoiceStage, OverridesTapsAndMasterGain)
     EXPECT_LT (std::abs (right.back()), std::abs (right[300]));   // the mixed DC dies away
 
     // a volume of minus infinity dB is silence, not full volume
-    msg.amount = -INFINITY;
-    SynthEngine::command (*e, msg, EngineCommand::Master);
+    SynthEngine::command (*e, cmd::Master { 1.0f, -INFINITY });
     playWithInput (*e, input, 128, left, right);
     EXPECT_EQ (0.0f, left.back());
     EXPECT_EQ (0.0f, right.back());
@@ -409,21 +372,16 @@ TEST (VoiceStage, BrokenExternalSamplesAndSettingsAreKeptInRange)
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ (expected[i], stored[i]) << samples[i];
 
-    EngineMessage msg;
-    msg.value1 = msg.value2 = 1.0e30f;
-    SynthEngine::command (*e, msg, EngineCommand::Mixer);
+    SynthEngine::command (*e, cmd::Mixer { 1.0e30f, 1.0e30f, 0.0f });
     EXPECT_EQ (kAmountLimit, e->mixerLevelA);
     EXPECT_EQ (kAmountLimit, e->mixerLevelB);
-    SynthEngine::command (*e, msg, EngineCommand::ExternalVibrato);
+    SynthEngine::command (*e, cmd::ExternalVibrato { 1.0e30f });
     EXPECT_EQ (kAmountLimit, e->externalVibratoAmount);
-    SynthEngine::command (*e, msg, EngineCommand::ExternalGain);
+    SynthEngine::command (*e, cmd::ExternalGain { 1.0e30f });
     EXPECT_EQ (2.0f * kAmountLimit, e->externalGain);
-    msg.value1 = msg.value2 = NAN;
-    SynthEngine::command (*e, msg, EngineCommand::Mixer);
+    SynthEngine::command (*e, cmd::Mixer { NAN, NAN, 0.0f });
     EXPECT_EQ (0.0f, e->mixerLevelA);
-    msg.tune = 1.0f;
-    msg.amount = 300.0f;   // dB
-    SynthEngine::command (*e, msg, EngineCommand::Master);
+    SynthEngine::command (*e, cmd::Master { 1.0f, 300.0f });   // dB
     EXPECT_EQ (kAmountLimit, e->masterGainTarget);
 }
 
@@ -438,11 +396,8 @@ TEST (VoiceStage, FeedbackThroughTheEngineSourcesSaturatesInsteadOfOverflowing)
     SynthEngine::connect (*e, 24, 33);
     SynthEngine::connect (*e, 22, 35);
     SynthEngine::connect (*e, 54, 37);
-    EngineMessage msg;
-    msg.value1 = kAmountLimit;
-    msg.flag = Reverb::hallConfiguration;
-    SynthEngine::command (*e, msg, EngineCommand::ExternalVibrato);
-    SynthEngine::command (*e, msg, EngineCommand::Reverb);   // reverb return left
+    SynthEngine::command (*e, cmd::ExternalVibrato { kAmountLimit });
+    SynthEngine::command (*e, cmd::Reverb { kAmountLimit, 0.0f, Reverb::hallConfiguration });   // reverb return left
 
     std::vector<float> left, right;
     playWithInput (*e, std::vector<float> (8192, 0.5f), 256, left, right);

@@ -54,27 +54,16 @@ protected:
 
     void sendSection (int pair, const Section& sec)
     {
-        EngineMessage msg;
-        msg.section = 2 * pair;
-        msg.flag = sec.invert;
-        msg.amount = sec.levelA;
-        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLevel);
-        msg.attack = sec.lag;
-        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLag);
-        msg.switch2 = sec.link;
-        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLink);
-        msg.amount = sec.am;
-        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorAm);
+        const int lower = 2 * pair, upper = 2 * pair + 1;
+        SynthEngine::command (*e, cmd::VoltageProcessorLevel { lower, sec.levelA, sec.invert });
+        SynthEngine::command (*e, cmd::VoltageProcessorLag { lower, sec.lag });
+        SynthEngine::command (*e, cmd::VoltageProcessorLink { lower, sec.link });
+        SynthEngine::command (*e, cmd::VoltageProcessorAm { lower, sec.am });
 
-        msg.section = 2 * pair + 1;
-        msg.amount = sec.levelB;
-        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLevel);
-        msg.attack = 0.0f;
-        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLag);
-        msg.switch2 = 1;
-        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLink);
-        msg.amount = 1.0f - sec.am;
-        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorAm);
+        SynthEngine::command (*e, cmd::VoltageProcessorLevel { upper, sec.levelB, sec.invert });
+        SynthEngine::command (*e, cmd::VoltageProcessorLag { upper, 0.0f });
+        SynthEngine::command (*e, cmd::VoltageProcessorLink { upper, 1 });
+        SynthEngine::command (*e, cmd::VoltageProcessorAm { upper, 1.0f - sec.am });
     }
 
     void renderBlocks (int blocks)
@@ -233,30 +222,18 @@ TEST_F (VoltageProcessorTest, IdleVoicesAreSilentAtControlRate)
 
 TEST_F (VoltageProcessorTest, ChannelIndexesAreLimitedToTheEightChannels)
 {
-    EngineMessage msg;
-    msg.section = 12;
-    msg.amount = 0.25f;
-    msg.flag = 1;
-    SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLevel);
+    SynthEngine::command (*e, cmd::VoltageProcessorLevel { 12, 0.25f, 1 });
     EXPECT_EQ (0.25f, vp.channels[7].level);
     EXPECT_EQ (-1.0f, vp.channels[7].sign);
 
-    msg.section = -3;
-    msg.amount = 0.75f;
-    msg.flag = 0;
-    SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLevel);
+    SynthEngine::command (*e, cmd::VoltageProcessorLevel { -3, 0.75f, 0 });
     EXPECT_EQ (0.75f, vp.channels[0].level);
 
     // The first channel heads every chain and cannot be linked, from below either.
-    msg.switch2 = 1;
     for (int section : { 0, -1, -100 })
-    {
-        msg.section = section;
-        SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLink);
-    }
+        SynthEngine::command (*e, cmd::VoltageProcessorLink { section, 1 });
     EXPECT_EQ (0, vp.channels[0].link);
-    msg.section = 8;
-    SynthEngine::command (*e, msg, EngineCommand::VoltageProcessorLink);
+    SynthEngine::command (*e, cmd::VoltageProcessorLink { 8, 1 });
     EXPECT_EQ (1, vp.channels[7].link);
 
     EXPECT_EQ (nullptr, VoltageProcessor::getOutput (vp, 0, kMaxVoices));

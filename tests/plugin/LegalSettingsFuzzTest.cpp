@@ -79,17 +79,14 @@ protected:
         const int events = below (100) < 5 ? 60 : below (6);
         for (int k = 0; k < events; ++k)
         {
-            EngineMessage m;
-            m.note = 21 + below (107);
+            const int key = 21 + below (107);
             if (below (4) == 0)
             {
-                m.pressure = std::uniform_real_distribution<float> (0.0f, 1.0f) (random);
-                SynthEngine::command (*engine, m, EngineCommand::Pressure);
+                SynthEngine::command (*engine, cmd::Pressure { key, std::uniform_real_distribution<float> (0.0f, 1.0f) (random) });
                 continue;
             }
-            m.velocity = below (3) == 0 ? 0 : 1 + below (127);
-            m.flag = m.velocity != 0 ? kNoteOnEvent : 0;
-            SynthEngine::command (*engine, m, EngineCommand::Note);
+            const int velocity = below (3) == 0 ? 0 : 1 + below (127);
+            SynthEngine::command (*engine, cmd::Note { velocity != 0 ? kNoteOnEvent : 0, key, velocity });
         }
     }
 
@@ -115,9 +112,7 @@ TEST_F (LegalSettingsFuzz, NoChainOfLegalSettingsRunsAwayBeforeTheOutputGuard)
     constexpr float rate = 22050.0f;
     constexpr int blocks = 11200;
     random.seed (30);
-    EngineMessage m;
-    m.rate = rate;
-    SynthEngine::command (*engine, m, EngineCommand::SampleRate);
+    SynthEngine::command (*engine, cmd::SampleRate { rate });
 
     float left[kBlockLength], right[kBlockLength];
     float peak = 0.0f;

@@ -1,6 +1,10 @@
 #include "PluginFixture.h"
 #include "ValueCurves.h"
 
+#include <limits>
+#include <type_traits>
+#include <variant>
+
 using namespace vornix;
 using namespace vornix::test;
 
@@ -10,8 +14,8 @@ TEST_F (ModuleUpdates, OscillatorTwoWidthResendsTheWholeOscillator)
 {
     model.setParameter (8, 0.3f);
     ASSERT_EQ (Commands { EngineCommand::Oscillator }, recorder.codes());
-    const EngineMessage& m = recorder.sent[0].second;
-    EXPECT_EQ (1, m.module);
+    const auto& m = recorder.at<cmd::Oscillator> (0);
+    EXPECT_EQ (1, m.oscillator);
     EXPECT_FLOAT_EQ (widthCurve (0.3f), m.width);
     EXPECT_FLOAT_EQ (1.0f, m.tune);
     EXPECT_FLOAT_EQ (0.5f, m.coarse);
@@ -23,18 +27,18 @@ TEST_F (ModuleUpdates, OscillatorOneLowRangeSendsItsFrequencyAndSyncPatchesInput
 {
     model.setParameter (118, 0.1f);
     ASSERT_EQ (Commands { EngineCommand::Oscillator }, recorder.codes());
-    const EngineMessage& m = recorder.sent[0].second;
-    EXPECT_EQ (0, m.module);
+    const auto& m = recorder.at<cmd::Oscillator> (0);
+    EXPECT_EQ (0, m.oscillator);
     EXPECT_EQ (0, m.range);
     EXPECT_FLOAT_EQ (lowFrequencyCurve (0.5f), m.coarse);
     EXPECT_FLOAT_EQ (0.499f, m.width);
-    EXPECT_EQ (-1, source (5));
+    EXPECT_EQ (kNoOutput, source (kInSyncOsc1));
 
     model.setParameter (119, 1.0f);
-    EXPECT_EQ (1, recorder.sent.back().second.sync);
-    EXPECT_EQ (9, source (5));
+    EXPECT_EQ (1, recorder.last<cmd::Oscillator>().sync);
+    EXPECT_EQ (kOutSyncOsc2, source (kInSyncOsc1));
     model.setParameter (119, 0.0f);
-    EXPECT_EQ (-1, source (5));
+    EXPECT_EQ (kNoOutput, source (kInSyncOsc1));
 }
 
 TEST_F (ModuleUpdates, FilterTypeChoosesModeAndResonanceCurve)
@@ -43,26 +47,27 @@ TEST_F (ModuleUpdates, FilterTypeChoosesModeAndResonanceCurve)
     ASSERT_EQ ((Commands { EngineCommand::FilterNote, EngineCommand::FilterAudioAmounts,
                            EngineCommand::FilterModulationAmounts }),
                recorder.codes());
-    EXPECT_EQ (kFilterFourPoleLowPass, recorder.sent[0].second.filterMode);
-    EXPECT_FLOAT_EQ (resonance24Curve (0.5f), recorder.sent[0].second.filterResonance);
-    EXPECT_FLOAT_EQ (300.0f, recorder.sent[0].second.filterFrequency);
-    EXPECT_FLOAT_EQ (1.0f, recorder.sent[0].second.filterNotchRatio);
+    const auto& note = recorder.at<cmd::FilterNote> (0);
+    EXPECT_EQ (kFilterFourPoleLowPass, note.mode);
+    EXPECT_FLOAT_EQ (resonance24Curve (0.5f), note.resonance);
+    EXPECT_FLOAT_EQ (300.0f, note.frequency);
+    EXPECT_FLOAT_EQ (1.0f, note.notchRatio);
     // audio amounts 1..5 of the default program: only audio 2 is up
-    const EngineMessage& audio = recorder.sent[1].second;
-    EXPECT_EQ (0.0f, audio.value1);
-    EXPECT_EQ (1.0f, audio.value2);
-    EXPECT_EQ (0.0f, audio.value5);
+    const auto& audio = recorder.at<cmd::FilterAudioAmounts> (1);
+    EXPECT_EQ (0.0f, audio.amount[0]);
+    EXPECT_EQ (1.0f, audio.amount[1]);
+    EXPECT_EQ (0.0f, audio.amount[4]);
 
     recorder.sent.clear();
     model.setParameter (124, 0.7f);
-    EXPECT_EQ (kFilterLowPass, recorder.sent[0].second.filterMode);
-    EXPECT_FLOAT_EQ (resonanceCurve (0.5f), recorder.sent[0].second.filterResonance);
+    EXPECT_EQ (kFilterLowPass, recorder.at<cmd::FilterNote> (0).mode);
+    EXPECT_FLOAT_EQ (resonanceCurve (0.5f), recorder.at<cmd::FilterNote> (0).resonance);
     const int modes[][2] = { { 0, kFilterNotch }, { 2, kFilterBandPass }, { 4, kFilterHighPass } };
     for (const auto& [tenths, mode] : modes)
     {
         recorder.sent.clear();
         model.setParameter (124, (float) tenths / 10.0f);
-        EXPECT_EQ (mode, recorder.sent[0].second.filterMode);
+        EXPECT_EQ (mode, recorder.at<cmd::FilterNote> (0).mode);
     }
 }
 
@@ -80,29 +85,42 @@ TEST_F (ModuleUpdates, VoltageProcessorPairSendsBothSectionsInOrder)
     Commands bothSections = oneSection;
     bothSections.insert (bothSections.end(), oneSection.begin(), oneSection.end());
     ASSERT_EQ (bothSections, recorder.codes());
-    const auto& s = recorder.sent;
-    EXPECT_EQ (2, s[0].second.section);
-    EXPECT_EQ (1, s[0].second.flag);
-    EXPECT_FLOAT_EQ (amountCurve (0.75f), s[0].second.amount);
-    EXPECT_EQ (0, s[0].second.range);
-    EXPECT_FLOAT_EQ (timeCurve (0.5f), s[1].second.attack);
-    EXPECT_EQ (1, s[2].second.switch2);
-    EXPECT_FLOAT_EQ (bipolarAmountCurve (0.75f), s[3].second.amount);
-    EXPECT_EQ (3, s[4].second.section);
-    EXPECT_FLOAT_EQ (amountCurve (0.25f), s[4].second.amount);
-    EXPECT_EQ (0.0f, s[5].second.attack);
-    EXPECT_EQ (1, s[6].second.switch2);
-    EXPECT_FLOAT_EQ (bipolarAmountCurve (0.25f), s[7].second.amount);
+    using Level = cmd::VoltageProcessorLevel;
+    using Lag = cmd::VoltageProcessorLag;
+    using Link = cmd::VoltageProcessorLink;
+    using Am = cmd::VoltageProcessorAm;
+    EXPECT_EQ (2, recorder.at<Level> (0).section);
+    EXPECT_EQ (1, recorder.at<Level> (0).invert);
+    EXPECT_FLOAT_EQ (amountCurve (0.75f), recorder.at<Level> (0).level);
+    EXPECT_EQ (2, recorder.at<Lag> (1).section);
+    EXPECT_FLOAT_EQ (timeCurve (0.5f), recorder.at<Lag> (1).lagTime);
+    EXPECT_EQ (1, recorder.at<Link> (2).link);
+    EXPECT_FLOAT_EQ (bipolarAmountCurve (0.75f), recorder.at<Am> (3).amount);
+    EXPECT_EQ (3, recorder.at<Level> (4).section);
+    EXPECT_EQ (1, recorder.at<Level> (4).invert);
+    EXPECT_FLOAT_EQ (amountCurve (0.25f), recorder.at<Level> (4).level);
+    EXPECT_EQ (0.0f, recorder.at<Lag> (5).lagTime);
+    EXPECT_EQ (3, recorder.at<Link> (6).section);
+    EXPECT_EQ (1, recorder.at<Link> (6).link);
+    EXPECT_FLOAT_EQ (bipolarAmountCurve (0.25f), recorder.at<Am> (7).amount);
 
     // The first pair has no link: its first section is never joined.
     recorder.sent.clear();
     model.setParameter (58, 0.5f);
-    EXPECT_EQ (0, recorder.sent[2].second.switch2);
-    EXPECT_EQ (1, recorder.sent[6].second.switch2);
+    EXPECT_EQ (0, recorder.at<Link> (2).link);
+    EXPECT_EQ (1, recorder.at<Link> (6).link);
 }
 
 TEST_F (ModuleUpdates, VoiceModeSendsDetuneInTheModesOrderThenTheMode)
 {
+    // Spread and drift carry one amount each.
+    const auto amountOf = [] (const auto& settings) -> float {
+        if constexpr (std::is_same_v<std::decay_t<decltype (settings)>, cmd::UnisonSpread>
+                      || std::is_same_v<std::decay_t<decltype (settings)>, cmd::Drift>)
+            return settings.amount;
+        else
+            return std::numeric_limits<float>::quiet_NaN();
+    };
     model.setParameter (171, 0.3f);
     struct Case { float word; int mode; Commands codes; };
     const Case cases[] = {
@@ -115,9 +133,10 @@ TEST_F (ModuleUpdates, VoiceModeSendsDetuneInTheModesOrderThenTheMode)
         recorder.sent.clear();
         model.setParameter (253, c.word);
         EXPECT_EQ (c.codes, recorder.codes()) << "word " << c.word;
-        EXPECT_FLOAT_EQ (0.3f, recorder.sent[0].second.tune);
-        EXPECT_FLOAT_EQ (0.1f, recorder.sent[1].second.tune);
-        EXPECT_EQ (c.mode, recorder.sent[2].second.mode) << "word " << c.word;
+        const float detune[2] = { std::visit (amountOf, recorder.sent[0]), std::visit (amountOf, recorder.sent[1]) };
+        EXPECT_FLOAT_EQ (0.3f, detune[0]);
+        EXPECT_FLOAT_EQ (0.1f, detune[1]);
+        EXPECT_EQ (c.mode, recorder.at<cmd::VoiceMode> (2).mode) << "word " << c.word;
     }
 }
 
@@ -130,53 +149,51 @@ TEST_F (ModuleUpdates, EffectsHatchSwitchesChorusAndDelay)
 
     model.setParameter (param::kEffectsHatch, 0.0f);
     ASSERT_EQ ((Commands { EngineCommand::Chorus, EngineCommand::Delay }), recorder.codes());
-    EXPECT_EQ (0, recorder.sent[0].second.flag);
-    EXPECT_EQ (0, recorder.sent[1].second.flag);
+    EXPECT_EQ (0, recorder.at<cmd::Chorus> (0).on);
+    EXPECT_EQ (0, recorder.at<cmd::Delay> (1).on);
 
     recorder.sent.clear();
     model.setParameter (param::kEffectsHatch, 1.0f);
-    EXPECT_EQ (1, recorder.sent[0].second.flag);
-    EXPECT_FLOAT_EQ (mixCurve (0.5f), recorder.sent[0].second.mix);
-    EXPECT_EQ (1, recorder.sent[1].second.flag);
-    EXPECT_FLOAT_EQ (mixCurve (0.5f), recorder.sent[1].second.mix);
+    EXPECT_EQ (1, recorder.at<cmd::Chorus> (0).on);
+    EXPECT_FLOAT_EQ (mixCurve (0.5f), recorder.at<cmd::Chorus> (0).mix);
+    EXPECT_EQ (1, recorder.at<cmd::Delay> (1).on);
+    EXPECT_FLOAT_EQ (mixCurve (0.5f), recorder.at<cmd::Delay> (1).mix);
 
     recorder.sent.clear();
     model.setParameter (88, 0.0f);   // dry chorus is off
-    EXPECT_EQ (0, recorder.sent[0].second.flag);
-    EXPECT_EQ (1, recorder.sent[1].second.flag);
+    EXPECT_EQ (0, recorder.at<cmd::Chorus> (0).on);
+    EXPECT_EQ (1, recorder.at<cmd::Delay> (1).on);
 }
 
 TEST_F (ModuleUpdates, SyncedRatesFollowTheHostTempo)
 {
     model.setTempo (90.0);
     model.setParameter (138, 1.0f);
-    const EngineMessage& delay = recorder.sent.back().second;
-    EXPECT_EQ (EngineCommand::Delay, recorder.sent.back().first);
-    EXPECT_EQ (1, delay.tempoSync);
-    EXPECT_FLOAT_EQ (90.0f, delay.tempo);
-    EXPECT_EQ (syncDivision (0.5f), delay.tempoCode);
-    EXPECT_EQ (syncDivision (0.5f), delay.delayTempoCodeRight);
-    EXPECT_FLOAT_EQ (delayTimeCurve (0.5f), delay.delayTimeLeft);
+    const cmd::Delay delay = recorder.last<cmd::Delay>();
+    EXPECT_EQ (1, delay.tempo.synced);
+    EXPECT_FLOAT_EQ (90.0f, delay.tempo.tempo);
+    EXPECT_EQ (syncDivision (0.5f), delay.tempo.code);
+    EXPECT_EQ (syncDivision (0.5f), delay.tempoCodeRight);
+    EXPECT_FLOAT_EQ (delayTimeCurve (0.5f), delay.timeLeft);
 
     model.setParameter (138, 0.0f);
-    EXPECT_EQ (0, recorder.sent.back().second.tempoSync);
-    EXPECT_FLOAT_EQ (120.0f, recorder.sent.back().second.tempo);
-    EXPECT_EQ (1, recorder.sent.back().second.tempoCode);
+    EXPECT_EQ (0, recorder.last<cmd::Delay>().tempo.synced);
+    EXPECT_FLOAT_EQ (120.0f, recorder.last<cmd::Delay>().tempo.tempo);
+    EXPECT_EQ (1, recorder.last<cmd::Delay>().tempo.code);
 
     // The sample and hold runs free while its switch is on.
     recorder.sent.clear();
     model.setParameter (142, 0.0f);
-    EXPECT_EQ (EngineCommand::SampleAndHold, recorder.sent[0].first);
-    EXPECT_EQ (1, recorder.sent[0].second.tempoSync);
-    EXPECT_FLOAT_EQ (90.0f, recorder.sent[0].second.tempo);
+    EXPECT_EQ (1, recorder.at<cmd::SampleAndHold> (0).tempo.synced);
+    EXPECT_FLOAT_EQ (90.0f, recorder.at<cmd::SampleAndHold> (0).tempo.tempo);
 
     // A tracking processor's rate word of exactly 0 stops it.
     recorder.sent.clear();
     model.setParameter (80, 0.0f);
     ASSERT_EQ (Commands { EngineCommand::TrackingProcessor }, recorder.codes());
-    EXPECT_EQ (2, recorder.sent[0].second.section);
-    EXPECT_EQ (0.0f, recorder.sent[0].second.rateValue1);
-    EXPECT_EQ (0, recorder.sent[0].second.tempoSync);
+    EXPECT_EQ (2, recorder.at<cmd::TrackingProcessor> (0).processor);
+    EXPECT_EQ (0.0f, recorder.at<cmd::TrackingProcessor> (0).rate);
+    EXPECT_EQ (0, recorder.at<cmd::TrackingProcessor> (0).tempo.synced);
 }
 
 TEST_F (ModuleUpdates, SequencerCarriesTheBulkReloadAndItsModes)
@@ -185,27 +202,27 @@ TEST_F (ModuleUpdates, SequencerCarriesTheBulkReloadAndItsModes)
     model.setParameter (95, 0.75f);
     model.setBulkReload (false);
     ASSERT_EQ (Commands { EngineCommand::SequencerStepValue }, recorder.codes());
-    EXPECT_EQ (3, recorder.sent[0].second.step);
-    EXPECT_EQ (1, recorder.sent[0].second.flag);
-    EXPECT_FLOAT_EQ (0.5f, recorder.sent[0].second.stepValue);
+    EXPECT_EQ (3, recorder.at<cmd::SequencerStepValue> (0).step);
+    EXPECT_EQ (1, recorder.at<cmd::SequencerStepValue> (0).loading);
+    EXPECT_FLOAT_EQ (0.5f, recorder.at<cmd::SequencerStepValue> (0).value);
 
     recorder.sent.clear();
     model.setTempo (100.0);
     model.setParameter (param::kSequencerSync, 1.0f);
     ASSERT_EQ (Commands { EngineCommand::Sequencer }, recorder.codes());
-    const EngineMessage& m = recorder.sent[0].second;
-    EXPECT_EQ (1, m.tempoSync);
-    EXPECT_FLOAT_EQ (100.0f, m.tempo);
-    EXPECT_EQ (syncDivision (0.5f), m.tempoCode);
-    EXPECT_EQ (1, m.flag);               // 16 steps
-    EXPECT_EQ (0, m.sequencerValue2);    // bus 3 resets
-    EXPECT_EQ (1, m.switch2);            // gate start in the default program
+    const auto& m = recorder.at<cmd::Sequencer> (0);
+    EXPECT_EQ (1, m.tempo.synced);
+    EXPECT_FLOAT_EQ (100.0f, m.tempo.tempo);
+    EXPECT_EQ (syncDivision (0.5f), m.tempo.code);
+    EXPECT_EQ (1, m.sixteenSteps);
+    EXPECT_EQ (0, m.bus3Mode);           // bus 3 resets
+    EXPECT_EQ (1, m.triggerMode);        // gate start in the default program
 
     recorder.sent.clear();
     model.setParameter (150, 0.5f);
     ASSERT_EQ (Commands { EngineCommand::SequencerStepBus }, recorder.codes());
-    EXPECT_EQ (3, recorder.sent[0].second.step);
-    EXPECT_EQ (1, recorder.sent[0].second.sequencerValue2);
+    EXPECT_EQ (3, recorder.at<cmd::SequencerStepBus> (0).step);
+    EXPECT_EQ (1, recorder.at<cmd::SequencerStepBus> (0).bus);
 
     recorder.sent.clear();
     model.setParameter (167, 1.0f);
@@ -243,13 +260,13 @@ TEST_F (ModuleUpdates, SmallGroupsSendTheirOneCommand)
         recorder.sent.clear();
         model.setParameter (c.index, c.word);
         ASSERT_FALSE (recorder.sent.empty()) << "index " << c.index;
-        EXPECT_EQ (c.code, recorder.sent[0].first) << "index " << c.index;
+        EXPECT_EQ (c.code, commandCode (recorder.sent[0])) << "index " << c.index;
     }
     // The LFO sends its rates, then the vibrato depth.
     recorder.sent.clear();
     model.setParameter (83, 0.5f);
     EXPECT_EQ ((Commands { EngineCommand::Lfo, EngineCommand::ExternalVibrato }), recorder.codes());
-    EXPECT_FLOAT_EQ (amountCurve (0.5f), recorder.sent[1].second.value1);
+    EXPECT_FLOAT_EQ (amountCurve (0.5f), recorder.at<cmd::ExternalVibrato> (1).amount);
 
     // Nothing drives the delay's on switch, nor a cable of its own.
     for (int index : { 139, 214, 240, 100005 })
@@ -268,16 +285,16 @@ TEST_F (ModuleUpdates, VoiceCountAndAutoRepeat)
         recorder.sent.clear();
         model.setParameter (254, word);
         ASSERT_EQ (Commands { EngineCommand::Voices }, recorder.codes());
-        EXPECT_EQ (voices, recorder.sent[0].second.voices) << "word " << word;
+        EXPECT_EQ (voices, recorder.at<cmd::Voices> (0).voices) << "word " << word;
     }
 
     model.setParameter (255, 0.1f);
-    EXPECT_EQ (1, recorder.sent.back().second.flag);
-    EXPECT_EQ (42, source (69));
+    EXPECT_EQ (kGateModeOn, recorder.last<cmd::Voices>().gateMode);
+    EXPECT_EQ (kOutSquareMonoLfo, source (kInAutoRepeatClock));
     model.setParameter (255, 0.9f);
-    EXPECT_EQ (2, recorder.sent.back().second.flag);
-    EXPECT_EQ (42, source (69));
+    EXPECT_EQ (kGateModeKeyboardGate, recorder.last<cmd::Voices>().gateMode);
+    EXPECT_EQ (kOutSquareMonoLfo, source (kInAutoRepeatClock));
     model.setParameter (255, 0.5f);
-    EXPECT_EQ (0, recorder.sent.back().second.flag);
-    EXPECT_EQ (-1, source (69));
+    EXPECT_EQ (kGateModeOff, recorder.last<cmd::Voices>().gateMode);
+    EXPECT_EQ (kNoOutput, source (kInAutoRepeatClock));
 }

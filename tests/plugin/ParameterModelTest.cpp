@@ -81,8 +81,7 @@ TEST_F (ParameterModelTest, FilterFmSnapsToKeyboardTrackingOnItsDefaultCable)
     model.setParameter (33, near);
     EXPECT_FLOAT_EQ (amountCurveInverse (0.11111f), model.getParameterValue (33));
     EXPECT_EQ (near, editor.changes.back().second);   // the editor sees the knob where it was turned
-    EXPECT_EQ (EngineCommand::FilterModulationAmounts, recorder.sent[2].first);
-    EXPECT_FLOAT_EQ (0.11111111f, recorder.sent[2].second.value1);
+    EXPECT_FLOAT_EQ (0.11111111f, recorder.at<cmd::FilterModulationAmounts> (2).amount[0]);
 
     model.setParameter (198, 5.0f);   // patched: no tracking position
     model.setParameter (33, near);
@@ -101,7 +100,7 @@ TEST_F (ParameterModelTest, SequencerFmSnapsInsideItsFreeRunningWindows)
         model.setParameter (109, inside);
         EXPECT_FLOAT_EQ (amountCurveInverse (m.centre), model.getParameterValue (109)) << m.syncedText;
         EXPECT_EQ (model.getParameterValue (109), editor.changes.back().second);
-        EXPECT_NEAR (m.centre, recorder.sent.back().second.value1, 1e-6f);
+        EXPECT_NEAR (m.centre, recorder.last<cmd::Sequencer>().rateModulation, 1e-6f);
 
         const float outside = amountCurveInverse (m.high + 0.002f);
         model.setParameter (109, outside);
@@ -213,15 +212,9 @@ TEST_F (ParameterModelTest, ResendingTheProgramReportsOnlyAutomatableIndexes)
 
 TEST_F (ParameterModelTest, FuzzedAutomationNeverBreaksTheEngine)
 {
-    EngineMessage note;
-    note.flag = kNoteOnEvent;
-    note.velocity = 100;
     auto playChord = [&] {
         for (int key : { 48, 55, 60, 64 })
-        {
-            note.note = key;
-            SynthEngine::command (*engine, note, EngineCommand::Note);
-        }
+            SynthEngine::command (*engine, cmd::Note { kNoteOnEvent, key, 100 });
     };
     playChord();
 
@@ -250,13 +243,11 @@ TEST_F (ParameterModelTest, FuzzedAutomationNeverBreaksTheEngine)
         }
         EXPECT_GE (model.getMidiChannel(), 0);
         EXPECT_LE (model.getMidiChannel(), 16);
-        for (const auto& [code, message] : recorder.sent)
-        {
-            if (code == EngineCommand::Voices)
+        for (const EngineMessage& message : recorder.sent)
+            if (const auto* voices = std::get_if<cmd::Voices> (&message))
             {
-                ASSERT_TRUE (message.voices >= 1 && message.voices <= kMaxVoices);
+                ASSERT_TRUE (voices->voices >= 1 && voices->voices <= kMaxVoices);
             }
-        }
         recorder.sent.clear();
     }
 

@@ -14,22 +14,36 @@ struct RecordingCommandEntry final : CommandEntry
 {
     explicit RecordingCommandEntry (SynthEngine& e) : engine (e) {}
 
-    void command (EngineMessage& message, EngineCommand code) override
+    void command (const EngineMessage& message) override
     {
-        sent.emplace_back (code, message);
-        SynthEngine::command (engine, message, code);
+        sent.push_back (message);
+        SynthEngine::command (engine, message);
     }
 
     std::vector<EngineCommand> codes() const
     {
         std::vector<EngineCommand> c;
-        for (const auto& s : sent)
-            c.push_back (s.first);
+        for (const EngineMessage& m : sent)
+            c.push_back (commandCode (m));
         return c;
     }
 
+    /** The settings of the n-th command sent; a command of another kind throws, failing the test. */
+    template <typename Settings>
+    const Settings& at (std::size_t n) const
+    {
+        return std::get<Settings> (sent.at (n));
+    }
+
+    /** The settings of the last command sent. */
+    template <typename Settings>
+    const Settings& last() const
+    {
+        return std::get<Settings> (sent.at (sent.size() - 1));
+    }
+
     SynthEngine& engine;
-    std::vector<std::pair<EngineCommand, EngineMessage>> sent;
+    std::vector<EngineMessage> sent;
 };
 
 /** The commands a test expects, in order. */

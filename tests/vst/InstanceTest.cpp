@@ -283,7 +283,7 @@ TEST_F (Instance, BlockAfterASelectionStartsFromAResetEngineWithTheHeldBackNotes
     midi.add (4, 0x90, 60, 100);
     sendMidi (midi);
     render (64);
-    EXPECT_TRUE (recorder->withCode (EngineCommand::Note).empty());   // held back while silent
+    EXPECT_TRUE (recorder->all<cmd::Note>().empty());   // held back while silent
     effect->lowerProcessLock();
 
     const int queuedBefore = (int) engine().ring.writeIndex.load();
@@ -291,8 +291,8 @@ TEST_F (Instance, BlockAfterASelectionStartsFromAResetEngineWithTheHeldBackNotes
     // The reset's all-notes-off went into the engine's ring first, then the held-back note.
     const int queued = ((int) engine().ring.writeIndex.load() - queuedBefore + kNoteRingSize) % kNoteRingSize;
     EXPECT_EQ (2, queued);
-    ASSERT_EQ (1u, recorder->withCode (EngineCommand::Note).size());
-    EXPECT_EQ (60, recorder->withCode (EngineCommand::Note)[0].note);
+    ASSERT_EQ (1u, recorder->all<cmd::Note>().size());
+    EXPECT_EQ (60, recorder->all<cmd::Note>()[0].key);
 }
 
 TEST_F (Instance, SampleRateReachesTheEngineAndRatesThatAreNoRatesBecomeOne)
@@ -303,7 +303,7 @@ TEST_F (Instance, SampleRateReachesTheEngineAndRatesThatAreNoRatesBecomeOne)
     {
         recorder->sent.clear();
         dispatch (effSetSampleRate, 0, 0, nullptr, rate);
-        const auto commands = recorder->withCode (EngineCommand::SampleRate);
+        const auto commands = recorder->all<cmd::SampleRate>();
         ASSERT_EQ (1u, commands.size()) << rate;
         EXPECT_EQ (sent, commands[0].rate) << rate;
         EXPECT_EQ (sent, effect->getSampleRate()) << rate;

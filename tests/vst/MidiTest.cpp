@@ -15,8 +15,8 @@ using Midi = InstanceTest;
 std::vector<std::tuple<int, int, int>> notesSent (const CommandRecorder& recorder)
 {
     std::vector<std::tuple<int, int, int>> found;
-    for (const EngineMessage& m : recorder.withCode (EngineCommand::Note))
-        found.emplace_back (m.note, m.velocity, m.flag);
+    for (const cmd::Note& m : recorder.all<cmd::Note>())
+        found.emplace_back (m.key, m.velocity, m.event);
     return found;
 }
 
@@ -35,26 +35,26 @@ TEST_F (Midi, NotesReachTheEngineAndTheKeyboardDisplay)
     EXPECT_EQ (0, effect->takeRefreshRequest());
 }
 
-TEST_F (Midi, EveryCommandCarriesAMessageOfItsOwn)
+TEST_F (Midi, EveryCommandCarriesSettingsOfItsOwn)
 {
     create();
     // Parameter changes (audio thread for MIDI, user-interface thread for automation) and the
-    // keyboard's notes never share one record: what one fills cannot leak into another.
+    // keyboard's notes never share one record: each command is complete in itself.
     effect->getParameterModel().setCommandEntry (recorder.get());
-    effect->setParameter (0, 0.8f);                 // oscillator 1's width fills a message
-    const std::vector<EngineMessage> oscillator = recorder->withCode (EngineCommand::Oscillator);
+    effect->setParameter (0, 0.8f);                 // oscillator 1 (its width stays 0.499)
+    const std::vector<cmd::Oscillator> oscillator = recorder->all<cmd::Oscillator>();
     ASSERT_FALSE (oscillator.empty());
-    EXPECT_NE (0.0f, oscillator.back().width);
+    EXPECT_FLOAT_EQ (0.499f, oscillator.back().width);
     effect->playNote (64, 90);
-    const std::vector<EngineMessage> notes = recorder->withCode (EngineCommand::Note);
+    const std::vector<cmd::Note> notes = recorder->all<cmd::Note>();
     ASSERT_EQ (1u, notes.size());
-    EXPECT_EQ (0.0f, notes[0].width);
-    EXPECT_EQ (0, notes[0].module);
+    EXPECT_EQ (std::make_tuple (kNoteOnEvent, 64, 90), std::make_tuple (notes[0].event, notes[0].key, notes[0].velocity));
     effect->setParameter (82, 0.3f);                // the LFO's speed: free, not synced
-    const std::vector<EngineMessage> lfo = recorder->withCode (EngineCommand::Lfo);
+    const std::vector<cmd::Lfo> lfo = recorder->all<cmd::Lfo>();
     ASSERT_FALSE (lfo.empty());
-    EXPECT_EQ (0, lfo.back().note);
-    EXPECT_EQ (0.0f, lfo.back().width);
+    EXPECT_EQ (0, lfo.back().tempo.synced);
+    EXPECT_FLOAT_EQ (120.0f, lfo.back().tempo.tempo);
+    EXPECT_EQ (0, lfo.back().tempo.code);
 }
 
 TEST_F (Midi, ChannelFilterLetsOnlyItsChannelThrough)
@@ -129,16 +129,16 @@ TEST_F (Midi, PressureAndSustainReachTheEngine)
     MidiList midi;
     midi.add (0, 0xA0, 60, 127).add (0, 0xD0, 64).add (0, 0xB0, 64, 64).add (0, 0xB0, 64, 63);
     sendMidi (midi);
-    const auto pressure = recorder->withCode (EngineCommand::Pressure);
+    const auto pressure = recorder->all<cmd::Pressure>();
     ASSERT_EQ (2u, pressure.size());
-    EXPECT_EQ (60, pressure[0].note);
+    EXPECT_EQ (60, pressure[0].key);
     EXPECT_EQ (1.0f, pressure[0].pressure);
-    EXPECT_EQ (-1, pressure[1].note);
+    EXPECT_EQ (-1, pressure[1].key);
     EXPECT_FLOAT_EQ (64.0f / 127.0f, pressure[1].pressure);
-    const auto sustain = recorder->withCode (EngineCommand::Sustain);
+    const auto sustain = recorder->all<cmd::Sustain>();
     ASSERT_EQ (2u, sustain.size());
-    EXPECT_EQ (1, sustain[0].flag);
-    EXPECT_EQ (0, sustain[1].flag);
+    EXPECT_EQ (1, sustain[0].on);
+    EXPECT_EQ (0, sustain[1].on);
 }
 
 /** A data folder whose only (so default) control map moves parameter 12 with controller 7 and

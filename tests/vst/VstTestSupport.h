@@ -198,23 +198,25 @@ struct CommandRecorder final : CommandEntry
 {
     explicit CommandRecorder (SynthEngine& e) : engine (e) {}
 
-    void command (EngineMessage& message, EngineCommand code) override
+    void command (const EngineMessage& message) override
     {
-        sent.emplace_back (code, message);
-        SynthEngine::command (engine, message, code);
+        sent.push_back (message);
+        SynthEngine::command (engine, message);
     }
 
-    std::vector<EngineMessage> withCode (EngineCommand code) const
+    /** The settings of every command of one kind, in the order sent. */
+    template <typename Settings>
+    std::vector<Settings> all() const
     {
-        std::vector<EngineMessage> found;
-        for (const auto& s : sent)
-            if (s.first == code)
-                found.push_back (s.second);
+        std::vector<Settings> found;
+        for (const EngineMessage& m : sent)
+            if (const auto* settings = std::get_if<Settings> (&m))
+                found.push_back (*settings);
         return found;
     }
 
     SynthEngine& engine;
-    std::vector<std::pair<EngineCommand, EngineMessage>> sent;
+    std::vector<EngineMessage> sent;
 };
 
 /** A list of MIDI events for processEvents. */
