@@ -79,7 +79,7 @@ void ParameterModel::setParameterValue (int index, float value, ProgramBlock& bl
         {
             stored = std::isnan (value) ? 0.0f : std::clamp (value, 0.0f, kMaxMidiChannel);
         }
-        *word = stored;
+        storeParameterWord (*word, stored);
     }
 
     if (&block != &program)

@@ -130,10 +130,22 @@ int parameterWordSlot (int index) noexcept
 
 float getParameterValue (const ProgramBlock& block, int index) noexcept
 {
-    if (index == param::kMidiChannel)
-        return block.midiChannel;
-    const int slot = parameterWordSlot (index);
-    return slot >= 0 ? block.words[slot] : 0.0f;
+    const float* word = &block.midiChannel;
+    if (index != param::kMidiChannel)
+    {
+        const int slot = parameterWordSlot (index);
+        if (slot < 0)
+            return 0.0f;
+        word = &block.words[slot];
+    }
+    float value;
+    __atomic_load (word, &value, __ATOMIC_RELAXED);
+    return value;
+}
+
+void storeParameterWord (float& word, float value) noexcept
+{
+    __atomic_store (&word, &value, __ATOMIC_RELAXED);
 }
 
 float* parameterWord (ProgramBlock& block, int index) noexcept

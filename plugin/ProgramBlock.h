@@ -51,6 +51,11 @@ float getParameterValue (const ProgramBlock& block, int index) noexcept;
 /** The block's word of an index (the MIDI channel for 264), or null when it has none. */
 float* parameterWord (ProgramBlock& block, int index) noexcept;
 
+/** Writes a parameter word whole. The editor reads the words (getParameterValue) while the
+    host automates them from a thread of its own, so each word is read and written as a
+    relaxed atomic float would be, the block's layout (the saved state) unchanged. */
+void storeParameterWord (float& word, float value) noexcept;
+
 /** Tracking curve n (0..2; any other n is the fourth curve). */
 float* curveTable (ProgramBlock& block, int n) noexcept;
 const float* curveTable (const ProgramBlock& block, int n) noexcept;

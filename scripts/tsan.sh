@@ -22,6 +22,7 @@ editor+=':EditorOnInstrument.AChangeFromAnotherThread*'
 editor+=':EditorWindow.*FromAnyThread:EditorWindow.*FromAnotherThread*:EditorWindow.AValueChangedWhileClosed*'
 editor+=':ChangeBroadcast.*:KeyboardLights.*:KeyboardPanel.*FromTheAudioThread*'
 editor+=':FrameTest.TheIdleStepAppliesChangesFromOtherThreads*'
+editor+=':SynthPanel.ChangesFromAnotherThread*:WholeEditor.ProgramLoadedByTheHostOnAnotherThread*'
 presets='StoreThreadsTest.*:ControlManagerConcurrency.*:ControlMap.Dispatch*:ControlMap.*LearnRequest*'
 presets+=':SoundMapSupport.ProcessCounterNestsAcrossThreads'
 
