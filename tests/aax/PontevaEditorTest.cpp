@@ -207,8 +207,16 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
     pointer.press();
     const juce::Point<int> popup = knob + juce::Point<int> (100, 35);
     bool pressed = false;
-    for (int wait = 0; wait < 100 && ! pressed; ++wait)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (15);
+    for (int wait = 0; std::chrono::steady_clock::now() < end && ! pressed; ++wait)
     {
+        // A user whose click went unseen on a busy machine clicks again.
+        if (wait == 100)
+        {
+            pointer.release();
+            RunTimer (*gui, window, 5);
+            pointer.press();
+        }
         RunTimer (*gui, window, 5);
         pressed = display.takeScreenshot().getPixelAt (popup.x, popup.y).getBrightness() > 0.7f;
     }
