@@ -57,8 +57,12 @@ void keepAbsentMidiInputs (const juce::XmlElement& stored, juce::XmlElement& set
         const auto identifier = input->getStringAttribute ("identifier");
         const auto name = input->getStringAttribute ("name");
 
-        if (! isAvailable (devices, identifier, name) && ! namesMidiInput (setup, identifier, name))
-            setup.addChildElement (new juce::XmlElement (*input));
+        if (isAvailable (devices, identifier, name) || namesMidiInput (setup, identifier, name))
+            continue;
+
+        auto* kept = setup.createNewChildElement (midiInputTag);
+        kept->setAttribute ("name", name);
+        kept->setAttribute ("identifier", identifier);
     }
 }
 

@@ -25,6 +25,21 @@ jack_client_t* openClient (const std::string& server, const std::string& clientN
                              server.c_str());
 }
 
+/** Starts the client's cycles through the process callback given. */
+void activate (jack_client_t* client, JackProcessCallback process, void* arg)
+{
+    jack_set_process_callback (client, process, arg);
+    jack_activate (client);
+}
+
+void closeClient (jack_client_t* client)
+{
+    if (client == nullptr)
+        return;
+    jack_deactivate (client);
+    jack_client_close (client);
+}
+
 } // namespace
 
 JackServer::JackServer (int sampleRate, int periodFrames, const juce::File& logFile)
@@ -63,17 +78,12 @@ JackRecorder::JackRecorder (const JackServer& server, const std::string& clientN
         samples[channel].resize ((size_t) (seconds * sampleRate));
         inputs[channel] = jack_port_register (client, channel == 0 ? "left" : "right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     }
-    jack_set_process_callback (client, process, this);
-    jack_activate (client);
+    activate (client, process, this);
 }
 
 JackRecorder::~JackRecorder()
 {
-    if (client != nullptr)
-    {
-        jack_deactivate (client);
-        jack_client_close (client);
-    }
+    closeClient (client);
 }
 
 std::vector<std::string> JackRecorder::connectionsOf (const std::string& port) const
@@ -133,17 +143,12 @@ JackMidiKeyboard::JackMidiKeyboard (const JackServer& server, const std::string&
         return;
 
     output = jack_port_register (client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    jack_set_process_callback (client, process, this);
-    jack_activate (client);
+    activate (client, process, this);
 }
 
 JackMidiKeyboard::~JackMidiKeyboard()
 {
-    if (client != nullptr)
-    {
-        jack_deactivate (client);
-        jack_client_close (client);
-    }
+    closeClient (client);
 }
 
 bool JackMidiKeyboard::hasPort (const std::string& port) const
