@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -25,19 +26,40 @@ constexpr int kProgramBytes = 5276;
     for the plug-in after its own folder. */
 const fs::path kSystemInstallFolder = "/usr/lib/Quarvel/Vornix2";
 
+bool endsWith (const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare (text.size() - end.size(), end.size(), end) == 0;
+}
+
+/** What vornix-aax-host --parameters lists of an adapter's instance: its output after the
+    adapter's description, which must come first, whole. */
+std::string listingOf (const ProgramRun& run)
+{
+    const std::string description = readFile (fs::path (VORNIX_AAX_FIXTURES) / "PontevaDescription.txt");
+    EXPECT_EQ (run.out.substr (0, description.size()), description);
+    return run.out.substr (std::min (description.size(), run.out.size()));
+}
+
+/** The listing's line for the product chunk of that many data bytes. */
+std::string productChunkLine (int bytes)
+{
+    return "Chunk " + std::to_string (Quarvel::cWrapper_ProductID) + ": " + std::to_string (bytes) + " bytes, result 0\n";
+}
+
 /** Checks what vornix-aax-host --parameters told of an adapter with Vornix2 inside: the
-    bypass and the plug-in's parameters, and a product chunk holding the plug-in's program. */
+    bypass and the plug-in's parameters, the kit's chunk and a product chunk holding the
+    plug-in's program, and nothing else on either stream. */
 void expectVornixListed (const ProgramRun& run)
 {
     EXPECT_EQ (run.status, 0) << run.err;
     EXPECT_EQ (run.err, "");
-    EXPECT_EQ (countOf (run.out, "\nParameter "), kPluginParameters + 1) << run.out;
-    EXPECT_NE (run.out.find ("\nParameter MasterBypassID \"Master Bypass\" = bypass (2 steps)\nParameter 0 \""), std::string::npos);
-    EXPECT_NE (run.out.find ("\nParameter " + std::to_string (kPluginParameters - 1) + " \""), std::string::npos);
 
-    const std::string productChunk = "\nChunk " + std::to_string (Quarvel::cWrapper_ProductID) + ": "
-                                     + std::to_string (kProgramBytes + Quarvel::IFakeHost::kStateSizeAllowance) + " bytes, result 0\n";
-    EXPECT_NE (run.out.find (productChunk), std::string::npos) << run.out;
+    const std::string listing = listingOf (run);
+    EXPECT_EQ (countOf (listing, "\n"), kPluginParameters + 1 + 2) << listing;
+    EXPECT_EQ (countOf (listing, "Parameter "), kPluginParameters + 1);
+    EXPECT_EQ (listing.rfind ("Parameter MasterBypassID \"Master Bypass\" = bypass (2 steps)\nParameter 0 \"", 0), 0u) << listing;
+    EXPECT_NE (listing.find ("\nParameter " + std::to_string (kPluginParameters - 1) + " \""), std::string::npos);
+    EXPECT_TRUE (endsWith (listing, "\n" + productChunkLine (kProgramBytes + Quarvel::IFakeHost::kStateSizeAllowance))) << listing;
 }
 
 class PontevaForAUser : public FreshXdgFolders
@@ -109,11 +131,13 @@ TEST_F (PontevaForAUser, WithoutAPluginTheTestHostNamesTheFoldersSearchedAndFail
 
         const ProgramRun run = runProgram ({ VORNIX_AAX_HOST_TOOL, adapter.string(), "--parameters" });
 
-        // The instance is listed as it is, the bypass alone with an empty product chunk; the
-        // standard error holds the host's word and nothing of the adapter's.
+        // The instance is listed as it is, the bypass alone with the kit's chunk and an empty
+        // product chunk; both streams hold the host's words and nothing of the adapter's.
         EXPECT_EQ (run.status, 1);
-        EXPECT_EQ (countOf (run.out, "\nParameter "), 1) << run.out;
-        EXPECT_NE (run.out.find ("\nChunk " + std::to_string (Quarvel::cWrapper_ProductID) + ": 0 bytes, result 0\n"), std::string::npos);
+        const std::string listing = listingOf (run);
+        EXPECT_EQ (countOf (listing, "\n"), 3) << listing;
+        EXPECT_EQ (listing.rfind ("Parameter MasterBypassID \"Master Bypass\" = bypass (2 steps)\nChunk ", 0), 0u) << listing;
+        EXPECT_TRUE (endsWith (listing, "\n" + productChunkLine (0))) << listing;
 
         std::string expected = "vornix-aax-host: the effect holds no plug-in. The adapter looks for Vornix2.so in these folders, in this order:\n"
                                "  " + c.own.string() + ": " + c.ownFolderSays + "\n";
