@@ -1,6 +1,5 @@
 # Precompiled third-party headers. A file that includes JUCE's modules or GoogleTest parses
-# them again for seconds, under the sanitizers more; precompiled, they are parsed once per
-# target, and targets that precompile the same headers with the same compile options share one.
+# them again for seconds, under the sanitizers more; precompiled, they are parsed once per target.
 #
 # They are on by default in the sanitizer build only, the one that bounds the test build's time.
 # A precompiled header is included ahead of every file of its target, so it would hide a file's
@@ -22,25 +21,11 @@ if(VORNIX_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
 endif()
 
 # Precompiles the given headers (as for target_precompile_headers, e.g. <gtest/gtest.h>) for
-# a target, after its compile options are set. A target whose headers and compile options match
-# an earlier one's uses that target's precompiled header instead of making its own; GCC takes a
-# precompiled header only with the same options, and executables (-fPIE) differ from libraries
-# (-fPIC) there.
+# a target. Each target makes its own: GCC takes a precompiled header only where every macro
+# defined when it was made is defined alike, and targets define macros of their own (the paths
+# of their fixtures and programs).
 function(vornix_precompile_headers target)
-  if(NOT VORNIX_PRECOMPILED_HEADERS)
-    return()
-  endif()
-  get_target_property(type ${target} TYPE)
-  if(NOT type STREQUAL "EXECUTABLE")
-    set(type "LIBRARY")
-  endif()
-  get_target_property(options ${target} COMPILE_OPTIONS)
-  string(MD5 key "${ARGN}|${type}|${options}")
-  get_property(owner GLOBAL PROPERTY VORNIX_PRECOMPILED_${key})
-  if(owner)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-  else()
+  if(VORNIX_PRECOMPILED_HEADERS)
     target_precompile_headers(${target} PRIVATE ${ARGN})
-    set_property(GLOBAL PROPERTY VORNIX_PRECOMPILED_${key} ${target})
   endif()
 endfunction()
