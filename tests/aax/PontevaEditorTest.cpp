@@ -196,20 +196,17 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
     const juce::Point<int> knob = window.getScreenPosition() + juce::Point<int> (48 + 23, 27 + 823 + 89 - 551 + 19);
     instance.Controller().TakeRequests();
 
-    // The press comes with the pointer's arrival. The plug-in takes it at one of the host's
-    // next timer calls, however busy the machine is, and the host hears the knob touched (the
-    // value popup would not tell: the pointer's rest opens it too). A press it lost fails
-    // here; it is never given again. Then the drag, in one move.
+    // The press comes with the pointer's arrival, and only once: a press the plug-in lost
+    // leaves the knob where it was and fails the test. The plug-in has seen the pointer
+    // arrive once it shows the knob's value popup below and to the right of it (the press
+    // opens it, as the pointer's rest does), at one of the host's next timer calls however
+    // busy the machine is. Then the drag, in one move.
     pointer.moveTo (knob);
     pointer.press();
-    bool touched = false;
-    ASSERT_TRUE (waitUntil ([&] { return touched; },
-                            [&] {
-                                RunTimer (*gui, window, 5);
-                                for (const auto& request : instance.DeliverAutomation())
-                                    touched = touched || (request.parameter == "114" && request.kind == HostController::Request::Touch);
-                            }))
-        << "the plug-in never took the press: the host never heard the knob touched";
+    const juce::Point<int> popup = knob + juce::Point<int> (100, 35);
+    ASSERT_TRUE (waitUntil ([&] { return display.takeScreenshot().getPixelAt (popup.x, popup.y).getBrightness() > 0.7f; },
+                            [&] { RunTimer (*gui, window, 5); }))
+        << "the plug-in never showed the knob's value";
     // Dragged 32 px up and 40 or 41 px to the right: a knob that moves linearly rises by
     // 1/128 of its range for each pixel up, whatever the pixels across, so by a quarter. (A
     // circular knob would follow the pointer's angle around its centre.) The host hears the
@@ -228,7 +225,7 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
                });
     saveArtefact (display.takeScreenshot(), "ponteva-editor-knob-dragged.png");
 
-    EXPECT_NEAR (held, expected, 1.0e-6) << "from " << start;
+    EXPECT_NEAR (held, expected, 1.0e-6) << "from " << start << (held < 0.0 ? ": the knob never moved, the press was lost" : "");
     EXPECT_NEAR (instance.ParameterValue ("114"), held, 1.0e-6);
 
     pointer.release();

@@ -200,7 +200,7 @@ TEST (CablePhysics, AClockReadingRunsOneStepPerTenMillisecondsFromOneToAHundred)
 TEST (CablePhysics, ThePointerPushesOnlyWithinFiftyPixelsAndFifteenAtTwentyFive)
 {
     // The pointer pushes a point where it sees it: a high point displaced away from the
-    // perspective's centre. Low on the panel the middle of a cable is seen 35 px lower than
+    // perspective's centre. Low on the panel the middle of a cable is seen 36 px lower than
     // it lies, farther than the push reaches from where the cable lies.
     struct View
     {
