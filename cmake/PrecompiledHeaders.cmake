@@ -24,8 +24,25 @@ endif()
 # a target. Each target makes its own: GCC takes a precompiled header only where every macro
 # defined when it was made is defined alike, and targets define macros of their own (the paths
 # of their fixtures and programs).
+#
+# A file that sets one of JUCE's switches before it includes a module (its X11 declarations, say)
+# needs the module parsed under that switch: such a file is compiled without the precompiled
+# header. Call this after the target's sources are listed.
 function(vornix_precompile_headers target)
-  if(VORNIX_PRECOMPILED_HEADERS)
-    target_precompile_headers(${target} PRIVATE ${ARGN})
+  if(NOT VORNIX_PRECOMPILED_HEADERS)
+    return()
   endif()
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  foreach(_source IN LISTS _sources)
+    get_filename_component(_path "${_source}" ABSOLUTE BASE_DIR "${_source_dir}")
+    if(_path MATCHES "\\.cpp$" AND EXISTS "${_path}")
+      file(STRINGS "${_path}" _switches REGEX "^#define JUCE_")
+      if(_switches)
+        set_source_files_properties("${_path}" TARGET_DIRECTORY ${target}
+                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endif()
+  endforeach()
 endfunction()
