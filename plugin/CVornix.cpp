@@ -31,7 +31,12 @@ constexpr double kHighestTempo = 350.0;
 /** The time information the tempo needs: tempo, musical position and transport. */
 constexpr VstInt32 kTimeInfoRequest = 0x602;
 
-constexpr int kAllNotes = -1;
+/** The key that pressure gives to every key. */
+constexpr int kAllKeys = -1;
+/** Controller 120 silences everything: notes, sustain and every tail. */
+constexpr int kAllSoundOffController = 120;
+/** Controllers 123 to 127 release every note. */
+constexpr int kFirstAllNotesOffController = 123;
 
 /** Parameters whose settings follow the host tempo, in the order they are sent again. */
 constexpr int kTempoSyncedParameters[] = {
@@ -499,6 +504,17 @@ bool CVornix::requestWindowSize (int width, int height)
     return sizeWindow (width, height);
 }
 
+void CVornix::playQueued (const QueuedNote& queued)
+{
+    if (queued.note != kAllSoundOff)
+    {
+        playNote (queued.note, queued.velocity);
+        return;
+    }
+    commands->command (cmd::AllSoundOff {});
+    instrumentEditor->showNoteOff (kAllNotesOff);
+}
+
 void CVornix::sendPressure (int note, float pressure)
 {
     cmd::Pressure message;
@@ -535,9 +551,14 @@ VstInt32 CVornix::processEvents (VstEvents* events)
             case 0xB0:
                 if (controls.handleController (data1, data2))
                     break;
-                if (data1 >= 123)
+                if (data1 >= kFirstAllNotesOffController)
                 {
-                    notes.add (kAllNotes, 0, midi->deltaFrames);
+                    notes.add (kAllNotesOff, 0, midi->deltaFrames);
+                    break;
+                }
+                if (data1 == kAllSoundOffController)
+                {
+                    notes.add (kAllSoundOff, 0, midi->deltaFrames);
                     break;
                 }
                 if (data1 == 1)
@@ -545,7 +566,7 @@ VstInt32 CVornix::processEvents (VstEvents* events)
                 handleController (data1, data2);
                 break;
             case 0xA0: sendPressure (data1, midiUnit (data2)); break;
-            case 0xD0: sendPressure (kAllNotes, midiUnit (data1)); break;
+            case 0xD0: sendPressure (kAllKeys, midiUnit (data1)); break;
             case 0xE0: setParameter (param::kPitchBend, (float) (data2 * 128 + data1) / 16384.0f); break;
             case 0xC0:
                 model.setLoadPending (true);
@@ -661,7 +682,7 @@ void CVornix::render (float** inputs, float** outputs, VstInt32 frames)
         SynthEngine::setExternalInput (engine, inputs[0], std::max (frames, 0));
 
     int more = 0;
-    auto play = [this] (const QueuedNote& n) { playNote (n.note, n.velocity); };
+    auto play = [this] (const QueuedNote& n) { playQueued (n); };
     auto piece = [&] (int start, int count) {
         controls.stepSmoothedValues (this);
         if (accumulate)

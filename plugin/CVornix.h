@@ -333,6 +333,8 @@ private:
     void followHostTempo();
     void selectFromMidi (int index, int count, int position);
     void sendPressure (int note, float pressure);
+    /** Plays one note of the block's queue at its offset: a note, or all sound off. */
+    void playQueued (const QueuedNote& queued);
     void readHostString (VstInt32 opcode, char (&text)[vst2::kHostStringSize]);
     bool hostVendorIs (const char* vendor);
     /** The audio road of one host block, writing (or, for process, adding into) the outputs. */

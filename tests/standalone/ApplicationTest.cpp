@@ -118,14 +118,21 @@ void expectWholeAndInside (juce::Component& parent)
 }
 
 /** The settings panel at its size, the device selector at the panel's width with all its
-    rows whole, and a scroll bar when they need more than the panel's height. */
+    rows whole, and a scroll bar when they need more than the view's height. */
 void expectLaidOutInFull (AudioSettingsPanel& panel)
 {
     EXPECT_EQ (juce::Rectangle<int> (500, 450), panel.getLocalBounds());
     auto& selector = panel.getSelector();
     EXPECT_EQ (500, selector.getWidth());
-    EXPECT_TRUE (selector.getHeight() <= 450 || panel.getView().isVerticalScrollBarShown()) << selector.getHeight();
+    EXPECT_TRUE (selector.getHeight() <= panel.getView().getHeight() || panel.getView().isVerticalScrollBarShown())
+        << selector.getHeight();
     expectWholeAndInside (selector);
+    // The word on where MIDI comes from, when there is one, below the devices.
+    if (const auto& message = panel.getMidiMessage(); message.isVisible())
+    {
+        EXPECT_TRUE (panel.getLocalBounds().contains (message.getBounds()));
+        EXPECT_FALSE (message.getBounds().intersects (panel.getView().getBounds()));
+    }
 }
 
 void playNote (ApplicationRun& run, int note)
