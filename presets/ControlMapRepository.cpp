@@ -75,7 +75,7 @@ juce::File ControlMapRepository::getFolder() const
 
 juce::File ControlMapRepository::fileFor (const juce::String& name) const
 {
-    return folder.getChildFile (name + ".xml");
+    return folder.getChildFile (name + mapFileExtension);
 }
 
 std::string ControlMapRepository::dataFolder() const
@@ -108,11 +108,10 @@ void ControlMapRepository::loadAll()
     // without a search of every map, however many files the folder holds.
     auto used = reservedIds;
     int nextFree = 0;
-    const std::string extension = ".xml";
 
     for (const auto& fileName : os::listOwnFiles (dataFolder(), folder.getFileName().toStdString()))
     {
-        if (! endsWith (fileName, extension))
+        if (! endsWith (fileName, mapFileExtension))
             continue;
 
         const auto file = folder.getChildFile (fileName);
@@ -148,7 +147,11 @@ void ControlMapRepository::loadAll()
     }
 
     juce::PropertySet properties (false);
-    readConfiguration (properties);
+
+    if (const auto why = readConfiguration (properties); why.isNotEmpty())
+        juce::Logger::writeToLog ("The control map configuration could not be read (" + why + "): the first configuration is the default: "
+                                  + folder.getChildFile (configurationFileName).getFullPathName());
+
     const auto wanted = properties.getValue (defaultKey);
 
     if (maps.count (wanted) != 0)
@@ -157,7 +160,7 @@ void ControlMapRepository::loadAll()
         defaultName = maps.begin()->first;
 }
 
-void ControlMapRepository::readConfiguration (juce::PropertySet& properties) const
+juce::String ControlMapRepository::readConfiguration (juce::PropertySet& properties) const
 {
     juce::String why;
     auto document = os::readOwnXmlFile (dataFolder(), pathFor (configurationFileName), os::ownFileLimits::controlConfiguration, why);
@@ -165,9 +168,7 @@ void ControlMapRepository::readConfiguration (juce::PropertySet& properties) con
     if (document != nullptr)
         os::readPropertiesXml (*document, properties, os::ownFileLimits::settingEntries, why);
 
-    if (why.isNotEmpty())
-        juce::Logger::writeToLog ("The control map configuration could not be read (" + why
-                                  + "): the first configuration is the default: " + folder.getChildFile (configurationFileName).getFullPathName());
+    return why;
 }
 
 ControlMap* ControlMapRepository::getMap (const juce::String& name)
@@ -335,13 +336,13 @@ void ControlMapRepository::writeAll()
         return;
 
     for (const auto& name : pendingDeletions)
-        os::removeOwnFile (dataFolder(), pathFor (name + ".xml"));
+        os::removeOwnFile (dataFolder(), pathFor (name + mapFileExtension));
 
     for (auto& [name, map] : maps)
-        if (! map->save (dataFolder(), pathFor (name + ".xml")))
+        if (! map->save (dataFolder(), pathFor (name + mapFileExtension)))
             juce::Logger::writeToLog ("Control map file could not be written: " + fileFor (name).getFullPathName());
 
-    // Whatever else the file holds stays.
+    // Whatever else the file holds stays (what could not be read was reported at the start).
     juce::PropertySet properties (false);
     readConfiguration (properties);
 

@@ -69,7 +69,8 @@ public:
 class ControlMapRepository
 {
 public:
-    static constexpr const char* mapFilePattern = "*.xml";
+    /** The extension of a map file. */
+    static constexpr const char* mapFileExtension = ".xml";
     static constexpr const char* configurationFileName = "configurations.props";
     static constexpr const char* defaultKey = "default";
     /** The longest configuration name. */
@@ -139,9 +140,9 @@ public:
 private:
     void loadAll();
     void writeAll();
-    /** Sets the entries of "configurations.props" in properties; a file that is there but
-        cannot be read is logged and leaves them as they are. */
-    void readConfiguration (juce::PropertySet& properties) const;
+    /** Sets the entries of "configurations.props" in properties. A file that is there but
+        cannot be read leaves them as they are; the answer then says why (empty otherwise). */
+    juce::String readConfiguration (juce::PropertySet& properties) const;
     juce::File fileFor (const juce::String& name) const;
     /** The data folder that holds the control-map folder: the files below it are reached
         without following links, the control-map folder itself included. */

@@ -1,5 +1,8 @@
 #include "Preferences.h"
 
+#include <utility>
+#include <vector>
+
 namespace vornix {
 
 Preferences::Preferences() : juce::PropertySet (true)

@@ -60,27 +60,16 @@ SettingsFile::~SettingsFile()
 
 void SettingsFile::read()
 {
-    constexpr auto cap = vornix::os::ownFileLimits::standaloneSettings;
-    std::string text;
-    const auto status = vornix::os::readOwnFile (folderOf (settingsFile), settingsFile.getFileName().toStdString(), cap, text);
     juce::String why;
+    const auto document = vornix::os::readOwnXmlFile (folderOf (settingsFile), settingsFile.getFileName().toStdString(),
+                                                      vornix::os::ownFileLimits::standaloneSettings, why);
 
-    if (status == vornix::os::OwnFileStatus::missing)
+    if (document != nullptr && vornix::os::readPropertiesXml (*document, *this, vornix::os::ownFileLimits::settingEntries, why))
         return;
 
-    if (status != vornix::os::OwnFileStatus::read)
-    {
-        why = vornix::os::describeOwnFileStatus (status, cap);
-    }
-    else
-    {
-        const auto document = vornix::os::parseOwnXml (text, why);
-
-        if (document != nullptr && vornix::os::readPropertiesXml (*document, *this, vornix::os::ownFileLimits::settingEntries, why))
-            return;
-    }
-
-    logMessage (logKinds::warning, "settings", "could not read " + settingsFile.getFullPathName() + " (" + why + "): the defaults are used");
+    // Nothing said is nothing there: a first run.
+    if (why.isNotEmpty())
+        logMessage (logKinds::warning, "settings", "could not read " + settingsFile.getFullPathName() + " (" + why + "): the defaults are used");
 }
 
 bool SettingsFile::flush()
