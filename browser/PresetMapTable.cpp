@@ -8,6 +8,8 @@
 #include "SoundCategories.h"
 #include "SoundMapSupport.h"
 
+#include <os/OwnFileLimits.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -164,8 +166,11 @@ bool PresetMapTable::loadPresetCache (const juce::String& storePath, const Produ
 
     auto file = createFileIO (*paths);
 
-    if (file->open (storePath, "r") != CCPFileIO::ok)
+    if (file->openForReading (storePath, os::ownFileLimits::presetCache) != CCPFileIO::ok)
+    {
+        logUnreadFile (storePath, os::ownFileLimits::presetCache, "the map shows no presets until it is built again");
         return false;
+    }
 
     entries.clear();
 
@@ -176,8 +181,20 @@ bool PresetMapTable::loadPresetCache (const juce::String& storePath, const Produ
     {
         PresetMapEntry entry;
 
-        if (parseCacheRecord ({ line, length }, entry))
-            entries.push_back (entry);
+        if (! parseCacheRecord ({ line, length }, entry))
+            continue;
+
+        // The map makes a dot of every record: a cache of more presets than any store holds
+        // is refused whole rather than shown in part.
+        if ((int) entries.size() == os::ownFileLimits::presetCacheRecords)
+        {
+            entries.clear();
+            juce::Logger::writeToLog (storePath + " could not be read (it lists more than " + juce::String (os::ownFileLimits::presetCacheRecords)
+                                      + " presets): the map shows no presets until it is built again");
+            return false;
+        }
+
+        entries.push_back (entry);
     }
 
     file->close();

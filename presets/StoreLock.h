@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NoFollowFiles.h"
+#include <os/NoFollowFiles.h>
 
 #include <juce_core/juce_core.h>
 

@@ -314,13 +314,6 @@ std::optional<juce::Rectangle<int>> expectedWindowSize()
     return juce::Rectangle<int> (editor->getWidth(), editor->getHeight() + 24);
 }
 
-/** Where a window of that size stands centred as JUCE centres it: the screen's centre less
-    half the window's size, each halved on its own. */
-juce::Rectangle<int> centred (juce::Rectangle<int> size)
-{
-    return size.withPosition (VirtualDisplay::width / 2 - size.getWidth() / 2, VirtualDisplay::height / 2 - size.getHeight() / 2);
-}
-
 /** A folder in the build tree (where the program can be linked rather than copied). */
 juce::File makeInstallFolder (const juce::String& name)
 {
@@ -352,9 +345,9 @@ TEST_F (ExecutableTest, StartsCentredAndComesBackWhereItWasClosed)
 
     {
         auto program = start();
-        const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == centred (*size); });
+        const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == VirtualDisplay::centred (*size); });
         ASSERT_TRUE (window.has_value()) << log();
-        EXPECT_EQ (centred (*size), window->bounds);
+        EXPECT_EQ (VirtualDisplay::centred (*size), window->bounds);
         // The toolbar's frame around the meter, in the look and feel's grey.
         waitUntilDrawn (*window, { window->bounds.getWidth() - 53, 1 }, juce::Colour (127, 127, 127));
         saveScreenshot (*window, "vornix2app.png");
@@ -466,7 +459,7 @@ TEST_F (ExecutableTest, EveryFirstStartShowsTheWholeToolbarLogsNoErrorAndQuitsOn
             ASSERT_TRUE (window.has_value()) << log();
             toolbar = toolbarOnScreen (*window);
             differing = differingPixels (toolbar, expected);
-            if ((differing == 0 && window->bounds == centred (*size)) || juce::Time::getMillisecondCounter() >= second)
+            if ((differing == 0 && window->bounds == VirtualDisplay::centred (*size)) || juce::Time::getMillisecondCounter() >= second)
                 break;
             juce::Thread::sleep (10);
         }
@@ -533,7 +526,7 @@ TEST_F (ExecutableTest, WhenNoDeviceCanPlayItSaysSoAndItsSettingsOpenAtTheirSize
                           { "ALSA_CONFIG_PATH=" + noAlsaDevices.getFullPathName().toStdString(),
                             "JACK_DEFAULT_SERVER=vornix-test-no-server" });
     const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) {
-        return w.bounds == centred (*size) && differingPixels (toolbarOnScreen (w), expected) == 0;
+        return w.bounds == VirtualDisplay::centred (*size) && differingPixels (toolbarOnScreen (w), expected) == 0;
     });
     ASSERT_TRUE (window.has_value()) << log();
     EXPECT_EQ (0, differingPixels (toolbarOnScreen (*window), expected)) << "the toolbar does not say that no device could be opened";
@@ -615,7 +608,7 @@ TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortT
     // Nothing to say about the audio output once JACK plays.
     const auto expected = expectedToolbar (size->getWidth(), {});
     const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) {
-        return w.bounds == centred (*size) && differingPixels (toolbarOnScreen (w), expected) == 0;
+        return w.bounds == VirtualDisplay::centred (*size) && differingPixels (toolbarOnScreen (w), expected) == 0;
     });
     ASSERT_TRUE (window.has_value()) << log();
     EXPECT_EQ (0, differingPixels (toolbarOnScreen (*window), expected)) << "the toolbar has something to say";
