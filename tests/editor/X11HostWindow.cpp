@@ -1,10 +1,11 @@
 #include "X11HostWindow.h"
 
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <chrono>
-#include <thread>
 
 namespace vornix::test {
 
@@ -20,23 +21,31 @@ X11HostWindow::X11HostWindow (const std::string& displayName, int width, int hei
 {
     Display* display = XOpenDisplay (displayName.c_str());
     if (display == nullptr)
+    {
+        ADD_FAILURE() << "the host's window finds no display " << displayName;
         return;
+    }
     connection->display = display;
     connection->window = XCreateSimpleWindow (display, DefaultRootWindow (display), 40, 40, (unsigned) width, (unsigned) height, 0, 0, 0);
     XStoreName (display, connection->window, "Vornix host");
-    // Mapped once the window manager has placed it; a few seconds at most. A window manager
-    // that is still starting may drop the request (openbox does, just after it announced
-    // itself): it is made again now and then, as a program's next showing would.
-    for (int i = 0; i < 500 && ! connection->mapped; ++i)
-    {
-        if (i % 20 == 0)
-            XMapWindow (display, connection->window);
-        XSync (display, False);
-        connection->mapped = isViewable (connection->window);
-        drain();
-        if (! connection->mapped)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
+    // Mapped once the window manager has placed it, which takes seconds on a machine loaded
+    // far past its cores. A window manager that is still starting may drop the request
+    // (openbox does, just after it announced itself): it is made again now and then, as a
+    // program's next showing would.
+    auto lastRequest = std::chrono::steady_clock::now();
+    XMapWindow (display, connection->window);
+    connection->mapped = waitUntil ([&] { XSync (display, False); return isViewable (connection->window); },
+                                    [&] {
+                                        drain();
+                                        if (std::chrono::steady_clock::now() - lastRequest > std::chrono::milliseconds (200))
+                                        {
+                                            XMapWindow (display, connection->window);
+                                            lastRequest = std::chrono::steady_clock::now();
+                                        }
+                                    });
+    if (! connection->mapped)
+        ADD_FAILURE() << "the window manager did not show the host's window (" << width << " x " << height << ") on " << displayName
+                      << " within " << patientWait.count() << " s";
 }
 
 X11HostWindow::~X11HostWindow()
