@@ -9,6 +9,7 @@
 #include "vst/VstTestSupport.h"
 
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 
 #include <X11/Xlib.h>
 
@@ -19,16 +20,13 @@
 namespace vornix::test {
 namespace {
 
-/** Host idle calls until done holds, a few seconds at most. */
+/** Host idle calls until done holds. */
 bool idleUntil (VornixEditor& editor, X11HostWindow& host, const std::function<bool()>& done)
 {
-    for (int i = 0; i < 2500 && ! done(); ++i)
-    {
+    return waitUntil (done, [&] {
         host.drain();
         editor.onHostIdle();
-        juce::Thread::sleep (2);
-    }
-    return done();
+    });
 }
 
 /** Xlib's own error handler, which ends the process, in charge of the host's X errors while
@@ -71,8 +69,8 @@ TEST_F (HostWindowOrder, AHostThatDestroysItsWindowBeforeClosingTheEditorEndsWit
         {
             X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
             plugin.dispatch (effEditOpen, 0, 0, host.getHandle());
-            for (int i = 0; i < 2500 && ! editorShows (host); ++i)
-                plugin.dispatch (effEditIdle);
+            if (! waitUntil ([&] { return editorShows (host); }, [&] { plugin.dispatch (effEditIdle); }))
+                _exit (3);
             host.destroyWindow();
             for (int i = 0; i < cycle % 3 * 10; ++i)
             {

@@ -3,6 +3,7 @@
 #include "PixelDifferences.h"
 #include "ScreenPointer.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 
 #include <X11/keysym.h>
 
@@ -79,13 +80,10 @@ public:
     {
     }
 
-    /** Runs the host until done holds, a few seconds at most (a busy machine is slow). */
-    bool waitFor (const std::function<bool()>& done, int milliseconds = 10000)
+    /** Runs the host until done holds. */
+    bool waitFor (const std::function<bool()>& done)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            run (20);
-        return done();
+        return waitUntil (done, [this] { run (20); });
     }
 
     /** Clicks a spot of the toolbar; true once the screen showed what the click did. */

@@ -8,6 +8,7 @@
 #include "ToolbarByHand.h"
 #include "ToolbarTestSupport.h"
 #include "X11HostWindow.h"
+#include "support/WaitUntil.h"
 
 #include <X11/X.h>
 #include <X11/keysym.h>
@@ -73,18 +74,11 @@ protected:
         return effect->dispatcher (effect, opcode, index, value, ptr, opt);
     }
 
-    /** The host's idle calls (each a tick of the editor) until done holds, a few seconds at
-        most; the keys typed into the host's window go to the editor in between. */
-    bool idleUntil (const std::function<bool()>& done, int milliseconds = 5000)
+    /** The host's idle calls (each a tick of the editor) until done holds; the keys typed
+        into the host's window go to the editor in between. */
+    bool idleUntil (const std::function<bool()>& done)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        for (;;)
-        {
-            idle();
-            if (done() || juce::Time::getMillisecondCounter() > end)
-                return done();
-            juce::Thread::sleep (2);
-        }
+        return waitUntil (done, [this] { idle(); });
     }
 
     /** One idle call of the host's, a tick of the editor's. */
