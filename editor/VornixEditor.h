@@ -76,6 +76,7 @@ public:
     /** Remembers the page and height and lets the window go. */
     void close() override;
     void idle() override;
+    /** A key for the widgets, or while a name is edited on the toolbar for its field. */
     bool onKeyDown (VstKeyCode& key) override;
     /** A wheel movement at the mouse's place; false without a window. */
     bool onWheel (float distance) override;

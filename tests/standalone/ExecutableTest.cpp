@@ -2,9 +2,9 @@
 // manager: its first start (a whole toolbar, a word on the missing audio output, nothing
 // logged as an error, Ctrl+Q wherever the keyboard is), the settings dialog at its size over
 // the window with a word on where MIDI comes from, notes from the on-screen keyboard and from
-// a MIDI keyboard in JACK played through JACK, where the window comes back after a restart,
-// and the refusal of anything but Vornix2 from its folder. Screenshots go to the build tree's
-// artefacts.
+// a MIDI keyboard in JACK played through JACK, names typed into the editor's toolbar, where the
+// window comes back after a restart, and the refusal of anything but Vornix2 from its folder.
+// Screenshots go to the build tree's artefacts.
 
 #include "HostedVornix.h"
 #include "JackServer.h"
@@ -20,6 +20,7 @@
 #include "VornixToolbar.h"
 
 #include "editor/ScreenPointer.h"
+#include "editor/ToolbarByHand.h"
 #include "presets/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
@@ -564,6 +565,31 @@ TEST_F (ExecutableTest, WhenNoDeviceCanPlayItSaysSoAndItsSettingsOpenAtTheirSize
 
     // Ctrl+Q answers in the dialog too.
     EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << "Ctrl+Q does not quit\n" << log();
+}
+
+TEST_F (ExecutableTest, NamesTypedIntoTheEditorsToolbarRenameThePresetTheSubBankAndTheBank)
+{
+    ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
+
+    ASSERT_NO_FATAL_FAILURE (writeFirstPreset (dataHome));
+
+    const auto size = expectedWindowSize();
+    ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
+    auto program = start();
+    const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == VirtualDisplay::centred (*size); });
+    ASSERT_TRUE (window.has_value()) << log();
+    waitUntilDrawn (*window, { window->bounds.getWidth() - 53, 1 }, juce::Colour (127, 127, 127));
+
+    ToolbarUser user (display, pointer, window->bounds.getPosition() + juce::Point<int> (0, toolbarHeight),
+                      [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
+    ASSERT_NO_FATAL_FAILURE (user.renameEverything (dataHome)) << log();
+    saveScreenshot (*window, "vornix2app-renamed.png");
+    ASSERT_TRUE (user.click (toolbarSpots::presetMenu));
+    saveScreenshot (*window, "vornix2app-renamed-preset-menu.png");
+    pointer.typeKey (XK_Escape);
+    EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << log();
+    EXPECT_THAT (errorLines(), testing::IsEmpty());
 }
 
 TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortThroughJack)
