@@ -400,8 +400,13 @@ int CVornix::savePreset()
     };
 
     // The target is the preset last loaded or saved, found by its names; what is missing is
-    // made anew.
-    if (! saveRequests.bank && (s.bank = manager->findBank (previousNames[0])) < 0)
+    // made anew. A new entry asked for brings what lies under it: only the levels above it
+    // are the last preset's (its names under another bank would make a stray preset there).
+    const bool keepsBank = ! saveRequests.bank;
+    const bool keepsSubBank = keepsBank && ! saveRequests.subBank;
+    const bool keepsPreset = keepsSubBank && ! saveRequests.preset;
+
+    if (keepsBank && (s.bank = manager->findBank (previousNames[0])) < 0)
     {
         std::string names[3] = { previousNames[0], previousNames[1], previousNames[2] };
         if (manager->newBank (names[0], names[1], names[2]) != 0)
@@ -410,7 +415,7 @@ int CVornix::savePreset()
         s.bank = manager->findBank (names[0]);
     }
 
-    if (! saveRequests.subBank && (s.subBank = findSubBank (previousNames[1])) < 0)
+    if (keepsSubBank && (s.subBank = findSubBank (previousNames[1])) < 0)
     {
         std::string names[2] = { previousNames[1], previousNames[2] };
         if (manager->newSubBank (names[0], names[1], s.bank) != 0)
@@ -419,7 +424,7 @@ int CVornix::savePreset()
         s.subBank = findSubBank (names[0].c_str());
     }
 
-    if (! saveRequests.preset && (s.preset = findPreset (previousNames[2])) < 0)
+    if (keepsPreset && (s.preset = findPreset (previousNames[2])) < 0)
     {
         std::string names[1] = { previousNames[2] };
         if (manager->newPreset (names[0], s.bank, s.subBank) != 0)
