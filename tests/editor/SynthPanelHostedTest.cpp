@@ -13,6 +13,7 @@
 #include "ScreenPointer.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 #include "vst/PlayablePatch.h"
 #include "vst/SoundMeasures.h"
 
@@ -21,6 +22,7 @@
 #include <X11/keysym.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace vornix::test {
@@ -286,7 +288,21 @@ TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
         juce::Component& editor = *host.editor;
         void* effect = effectOf (*instance);
         ASSERT_NE (nullptr, effect);
-        runHostFor (1500);
+        const auto patiently = [] (const std::function<bool()>& done) { return waitUntil (done, [] { runHostFor (20); }); };
+        // What the display shows of a part of the panel.
+        const auto shown = [&] (juce::Rectangle<int> panel) { return display.takeScreenshot (panel + onScreen (editor, {})); };
+        const auto changes = [&] (juce::Rectangle<int> panel) {
+            const juce::Image was = shown (panel);
+            return [&shown, panel, was] {
+                const juce::Image now = shown (panel);
+                for (int y = 0; y < now.getHeight(); ++y)
+                    for (int x = 0; x < now.getWidth(); ++x)
+                        if (now.getPixelAt (x, y) != was.getPixelAt (x, y))
+                            return true;
+                return false;
+            };
+        };
+        ASSERT_TRUE (patiently ([&] { return editor.isShowing(); }));
         const auto click = [&] (juce::Point<int> panel) {
             pointer.moveTo (onScreen (editor, panel));
             runHostFor (100);
@@ -298,27 +314,30 @@ TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
         // The tracking processors' flap opened, then the first curve's button: the curve
         // window shows at (150, 150) in the synthesizer panel, its pane 39 px right of and
         // 49 px below its corner.
+        const juce::Rectangle<int> curveButton (kCurveButtonX, kSynthTop + kCurveButtonY, 18, 16);
+        const auto flapOpened = changes (curveButton);
         click ({ kTrackingZoneX + 10, kSynthTop + kTrackingZoneY + 10 });
-        runHostFor (1500);
+        ASSERT_TRUE (patiently (flapOpened)) << "the tracking flap never opened";
+        const juce::Point<int> pane (150 + 39, kSynthTop + 150 + 49);
+        const auto windowShown = changes ({ pane.x + 40, pane.y + 40, 200, 100 });
         click ({ kCurveButtonX + 9, kSynthTop + kCurveButtonY + 8 });
-        runHostFor (500);
+        ASSERT_TRUE (patiently (windowShown)) << "the curve window never showed";
         const std::vector<float> before = getCurveThroughChunk (effect, 0);
         ASSERT_FALSE (before.empty());
 
         // A stroke across the pane with the free drawing tool.
-        const juce::Point<int> pane (150 + 39, kSynthTop + 150 + 49);
         drag (pointer, 12, [&] (int step) { return onScreen (editor, pane + juce::Point<int> (60 + 20 * step, 60 + 5 * step)); });
-        pumpMessagesUntil ([&] { return getCurveThroughChunk (effect, 0) != before; }, 4000);
+        patiently ([&] { return getCurveThroughChunk (effect, 0) != before; });
         const std::vector<float> drawn = getCurveThroughChunk (effect, 0);
         EXPECT_NE (before, drawn) << "the stroke drew nothing";
         saveArtefact (display.takeScreenshot (editor.getScreenBounds()), "curve-window-juce-host.png");
 
         // The keys, typed with the pointer over the pane.
         pointer.typeChord ({ XK_Control_L, XK_z });
-        pumpMessagesUntil ([&] { return getCurveThroughChunk (effect, 0) == before; }, 4000);
+        patiently ([&] { return getCurveThroughChunk (effect, 0) == before; });
         EXPECT_EQ (before, getCurveThroughChunk (effect, 0)) << "Control+Z did not restore the curve";
         pointer.typeChord ({ XK_Control_L, XK_y });
-        pumpMessagesUntil ([&] { return getCurveThroughChunk (effect, 0) == drawn; }, 4000);
+        patiently ([&] { return getCurveThroughChunk (effect, 0) == drawn; });
         EXPECT_EQ (drawn, getCurveThroughChunk (effect, 0)) << "Control+Y did not draw the stroke again";
     }
     runHostFor (100);

@@ -12,6 +12,7 @@
 #include "ToolbarTestSupport.h"
 #include "VornakInterface.h"
 #include "support/Artefacts.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,52 @@ namespace vornix::test {
 namespace {
 
 using T = VornakToolbar;
+
+/** The pop-up menu opened last on the screen (JUCE's menu window), or null. */
+juce::Component* newestMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (juce::Component* window = desktop.getComponent (i); window->getName() == "menu" && window->isShowing())
+            return window;
+    return nullptr;
+}
+
+/** The entries of an open pop-up menu as it shows them to the user, read as its items
+    describe themselves to assistive technologies: "-" for a separator, "name >" for an
+    entry that opens a menu, "[x] " before a ticked entry. */
+std::vector<std::string> shownEntries (juce::Component& menuWindow)
+{
+    std::vector<std::string> entries;
+    for (juce::Component* item : menuWindow.getChildren())
+    {
+        juce::AccessibilityHandler* handler = item->getAccessibilityHandler();
+        if (handler == nullptr)
+            continue;
+        if (handler->getRole() == juce::AccessibilityRole::ignored)
+        {
+            entries.emplace_back ("-");
+            continue;
+        }
+        const juce::AccessibleState state = handler->getCurrentState();
+        std::string text = handler->getTitle().toStdString();
+        if (state.isExpandable())
+            text += " >";
+        entries.push_back ((state.isChecked() ? "[x] " : "") + text);
+    }
+    return entries;
+}
+
+/** Opens the sub-menu of the entry of that text in an open pop-up menu, as a screen reader
+    does; false when there is no such entry. */
+bool openSubMenu (juce::Component& menuWindow, const std::string& text)
+{
+    for (juce::Component* item : menuWindow.getChildren())
+        if (juce::AccessibilityHandler* handler = item->getAccessibilityHandler();
+            handler != nullptr && handler->getTitle().toStdString() == text)
+            return handler->getActions().invoke (juce::AccessibilityActionType::showMenu);
+    return false;
+}
 
 std::string tooltipOf (const CView& view)
 {
@@ -628,6 +675,7 @@ TEST_F (Toolbar, OpenedMenusTickTheSelectionAndNothingElse)
     ASSERT_EQ (juce::StringArray ({ "A", "B" }), controls.getConfigurationNames());
     const Lines learnEntries = { "New Config", "Save Config As", "Delete Current Config", "-", "[x] A", "B" };
     const auto stored = tree();
+    const auto pump = [this] { pumpMessages (20); };
 
     const Lines mine = { "Leads >", "[x] Solo >", "-", "New subbank ...", "-", "Delete sub bank \"Solo\"" };
     const Lines solo = { "s1", "[x] s2", "-", "New preset ...", "-", "Delete preset \"s2\"" };
@@ -662,22 +710,17 @@ TEST_F (Toolbar, OpenedMenusTickTheSelectionAndNothingElse)
         // A menu stays open while a window of the process has the keyboard focus, as the
         // window a user clicks in has.
         window.toFront (true);
-        for (int i = 0; i < 250 && ! window.getPeer()->isFocused(); ++i)
-            pumpMessages (20);
+        ASSERT_TRUE (waitUntil ([&] { return window.getPeer()->isFocused(); }, pump)) << "the window never took the focus";
         auto* control = dynamic_cast<COptionMenu*> (toolbar->getViewAt (c.control, false));
         ASSERT_NE (nullptr, control);
         // Opened as a click on it opens it: its pop-up on the screen.
         control->takeFocus();
-        for (int i = 0; i < 250 && newestMenuWindow() == nullptr; ++i)
-            pumpMessages (20);
+        ASSERT_TRUE (waitUntil ([] { return newestMenuWindow() != nullptr; }, pump)) << "the menu never opened";
         juce::Component* menu = newestMenuWindow();
-        ASSERT_NE (nullptr, menu);
         for (const std::string& step : c.path)
         {
             ASSERT_TRUE (openSubMenu (*menu, step)) << step;
-            for (int i = 0; i < 250 && newestMenuWindow() == menu; ++i)
-                pumpMessages (20);
-            ASSERT_NE (menu, newestMenuWindow()) << step;
+            ASSERT_TRUE (waitUntil ([menu] { return newestMenuWindow() != menu; }, pump)) << step << " opened no menu";
             menu = newestMenuWindow();
         }
         EXPECT_EQ (c.shown, shownEntries (*menu));
@@ -687,9 +730,7 @@ TEST_F (Toolbar, OpenedMenusTickTheSelectionAndNothingElse)
             return newestMenuWindow() == nullptr && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
                    && ! control->isOpen();
         };
-        for (int i = 0; i < 250 && ! closed(); ++i)
-            pumpMessages (20);
-        ASSERT_TRUE (closed());
+        ASSERT_TRUE (waitUntil (closed, pump)) << "the menu never closed";
     }
     EXPECT_EQ (stored, tree()) << "looking chooses nothing";
     EXPECT_EQ ("s2", shownName (T::kPresetName));

@@ -49,52 +49,6 @@ inline std::vector<std::string> entriesOf (const COptionMenu* menu)
     return entries;
 }
 
-/** The pop-up menu opened last on the screen (JUCE's menu window), or null. */
-inline juce::Component* newestMenuWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (juce::Component* window = desktop.getComponent (i); window->getName() == "menu" && window->isShowing())
-            return window;
-    return nullptr;
-}
-
-/** The entries of an open pop-up menu as it shows them to the user, read as its items
-    describe themselves to assistive technologies: "-" for a separator, "name >" for an
-    entry that opens a menu, "[x] " before a ticked entry. */
-inline std::vector<std::string> shownEntries (juce::Component& menuWindow)
-{
-    std::vector<std::string> entries;
-    for (juce::Component* item : menuWindow.getChildren())
-    {
-        juce::AccessibilityHandler* handler = item->getAccessibilityHandler();
-        if (handler == nullptr)
-            continue;
-        if (handler->getRole() == juce::AccessibilityRole::ignored)
-        {
-            entries.emplace_back ("-");
-            continue;
-        }
-        const juce::AccessibleState state = handler->getCurrentState();
-        std::string text = handler->getTitle().toStdString();
-        if (state.isExpandable())
-            text += " >";
-        entries.push_back ((state.isChecked() ? "[x] " : "") + text);
-    }
-    return entries;
-}
-
-/** Opens the sub-menu of the entry of that text in an open pop-up menu, as a screen reader
-    does; false when there is no such entry. */
-inline bool openSubMenu (juce::Component& menuWindow, const std::string& text)
-{
-    for (juce::Component* item : menuWindow.getChildren())
-        if (juce::AccessibilityHandler* handler = item->getAccessibilityHandler();
-            handler != nullptr && handler->getTitle().toStdString() == text)
-            return handler->getActions().invoke (juce::AccessibilityActionType::showMenu);
-    return false;
-}
-
 /** The sub-menu an entry of that text opens, or null. */
 inline COptionMenu* subMenuOf (const COptionMenu* menu, const std::string& text)
 {
