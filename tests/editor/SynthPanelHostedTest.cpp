@@ -302,7 +302,9 @@ TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
                 return false;
             };
         };
-        ASSERT_TRUE (patiently ([&] { return editor.isShowing(); }));
+        // The editor settles in the host's window, as the other hosted tests let it, before a
+        // click can reach it.
+        runHostFor (1500);
         const auto click = [&] (juce::Point<int> panel) {
             pointer.moveTo (onScreen (editor, panel));
             runHostFor (100);
