@@ -45,7 +45,7 @@ struct ControlRow
     std::vector<const char*> entries;
 };
 
-/** Ticks beside the current and the checked entries, no text over the picture. */
+/** Ticks beside the checked entries alone (the selection), no text over the picture. */
 constexpr long kTickedMenu = kCheckStyle | kMultipleCheckStyle | kNoTextStyle;
 constexpr long kIconMenu = kNoTextStyle;
 constexpr long kTextMenu = 0;
@@ -141,9 +141,51 @@ constexpr char kModifiedMark[] = "* ";
 /** Names have at most this many characters. */
 constexpr std::size_t kLongestName = 31;
 
-std::string deleteEntry (const char* level, const std::string& name)
+using Command = VornakToolbar::MenuCommand;
+
+/** What each delete calls what it removes, in its menu entry and in its question. */
+struct DeleteWords
 {
-    return std::string ("Delete ") + level + " \"" + name + "\"";
+    Command::Kind kind;
+    const char* level;
+};
+
+constexpr DeleteWords kDeleteWords[] = {
+    { Command::deleteBank, "bank" },
+    { Command::deleteSubBank, "sub bank" },
+    { Command::deletePreset, "preset" },
+};
+
+const char* levelOf (Command::Kind kind)
+{
+    for (const DeleteWords& words : kDeleteWords)
+        if (words.kind == kind)
+            return words.level;
+    return "";
+}
+
+/** The name of what a delete removes. */
+const std::string& deletedName (const Command& command)
+{
+    return command.kind == Command::deleteBank      ? command.bankName
+           : command.kind == Command::deleteSubBank ? command.subBankName
+                                                    : command.presetName;
+}
+
+/** A delete's menu entry: Delete bank "Pads". */
+std::string deleteEntry (Command::Kind kind, const std::string& name)
+{
+    return std::string ("Delete ") + levelOf (kind) + " \"" + name + "\"";
+}
+
+/** The question before a delete, which names all that goes: Delete the bank "Pads" and
+    its 24 presets? */
+std::string deleteQuestion (const Command& command, int presets)
+{
+    std::string question = std::string ("Delete the ") + levelOf (command.kind) + " \"" + deletedName (command) + "\"";
+    if (command.kind != Command::deletePreset && presets > 0)
+        question += " and its " + std::to_string (presets) + (presets == 1 ? " preset" : " presets");
+    return question + "?";
 }
 
 /** A delete of what these names name, at these indexes. */
@@ -422,7 +464,7 @@ void VornakToolbar::rebuildPresetMenus()
                 if (current && presetCount > 1 && currentPreset >= 0 && currentPreset < presetCount)
                 {
                     addSeparator (presets);
-                    addCommand (presets, deleteEntry ("preset", currentPresetName),
+                    addCommand (presets, deleteEntry (MenuCommand::deletePreset, currentPresetName),
                                 deleteCommand (MenuCommand::deletePreset, bank, subBank, currentPreset, bankName, subBankName, currentPresetName));
                 }
                 addSeparator (saveAsPresets);
@@ -449,7 +491,7 @@ void VornakToolbar::rebuildPresetMenus()
             {
                 const std::string subBankName = subBankNameOf (library, bank, currentSubBank);
                 addSeparator (subBanks);
-                addCommand (subBanks, deleteEntry ("sub bank", subBankName),
+                addCommand (subBanks, deleteEntry (MenuCommand::deleteSubBank, subBankName),
                             deleteCommand (MenuCommand::deleteSubBank, bank, currentSubBank, -1, bankName, subBankName));
             }
             addSeparator (saveAsSubBanks);
@@ -473,7 +515,8 @@ void VornakToolbar::rebuildPresetMenus()
     {
         const std::string bankName = bankNameOf (library, currentBank);
         addSeparator (menus.bank);
-        addCommand (menus.bank, deleteEntry ("bank", bankName), deleteCommand (MenuCommand::deleteBank, currentBank, -1, -1, bankName));
+        addCommand (menus.bank, deleteEntry (MenuCommand::deleteBank, bankName),
+                    deleteCommand (MenuCommand::deleteBank, currentBank, -1, -1, bankName));
     }
     addSeparator (menus.saveAs);
     addCommand (menus.saveAs, kNewBank, MenuCommand (MenuCommand::saveAs, bankCount, 0, 0));
@@ -652,15 +695,31 @@ bool VornakToolbar::stillNames (const MenuCommand& command)
     return true;
 }
 
+int VornakToolbar::countPresetsDeleted (const MenuCommand& command)
+{
+    VornakInterface& library = *instrument;
+    switch (command.kind)
+    {
+        case MenuCommand::deleteBank:
+        {
+            int presets = 0;
+            for (int subBank = 0; subBank < library.getSubBankCount (command.bank); ++subBank)
+                presets += std::max (library.getPresetCount (command.bank, subBank), 0);
+            return presets;
+        }
+        case MenuCommand::deleteSubBank:
+            return std::max (library.getPresetCount (command.bank, command.subBank), 0);
+        default:
+            return 1;
+    }
+}
+
 void VornakToolbar::confirmDelete (const MenuCommand& command)
 {
-    const std::string& name = command.kind == MenuCommand::deleteBank      ? command.bankName
-                              : command.kind == MenuCommand::deleteSubBank ? command.subBankName
-                                                                           : command.presetName;
-    const juce::String shown = juce::String::fromUTF8 (name.c_str());
+    const auto text = [] (const std::string& utf8) { return juce::String::fromUTF8 (utf8.c_str()); };
     std::weak_ptr<VornakToolbar*> toolbar = self;
-    boxes.askYesNo (juce::MessageBoxIconType::WarningIcon, "Remove " + shown + "?", "Are you sure you want to remove " + shown + "?",
-                    [toolbar, command] {
+    boxes.askYesNo (juce::MessageBoxIconType::WarningIcon, text (deleteEntry (command.kind, deletedName (command))),
+                    text (deleteQuestion (command, countPresetsDeleted (command))), [toolbar, command] {
                         const auto alive = toolbar.lock();
                         if (alive == nullptr || *alive == nullptr)
                             return;

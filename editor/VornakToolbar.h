@@ -33,9 +33,9 @@ class VornakInterface;
     The preset title carries "* " once the sound was changed since the last load or save;
     the menus are built again after every change of the library. A menu entry carries the
     command it stands for (with the entries it acts on), so no entry is ever taken for
-    another; a delete asks first, and its answer acts only when the library still holds
-    what the question named. Questions and messages never wait: their answers arrive later
-    and find nothing once the toolbar is gone.
+    another; a delete asks first, naming all that goes, and its answer acts only when the
+    library still holds what the question named. Questions and messages never wait: their
+    answers arrive later and find nothing once the toolbar is gone.
 
     User-interface thread only: the GUI interface calls its receptor and its
     preset-modified listener there, and the library tells it of changes there.
@@ -194,6 +194,8 @@ private:
     /** Asks before a delete; the answer deletes only what the library still holds under
         the command's names. */
     void confirmDelete (const MenuCommand& command);
+    /** The presets that a delete removes with what it names. */
+    int countPresetsDeleted (const MenuCommand& command);
     bool stillNames (const MenuCommand& command);
     void rename (long tag, const std::string& edited);
     bool validateName (const std::string& name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CMapLookAndFeel.h"
 #include "CVornix.h"
 #include "EditorTestSupport.h"
 #include "ProductParts.h"
@@ -54,7 +55,7 @@ struct RecordingHost
 /** An instance's parts with the real editor, settings kept in memory and either no presets
     or the user's store. */
 /** The instrument's parts for the tests: no autoload, no template import, preferences kept in
-    memory, an empty store or the user's, and the editor the test gives. */
+    memory, an empty store or the user's, the product's look and the editor the test gives. */
 template <typename Editor>
 struct InstrumentParts final : ProductParts
 {
@@ -79,6 +80,8 @@ struct InstrumentParts final : ProductParts
     }
     void autoloadBanks (CVornix&) override {}
     void importOldMidiTemplate (ControlManager&) override {}
+    /** The product's look, which the boxes and windows the plug-in opens take. */
+    std::unique_ptr<juce::LookAndFeel> createDefaultLookAndFeel() override { return std::make_unique<CMapLookAndFeel>(); }
 
     bool userStore;
     Editor* editor = nullptr;

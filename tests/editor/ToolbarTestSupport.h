@@ -46,7 +46,7 @@ inline std::vector<std::string> entriesOf (const COptionMenu* menu)
         std::string text = menu->getEntry (i);
         if (menu->getSubMenu (i) != nullptr)
             text += " >";
-        entries.push_back ((menu->isCheckEntry (i) ? "[x] " : "") + text);
+        entries.push_back ((menu->isEntryTicked (i) ? "[x] " : "") + text);
     }
     return entries;
 }
