@@ -25,6 +25,8 @@ public:
     {
         target.buildFeatureVector (vector, program);
     }
+    void holdCurrentPreset() override { target.holdCurrentPreset(); }
+    void releaseCurrentPreset() override { target.releaseCurrentPreset(); }
     void refreshEditor() override
     {
         ++refreshes;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 
 using namespace vornix;
@@ -110,8 +112,10 @@ TEST_F (MapBuild, FeatureVectorsDescribeEveryPresetInStoreOrder)
     EXPECT_EQ (0.0f, table[4].x);
 }
 
-TEST_F (MapBuild, AudioStaysSilentForTheWholeWalk)
+TEST_F (MapBuild, AudioStaysSilentForTheWholeWalkWhichLeavesTheProgramAsItFoundIt)
 {
+    instrument.setParameterValue (24, instrument.current, 0.125f);
+    const ProgramBlock before = instrument.current;
     PresetMapTable table;
     std::vector<FeatureVector> features;
     table.buildFeatureVectors (instrument, features);
@@ -120,6 +124,10 @@ TEST_F (MapBuild, AudioStaysSilentForTheWholeWalk)
     for (int counter : instrument.countersSeenByLoads)
         EXPECT_EQ (2, counter);
 
+    // The program comes back while the audio is still silent.
+    EXPECT_EQ (std::vector<int> { 1 }, instrument.countersSeenByReleases);
+    EXPECT_EQ (0, instrument.holdDepth);
+    EXPECT_EQ (0, std::memcmp (&before, &instrument.current, sizeof (before)));
     EXPECT_EQ (0, instrument.getProcessCounter());
 }
 
@@ -204,6 +212,7 @@ TEST_F (MapBuild, CancelInEachStepLeavesTheFilesOfThatStep)
         instrument.onBackgroundPath = nullptr;
 
         EXPECT_EQ ((size_t) c.loads, instrument.loadedIds.size());
+        EXPECT_EQ (0, instrument.holdDepth) << "the walk put the program back";
         EXPECT_EQ (0, instrument.getProcessCounter());
         EXPECT_EQ (juce::String (c.lastMessage), builder.getStatusMessage());
         EXPECT_EQ (c.newCache, instrument.cacheFile().loadFileAsString() != "old cache");

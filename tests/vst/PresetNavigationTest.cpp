@@ -133,19 +133,28 @@ TEST_F (PresetNavigation, SavingAsNewMakesUniquelyNamedEntriesAndRenamingRenames
     EXPECT_EQ ("1/1/2", selection());
 }
 
-TEST_F (PresetNavigation, SavingWhereTheLoadedPresetIsGoneMakesItAgain)
+TEST_F (PresetNavigation, SavingWhereTheLoadedPresetIsGoneWritesNothingUnlessAskedToMakeItAgain)
 {
     writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
     create();
     ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
+    EXPECT_FALSE (effect->isPresetEdited());
     std::string bank = "Other", subBank = "Pads", preset = "Soft";
     ASSERT_EQ (0, manager().newBank (bank, subBank, preset));
     manager().deleteBank (manager().findBank ("Mine"));
+    EXPECT_EQ ("-1/-1/-1", selection()) << "the selection names nothing that the store holds";
+    EXPECT_TRUE (effect->isPresetEdited()) << "the sound is stored nowhere now";
 
-    ASSERT_EQ (0, effect->savePreset());
+    const auto before = diskTree();
+    EXPECT_EQ (CVornix::saveTargetGone, effect->savePreset());
+    EXPECT_EQ (before, diskTree()) << "nothing written anywhere else";
+    EXPECT_EQ ("Mine/Leads/Init", selectedNames());
+
+    ASSERT_EQ (0, effect->savePreset (true));
     EXPECT_EQ ("Mine/Leads/Init", selectedNames());
     EXPECT_EQ (manager().findBank ("Mine"), effect->getCurrentBank());
     EXPECT_FALSE (readParameters (effect->getCurrentBank(), 0, 0).empty());
+    EXPECT_FALSE (effect->isPresetEdited());
 }
 
 TEST_F (PresetNavigation, PresetIdsNameStoredPresetsOnly)
