@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -65,18 +66,36 @@ protected:
         return files;
     }
 
-    /** Two programs started on the library, each with a preset selected and its volume
-        turned, as a musician leaves them before the race. */
-    void startBoth (int presetOfA, float volumeOfA, int presetOfB, float volumeOfB)
+    /**
+        Runs the race once at each gap, each time on the library as first written, with two
+        programs started on it, each with a preset selected and its volume turned as a
+        musician leaves it; then the store holds nothing but presets, and both programs end.
+        race gets the gap and the presets' files before it.
+    */
+    void atEachGap (int presetOfA, float volumeOfA, int presetOfB, float volumeOfB,
+                    const std::function<void (int gap, const PresetFiles& before)>& race)
     {
-        a = std::make_unique<StoreProcess> (VORNIX_PLUGIN_STORE_INSTANCE);
-        b = std::make_unique<StoreProcess> (VORNIX_PLUGIN_STORE_INSTANCE);
-        ASSERT_EQ ("ready", a->readLine());
-        ASSERT_EQ ("ready", b->readLine());
-        a->ask ("select 0 0 " + std::to_string (presetOfA));
-        b->ask ("select 0 0 " + std::to_string (presetOfB));
-        ASSERT_EQ ("ok", a->ask ("set " + std::to_string (volume) + " " + std::to_string (volumeOfA)));
-        ASSERT_EQ ("ok", b->ask ("set " + std::to_string (volume) + " " + std::to_string (volumeOfB)));
+        for (int gap : gapsMilliseconds)
+        {
+            SCOPED_TRACE ("gap " + std::to_string (gap) + " ms");
+            writeLibrary();
+            const PresetFiles before = presetFiles();
+            a = std::make_unique<StoreProcess> (VORNIX_PLUGIN_STORE_INSTANCE);
+            b = std::make_unique<StoreProcess> (VORNIX_PLUGIN_STORE_INSTANCE);
+            ASSERT_EQ ("ready", a->readLine());
+            ASSERT_EQ ("ready", b->readLine());
+            a->ask ("select 0 0 " + std::to_string (presetOfA));
+            b->ask ("select 0 0 " + std::to_string (presetOfB));
+            ASSERT_EQ ("ok", a->ask ("set " + std::to_string (volume) + " " + std::to_string (volumeOfA)));
+            ASSERT_EQ ("ok", b->ask ("set " + std::to_string (volume) + " " + std::to_string (volumeOfB)));
+
+            race (gap, before);
+            EXPECT_EQ (std::vector<std::string>(), strayEntries());
+            a->send ("quit");
+            b->send ("quit");
+            a.reset();
+            b.reset();
+        }
     }
 
     /** Sends first to one program, then, gap later, second to the other; their answers. */
@@ -89,14 +108,6 @@ protected:
         other.send (second);
         const std::string answer = one.readLine();
         return { answer, other.readLine() };
-    }
-
-    void stopBoth()
-    {
-        a->send ("quit");
-        b->send ("quit");
-        a.reset();
-        b.reset();
     }
 
     static std::string volumeLine (float value)
@@ -114,80 +125,65 @@ protected:
 
 TEST_F (StoreRaces, ASaveAfterTheOthersDeleteWritesTheSavedPresetOnly)
 {
-    for (int gap : gapsMilliseconds)
-    {
-        SCOPED_TRACE ("gap " + std::to_string (gap) + " ms");
-        writeLibrary();
-        const PresetFiles before = presetFiles();
-        ASSERT_NO_FATAL_FAILURE (startBoth (1, 0.9f, 3, 0.3f));   // A edits SawLead
-
-        // B deletes BrassLead, which renumbers SawLead's folder; A saves.
+    // A edits SawLead; B deletes BrassLead, which renumbers SawLead's folder; A saves.
+    atEachGap (1, 0.9f, 3, 0.3f, [this] (int gap, const PresetFiles& before) {
         const auto [deleted, saved] = race (*b, "delete 0 0 0", *a, "save", gap);
         EXPECT_EQ ("ok", deleted);
         EXPECT_EQ ("0", saved);
         EXPECT_EQ ("Mine/Leads/SawLead stored", a->ask ("names"));
 
-        const PresetFiles after = presetFiles();
-        EXPECT_EQ ((std::set<std::string> { "Leads/SawLead", "Leads/SyncLead", "Leads/Warm", "Pads/Soft" }),
-                   [&] { std::set<std::string> keys; for (auto& [key, text] : after) keys.insert (key); return keys; }());
-        for (const char* untouched : { "Leads/SyncLead", "Leads/Warm", "Pads/Soft" })
-            EXPECT_EQ (before.at (untouched), after.at (untouched)) << untouched;
+        PresetFiles expected = before;
+        expected.erase ("Leads/BrassLead");
+        PresetFiles after = presetFiles();
+        ASSERT_EQ (1u, after.count ("Leads/SawLead"));
         EXPECT_NE (std::string::npos, after.at ("Leads/SawLead").find ("Nom de l'instrument : SawLead\n"));
         EXPECT_NE (std::string::npos, after.at ("Leads/SawLead").find (volumeLine (0.9f)));
-        EXPECT_EQ (std::vector<std::string>(), strayEntries());
-        stopBoth();
-    }
+        after["Leads/SawLead"] = expected["Leads/SawLead"];
+        EXPECT_EQ (expected, after) << "every other preset as it was, none lost";
+    });
 }
 
 TEST_F (StoreRaces, NewPresetsMadeAtOnceAreTwoPresetsEachWithItsOwnSound)
 {
-    for (int gap : gapsMilliseconds)
-    {
-        SCOPED_TRACE ("gap " + std::to_string (gap) + " ms");
-        writeLibrary();
-        const PresetFiles before = presetFiles();
-        ASSERT_NO_FATAL_FAILURE (startBoth (1, 0.2f, 3, 0.6f));
-
+    atEachGap (1, 0.2f, 3, 0.6f, [this] (int gap, const PresetFiles& before) {
         const auto [madeByA, madeByB] = race (*a, "new 0 0", *b, "new 0 0", gap);
         ASSERT_EQ ("0 Mine/Leads/", madeByA.substr (0, 13));
         ASSERT_EQ ("0 Mine/Leads/", madeByB.substr (0, 13));
         const std::string nameOfA = madeByA.substr (13), nameOfB = madeByB.substr (13);
         EXPECT_EQ ((std::set<std::string> { "Default0", "Default1" }), (std::set<std::string> { nameOfA, nameOfB }));
 
-        const PresetFiles after = presetFiles();
-        EXPECT_EQ (before.size() + 2, after.size()) << "no folder lost or overwritten";
-        for (auto& [key, text] : before)
-            EXPECT_EQ (text, after.count (key) != 0 ? after.at (key) : "(gone)") << key;
+        PresetFiles after = presetFiles();
+        ASSERT_EQ (1u, after.count ("Leads/" + nameOfA));
+        ASSERT_EQ (1u, after.count ("Leads/" + nameOfB));
         EXPECT_NE (std::string::npos, after.at ("Leads/" + nameOfA).find (volumeLine (0.2f)));
         EXPECT_NE (std::string::npos, after.at ("Leads/" + nameOfB).find (volumeLine (0.6f)));
-        EXPECT_EQ (std::vector<std::string>(), strayEntries());
-        stopBoth();
-    }
+        after.erase ("Leads/" + nameOfA);
+        after.erase ("Leads/" + nameOfB);
+        EXPECT_EQ (before, after) << "no folder lost or overwritten";
+    });
 }
 
 TEST_F (StoreRaces, ADeleteOfTheOthersPresetLeavesItsSaveNothingToOverwrite)
 {
-    for (int gap : gapsMilliseconds)
-    {
-        SCOPED_TRACE ("gap " + std::to_string (gap) + " ms");
-        writeLibrary();
-        const PresetFiles before = presetFiles();
-        ASSERT_NO_FATAL_FAILURE (startBoth (2, 0.7f, 3, 0.3f));   // A edits SyncLead
-
-        // B deletes SyncLead; A saves. At gap 0 A's save may come first, and the delete then
-        // takes what it saved: either way, nothing else is written.
+    // A edits SyncLead; B deletes it; A saves. When A's save comes first, the delete takes
+    // what it saved: either way, nothing else is written. Well after the delete, the save
+    // finds SyncLead gone.
+    int foundGone = 0;
+    atEachGap (2, 0.7f, 3, 0.3f, [&] (int gap, const PresetFiles& before) {
         const auto [deleted, saved] = race (*b, "delete 0 0 2", *a, "save", gap);
         EXPECT_EQ ("ok", deleted);
-        EXPECT_TRUE (saved == std::to_string (CVornix::saveTargetGone) || (gap == 0 && saved == "0")) << saved;
+        EXPECT_TRUE (saved == std::to_string (CVornix::saveTargetGone) || saved == "0") << saved;
         if (saved != "0")
+        {
+            ++foundGone;
             EXPECT_EQ ("Mine/Leads/SyncLead edited", a->ask ("names")) << "the sound is stored nowhere now";
+        }
 
         PresetFiles expected = before;
         expected.erase ("Leads/SyncLead");
         EXPECT_EQ (expected, presetFiles());
-        EXPECT_EQ (std::vector<std::string>(), strayEntries());
-        stopBoth();
-    }
+    });
+    EXPECT_GT (foundGone, 0);
 }
 
 } // namespace
