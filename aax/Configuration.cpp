@@ -9,4 +9,9 @@ std::string PluginFileExtension()
     return std::string (PLUGIN_KIND) == "vst" ? "so" : PLUGIN_KIND;
 }
 
+std::string PluginFileName()
+{
+    return std::string (VST_PLUGIN_NAME) + "." + PluginFileExtension();
+}
+
 } // namespace Quarvel

@@ -24,6 +24,9 @@ std::string PluginFileExtension();
 /** The wrapped plug-in's file name without its extension; also the effect's name. */
 inline constexpr const char* VST_PLUGIN_NAME = "Vornix2";
 
+/** The wrapped plug-in's file name: VST_PLUGIN_NAME with the extension of its kind. */
+std::string PluginFileName();
+
 inline constexpr const char* WRAPPER_VERSION = "1.1.0";
 
 /** The source revision this adapter was built from. */

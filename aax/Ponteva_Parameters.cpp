@@ -53,8 +53,7 @@ bool parseParameterIndex (AAX_CParamID id, int32_t& index) noexcept
 /** The fake host of this build's kind for the plug-in file found beside the adapter. */
 std::unique_ptr<IFakeHost> makeFakeHostOfThisBuild (Ponteva_Parameters& owner)
 {
-    const std::string extension = PluginFileExtension();
-    const std::string path = FindPluginFile (std::string (VST_PLUGIN_NAME) + "." + extension);
+    const std::string path = FindPluginFile (PluginFileName());
 
     if (std::strcmp (PLUGIN_KIND, "vst") == 0)
         return std::make_unique<CFakeHostVST2> (&owner, path);
@@ -63,7 +62,7 @@ std::unique_ptr<IFakeHost> makeFakeHostOfThisBuild (Ponteva_Parameters& owner)
         return std::make_unique<CFakeHostVST3> (&owner, path);
 
     Logger().Log (kFakeHost, LogLevel::Error, "Extension not well defined ", "\n[LOG] ## VST_PLUGIN_NAME = ",
-                  VST_PLUGIN_NAME, "\n[LOG] ## file_extension = ", extension);
+                  VST_PLUGIN_NAME, "\n[LOG] ## file_extension = ", PluginFileExtension());
     return nullptr;
 }
 

@@ -18,3 +18,22 @@ function(vornix_without_sanitizers target)
     endif()
   endforeach()
 endfunction()
+
+# The folder of an installation that holds the plug-in beside the programs that load it from
+# their own folder (the standalone application and the AAX adapter).
+include(GNUInstallDirs)
+set(VORNIX_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/Vornix2")
+
+# For a target that loads the plug-in library from its own folder: the build tree keeps a copy
+# of Vornix2.so beside it, refreshed whenever the plug-in is rebuilt, and the install component
+# of the target puts the plug-in beside it too, so that the component works on its own.
+function(vornix_plugin_beside target component)
+  set(copy "${CMAKE_CURRENT_BINARY_DIR}/Vornix2.so")
+  add_custom_command(OUTPUT "${copy}"
+    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:Vornix2>" "${copy}"
+    DEPENDS Vornix2
+    COMMENT "Placing Vornix2.so beside ${target}")
+  add_custom_target(${target}Plugin ALL DEPENDS "${copy}")
+  add_dependencies(${target} ${target}Plugin)
+  install(FILES "$<TARGET_FILE:Vornix2>" DESTINATION "${VORNIX_INSTALL_DIR}" COMPONENT ${component})
+endfunction()

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace vornix::test {
 
@@ -119,6 +124,46 @@ protected:
 private:
     void* handle = nullptr;
 };
+
+/** How a program that a test ran ended, and what it wrote on each of its output streams. */
+struct ProgramRun
+{
+    /** The exit status (128 + n for signal n), or -1 when the program did not start. */
+    int status = -1;
+    std::string out, err;
+};
+
+/** Runs a program to its end in the folder given (the test's own when empty), with the
+    test's environment. */
+inline ProgramRun runProgram (std::vector<std::string> arguments, const fs::path& workingFolder = {})
+{
+    CapturedOutput out, err;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init (&actions);
+    ::posix_spawn_file_actions_adddup2 (&actions, out.fd(), STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2 (&actions, err.fd(), STDERR_FILENO);
+    if (! workingFolder.empty())
+        ::posix_spawn_file_actions_addchdir_np (&actions, workingFolder.c_str());
+
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back (argument.data());
+    argv.push_back (nullptr);
+
+    ProgramRun run;
+    pid_t pid = -1;
+    if (::posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    {
+        int status = 0;
+        ::waitpid (pid, &status, 0);
+        run.status = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    }
+
+    ::posix_spawn_file_actions_destroy (&actions);
+    run.out = out.text();
+    run.err = err.text();
+    return run;
+}
 
 /** The user's log folder of the test process (a temporary folder). */
 inline fs::path userLogFolder()

@@ -10,6 +10,7 @@
 #include "presets/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 #include "X11ViewContainer.h"   // last: Xlib's macros would clash with JUCE's headers
 
 #include <AAX_IEffectGUI.h>
@@ -183,13 +184,9 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
     // The editor takes the pointer once it shows: middle C's white key, near its front (the
     // bottom page shows the keyboard 356 px down and the key 550 px across), is drawn.
     const juce::Point<int> whiteKey = window.getScreenPosition() + juce::Point<int> (550, 356 + 110);
-    bool shown = false;
-    for (int wait = 0; wait < 100 && ! shown; ++wait)
-    {
-        RunTimer (*gui, window, 10);
-        shown = display.takeScreenshot().getPixelAt (whiteKey.x, whiteKey.y).getBrightness() > 0.7f;
-    }
-    ASSERT_TRUE (shown) << "the editor never showed";
+    ASSERT_TRUE (waitUntil ([&] { return display.takeScreenshot().getPixelAt (whiteKey.x, whiteKey.y).getBrightness() > 0.7f; },
+                            [&] { RunTimer (*gui, window, 10); }))
+        << "the editor never showed";
 
     // The bend knob (parameter 114) of the keyboard module, at 48, 89 in the module that
     // lies 823 px down the instrument panel; the bottom page is scrolled 551 px under a
@@ -199,28 +196,17 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
     const juce::Point<int> knob = window.getScreenPosition() + juce::Point<int> (48 + 23, 27 + 823 + 89 - 551 + 19);
     instance.Controller().TakeRequests();
 
-    // The press comes with the pointer's arrival (before the knob's hover popup could open).
-    // The plug-in takes it at one of the host's next timer calls, however busy the machine
-    // is, and shows the knob's value popup below and to the right of it; then the drag, in
-    // one move.
+    // The press comes with the pointer's arrival, and only once: a press the plug-in lost
+    // leaves the knob where it was and fails the test. The plug-in has seen the pointer
+    // arrive once it shows the knob's value popup below and to the right of it (the press
+    // opens it, as the pointer's rest does), at one of the host's next timer calls however
+    // busy the machine is. Then the drag, in one move.
     pointer.moveTo (knob);
     pointer.press();
     const juce::Point<int> popup = knob + juce::Point<int> (100, 35);
-    bool pressed = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (15);
-    for (int wait = 0; std::chrono::steady_clock::now() < end && ! pressed; ++wait)
-    {
-        // A user whose click went unseen on a busy machine clicks again.
-        if (wait == 100)
-        {
-            pointer.release();
-            RunTimer (*gui, window, 5);
-            pointer.press();
-        }
-        RunTimer (*gui, window, 5);
-        pressed = display.takeScreenshot().getPixelAt (popup.x, popup.y).getBrightness() > 0.7f;
-    }
-    ASSERT_TRUE (pressed) << "the plug-in never took the press";
+    ASSERT_TRUE (waitUntil ([&] { return display.takeScreenshot().getPixelAt (popup.x, popup.y).getBrightness() > 0.7f; },
+                            [&] { RunTimer (*gui, window, 5); }))
+        << "the plug-in never showed the knob's value";
     // Dragged 32 px up and 40 or 41 px to the right: a knob that moves linearly rises by
     // 1/128 of its range for each pixel up, whatever the pixels across, so by a quarter. (A
     // circular knob would follow the pointer's angle around its centre.) The host hears the
@@ -228,17 +214,18 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
     // however busy the machine is.
     const double expected = std::min (1.0, start + 32.0 / 128.0);
     double held = -1.0;
-    for (int wait = 0; wait < 200 && std::abs (held - expected) > 1.0e-6; ++wait)
-    {
-        pointer.moveTo (knob + juce::Point<int> (40 + wait % 2, -32));
-        RunTimer (*gui, window, 5);
-        for (const auto& request : instance.DeliverAutomation())
-            if (request.parameter == "114" && request.kind == HostController::Request::SetValue)
-                held = request.value;
-    }
+    int moves = 0;
+    waitUntil ([&] { return std::abs (held - expected) <= 1.0e-6; },
+               [&] {
+                   pointer.moveTo (knob + juce::Point<int> (40 + moves++ % 2, -32));
+                   RunTimer (*gui, window, 5);
+                   for (const auto& request : instance.DeliverAutomation())
+                       if (request.parameter == "114" && request.kind == HostController::Request::SetValue)
+                           held = request.value;
+               });
     saveArtefact (display.takeScreenshot(), "ponteva-editor-knob-dragged.png");
 
-    EXPECT_NEAR (held, expected, 1.0e-6) << "from " << start;
+    EXPECT_NEAR (held, expected, 1.0e-6) << "from " << start << (held < 0.0 ? ": the knob never moved, the press was lost" : "");
     EXPECT_NEAR (instance.ParameterValue ("114"), held, 1.0e-6);
 
     pointer.release();

@@ -104,17 +104,10 @@ TEST (Ponteva, TheTestHostDumpsItsDescriptionAsSpecified)
     // The dump of every id, stem, field, MIDI node, procedure and property, written out by
     // hand in the fixture: a private data block the size of a pointer, and the render
     // callback's properties in the order they are set.
-    const std::string command = std::string (VORNIX_AAX_HOST_TOOL) + " " + VORNIX_PONTEVA;
-    std::string dump;
-    if (FILE* pipe = ::popen (command.c_str(), "r"))
-    {
-        char line[512];
-        while (std::fgets (line, sizeof (line), pipe) != nullptr)
-            dump += line;
-        EXPECT_EQ (::pclose (pipe), 0);
-    }
-
-    EXPECT_EQ (dump, readFile (fs::path (VORNIX_AAX_FIXTURES) / "PontevaDescription.txt"));
+    const ProgramRun run = runProgram ({ VORNIX_AAX_HOST_TOOL, VORNIX_PONTEVA });
+    EXPECT_EQ (run.status, 0);
+    EXPECT_EQ (run.err, "");
+    EXPECT_EQ (run.out, readFile (fs::path (VORNIX_AAX_FIXTURES) / "PontevaDescription.txt"));
 }
 
 TEST (Ponteva, ExportsItsEntryPointsAndNothingElse)

@@ -225,34 +225,49 @@ TEST_F (BrowserParts, HistoryGoesBackAndForwardAndAChoiceAfterBackEndsTheForward
 
     browser->selectPreset (a);
     browser->selectPreset (b);
+    browser->selectPreset (c);
     EXPECT_TRUE (bar.getPreviousButton().isEnabled());
     EXPECT_FALSE (bar.getNextButton().isEnabled());
 
-    browser->actionListenerCallback ("<");
-    EXPECT_EQ (a, browser->getCurrentEntry());
-    EXPECT_FALSE (bar.getPreviousButton().isEnabled()) << "nothing left to go back to";
-    EXPECT_TRUE (bar.getNextButton().isEnabled());
-    EXPECT_EQ (juce::String ("bassLow"), bar.getNameField().getText());
+    // Each step lands on the preset next to it in the history, whichever way it goes.
+    struct Step
+    {
+        const char* command;
+        const PresetMapEntry* lands;
+        bool previous, next;
+        const char* what;
+    };
+    const Step steps[] = {
+        { "<", b, true, true, "back" },
+        { "<", a, false, true, "back again: nothing left to go back to" },
+        { "<", a, false, true, "an empty back list changes nothing" },
+        { ">", b, true, true, "forward" },
+        { ">", c, true, false, "forward again: nothing left to go forward to" },
+        { ">", c, true, false, "an empty forward list changes nothing" },
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        browser->actionListenerCallback (step.command);
+        EXPECT_EQ (step.lands, browser->getCurrentEntry());
+        EXPECT_EQ (juce::String (step.lands->name), bar.getNameField().getText());
+        EXPECT_EQ (step.previous, bar.getPreviousButton().isEnabled());
+        EXPECT_EQ (step.next, bar.getNextButton().isEnabled());
+    }
 
     browser->actionListenerCallback ("<");
-    EXPECT_EQ (a, browser->getCurrentEntry()) << "an empty back list changes nothing";
-
-    browser->actionListenerCallback (">");
-    EXPECT_EQ (b, browser->getCurrentEntry());
-    EXPECT_FALSE (bar.getNextButton().isEnabled());
-
-    browser->actionListenerCallback ("<");
-    browser->selectPreset (c);
+    browser->selectPreset (a);
     EXPECT_TRUE (browser->getForwardHistory().isEmpty());
     EXPECT_FALSE (bar.getNextButton().isEnabled());
 
-    browser->selectPreset (c);
-    EXPECT_EQ ((std::vector<int> { 1001001, 1001002, 1001001, 1001002, 1001001, 1001003 }), instrument.loadedIds)
+    browser->selectPreset (a);
+    EXPECT_EQ ((std::vector<int> { 1001001, 1001002, 1001003, 1001002, 1001001, 1001002, 1001003, 1001002, 1001001 }),
+               instrument.loadedIds)
         << "every step loads once; choosing the current preset loads nothing";
-    EXPECT_EQ ((juce::Array<const PresetMapEntry*> { a }), browser->getBackHistory());
+    EXPECT_EQ ((juce::Array<const PresetMapEntry*> { a, b }), browser->getBackHistory());
 
     browser->selectPresetById (424242);
-    EXPECT_EQ (c, browser->getCurrentEntry()) << "an id that is not on the map";
+    EXPECT_EQ (a, browser->getCurrentEntry()) << "an id that is not on the map";
 }
 
 TEST_F (BrowserParts, SnapshotsTakeRecallAndReplaceWithoutTouchingTheHistory)

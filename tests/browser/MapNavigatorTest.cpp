@@ -116,26 +116,33 @@ TEST_F (MapNavigation, DragScrollsTheViewAndStopsAtTheEdges)
 
 TEST_F (MapNavigation, ThumbnailFollowsHalfASecondAfterTheLastZoomStep)
 {
-    messages.runFor (std::chrono::milliseconds (700));
-    ASSERT_TRUE (navigator.getThumbnail().isValid());
+    // However busy the machine, the thumbnail comes within a minute.
+    const auto thumbnailWidthBecomes = [this] (auto done) {
+        return test::pumpMessagesUntil ([&] { return navigator.getThumbnail().isValid() && done (navigator.getThumbnail().getWidth()); },
+                                        60000);
+    };
+    ASSERT_TRUE (thumbnailWidthBecomes ([] (int) { return true; }));
     EXPECT_EQ (1024, navigator.getThumbnail().getWidth()) << "the whole map at its own size";
 
-    // Steps of a zoom: the thumbnail waits for the last one.
+    // Steps of a zoom: each starts the half-second wait again, and the thumbnail waits for
+    // the last one.
     for (float z : { 0.9f, 0.7f, 0.5f })
     {
         map->setZoom (z);
-        messages.runFor (std::chrono::milliseconds (150));
+        EXPECT_TRUE (navigator.isTimerRunning());
+        EXPECT_EQ (juce::ViewportNavigator::thumbnailDelayMs, navigator.getTimerInterval());
     }
 
     EXPECT_EQ (1024, navigator.getThumbnail().getWidth());
     EXPECT_EQ (1.0f, navigator.getViewRect().getWidth()) << "the rectangle follows at once";
 
-    messages.runFor (std::chrono::milliseconds (600));
-    EXPECT_EQ (512, navigator.getThumbnail().getWidth());
+    ASSERT_TRUE (thumbnailWidthBecomes ([] (int width) { return width != 1024; }));
+    EXPECT_EQ (512, navigator.getThumbnail().getWidth()) << "rendered once, at the last step's size";
+    EXPECT_FALSE (navigator.isTimerRunning());
 
     // A map zoomed past its own size is rendered no larger than at zoom 1.
     map->setZoom (5.0f);
-    messages.runFor (std::chrono::milliseconds (600));
+    ASSERT_TRUE (thumbnailWidthBecomes ([] (int width) { return width != 512; }));
     EXPECT_EQ (juce::ViewportNavigator::largestThumbnailSide, navigator.getThumbnail().getWidth());
 }
 

@@ -6,6 +6,7 @@
 #include "editor/ScreenPointer.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 
 #include <CMapLookAndFeel.h>
 #include <CPresetMapComponent.h>
@@ -16,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <chrono>
 
 using namespace vornix;
 using test::mapEntry;
@@ -95,6 +96,12 @@ protected:
         return alert != nullptr && alert->getName() == title ? alert : nullptr;
     }
 
+    /** A load on the build's worker that lasts until the build is asked to stop. */
+    static void loadUntilStopped()
+    {
+        test::waitUntil ([] { return juce::Thread::currentThreadShouldExit(); }, [] {});
+    }
+
     /** Answers the rebuild's question with OK. */
     void startBuild()
     {
@@ -120,9 +127,16 @@ TEST_F (MapRebuild, RightButtonOffersTheRebuildWhichAsksFirst)
     test::ScreenPointer pointer (display.getName());
     ASSERT_TRUE (pointer.isAvailable());
 
+    // The pointer where JUCE has seen it: over the component, or over the menu's item.
+    const juce::MouseInputSource mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto pointerOver = [&mouse] (juce::Component* c) {
+        auto* under = mouse.getComponentUnderMouse();
+        return c != nullptr && under != nullptr && (under == c || c->isParentOf (under));
+    };
+
     // The right button opens the menu where the mouse is; its one item asks the question.
     pointer.moveTo (map->localPointToGlobal (juce::Point<int> (300, 300)));
-    pumpUntil ([] { return false; }, 200);
+    ASSERT_TRUE (pumpUntil ([&] { return pointerOver (map); }));
     map->mouseDown (test::mouseAt (*map, 300, 300, juce::ModifierKeys::rightButtonModifier));
     juce::Component::SafePointer<juce::Component> menu;
     ASSERT_TRUE (pumpUntil ([&]
@@ -134,17 +148,19 @@ TEST_F (MapRebuild, RightButtonOffersTheRebuildWhichAsksFirst)
         return menu != nullptr;
     }));
 
-    // The menu watches the button: it must see it down, then up. A click it has not seen
-    // yet is given again, as a user would.
+    // The menu takes a click once it has seen the pointer over its item and the button
+    // down, and then up a quarter of a second at least after it opened. A click it has not
+    // seen yet is given again, as a user would.
+    const auto menuOpened = std::chrono::steady_clock::now();
     juce::AlertWindow* question = nullptr;
 
     for (int attempt = 0; attempt < 3 && question == nullptr && menu != nullptr; ++attempt)
     {
-        pumpUntil ([] { return false; }, 200);
         pointer.moveTo (menu->getScreenBounds().getCentre());
-        pumpUntil ([] { return false; }, 200);
+        pumpUntil ([&] { return pointerOver (menu.getComponent()); });
         pointer.press();
-        pumpUntil ([] { return false; }, 200);
+        pumpUntil ([&] { return mouse.isDragging(); });
+        pumpUntil ([&] { return std::chrono::steady_clock::now() > menuOpened + std::chrono::milliseconds (300); });
         pointer.release();
         question = waitForAlert ("Rebuild Preset Map");
     }
@@ -190,7 +206,9 @@ TEST_F (MapRebuild, FinishedBuildSaysSoThenClosesTheWindow)
 
 TEST_F (MapRebuild, CancelledBuildClosesTheWindowWithoutTheNote)
 {
-    instrument.onLoad = [] (int) { std::this_thread::sleep_for (std::chrono::milliseconds (150)); };
+    // Each load lasts until the build is asked to stop: the cancel comes while the first one
+    // runs, however late this thread runs.
+    instrument.onLoad = [] (int) { loadUntilStopped(); };
     startBuild();
 
     auto* progress = map->getBuilder()->getAlertWindow();
@@ -200,7 +218,7 @@ TEST_F (MapRebuild, CancelledBuildClosesTheWindowWithoutTheNote)
 
     ASSERT_TRUE (pumpUntil ([this] { return selector.reports == 1; }));
     EXPECT_EQ (nullptr, selector.window);
-    EXPECT_LT (instrument.loadedIds.size(), 5u) << "the build stopped at the preset after the cancel";
+    EXPECT_EQ (1u, instrument.loadedIds.size()) << "the build stopped after the preset it was loading at the cancel";
     EXPECT_EQ (0, instrument.getProcessCounter());
     EXPECT_EQ (nullptr, test::currentAlert()) << "no closing note";
 }
@@ -213,8 +231,7 @@ TEST_F (MapRebuild, MapThatGoesWhileItsBuildRunsStopsTheBuildFirst)
     instrument.onLoad = [&loads] (int)
     {
         ++loads;
-        for (int wait = 0; wait < 1000 && ! juce::Thread::currentThreadShouldExit(); ++wait)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        loadUntilStopped();
     };
     startBuild();
     ASSERT_TRUE (pumpUntil ([&] { return loads.load() > 0; }));

@@ -3,6 +3,7 @@
 // touches, each as a table of cases.
 
 #include "ACableInput.h"
+#include "ACablePanel.h"
 #include "CableSetView.h"
 #include "PatchCable.h"
 #include "WidgetTestSupport.h"
@@ -198,44 +199,66 @@ TEST (CablePhysics, AClockReadingRunsOneStepPerTenMillisecondsFromOneToAHundred)
 
 TEST (CablePhysics, ThePointerPushesOnlyWithinFiftyPixelsAndFifteenAtTwentyFive)
 {
-    const auto middleVelocityAfterOneStep = [] (double pointerX, double pointerY, bool animation, bool dragging) {
-        CablePhysics physics;
-        PatchCable cable (100, 300, 490, 300, physics, nullptr);
-        std::int64_t clock = 0;
-        settle (cable, clock, 30);
-        const CableMass& middle = cable.getMasses()[20];
-        physics.animation = animation;
-        cable.setDragging (dragging);
-        physics.pointerX = middle.x + (pointerX);
-        physics.pointerY = middle.y + (pointerY);
-        cable.step (clock + 10);
-        return std::make_pair (middle.velocityX, middle.velocityY);
+    // The pointer pushes a point where it sees it: a high point displaced away from the
+    // perspective's centre. Low on the panel the middle of a cable is seen 36 px lower than
+    // it lies, farther than the push reaches from where the cable lies.
+    struct View
+    {
+        double factor;
+        int centreX, centreY;
+        Span cable;
     };
-    const auto still = middleVelocityAfterOneStep (-1000, -1000, true, false);
-    // At 25 px the force is 15, upward here: two force passes of 0.01 s on a mass of 0.01
-    // add close to 2 x 15 px/s.
-    const auto pushed = middleVelocityAfterOneStep (0, 25, true, false);
-    EXPECT_NEAR (0.0, pushed.first - still.first, 1.0e-9);
-    EXPECT_NEAR (-30.0, pushed.second - still.second, 1.0);
-    const auto beside = middleVelocityAfterOneStep (-25, 0, true, false);
-    EXPECT_NEAR (30.0, beside.first - still.first, 1.0);
+    const View views[] = {
+        { 0.0, 0, 0, { 100, 300, 490, 300, "no perspective" } },
+        { ACablePanel::perspectiveFactor, ACablePanel::perspectiveX, ACablePanel::perspectiveY,
+          { 100, 1000, 490, 1000, "the panel's perspective, low on the panel" } },
+    };
+    for (const View& view : views)
+    {
+        SCOPED_TRACE (view.cable.name);
+        // The pointer at (dx, dy) from where it sees the middle mass.
+        const auto middleVelocityAfterOneStep = [&view] (double dx, double dy, bool animation, bool dragging) {
+            CablePhysics physics;
+            physics.perspectiveFactor = view.factor;
+            physics.perspectiveCentreX = view.centreX;
+            physics.perspectiveCentreY = view.centreY;
+            PatchCable cable (view.cable.x1, view.cable.y1, view.cable.x2, view.cable.y2, physics, nullptr);
+            std::int64_t clock = 0;
+            settle (cable, clock, 30);
+            const CableMass& middle = cable.getMasses()[20];
+            physics.animation = animation;
+            cable.setDragging (dragging);
+            physics.pointerX = middle.x + (middle.x - view.centreX) * middle.height * view.factor + dx;
+            physics.pointerY = middle.y + (middle.y - view.centreY) * middle.height * view.factor + dy;
+            cable.step (clock + 10);
+            return std::make_pair (middle.velocityX, middle.velocityY);
+        };
+        const auto still = middleVelocityAfterOneStep (-1000, -1000, true, false);
+        // At 25 px the force is 15, upward here: two force passes of 0.01 s on a mass of 0.01
+        // add close to 2 x 15 px/s.
+        const auto pushed = middleVelocityAfterOneStep (0, 25, true, false);
+        EXPECT_NEAR (0.0, pushed.first - still.first, 1.0e-9);
+        EXPECT_NEAR (-30.0, pushed.second - still.second, 1.0);
+        const auto beside = middleVelocityAfterOneStep (-25, 0, true, false);
+        EXPECT_NEAR (30.0, beside.first - still.first, 1.0);
 
-    struct Case
-    {
-        double dx, dy;
-        bool animation, dragging;
-        const char* name;
-    };
-    const Case noEffect[] = {
-        { 0, 51, true, false, "51 px below the middle, farther than 50 px from every point" },
-        { 0, 25, false, false, "animation off" },
-        { 0, 25, true, true, "a dragged cable" },
-    };
-    for (const Case& c : noEffect)
-    {
-        const auto v = middleVelocityAfterOneStep (c.dx, c.dy, c.animation, c.dragging);
-        EXPECT_EQ (still.first, v.first) << c.name;
-        EXPECT_EQ (still.second, v.second) << c.name;
+        struct Case
+        {
+            double dx, dy;
+            bool animation, dragging;
+            const char* name;
+        };
+        const Case noEffect[] = {
+            { 0, 51, true, false, "51 px below the middle, farther than 50 px from every point" },
+            { 0, 25, false, false, "animation off" },
+            { 0, 25, true, true, "a dragged cable" },
+        };
+        for (const Case& c : noEffect)
+        {
+            const auto v = middleVelocityAfterOneStep (c.dx, c.dy, c.animation, c.dragging);
+            EXPECT_EQ (still.first, v.first) << c.name;
+            EXPECT_EQ (still.second, v.second) << c.name;
+        }
     }
 }
 
@@ -375,7 +398,7 @@ TEST (CableSetView, TheDirtyAreaHoldsWhereMovedCablesWereAndAreNowCutAtTheLeftAn
         const char* name;
         std::vector<Span> cables;
         /** Applied after the first drawing: (cable, dx, dy) shakes; -1 selects cable 0, -2
-            selects none. */
+            selects none, -3 runs a step of the drawing order's sort. */
         std::vector<std::array<int, 3>> changes;
         CRect expected;
     };
@@ -389,6 +412,8 @@ TEST (CableSetView, TheDirtyAreaHoldsWhereMovedCablesWereAndAreNowCutAtTheLeftAn
         { "one of two moved", { { 100, 100, 490, 100, "" }, { 500, 600, 800, 600, "" } }, { { 1, 0, 10 } }, { 495, 595, 805, 615 } },
         { "a selection redraws everything", { { 100, 100, 490, 100, "" } }, { { -1, 0, 0 } }, { 0, 0, 1010, 1360 } },
         { "selecting none where none is selected redraws nothing", { { 100, 100, 490, 100, "" } }, { { -2, 0, 0 } }, { -1, -1, -1, -1 } },
+        { "a sort step that swaps two crossing cables redraws where they cross",
+          { { 120, 200, 150, 420, "" }, { 100, 300, 880, 300, "" } }, { { -3, 0, 0 } }, { 115, 295, 155, 305 } },
     };
     for (const Case& c : cases)
     {
@@ -400,7 +425,9 @@ TEST (CableSetView, TheDirtyAreaHoldsWhereMovedCablesWereAndAreNowCutAtTheLeftAn
         EXPECT_FALSE (set.view.needsRedraw()) << c.name;
         for (const auto& [index, dx, dy] : c.changes)
         {
-            if (index < 0)
+            if (index == -3)
+                set.view.reorderStep();
+            else if (index < 0)
                 set.view.selectCable (index == -1 ? cables[0] : nullptr);
             else
                 cables[(std::size_t) index]->shake (dx, dy);

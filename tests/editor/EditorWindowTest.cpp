@@ -15,6 +15,7 @@
 #include "X11HostWindow.h"
 #include "presets/TestFolders.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -422,13 +423,14 @@ TEST (EditorWindow, TellsTheWidgetsWhereTheWindowIsOnTheScreen)
     ASSERT_TRUE (editor.open (host.getHandle()));
     auto* probe = new PlaceProbe;
     editor.getPanel()->addChild (probe);
+    // The host and the editor run until the probe has heard where the window is.
     const auto settle = [&] (juce::Point<int> expected) {
-        for (int i = 0; i < 200 && probe->heard != expected; ++i)
-        {
-            host.drain();
-            vornix.tick();
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
+        EXPECT_TRUE (waitUntil ([&] { return probe->heard == expected; },
+                                [&] {
+                                    host.drain();
+                                    vornix.tick();
+                                }))
+            << "the widgets were never told the window stands at " << expected.toString();
     };
 
     // The window's top-left corner on the screen, less the page's scroll.
@@ -438,11 +440,8 @@ TEST (EditorWindow, TellsTheWidgetsWhereTheWindowIsOnTheScreen)
 
     // The host's window moves: the embedded window stays where it is within it.
     display.moveWindow ((unsigned long) host.getHandle(), 300, 200);
-    for (int i = 0; i < 200 && host.getScreenPosition() == expected + juce::Point<int> (0, 35); ++i)
-    {
-        host.drain();
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
+    ASSERT_TRUE (waitUntil ([&] { return host.getScreenPosition() != expected + juce::Point<int> (0, 35); }, [&] { host.drain(); }))
+        << "the window manager never moved the host's window";
     expected = host.getScreenPosition() - juce::Point<int> (0, 35);
     settle (expected);
     EXPECT_EQ (expected, probe->heard);

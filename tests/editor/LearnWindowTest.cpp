@@ -134,6 +134,8 @@ TEST_F (LearnWindow, ShowsEachAssignmentAndAssignsOnlyControlsOfItsKindsRange)
         { "an MSB out of the list", nrpn, 428, Shown::chooseMsb, 300, "ASSIGNED", nrpn, 128 + 44 * 128 + 44, true, -1, 44, 44 },
         { "NRPN ticked with no control", 0, -1, Shown::tickNrpn, 0, "ASSIGNED", nrpn, 128, true, -1, 0, 0 },
         { "NRPN unticked gives its LSB's controller", nrpn, 428, Shown::tickNrpn, 0, "ASSIGNED", controller, 44, false, 44, -1, -1 },
+        { "NRPN 0 / 120 unticked gives the list's last controller", nrpn, 128 + 120, Shown::tickNrpn, 0, "ASSIGNED", controller, 119, false, 119, -1, -1 },
+        { "NRPN 5 / 127 unticked gives the list's last controller", nrpn, 128 + 5 * 128 + 127, Shown::tickNrpn, 0, "ASSIGNED", controller, 119, false, 119, -1, -1 },
     };
 
     for (const Shown& c : cases)

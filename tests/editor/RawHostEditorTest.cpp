@@ -9,12 +9,11 @@
 #include "X11HostWindow.h"
 #include "presets/TestFolders.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <dlfcn.h>
-#include <thread>
 
 namespace vornix::test {
 namespace {
@@ -60,13 +59,17 @@ TEST_F (RawHostEditor, OpensTheWindowInTheHostsWindowAndClosesIt)
     for (const char* artefact : { "editor-raw-host.png", "editor-raw-host-reopened.png" })
     {
         EXPECT_EQ (1, dispatch (effEditOpen, 0, host.getHandle()));
-        for (int i = 0; i < 50; ++i)
-        {
-            dispatch (effEditIdle);
-            host.drain();
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-        const juce::Image screen = display.takeScreenshot();
+        // The host idles the editor until the screen shows it, however busy the machine is.
+        juce::Image screen;
+        waitUntil (
+            [&] {
+                screen = display.takeScreenshot();
+                return countDifferences (screen, host.getScreenPosition(), expected) == 0;
+            },
+            [&] {
+                dispatch (effEditIdle);
+                host.drain();
+            });
         ASSERT_TRUE (screen.isValid());
         saveArtefact (screen, artefact);
         EXPECT_EQ (0, countDifferences (screen, host.getScreenPosition(), expected)) << artefact;

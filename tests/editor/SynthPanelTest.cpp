@@ -17,6 +17,7 @@
 #include "EditorPictures.h"
 #include "JackPlaces.h"
 #include "PixelDifferences.h"
+#include "StyleSupport.h"
 #include "VornakPanel.h"
 #include "VornakSynthPanel.h"
 #include "VykBigCurveEdit.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -342,27 +344,27 @@ TEST_F (SynthPanel, HoldsEveryWidgetOfTheInstrumentsLayoutWhereItsDescriptionPut
 TEST_F (SynthPanel, EveryControlIsBoundToItsParameter)
 {
     ASSERT_NE (nullptr, synth);
-    // A host's value reaches the widget of its index at the next idle.
-    struct Case
-    {
-        int parameter;
-        int x, y;
-    };
-    set (25, 0.0f);
-    set (62, 0.0f);
-    idleAfter (60);
-    ASSERT_NE (nullptr, widgetAt<ASlider> (*synth, 463, 16));
-    ASSERT_NE (nullptr, widgetAt<AKnob> (*synth, 480, 332));
-    const int handleAtZero = widgetAt<ASlider> (*synth, 463, 16)->getHandlePosition();
-    const int frameAtZero = widgetAt<AKnob> (*synth, 480, 332)->getFrameIndex();
-    set (25, 1.0f);
-    set (62, 1.0f);
-    idleAfter (60);
-    EXPECT_NE (handleAtZero, widgetAt<ASlider> (*synth, 463, 16)->getHandlePosition()) << "the cutoff slider stays";
-    EXPECT_NE (frameAtZero, widgetAt<AKnob> (*synth, 480, 332)->getFrameIndex()) << "the lag knob stays";
+    // Every control's parameter moves to a value of its own, far from those of the controls
+    // drawn beside it; a host's values reach the widgets at the next idle, and each shows its
+    // own parameter's.
+    std::vector<AParameterWidget*> controls;
     for (AComponent* child : synth->getChildren())
         if (auto* w = dynamic_cast<AParameterWidget*> (child))
-            EXPECT_EQ (vornix.instrument->getParameter (w->getParameterIndex()), w->getValue()) << dumped (*child, gui());
+            controls.push_back (w);
+    ASSERT_FALSE (controls.empty());
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        set (controls[i]->getParameterIndex(), (float) std::fmod (0.1 + 0.618034 * (double) i, 1.0));
+    idleAfter (60);
+    for (AParameterWidget* w : controls)
+    {
+        const float value = vornix.instrument->getParameter (w->getParameterIndex());
+        if (auto* slider = dynamic_cast<ASlider*> (w))
+            EXPECT_EQ (slider->getDescriptor()->handlePosition (value), slider->getHandlePosition()) << dumped (*w, gui());
+        else if (auto* knob = dynamic_cast<AKnob*> (w))
+            EXPECT_EQ (frameOfValue (value, knob->getDescriptor()->frames), knob->getFrameIndex()) << dumped (*w, gui());
+        else
+            ADD_FAILURE() << "a control that shows no value: " << dumped (*w, gui());
+    }
 }
 
 //==============================================================================
@@ -584,8 +586,10 @@ TEST_F (SynthPanel, AFlapDrawsThePictureOfItsFrameOverItsWidgetsInTheSkinsColour
         EXPECT_EQ (0, flapShown (1111, { 632, 317 })) << "frame " << frame;
     }
     idleAfter (100);
-    ASSERT_EQ (8, synth->getEffectsFrame());
-    EXPECT_GT (flapShown (1107, { 42, 318 }), 1000) << "open, nothing of it is drawn";
+    ASSERT_EQ (VornakSynthPanel::flapOpenFrame, synth->getEffectsFrame());
+    // Open, nothing of it is drawn: no picture of it stands where it stood.
+    for (int frame = 0; frame < VornakSynthPanel::flapOpenFrame; ++frame)
+        EXPECT_GT (flapShown (1101 + frame, { 42, 318 }), 1000) << "open, and frame " << frame << "'s picture is drawn";
     saveArtefact (renderFrame (*vornix.editor().getFrame()), "synth-panel-effects-open.png");
 }
 

@@ -405,6 +405,50 @@ TEST_F (Toolbar, SavingNewAndDeletingThroughTheWidgetsEndOnDisk)
     EXPECT_EQ (withYoursAt (expected, 2), tree());
 }
 
+TEST_F (Toolbar, EntriesUnderAnotherBankChangeThatBankOnly)
+{
+    using Lines = std::vector<std::string>;
+    struct Case
+    {
+        /** In the Save As menu, else in the bank menu. */
+        bool saveAs;
+        Lines path;
+        /** The tree of the bank Yours after the entry, the others' unchanged. */
+        Lines yours;
+    };
+    const Case cases[] = {
+        { false, { "Yours", "New subbank ..." },
+          { "P3 Yours USER", "P3 B0 Bass", "P3 B0 I0 y1", "P3 B1 Default0", "P3 B1 I0 Default0" } },
+        { false, { "Yours", "Bass", "New preset ..." }, { "P3 Yours USER", "P3 B0 Bass", "P3 B0 I0 Default0", "P3 B0 I1 y1" } },
+        { true, { "Yours", "New subbank ..." },
+          { "P3 Yours USER", "P3 B0 Bass", "P3 B0 I0 y1", "P3 B1 Default0", "P3 B1 I0 Default0" } },
+        { true, { "Yours", "Bass", "New preset ..." }, { "P3 Yours USER", "P3 B0 Bass", "P3 B0 I0 Default0", "P3 B0 I1 y1" } },
+        { true, { "Yours", "Bass", "y1" }, { "P3 Yours USER", "P3 B0 Bass", "P3 B0 I0 Default0", "P3 B0 I1 y1" } },
+    };
+    const auto split = [] (const Lines& tree) {
+        std::pair<Lines, Lines> parts;
+        for (const std::string& line : tree)
+            (line.rfind ("P3 ", 0) == 0 ? parts.second : parts.first).push_back (line);
+        return parts;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.saveAs ? "Save As" : "Bank") + " > " + c.path.front() + " > " + c.path[1]
+                      + (c.path.size() > 2 ? " > " + c.path[2] : ""));
+        dataRoot.deleteRecursively();
+        dataRoot.createDirectory();
+        writeSeveralBanks();
+        ASSERT_NO_FATAL_FAILURE (openEditor (2, 0, 1));
+        const Lines others = split (tree()).first;
+        ASSERT_TRUE (choose (c.saveAs ? toolbar->getSaveAsMenu() : toolbar->getBankMenu(), c.path));
+        tick();
+        const auto [othersAfter, yours] = split (tree());
+        EXPECT_EQ (others, othersAfter) << "only the bank the entry stands under changes";
+        EXPECT_EQ (c.yours, yours);
+        vornix.reset();
+    }
+}
+
 TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesNothing)
 {
     writeStore ({ { "Mine", false, { { "Leads", { "one", "two" } } } }, { "Yours", false, { { "Bass", { "y1" } } } } });

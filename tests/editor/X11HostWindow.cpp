@@ -1,9 +1,10 @@
 #include "X11HostWindow.h"
 
-#include <X11/Xlib.h>
+#include "support/WaitUntil.h"
 
-#include <chrono>
-#include <thread>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
 
 namespace vornix::test {
 
@@ -18,21 +19,26 @@ X11HostWindow::X11HostWindow (const std::string& displayName, int width, int hei
 {
     Display* display = XOpenDisplay (displayName.c_str());
     if (display == nullptr)
+    {
+        ADD_FAILURE() << "the host's window finds no display " << displayName;
         return;
+    }
     connection->display = display;
     connection->window = XCreateSimpleWindow (display, DefaultRootWindow (display), 40, 40, (unsigned) width, (unsigned) height, 0, 0, 0);
     XStoreName (display, connection->window, "Vornix host");
     XMapWindow (display, connection->window);
-    // Mapped once the window manager has placed it; a few seconds at most.
-    for (int i = 0; i < 500 && ! connection->mapped; ++i)
-    {
-        XSync (display, False);
-        XWindowAttributes attributes;
-        connection->mapped = XGetWindowAttributes (display, connection->window, &attributes) != 0 && attributes.map_state == IsViewable;
-        drain();
-        if (! connection->mapped)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
+    // Mapped once the window manager has placed it, which takes seconds on a machine
+    // loaded far past its cores.
+    connection->mapped = waitUntil (
+        [&] {
+            XSync (display, False);
+            XWindowAttributes attributes;
+            return XGetWindowAttributes (display, connection->window, &attributes) != 0 && attributes.map_state == IsViewable;
+        },
+        [this] { drain(); });
+    if (! connection->mapped)
+        ADD_FAILURE() << "the window manager did not show the host's window (" << width << " x " << height << ") on " << displayName
+                      << " within " << patientWait.count() << " s";
 }
 
 X11HostWindow::~X11HostWindow()

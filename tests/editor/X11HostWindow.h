@@ -11,6 +11,8 @@ namespace vornix::test {
 class X11HostWindow
 {
 public:
+    /** Shows the window and waits for the window manager to map it: up to a minute, after
+        which the test fails, saying so. */
     X11HostWindow (const std::string& displayName, int width, int height);
     ~X11HostWindow();
 

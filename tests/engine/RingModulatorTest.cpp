@@ -9,6 +9,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace vornix::test {
@@ -318,52 +320,75 @@ bool sameBits (float a, float b)
     return std::memcmp (&a, &b, sizeof a) == 0;
 }
 
+/** A width of the oversampling filters, with what a processor needs to run it. */
+struct FilterWidth
+{
+    Oversampling2x::Width width;
+    const char* name;
+    const char* instructions;
+};
+
+const FilterWidth filterWidths[] = {
+    { Oversampling2x::Width::two, "TwoSumsAtOnce", "SSE2" },
+    { Oversampling2x::Width::four, "FourSumsAtOnce", "AVX2" },
+    { Oversampling2x::Width::eight, "EightSumsAtOnce", "AVX-512" },
+};
+
+void PrintTo (const FilterWidth& width, std::ostream* out)
+{
+    *out << width.name;
+}
+
+class Oversampling2xWidth : public ::testing::TestWithParam<FilterWidth>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P (EveryWidth, Oversampling2xWidth, ::testing::ValuesIn (filterWidths),
+                          [] (const ::testing::TestParamInfo<FilterWidth>& info) { return std::string (info.param.name); });
+
 // Runs of every length around the lane groups and the pieces, long enough together to wrap
 // the rings many times, give exactly the bits of the sums written out sample by sample, at
-// every width the processor runs.
-TEST (Oversampling2x, RunsGiveTheBitsOfTheSumsSampleBySample)
+// every width; a width the processor cannot run shows as skipped.
+TEST_P (Oversampling2xWidth, RunsGiveTheBitsOfTheSumsSampleBySample)
 {
-    using Width = Oversampling2x::Width;
-    for (Width width : { Width::two, Width::four, Width::eight })
-    {
-        if (! Oversampling2x::runsWith (width))
-            continue;
-        SCOPED_TRACE (width == Width::two ? "two sums at once" : width == Width::four ? "four sums at once" : "eight sums at once");
-        std::vector<float> storage (2 * MirrorRing::kSize);
-        MirrorRing interpolator, decimator;
-        interpolator.data = storage.data();
-        decimator.data = storage.data() + MirrorRing::kSize;
-        interpolator.reset();
-        decimator.reset();
-        PlainOversampling plainInterpolator, plainDecimator;
+    const Oversampling2x::Width width = GetParam().width;
+    if (! Oversampling2x::runsWith (width))
+        GTEST_SKIP() << "this processor has no " << GetParam().instructions << ": the path of " << GetParam().name
+                     << " goes untested here";
+    std::vector<float> storage (2 * MirrorRing::kSize);
+    MirrorRing interpolator, decimator;
+    interpolator.data = storage.data();
+    decimator.data = storage.data() + MirrorRing::kSize;
+    interpolator.reset();
+    decimator.reset();
+    PlainOversampling plainInterpolator, plainDecimator;
 
-        const Wave input = scramble (11), other = scramble (12);
-        long position = 0;
-        const int lengths[] = { 1, 2, 3, 4, 5, 7, 44, 63, 64, 65, 129, 44, 44, 9, 200 };
-        for (int round = 0; round < 8; ++round)
-            for (int n : lengths)
+    const Wave input = scramble (11), other = scramble (12);
+    long position = 0;
+    const int lengths[] = { 1, 2, 3, 4, 5, 7, 44, 63, 64, 65, 129, 44, 44, 9, 200 };
+    for (int round = 0; round < 8; ++round)
+        for (int n : lengths)
+        {
+            std::vector<float> x ((size_t) n), p1 ((size_t) n), u0 ((size_t) n), u1 ((size_t) n), y ((size_t) n);
+            for (int i = 0; i < n; ++i)
             {
-                std::vector<float> x ((size_t) n), p1 ((size_t) n), u0 ((size_t) n), u1 ((size_t) n), y ((size_t) n);
-                for (int i = 0; i < n; ++i)
-                {
-                    // Values from a hundredth up to a hundred, so the sums have bits to lose.
-                    x[(size_t) i] = (float) (input (position + i) * std::pow (10.0, 2.0 * other (position + i)));
-                    p1[(size_t) i] = (float) other (position + i + 7);
-                }
-                Oversampling2x::interpolate (interpolator, x.data(), n, u0.data(), u1.data(), width);
-                Oversampling2x::decimate (decimator, x.data(), p1.data(), n, y.data(), width);
-                for (int i = 0; i < n; ++i)
-                {
-                    float e0, e1;
-                    plainInterpolator.interpolate (x[(size_t) i], e0, e1);
-                    const float e = plainDecimator.decimate (x[(size_t) i], p1[(size_t) i]);
-                    ASSERT_TRUE (sameBits (e0, u0[(size_t) i]) && sameBits (e1, u1[(size_t) i]))
-                        << "interpolated sample " << position + i << " of a run of " << n;
-                    ASSERT_TRUE (sameBits (e, y[(size_t) i])) << "decimated sample " << position + i << " of a run of " << n;
-                }
-                position += n;
+                // Values from a hundredth up to a hundred, so the sums have bits to lose.
+                x[(size_t) i] = (float) (input (position + i) * std::pow (10.0, 2.0 * other (position + i)));
+                p1[(size_t) i] = (float) other (position + i + 7);
             }
-    }
+            Oversampling2x::interpolate (interpolator, x.data(), n, u0.data(), u1.data(), width);
+            Oversampling2x::decimate (decimator, x.data(), p1.data(), n, y.data(), width);
+            for (int i = 0; i < n; ++i)
+            {
+                float e0, e1;
+                plainInterpolator.interpolate (x[(size_t) i], e0, e1);
+                const float e = plainDecimator.decimate (x[(size_t) i], p1[(size_t) i]);
+                ASSERT_TRUE (sameBits (e0, u0[(size_t) i]) && sameBits (e1, u1[(size_t) i]))
+                    << "interpolated sample " << position + i << " of a run of " << n;
+                ASSERT_TRUE (sameBits (e, y[(size_t) i])) << "decimated sample " << position + i << " of a run of " << n;
+            }
+            position += n;
+        }
 }
 
 } // namespace

@@ -44,4 +44,16 @@ inline std::string bankFileBytes (const std::string& bank,
     return bytes;
 }
 
+/** A preset whose parameter file takes about 8 kB, more than a nearly full disk holds: 40
+    words of 200 bytes. */
+inline FilePreset largePreset (const std::string& name)
+{
+    FilePreset preset { name, {} };
+
+    for (int i = 0; i < 40; ++i)
+        preset.pairs.emplace_back ("K" + std::to_string (i), std::string (200, 'v'));
+
+    return preset;
+}
+
 } // namespace vornix::test

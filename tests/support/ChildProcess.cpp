@@ -3,9 +3,10 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -52,37 +53,46 @@ int spawn (std::vector<std::string> arguments, const std::vector<std::string>& e
     auto env = mergedEnvironment (environment);
     auto argv = pointersTo (arguments);
     auto envp = pointersTo (env);
-
-    // The child holds none of the test's (or the test runner's) pipes and connections open,
-    // and a signal the test blocks or ignores does not reach it blocked or ignored.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init (&attributes);
-    sigset_t none, all;
-    sigemptyset (&none);
-    sigfillset (&all);
-    posix_spawnattr_setsigmask (&attributes, &none);
-    posix_spawnattr_setsigdefault (&attributes, &all);
-    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
     const auto log = logFile == juce::File() ? std::string ("/dev/null") : logFile.getFullPathName().toStdString();
-    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
 
-    if (handOver >= 0)
-        posix_spawn_file_actions_adddup2 (&actions, handOver, 3);
+    // Everything the child needs is made before the fork: in the copy of a process with
+    // threads it calls only what a signal handler may.
+    const int input = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int output = ::open (log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const pid_t parent = ::getpid();
+    const pid_t pid = input >= 0 && output >= 0 ? ::fork() : -1;
 
-    posix_spawn_file_actions_addclosefrom_np (&actions, handOver >= 0 ? 4 : 3);
+    if (pid == 0)
+    {
+        // The child goes with the test, however the test ends (a crash, an abort, a kill
+        // included), so that no display or server outlives it: the kernel kills the child
+        // when the test's thread that started it ends.
+        if (::prctl (PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit (127);
 
-    pid_t pid = -1;
+        // A session of its own with a clean start: no signal blocked or ignored, none of the
+        // test's (or the test runner's) pipes and connections open.
+        ::setsid();
+        sigset_t none;
+        sigemptyset (&none);
+        ::sigprocmask (SIG_SETMASK, &none, nullptr);
+        for (int n = 1; n < NSIG; ++n)
+            ::signal (n, SIG_DFL);
 
-    if (posix_spawnp (&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
-        pid = -1;
+        ::dup2 (input, 0);
+        ::dup2 (output, 1);
+        ::dup2 (output, 2);
+        if (handOver >= 0)
+            ::dup2 (handOver, 3);
+        ::close_range (handOver >= 0 ? 4 : 3, ~0U, 0);
+        ::execvpe (argv[0], argv.data(), envp.data());
+        ::_exit (127);
+    }
 
-    posix_spawn_file_actions_destroy (&actions);
-    posix_spawnattr_destroy (&attributes);
+    if (input >= 0)
+        ::close (input);
+    if (output >= 0)
+        ::close (output);
     return pid;
 }
 

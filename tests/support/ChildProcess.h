@@ -11,7 +11,9 @@ namespace vornix::test {
 /**
     A program started by a test, in a session of its own with a clean start (default signal
     dispositions, no blocked signals, none of the test's descriptors), ended with SIGTERM and
-    then SIGKILL when the object goes.
+    then SIGKILL when the object goes, and killed by the kernel when the test's thread that
+    started it ends first (a crashed test leaves nothing running): start programs from the
+    test's own thread.
 */
 class ChildProcess
 {

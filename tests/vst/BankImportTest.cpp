@@ -117,10 +117,7 @@ TEST_F (BankImport, ABankWhoseFirstSubBankTheDiskRefusesIsNotImportedEvenWhenALa
 
     // The first sub-bank's preset needs a parameter file of about 8 kB, more than the disk
     // takes; everything of the second sub-bank fits.
-    std::vector<std::pair<std::string, std::string>> manyWords;
-    for (int i = 0; i < 40; ++i)
-        manyWords.emplace_back ("K" + std::to_string (i), std::string (200, 'v'));
-    const auto bytes = bankFileBytes ("Lib", { { "Pads", { { "Huge", manyWords } } }, { "Bass", { { "Deep", { { "X", "1" } } } } } });
+    const auto bytes = bankFileBytes ("Lib", { { "Pads", { largePreset ("Huge") } }, { "Bass", { { "Deep", { { "X", "1" } } } } } });
 
     EXPECT_NE (0, importOntoAFullDisk (bytes, 4096));
     EXPECT_EQ (before, diskTree());

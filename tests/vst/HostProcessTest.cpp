@@ -1,6 +1,7 @@
 // The plug-in in host processes of their own (held_instance): a bank file that the
-// automatic loading refuses never ends a host whose display has no window manager, and two
-// hosts starting at one moment import a dropped bank once.
+// automatic loading refuses never ends a host whose display has no window manager, one that
+// a full disk kept out is imported at the next start, and two hosts starting at one moment
+// import a dropped bank once.
 
 #include "VstTestSupport.h"
 #include "presets/BankFileBytes.h"
@@ -32,6 +33,15 @@ protected:
             arguments.push_back (startFile.getFullPathName().toStdString());
 
         return std::make_unique<ChildProcess> (arguments, environment, log);
+    }
+
+    /** Every bank folder's name, as the folders hold them. */
+    std::vector<std::string> bankNames() const
+    {
+        std::vector<std::string> names;
+        for (int b = 0; dataRoot().getChildFile ("save/P" + juce::String (b) + "/NomPreset").existsAsFile(); ++b)
+            names.push_back (dataRoot().getChildFile ("save/P" + juce::String (b) + "/NomPreset").loadFileAsString().toStdString());
+        return names;
     }
 
     /** The corrupted bank file of the report: its "BANK" record holds a name with a space. */
@@ -76,6 +86,60 @@ TEST_F (HostProcess, ARefusedBankIsReportedInABoxWhereAWindowManagerRuns)
     EXPECT_EQ (0, *status) << log.loadFileAsString();
 }
 
+TEST_F (HostProcess, ABankTheDiskCouldNotStoreIsImportedAtTheNextStartAndARefusedOneIsNotTriedAgain)
+{
+    VirtualDisplay display (VirtualDisplay::WindowManager::none);
+
+    if (! display.isReady())
+        GTEST_SKIP() << "no virtual display";
+
+    // The bank's preset needs a parameter file of about 8 kB, more than the full disk of
+    // the first start takes.
+    dropIntoAutoload ("Big.vykbank2", bankFileBytes ("Big", { { "Pads", { largePreset ("Huge") } } }));
+    dropIntoAutoload ("bad.vykbank2", corruptedBank());
+
+    // The files the automatic loading handled, sorted by name.
+    const auto recorded = [this] {
+        juce::StringArray lines;
+        lines.addLines (dataRoot().getChildFile ("autoload.dat").loadFileAsString());
+        std::vector<std::string> names;
+        for (const auto& line : lines)
+            if (line.isNotEmpty())
+                names.push_back (line.fromLastOccurrenceOf (" ", false, false).toStdString());
+        std::sort (names.begin(), names.end());
+        return names;
+    };
+
+    // The refused file is remembered from the first start on; the one the disk kept out only
+    // once it is stored.
+    struct Start
+    {
+        const char* what;
+        std::vector<std::string> environment;
+        bool bigStored, badReported;
+        std::vector<std::string> recorded;
+    };
+    const Start starts[] = {
+        { "on a disk that takes no file past 4 kB", { "HELD_INSTANCE_FILE_SIZE_LIMIT=4096" }, false, true, { "bad.vykbank2" } },
+        { "on a disk with room", {}, true, false, { "Big.vykbank2", "bad.vykbank2" } },
+    };
+    for (const Start& start : starts)
+    {
+        SCOPED_TRACE (start.what);
+        const auto log = root.getChildFile ("host.log");
+        log.deleteFile();
+        auto host = startHost (0, log, start.environment);
+        const auto status = host->waitForExit (120000);
+        ASSERT_TRUE (status.has_value()) << "the host does not end";
+        EXPECT_EQ (0, *status) << log.loadFileAsString();
+
+        const auto banks = bankNames();
+        EXPECT_EQ (start.bigStored ? 1 : 0, std::count (banks.begin(), banks.end(), "Big")) << testing::PrintToString (banks);
+        EXPECT_EQ (start.badReported, log.loadFileAsString().contains ("Bank file refused")) << log.loadFileAsString();
+        EXPECT_EQ (start.recorded, recorded());
+    }
+}
+
 TEST_F (HostProcess, TwoHostsStartingTogetherImportADroppedBankOnce)
 {
     // A display of the test's own, without a window manager: with none at all JUCE would
@@ -107,10 +171,7 @@ TEST_F (HostProcess, TwoHostsStartingTogetherImportADroppedBankOnce)
             EXPECT_EQ (0, *status) << logs[h].loadFileAsString();
         }
 
-        // Every bank folder's name, as the folders hold them.
-        std::vector<std::string> names;
-        for (int b = 0; dataRoot().getChildFile ("save/P" + juce::String (b) + "/NomPreset").existsAsFile(); ++b)
-            names.push_back (dataRoot().getChildFile ("save/P" + juce::String (b) + "/NomPreset").loadFileAsString().toStdString());
+        const auto names = bankNames();
 
         if (std::count (names.begin(), names.end(), "Lib") == 1 && std::count (names.begin(), names.end(), "Lib0") == 0)
             ++importedOnce;

@@ -1,5 +1,7 @@
 #include "AaxLibrary.h"
 
+#include <os/ModulePath.h>
+
 #include <stdexcept>
 
 namespace vornix::aaxhost {
@@ -71,6 +73,11 @@ void* AaxLibrary::CreateObject (const AAX_SEffectRecord& effect, AAX_CProcPtrID 
     }
 
     return nullptr;
+}
+
+std::string AaxLibrary::Path() const
+{
+    return os::getModulePath (reinterpret_cast<const void*> (startup));
 }
 
 bool AaxLibrary::CanUnloadNow() const

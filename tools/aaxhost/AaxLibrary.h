@@ -42,6 +42,10 @@ public:
     /** ACFCanUnloadNow. */
     bool CanUnloadNow() const;
 
+    /** The library's file as the loader names it, an absolute path: the path the library
+        finds as its own. */
+    std::string Path() const;
+
     /** The exported entry point of that name, for tests that call one directly. */
     void* EntryPoint (const char* name) const { return library.symbol (name); }
 

@@ -5,14 +5,18 @@
 //     held_instance <library> <milliseconds> [<start file>]
 //
 // With a start file it waits for that file to appear before it makes the instance, so that
-// several processes start at one moment. It ends with 0 when the library gave an instance.
+// several processes start at one moment. With HELD_INSTANCE_FILE_SIZE_LIMIT set to a number
+// of bytes, no file it writes grows past that size, as on a full disk. It ends with 0 when
+// the library gave an instance.
 
 #include <pluginterfaces/fst/fst.h>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -41,6 +45,18 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr, "cannot open %s\n", argv[1]);
         return 1;
+    }
+
+    // Writes past the limit fail, as on a full disk, instead of ending the process.
+    if (const char* limit = std::getenv ("HELD_INSTANCE_FILE_SIZE_LIMIT"))
+    {
+        std::signal (SIGXFSZ, SIG_IGN);
+        const rlimit size { (rlim_t) std::atoll (limit), (rlim_t) std::atoll (limit) };
+        if (setrlimit (RLIMIT_FSIZE, &size) != 0)
+        {
+            std::fprintf (stderr, "cannot limit the size of files to %s bytes\n", limit);
+            return 1;
+        }
     }
 
     if (argc > 3)
