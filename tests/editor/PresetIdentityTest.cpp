@@ -15,6 +15,7 @@
 #include "browser/MapTestSupport.h"
 #include "presets/StoreProcess.h"
 #include "support/Artefacts.h"
+#include "vst/StateBytes.h"
 
 #include <ParameterIndex.h>
 
@@ -255,12 +256,7 @@ protected:
     }
 
     /** The program block as a host saves it. */
-    std::vector<char> state()
-    {
-        void* data = nullptr;
-        const auto size = plugin().getChunk (&data, false);
-        return std::vector<char> (static_cast<char*> (data), static_cast<char*> (data) + size);
-    }
+    std::vector<char> state() { return stateBytes (plugin()); }
 
     void restore (std::vector<char> chunk)
     {

@@ -157,6 +157,25 @@ TEST_F (PresetNavigation, SavingWhereTheLoadedPresetIsGoneWritesNothingUnlessAsk
     EXPECT_FALSE (effect->isPresetEdited());
 }
 
+TEST_F (PresetNavigation, ARenameToANameTakenSinceItWasCheckedRenamesAndWritesNothing)
+{
+    writeTree ({ { "Mine", false, { { "Leads", { "Init", "Other" } } } } });
+    writeParameters (0, 0, 0, "VOLUME_GENERAL 0.5\n");
+    create();
+    ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
+
+    // The toolbar found "Solo" free; another program takes it before the rename's save.
+    std::string taken = "Solo";
+    ASSERT_EQ (0, manager().newPreset (taken, 0, 0));
+    const auto tree = diskTree();
+    const auto file = readParameters (0, 0, 0);
+    effect->setCurrentNames ("Mine", "Leads", "Solo");
+    EXPECT_EQ (CVornix::saveNameTaken, effect->savePreset());
+    EXPECT_EQ (tree, diskTree());
+    EXPECT_EQ (file, readParameters (0, 0, 0));
+    EXPECT_EQ ("Mine/Leads/Init", selectedNames()) << "the selection keeps its names";
+}
+
 TEST_F (PresetNavigation, PresetIdsNameStoredPresetsOnly)
 {
     // The store's repair fills empty folders at start-up; deleting empties them afterwards.

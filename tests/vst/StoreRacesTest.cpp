@@ -67,15 +67,17 @@ protected:
     }
 
     /**
-        Runs the race once at each gap, each time on the library as first written, with two
-        programs started on it, each with a preset selected and its volume turned as a
-        musician leaves it; then the store holds nothing but presets, and both programs end.
-        race gets the gap and the presets' files before it.
+        Runs the race once at each of gaps (the trials' gaps unless given), each time on the
+        library as first written, with two programs started on it, each with a preset
+        selected and its volume turned as a musician leaves it; then the store holds nothing
+        but presets, and both programs end. race gets the gap and the presets' files before
+        it.
     */
     void atEachGap (int presetOfA, float volumeOfA, int presetOfB, float volumeOfB,
-                    const std::function<void (int gap, const PresetFiles& before)>& race)
+                    const std::function<void (int gap, const PresetFiles& before)>& race,
+                    const std::vector<int>& gaps = { std::begin (gapsMilliseconds), std::end (gapsMilliseconds) })
     {
-        for (int gap : gapsMilliseconds)
+        for (int gap : gaps)
         {
             SCOPED_TRACE ("gap " + std::to_string (gap) + " ms");
             writeLibrary();
@@ -184,6 +186,22 @@ TEST_F (StoreRaces, ADeleteOfTheOthersPresetLeavesItsSaveNothingToOverwrite)
         EXPECT_EQ (expected, presetFiles());
     });
     EXPECT_GT (foundGone, 0);
+}
+
+TEST_F (StoreRaces, ADeleteChosenFromListsThatAnotherProgramChangedSinceDeletesWhatWasChosen)
+{
+    // A's new preset sorts before SyncLead, which B's lists, not yet read again, still show at
+    // the place that now holds SawLead.
+    atEachGap (1, 0.2f, 3, 0.6f, [this] (int, const PresetFiles& before) {
+        ASSERT_EQ ("0 Mine/Leads/Default0", a->ask ("new 0 0"));
+        ASSERT_EQ ("ok", b->ask ("delete 0 0 2"));
+        PresetFiles after = presetFiles();
+        EXPECT_EQ (0u, after.count ("Leads/SyncLead"));
+        after.erase ("Leads/Default0");
+        PresetFiles expected = before;
+        expected.erase ("Leads/SyncLead");
+        EXPECT_EQ (expected, after);
+    }, { 0 });
 }
 
 } // namespace
