@@ -205,13 +205,19 @@ void CPresetMapComponent::startMapMorph (const juce::MouseEvent& event)
     // listener never hears the sources go by one after another, nor a program half loaded.
     const ScopedProcessLock silence (support->getProcessLock());
 
-    for (int i = 0; i < sourceCount; ++i)
     {
-        if (sources[i] == nullptr)
-            continue;
+        // The sources pass through the instrument, which then names the preset it named
+        // before: the mix is an edit of that one.
+        const ScopedPresetHold keep (*support);
 
-        support->selectPresetById (sources[i]->id);
-        support->getCurrentProgram (sourceBlocks[i]);
+        for (int i = 0; i < sourceCount; ++i)
+        {
+            if (sources[i] == nullptr)
+                continue;
+
+            support->selectPresetById (sources[i]->id);
+            support->getCurrentProgram (sourceBlocks[i]);
+        }
     }
 
     highlightEntries (sources, sourceCount, true);

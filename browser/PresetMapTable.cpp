@@ -79,8 +79,10 @@ const PresetMapEntry* PresetMapTable::findEntry (int id) const noexcept
 bool PresetMapTable::buildFeatureVectors (ISoundMapSupport& support, std::vector<FeatureVector>& features,
                                           const std::function<bool()>& shouldStop)
 {
-    // The audio stays silent for the whole walk, not only while each preset loads.
+    // The audio stays silent for the whole walk, not only while each preset loads, and at its
+    // end, however it ends, the instrument holds and names what it did before.
     const ScopedProcessLock silence (support.getProcessLock());
+    const ScopedPresetHold keep (support);
 
     entries.clear();
     ProgramBlock program {};

@@ -138,6 +138,7 @@ constexpr char kNewBank[] = "New bank ...";
 constexpr char kNewSubBank[] = "New subbank ...";
 constexpr char kNewPreset[] = "New preset ...";
 constexpr char kModifiedMark[] = "* ";
+constexpr char kNameTaken[] = "This name is already taken. Please choose another one.";
 /** Names have at most this many characters. */
 constexpr std::size_t kLongestName = 31;
 
@@ -240,6 +241,8 @@ VornakToolbar::VornakToolbar (const CRect& rect, CFrame* frame, CBitmap* backgro
       learnMenu (this),
       self (std::make_shared<VornakToolbar*> (this))
 {
+    // An editor opened on an edited sound (a state restored before it) shows the mark.
+    modified = instrument->isPresetEdited();
     createControls();
     instrument->addPresetTreeListener (this);
     gui->setPresetModifiedListener (this);
@@ -563,8 +566,8 @@ void VornakToolbar::valueChanged (CControl* control)
             runMenuCommand (dynamic_cast<COptionMenu*> (control));
             break;
         case kSave:
-            if (pressed && isStoredUserBank (instrument->getCurrentBank()))
-                instrument->saveAndNotify();
+            if (pressed && instrument->canSave())
+                save();
             break;
         case kBankName:
         case kSubBankName:
@@ -756,7 +759,7 @@ void VornakToolbar::rename (long tag, const std::string& edited)
                                     : library.presetNameExists (name.c_str(), bank, library.getCurrentSubBank());
     if (taken)
     {
-        showRenameRefusal ("This name is already taken. Please choose another one.");
+        showRenameRefusal (kNameTaken);
         return;
     }
     if (! validateName (name))
@@ -765,7 +768,9 @@ void VornakToolbar::rename (long tag, const std::string& edited)
     std::array<std::string, 3> renamed = names;
     renamed[level] = name;
     library.setCurrentNames (renamed[0].c_str(), renamed[1].c_str(), renamed[2].c_str());
-    library.savePresetNotify();
+    // Another program may have taken the name since it was checked.
+    if (library.savePresetNotify() == CVornix::saveNameTaken)
+        showRenameRefusal (kNameTaken);
     rebuildMenusLater();
 }
 
@@ -788,6 +793,28 @@ bool VornakToolbar::validateName (const std::string& name)
 void VornakToolbar::showRenameRefusal (const char* message)
 {
     boxes.showMessage (juce::MessageBoxIconType::WarningIcon, "Unable to rename", message);
+}
+
+void VornakToolbar::save()
+{
+    if (instrument->saveAndNotify() != CVornix::saveTargetGone)
+        return;
+
+    // Another program deleted the preset: nothing was written, and only the user says
+    // whether the sound becomes a preset of that name again.
+    const juce::String name = juce::String::fromUTF8 (names[2].c_str());
+    std::weak_ptr<VornakToolbar*> toolbar = self;
+    boxes.askYesNo (juce::MessageBoxIconType::WarningIcon, "Preset not found",
+                    "\"" + name + "\" is no longer in the library: another program may have deleted it. Save the sound as a new preset?",
+                    [toolbar] {
+                        const auto alive = toolbar.lock();
+                        if (alive == nullptr || *alive == nullptr)
+                            return;
+                        VornakToolbar& asked = **alive;
+                        asked.instrument->saveAnewAndNotify();
+                        asked.rebuildMenusLater();
+                        asked.updateTitle();
+                    });
 }
 
 void VornakToolbar::exportSelection (int kind)
@@ -824,23 +851,25 @@ void VornakToolbar::parameterChanged (int index, float value)
 
 void VornakToolbar::presetModified()
 {
-    if (modified)
-        return;
-    modified = true;
-    updateTitle();
+    followEditMark();
 }
 
 void VornakToolbar::presetReloaded()
 {
-    if (! modified)
+    followEditMark();
+}
+
+void VornakToolbar::followEditMark()
+{
+    const bool edited = instrument->isPresetEdited();
+    if (edited == modified)
         return;
-    modified = false;
+    modified = edited;
     updateTitle();
 }
 
 void VornakToolbar::refreshPresetDisplay()
 {
-    modified = false;
     titleDirty = true;
     // The menus tick the selection and name it in their delete entries: they follow a
     // preset loaded elsewhere too.
@@ -911,6 +940,8 @@ void VornakToolbar::idle()
             control->setDirty();
     }
     updateLamp();
+    // The instrument's own threads (a program change, the map's walk) change the sound too.
+    followEditMark();
     if (menusDirty.exchange (false, std::memory_order_relaxed))
     {
         rebuildPresetMenus();

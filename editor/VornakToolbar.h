@@ -30,7 +30,8 @@ class VornakInterface;
     with its configuration menu. Built from the toolkit's own controls, not from the widget
     tree.
 
-    The preset title carries "* " once the sound was changed since the last load or save;
+    The preset title carries "* " while the sound differs from the preset it names (the
+    instrument's edit mark: after a change or a morph, or a restored state that differs);
     the menus are built again after every change of the library. A menu entry carries the
     command it stands for (with the entries it acts on), so no entry is ever taken for
     another; a delete asks first, naming all that goes, and its answer acts only when the
@@ -141,8 +142,8 @@ public:
     // LearnMenuSupportListener
     void closeLearnWindow() override;
 
-    /** A preset was loaded elsewhere (MIDI, the browser): no mark, and the title and the
-        menus again at the next idle. */
+    /** A preset was loaded, or the sound restored, elsewhere (MIDI, the browser, a host's
+        state): the title, its mark and the menus again at the next idle. */
     void refreshPresetDisplay();
     /** The library changed under the selection: the menus again at the next idle. */
     void rebuildMenusLater() { menusDirty.store (true, std::memory_order_relaxed); }
@@ -198,6 +199,10 @@ private:
     int countPresetsDeleted (const MenuCommand& command);
     bool stillNames (const MenuCommand& command);
     void rename (long tag, const std::string& edited);
+    /** Save; when the preset is gone from the library, asks whether to make it anew. */
+    void save();
+    /** The title's mark follows the instrument's. */
+    void followEditMark();
     bool validateName (const std::string& name);
     void showRenameRefusal (const char* message);
     void exportSelection (int kind);

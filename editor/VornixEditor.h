@@ -94,7 +94,7 @@ public:
     void setParameter (int index, float value) override;
     void showNoteOn (int note) override;
     void showNoteOff (int note) override;
-    /** The toolbar drops its modified mark and shows the selection's names again at the
+    /** The toolbar shows the selection's names and the instrument's edit mark again at the
         next idle. */
     void refreshPresetDisplay() override;
     /** The toolbar's channel menu shows the channel. */

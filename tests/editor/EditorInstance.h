@@ -9,6 +9,7 @@
 #include "WidgetTestSupport.h"
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -17,8 +18,9 @@
 
 namespace vornix::test {
 
-/** The host of the editor tests' instances: it answers its vendor string and records the
-    window sizes it is asked for (user-interface thread). */
+/** The host of the editor tests' instances: it answers its vendor string, records the
+    window sizes it is asked for (user-interface thread), and lets a test act when the
+    instrument asks it to update its display (after each preset load, on the loading thread). */
 struct RecordingHost
 {
     static RecordingHost& get()
@@ -43,6 +45,10 @@ struct RecordingHost
             case audioMasterSizeWindow:
                 host.sizes.emplace_back (index, (int) value);
                 return 1;
+            case vst2::kAudioMasterUpdateDisplay:
+                if (host.onUpdateDisplay)
+                    host.onUpdateDisplay();
+                return 1;
             default:
                 return 0;
         }
@@ -50,6 +56,7 @@ struct RecordingHost
 
     std::string vendor;
     std::vector<std::pair<int, int>> sizes;
+    std::function<void()> onUpdateDisplay;
 };
 
 /** An instance's parts with the real editor, settings kept in memory and either no presets
@@ -114,6 +121,7 @@ struct EditorInstance
             editor().close();
         instrument.reset();
         RecordingHost::get().vendor.clear();
+        RecordingHost::get().onUpdateDisplay = nullptr;
     }
 
     VornixEditor& editor() { return *parts.editor; }
