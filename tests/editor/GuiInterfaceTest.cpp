@@ -196,12 +196,13 @@ TEST (ThreadDoor, IndexesBeyondTheEditorsTableFromOtherThreadsAreDropped)
     EXPECT_TRUE (log.empty());
 }
 
-TEST (PresetModifiedRule, TheInstrumentsOwnParametersButPitchBendMarkThePreset)
+TEST (PresetModifiedRule, TheInstrumentsOwnParametersButPitchBendAndTheSelectionMarkThePreset)
 {
     // index, marks the preset
     const std::vector<std::tuple<int, bool>> rows {
-        { 0, true },   { 113, true },  { 114, false }, { 115, true },  { 178, true },  { 256, true },
-        { 264, true }, { 265, false }, { 266, false }, { 272, false }, { 279, false }, { 280, false },
+        { 0, true },    { 113, true },  { 114, false }, { 115, true },  { 178, true },  { 255, true },
+        { 256, false }, { 257, false }, { 258, false }, { 259, true },  { 264, true },  { 265, false },
+        { 266, false }, { 272, false }, { 279, false }, { 280, false },
     };
     for (const bool fromAnotherThread : { false, true })
     {
