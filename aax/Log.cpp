@@ -2,13 +2,15 @@
 
 #include "Configuration.h"
 
-#include <fcntl.h>
+#include <os/OwnFileLimits.h>
+#include <os/OwnFiles.h>
+
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace Quarvel {
@@ -61,8 +63,7 @@ CLog::CLog (const std::string& firstConfiguration)
     : start (std::chrono::system_clock::now())
 {
     // Inside a host's process the log keeps quiet until a configuration asks for it.
-    SetMessagesShown (std::ifstream (firstConfiguration).is_open());
-    Report ("#### Log engine initialization.");
+    SetMessagesShown (false);
     StartThread();
     LoadConf (firstConfiguration);
 }
@@ -74,7 +75,7 @@ CLog::~CLog()
 
     if (outputFile >= 0)
     {
-        SetOutput (STDOUT_FILENO);
+        SetOutput (kNoOutput);
         ::close (outputFile);
     }
 }
@@ -91,22 +92,33 @@ void CLog::LoadConf (const std::string& path)
     }
     else
     {
-        std::ifstream in (path);
+        // One of the product's own files: never a link, FIFO or device, and no larger than
+        // any configuration is; anything else is not read, and nothing is configured by it.
+        const std::string folder = GetParentFolder (path);
+        std::string text;
+        const auto status = vornix::os::readOwnFile (folder.empty() ? "." : folder, GetFileName (path),
+                                                     vornix::os::ownFileLimits::logConfiguration, text);
 
-        if (in.is_open())
+        if (status == vornix::os::OwnFileStatus::read)
             SetMessagesShown (true);
 
         Report ("## Config File : " + path);
 
-        if (in.is_open())
+        if (status == vornix::os::OwnFileStatus::read)
         {
+            std::istringstream in (text);
             Report ("###################### \n## Log Conf parsing ## \n###################### ");
             ReadConfFile (in, read, [this] (const std::string& line) { Report (line); });
             Report ("###################### ");
         }
-        else
+        else if (status == vornix::os::OwnFileStatus::missing)
         {
             Report ("Conf file " + path + " not found.");
+        }
+        else
+        {
+            Report ("Conf file " + path + " not read: "
+                    + vornix::os::describeOwnFileStatus (status, vornix::os::ownFileLimits::logConfiguration) + ".");
         }
     }
 
@@ -144,17 +156,22 @@ void CLog::OpenOutputFile()
             GetKnownFolderPath (KnownFolder::UserLogs, folder);
             target = folder + "/" + outputSetting + "_" + FormatLogTimeStamp (local);
             Report ("## Final Output File : " + target);
-
-            std::error_code error;
-            if (std::filesystem::create_directories (folder, error))
-                std::filesystem::permissions (folder, std::filesystem::perms::owner_all, error);
         }
     }
 
-    // Once a file is open the log keeps it: a later configuration cannot move it.
-    const int fd = outputFile < 0 && ! target.empty()
-                       ? ::open (target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600)
-                       : -1;
+    // Once a file is open the log keeps it: a later configuration cannot move it. The log
+    // folder is made for the user alone, and neither it nor the file is followed through a
+    // link: a link there would send the log wherever it points.
+    int fd = -1;
+
+    if (outputFile < 0 && ! target.empty())
+    {
+        const std::string logFolder = GetParentFolder (target);
+        const std::string stateFolder = GetParentFolder (logFolder);
+        std::error_code error;
+        std::filesystem::create_directories (stateFolder, error);
+        fd = vornix::os::openOwnFileForAppending (stateFolder, GetFileName (logFolder) + "/" + GetFileName (target), 0700, 0600);
+    }
 
     if (fd < 0)
     {

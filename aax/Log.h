@@ -29,8 +29,12 @@ namespace Quarvel {
 
     The log starts with the configuration of the fixed system folder (PROGRAM_DATA_FOLDER);
     LoadConf reads further ones. Until a configuration file has been read the log writes
-    nothing at all, not even its own messages: it lives in someone else's process. An "OutputFile" setting sends the lines into a file of that
-    bare name in the user's log folder; without one they go to the standard output stream.
+    nothing at all, not even its own messages: it lives in someone else's process, and it
+    never writes on that process's standard output or error. An "OutputFile" setting sends
+    the lines into a file of that bare name in the user's log folder; without one they go
+    nowhere (SetOutput may name another place). A configuration file is read only when it
+    is a regular file, not a link, under its cap (os::readOwnFile); the log folder and the
+    file in it are never reached through a link.
 
     One log serves the whole library, from its first use to the library's unloading.
 */
@@ -50,7 +54,7 @@ public:
         (none read leaves the table empty) and opens the output file when the configuration
         names one. The output file setting stays from an earlier configuration when this one
         names none; once a file is open, the log keeps writing into it. What was read is
-        reported on the output.
+        reported on the output, when there is one.
     */
     void LoadConf (const std::string& path);
 

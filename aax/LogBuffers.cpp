@@ -26,7 +26,7 @@ std::string_view lineEnd (std::string_view text) noexcept
 CLogBuffers::CLogBuffers()
     : modulePath (GetModulePath()),
       buffers (new char[kRingCount * LogRing::kSize + LogRing::kSize + 1]()),
-      output (STDOUT_FILENO)
+      output (kNoOutput)
 {
     for (int i = 0; i < kRingCount; ++i)
         slots.push_back (std::make_unique<Slot> (buffers.get() + i * LogRing::kSize));
@@ -166,6 +166,9 @@ void CLogBuffers::WriteOut (std::initializer_list<std::string_view> texts) const
 
     const int fd = Output();
     iovec* next = parts;
+
+    if (fd < 0)
+        return;
 
     while (count > 0)
     {

@@ -24,14 +24,17 @@ namespace Quarvel {
     of any further thread, and a line that does not fit in what its ring still holds, are
     written out at once by the logging thread, behind a warning.
 
-    Lines go to the standard output stream until SetOutput names another file descriptor; the
-    process's own standard output is never redirected. The buffers' own messages (the writer
-    starting and stopping) go there too, unless SetMessagesShown turned them off.
+    Lines go nowhere until SetOutput names a file descriptor: a library inside someone else's
+    process never writes on the process's standard output or error. The buffers' own
+    messages (the writer starting and stopping) go there too, unless SetMessagesShown turned
+    them off.
 */
 class CLogBuffers
 {
 public:
     static constexpr int kRingCount = 20;
+    /** The output of buffers that write nowhere. */
+    static constexpr int kNoOutput = -1;
 
     CLogBuffers();
 
@@ -56,10 +59,10 @@ public:
     void Drain();
 
     /** Where lines and messages go from now on: a file descriptor that stays open while it
-        is in use. */
+        is in use, or kNoOutput. */
     void SetOutput (int fileDescriptor) noexcept { output.store (fileDescriptor, std::memory_order_release); }
 
-    /** The file descriptor that lines and messages go to. */
+    /** The file descriptor that lines and messages go to, kNoOutput when they go nowhere. */
     int Output() const noexcept { return output.load (std::memory_order_acquire); }
 
     /** Writes the texts, one after another, straight to the output in one call; not through

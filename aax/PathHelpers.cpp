@@ -3,6 +3,7 @@
 #include <os/KnownFolders.h>
 #include <os/ModulePath.h>
 
+#include <algorithm>
 
 namespace Quarvel {
 
@@ -52,7 +53,12 @@ std::string GetParentFolder (const std::string& path)
 
 bool IsBareFileName (const std::string& name)
 {
-    return ! name.empty() && name != "." && name != ".." && name.find_first_of ("/\\") == std::string::npos;
+    // A NUL would end the name early for the system, and a control character is no part of
+    // a name anyone gives.
+    const auto isControl = [] (char c) { return static_cast<unsigned char> (c) < 0x20 || c == 0x7f; };
+
+    return ! name.empty() && name != "." && name != ".." && name.find_first_of ("/\\") == std::string::npos
+           && std::none_of (name.begin(), name.end(), isControl);
 }
 
 std::string ReplaceAll (std::string text, const std::string& pattern, const std::string& replacement)

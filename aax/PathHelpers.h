@@ -38,7 +38,8 @@ std::string RemoveExtension (const std::string& name);
 std::string GetParentFolder (const std::string& path);
 
 /** True for the name of one file that no folder part or climbing step can take out of the
-    folder it is put in: not empty, not "." or "..", and without "/" or "\\". */
+    folder it is put in: not empty, not "." or "..", and without "/", "\\", NUL or any
+    other control character. */
 bool IsBareFileName (const std::string& name);
 
 /** Every occurrence of pattern, searched from the left and continuing after each

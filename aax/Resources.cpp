@@ -17,10 +17,11 @@ namespace {
 
 constexpr const char* kCategory = "description";
 
-/** True when the path names a regular file that this process can open for reading. */
+/** True when the path names a regular file that this process can open for reading. Opened
+    without waiting: a FIFO by the name waits for a writer that may never come. */
 bool opensForReading (const std::string& path)
 {
-    const int fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 
     if (fd < 0)
         return false;

@@ -41,6 +41,19 @@ constexpr ColourSetting colourTable[] = {
     { juce::Slider::trackColourId, 0xff808080 },
 };
 
+/** The strip that a message box keeps left of its text for the icon. */
+constexpr int alertIconStrip = 80;
+
+/** The icons' colours: the warning amber, the question and the information blue, a
+    lighter tone where the light falls (top left), and the sign in the window's ground. */
+struct IconColours
+{
+    juce::uint32 lit, body, edge;
+};
+constexpr IconColours warningColours { 0xfff0bc5a, 0xffe0a030, 0xff9c6a14 };
+constexpr IconColours questionColours { 0xff7aaae6, 0xff4f8fd9, 0xff2f5f9c };
+constexpr juce::uint32 iconSign = 0xff16181b;
+
 juce::Typeface::Ptr loadFace (vstgui_detail::FontData face)
 {
     return juce::Typeface::createSystemTypefaceFor (face.data, face.size);
@@ -139,6 +152,68 @@ void CMapLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeade
     g.setColour (juce::Colour (light));
     g.setFont (juce::Font (h * 0.5f, juce::Font::bold));
     g.drawFittedText (columnName, 4, 0, right - 4, height, juce::Justification::centredLeft, 1, 0.7f);
+}
+
+void CMapLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                                    juce::TextLayout& textLayout)
+{
+    g.fillAll (alert.findColour (juce::AlertWindow::backgroundColourId));
+
+    // The box lays its text out beside a strip of its own for the icon; the icon stands
+    // whole in it, level with the title, however small the box.
+    int iconSpace = 0;
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        iconSpace = alertIconStrip;
+        const int size = std::min (alertIconSize, alert.getHeight() - 2 * textArea.getY());
+        const juce::Rectangle<int> icon (textArea.getX() + (alertIconStrip - size) / 2, textArea.getY() + 4, size, size);
+        drawAlertIcon (g, alert.getAlertType(), icon.toFloat());
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    textLayout.draw (g, textArea.withTrimmedLeft (iconSpace).toFloat());
+
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRect (0, 0, alert.getWidth(), alert.getHeight());
+}
+
+void CMapLookAndFeel::drawAlertIcon (juce::Graphics& g, juce::MessageBoxIconType type, juce::Rectangle<float> area)
+{
+    if (type == juce::MessageBoxIconType::NoIcon || area.isEmpty())
+        return;
+    const float side = std::min (area.getWidth(), area.getHeight());
+    // Whole pixels, with the edge's one-pixel line on pixel centres.
+    const juce::Rectangle<float> square = area.withSizeKeepingCentre (side, side).toNearestInt().toFloat().reduced (0.5f);
+
+    const bool warning = type == juce::MessageBoxIconType::WarningIcon;
+    const IconColours colours = warning ? warningColours : questionColours;
+    juce::Path shape;
+    juce::Rectangle<float> signArea;
+    if (warning)
+    {
+        shape.addTriangle (square.getCentreX(), square.getY(), square.getRight(), square.getBottom(), square.getX(),
+                           square.getBottom());
+        shape = shape.createPathWithRoundedCorners (side * 0.08f);
+        // The sign sits in the wide lower part of the triangle.
+        signArea = square.withTrimmedTop (side * 0.3f).withTrimmedBottom (side * 0.06f);
+    }
+    else
+    {
+        shape.addEllipse (square);
+        signArea = square;
+    }
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (colours.lit), square.getX(), square.getY(), juce::Colour (colours.body),
+                                             square.getCentreX(), square.getBottom(), false));
+    g.fillPath (shape);
+    g.setColour (juce::Colour (colours.edge));
+    g.strokePath (shape, juce::PathStrokeType (1.0f));
+
+    const char* sign = warning ? "!" : type == juce::MessageBoxIconType::InfoIcon ? "i" : "?";
+    g.setColour (juce::Colour (iconSign));
+    const float signHeight = side * (warning ? 0.55f : 0.62f);
+    g.setFont (bold != nullptr ? juce::Font (bold).withHeight (signHeight) : juce::Font (signHeight, juce::Font::bold));
+    g.drawText (sign, signArea, juce::Justification::centred, false);
 }
 
 juce::Typeface::Ptr CMapLookAndFeel::getTypefaceForFont (const juce::Font& font)

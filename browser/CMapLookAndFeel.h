@@ -36,6 +36,17 @@ public:
                                 int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
                                 int columnFlags) override;
 
+    /** The side of a message box's icon, drawn whole inside the box. */
+    static constexpr int alertIconSize = 48;
+
+    /** A message box: its ground, its icon whole at alertIconSize in the strip that the box
+        keeps for it left of the text, its text and its outline. */
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout& textLayout) override;
+    /** The icon of a message box (a warning, a question or an information) inside area,
+        which it fills as a square of its smaller side. */
+    virtual void drawAlertIcon (juce::Graphics& g, juce::MessageBoxIconType type, juce::Rectangle<float> area);
+
     /** DejaVu Sans (bold for bold fonts) for every font that names no face of its own. */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 

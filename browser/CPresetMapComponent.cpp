@@ -1,11 +1,14 @@
 #include "CPresetMapComponent.h"
 
+#include "CCPFileIO.h"
 #include "IPresetSelector.h"
+#include "PngPicture.h"
 #include "PresetMapBuilder.h"
 #include "PresetTypeMask.h"
 #include "SoundMapSupport.h"
 
-#include <sys/stat.h>
+#include <os/OwnFileLimits.h>
+#include <os/OwnFiles.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +20,33 @@ namespace {
 constexpr int rebuildItem = 1;
 constexpr float noPresetYet = 100000.0f;
 
-/** The background is read only from a plain file: a link could lead outside the store, and
-    a pipe or a device would block the user-interface thread. */
-bool isPlainFile (const juce::File& file)
+/** The picture of the last map build, read as one of the product's own files: never
+    through a link, never from a FIFO or device, under a size cap, and decoded with its
+    errors caught and its size checked before its pixels are made. Invalid when there is
+    none, or it cannot be read (logged). */
+juce::Image readMapPicture (ISoundMapSupport& support)
 {
-    struct stat status {};
-    return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode);
+    const auto* paths = support.getProductPaths();
+
+    if (paths == nullptr)
+        return {};
+
+    const auto folder = createFileIO (*paths)->getDataRoot().getFullPathName().toStdString();
+    const auto path = support.getMapBackgroundPath (false).replaceCharacter ('\\', '/').toStdString();
+    std::string bytes;
+    const auto status = os::readOwnFile (folder, path, os::ownFileLimits::mapPicture, bytes);
+    juce::String why;
+
+    if (status == os::OwnFileStatus::missing)
+        return {};
+
+    if (status != os::OwnFileStatus::read)
+        why = os::describeOwnFileStatus (status, os::ownFileLimits::mapPicture);
+    else if (auto picture = decodePngPicture (bytes, os::ownFileLimits::pictureSide, why); picture.isValid())
+        return picture;
+
+    juce::Logger::writeToLog (support.getMapBackgroundPath (true) + " could not be read (" + why + "): the map is drawn without its picture");
+    return {};
 }
 
 } // namespace
@@ -47,18 +71,17 @@ CPresetMapComponent::CPresetMapComponent (ISoundMapSupport* s) : support (s)
     setSize (mapSize, mapSize);
 
     if (support != nullptr)
-    {
-        const juce::File picture (support->getMapBackgroundPath (true));
-
-        if (isPlainFile (picture))
-            background = juce::ImageFileFormat::loadFrom (picture);
-    }
+        background = readMapPicture (*support);
 }
 
 CPresetMapComponent::~CPresetMapComponent()
 {
     // The worker uses the instrument: it ends (at its next check) before the map lets go.
     builder.reset();
+
+    // Let go of from the last: a dot deleted first would look for itself from the first of
+    // the children, a search as long as the map for every dot.
+    removeAllChildren();
 }
 
 void CPresetMapComponent::setZoom (float z)
@@ -182,13 +205,19 @@ void CPresetMapComponent::startMapMorph (const juce::MouseEvent& event)
     // listener never hears the sources go by one after another, nor a program half loaded.
     const ScopedProcessLock silence (support->getProcessLock());
 
-    for (int i = 0; i < sourceCount; ++i)
     {
-        if (sources[i] == nullptr)
-            continue;
+        // The sources pass through the instrument, which then names the preset it named
+        // before: the mix is an edit of that one.
+        const ScopedPresetHold keep (*support);
 
-        support->selectPresetById (sources[i]->id);
-        support->getCurrentProgram (sourceBlocks[i]);
+        for (int i = 0; i < sourceCount; ++i)
+        {
+            if (sources[i] == nullptr)
+                continue;
+
+            support->selectPresetById (sources[i]->id);
+            support->getCurrentProgram (sourceBlocks[i]);
+        }
     }
 
     highlightEntries (sources, sourceCount, true);

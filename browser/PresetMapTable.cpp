@@ -8,6 +8,8 @@
 #include "SoundCategories.h"
 #include "SoundMapSupport.h"
 
+#include <os/OwnFileLimits.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,8 +79,10 @@ const PresetMapEntry* PresetMapTable::findEntry (int id) const noexcept
 bool PresetMapTable::buildFeatureVectors (ISoundMapSupport& support, std::vector<FeatureVector>& features,
                                           const std::function<bool()>& shouldStop)
 {
-    // The audio stays silent for the whole walk, not only while each preset loads.
+    // The audio stays silent for the whole walk, not only while each preset loads, and at its
+    // end, however it ends, the instrument holds and names what it did before.
     const ScopedProcessLock silence (support.getProcessLock());
+    const ScopedPresetHold keep (support);
 
     entries.clear();
     ProgramBlock program {};
@@ -164,8 +168,11 @@ bool PresetMapTable::loadPresetCache (const juce::String& storePath, const Produ
 
     auto file = createFileIO (*paths);
 
-    if (file->open (storePath, "r") != CCPFileIO::ok)
+    if (file->openForReading (storePath, os::ownFileLimits::presetCache) != CCPFileIO::ok)
+    {
+        logUnreadFile (storePath, os::ownFileLimits::presetCache, "the map shows no presets until it is built again");
         return false;
+    }
 
     entries.clear();
 
@@ -176,8 +183,20 @@ bool PresetMapTable::loadPresetCache (const juce::String& storePath, const Produ
     {
         PresetMapEntry entry;
 
-        if (parseCacheRecord ({ line, length }, entry))
-            entries.push_back (entry);
+        if (! parseCacheRecord ({ line, length }, entry))
+            continue;
+
+        // The map makes a dot of every record: a cache of more presets than any store holds
+        // is refused whole rather than shown in part.
+        if ((int) entries.size() == os::ownFileLimits::presetCacheRecords)
+        {
+            entries.clear();
+            juce::Logger::writeToLog (storePath + " could not be read (it lists more than " + juce::String (os::ownFileLimits::presetCacheRecords)
+                                      + " presets): the map shows no presets until it is built again");
+            return false;
+        }
+
+        entries.push_back (entry);
     }
 
     file->close();

@@ -310,6 +310,21 @@ void VornakInterface::nextPreset()
     notifyReloaded();
 }
 
+bool VornakInterface::isPresetEdited()
+{
+    return synth.isPresetEdited();
+}
+
+bool VornakInterface::canSave()
+{
+    int bank = 0, subBank = 0, preset = 0;
+
+    if (! synth.findSaveTarget (bank, subBank, preset))
+        return synth.getPresetManager() != nullptr;
+
+    return synth.isUserBank (bank);
+}
+
 int VornakInterface::savePresetNotify()
 {
     const int status = synth.savePreset();
@@ -321,6 +336,13 @@ int VornakInterface::savePresetNotify()
 int VornakInterface::saveAndNotify()
 {
     const int status = synth.savePreset();
+    notifyReloaded();
+    return status;
+}
+
+int VornakInterface::saveAnewAndNotify()
+{
+    const int status = synth.savePreset (true);
     notifyReloaded();
     return status;
 }
@@ -343,34 +365,23 @@ void VornakInterface::newPreset (int bank, int subBank)
     notifyReloaded();
 }
 
+// The guard is checked against the store as it is when the delete runs, not as the menus
+// showed it.
 void VornakInterface::deleteUserBank (int bank)
 {
-    // The last bank is the "All" bank, which gathers the others and is no bank of its own.
-    const int storedBanks = synth.getBankCount() - 1;
-    if (bank < 0 || bank >= storedBanks || ! synth.isUserBank (bank))
-        return;
-    int userBanks = 0;
-    for (int b = 0; b < storedBanks; ++b)
-        userBanks += synth.isUserBank (b) ? 1 : 0;
-    if (userBanks < 2)
-        return;
-    synth.deleteBank (bank);
+    synth.deleteBank (bank, CVornix::DeleteGuard::keepLast);
     notifyReloaded();
 }
 
 void VornakInterface::deleteUserSubBank (int bank, int subBank)
 {
-    if (! synth.isUserBank (bank) || synth.getSubBankCount (bank) < 2)
-        return;
-    synth.deleteSubBank (bank, subBank);
+    synth.deleteSubBank (bank, subBank, CVornix::DeleteGuard::keepLast);
     notifyReloaded();
 }
 
 void VornakInterface::deleteUserPreset (int bank, int subBank, int preset)
 {
-    if (! synth.isUserBank (bank) || synth.getPresetCount (bank, subBank) < 2)
-        return;
-    synth.deletePreset (bank, subBank, preset);
+    synth.deletePreset (bank, subBank, preset, CVornix::DeleteGuard::keepLast);
     notifyReloaded();
 }
 

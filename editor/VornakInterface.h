@@ -86,7 +86,7 @@ public:
     //==============================================================================
     // The preset library, for the toolbar. Every command that changes what is selected or
     // stored tells the GUI interface afterwards (notifyPresetReloaded), so the toolbar
-    // drops its modified mark and shows the names again. Run on the user-interface thread.
+    // shows the names and the edit mark again. Run on the user-interface thread.
 
     void addPresetTreeListener (PresetTreeListener* listener);
     void removePresetTreeListener (PresetTreeListener* listener);
@@ -120,11 +120,20 @@ public:
     void previousPreset();
     void nextPreset();
 
+    /** True while the sound differs from the preset the toolbar names. */
+    bool isPresetEdited();
+    /** True when Save acts: the preset the toolbar names is stored in a user bank (its
+        own, for a preset of the "All" bank), or is gone, when Save asks to make it anew. */
+    bool canSave();
+
     /** Saves the current program into the selected preset; notifies only when it was saved.
-        0, or 1 when it could not be written. */
+        0, 1 when it could not be written, or CVornix::saveTargetGone or saveNameTaken. */
     int savePresetNotify();
     /** Saves as savePresetNotify does, then notifies whatever the outcome. */
     int saveAndNotify();
+    /** Saves the current program where the selection's preset stood, made anew by its
+        names as far as it is gone; notifies whatever the outcome. */
+    int saveAnewAndNotify();
 
     /** Save the current program as a new bank, sub-bank of bank, or preset of (bank, sub-bank). */
     void newBank();
@@ -145,7 +154,8 @@ public:
     */
     void saveAs (int bank, int subBank, int preset);
 
-    /** Ask for a bank file and write the selected bank, sub-bank or preset into it. */
+    /** Ask for a bank file and write the selected bank, sub-bank or preset into it; a bank
+        or sub-bank of the "All" bank is not exported, and a box says why. */
     void exportBank();
     void exportSubBank();
     void exportPreset();

@@ -45,7 +45,7 @@ struct ControlRow
     std::vector<const char*> entries;
 };
 
-/** Ticks beside the current and the checked entries, no text over the picture. */
+/** Ticks beside the checked entries alone (the selection), no text over the picture. */
 constexpr long kTickedMenu = kCheckStyle | kMultipleCheckStyle | kNoTextStyle;
 constexpr long kIconMenu = kNoTextStyle;
 constexpr long kTextMenu = 0;
@@ -138,12 +138,55 @@ constexpr char kNewBank[] = "New bank ...";
 constexpr char kNewSubBank[] = "New subbank ...";
 constexpr char kNewPreset[] = "New preset ...";
 constexpr char kModifiedMark[] = "* ";
+constexpr char kNameTaken[] = "This name is already taken. Please choose another one.";
 /** Names have at most this many characters. */
 constexpr std::size_t kLongestName = 31;
 
-std::string deleteEntry (const char* level, const std::string& name)
+using Command = VornakToolbar::MenuCommand;
+
+/** What each delete calls what it removes, in its menu entry and in its question. */
+struct DeleteWords
 {
-    return std::string ("Delete ") + level + " \"" + name + "\"";
+    Command::Kind kind;
+    const char* level;
+};
+
+constexpr DeleteWords kDeleteWords[] = {
+    { Command::deleteBank, "bank" },
+    { Command::deleteSubBank, "sub bank" },
+    { Command::deletePreset, "preset" },
+};
+
+const char* levelOf (Command::Kind kind)
+{
+    for (const DeleteWords& words : kDeleteWords)
+        if (words.kind == kind)
+            return words.level;
+    return "";
+}
+
+/** The name of what a delete removes. */
+const std::string& deletedName (const Command& command)
+{
+    return command.kind == Command::deleteBank      ? command.bankName
+           : command.kind == Command::deleteSubBank ? command.subBankName
+                                                    : command.presetName;
+}
+
+/** A delete's menu entry: Delete bank "Pads". */
+std::string deleteEntry (Command::Kind kind, const std::string& name)
+{
+    return std::string ("Delete ") + levelOf (kind) + " \"" + name + "\"";
+}
+
+/** The question before a delete, which names all that goes: Delete the bank "Pads" and
+    its 24 presets? */
+std::string deleteQuestion (const Command& command, int presets)
+{
+    std::string question = std::string ("Delete the ") + levelOf (command.kind) + " \"" + deletedName (command) + "\"";
+    if (command.kind != Command::deletePreset && presets > 0)
+        question += " and its " + std::to_string (presets) + (presets == 1 ? " preset" : " presets");
+    return question + "?";
 }
 
 /** A delete of what these names name, at these indexes. */
@@ -198,6 +241,8 @@ VornakToolbar::VornakToolbar (const CRect& rect, CFrame* frame, CBitmap* backgro
       learnMenu (this),
       self (std::make_shared<VornakToolbar*> (this))
 {
+    // An editor opened on an edited sound (a state restored before it) shows the mark.
+    modified = instrument->isPresetEdited();
     createControls();
     instrument->addPresetTreeListener (this);
     gui->setPresetModifiedListener (this);
@@ -422,7 +467,7 @@ void VornakToolbar::rebuildPresetMenus()
                 if (current && presetCount > 1 && currentPreset >= 0 && currentPreset < presetCount)
                 {
                     addSeparator (presets);
-                    addCommand (presets, deleteEntry ("preset", currentPresetName),
+                    addCommand (presets, deleteEntry (MenuCommand::deletePreset, currentPresetName),
                                 deleteCommand (MenuCommand::deletePreset, bank, subBank, currentPreset, bankName, subBankName, currentPresetName));
                 }
                 addSeparator (saveAsPresets);
@@ -449,7 +494,7 @@ void VornakToolbar::rebuildPresetMenus()
             {
                 const std::string subBankName = subBankNameOf (library, bank, currentSubBank);
                 addSeparator (subBanks);
-                addCommand (subBanks, deleteEntry ("sub bank", subBankName),
+                addCommand (subBanks, deleteEntry (MenuCommand::deleteSubBank, subBankName),
                             deleteCommand (MenuCommand::deleteSubBank, bank, currentSubBank, -1, bankName, subBankName));
             }
             addSeparator (saveAsSubBanks);
@@ -473,7 +518,8 @@ void VornakToolbar::rebuildPresetMenus()
     {
         const std::string bankName = bankNameOf (library, currentBank);
         addSeparator (menus.bank);
-        addCommand (menus.bank, deleteEntry ("bank", bankName), deleteCommand (MenuCommand::deleteBank, currentBank, -1, -1, bankName));
+        addCommand (menus.bank, deleteEntry (MenuCommand::deleteBank, bankName),
+                    deleteCommand (MenuCommand::deleteBank, currentBank, -1, -1, bankName));
     }
     addSeparator (menus.saveAs);
     addCommand (menus.saveAs, kNewBank, MenuCommand (MenuCommand::saveAs, bankCount, 0, 0));
@@ -520,8 +566,8 @@ void VornakToolbar::valueChanged (CControl* control)
             runMenuCommand (dynamic_cast<COptionMenu*> (control));
             break;
         case kSave:
-            if (pressed && isStoredUserBank (instrument->getCurrentBank()))
-                instrument->saveAndNotify();
+            if (pressed && instrument->canSave())
+                save();
             break;
         case kBankName:
         case kSubBankName:
@@ -652,15 +698,31 @@ bool VornakToolbar::stillNames (const MenuCommand& command)
     return true;
 }
 
+int VornakToolbar::countPresetsDeleted (const MenuCommand& command)
+{
+    VornakInterface& library = *instrument;
+    switch (command.kind)
+    {
+        case MenuCommand::deleteBank:
+        {
+            int presets = 0;
+            for (int subBank = 0; subBank < library.getSubBankCount (command.bank); ++subBank)
+                presets += std::max (library.getPresetCount (command.bank, subBank), 0);
+            return presets;
+        }
+        case MenuCommand::deleteSubBank:
+            return std::max (library.getPresetCount (command.bank, command.subBank), 0);
+        default:
+            return 1;
+    }
+}
+
 void VornakToolbar::confirmDelete (const MenuCommand& command)
 {
-    const std::string& name = command.kind == MenuCommand::deleteBank      ? command.bankName
-                              : command.kind == MenuCommand::deleteSubBank ? command.subBankName
-                                                                           : command.presetName;
-    const juce::String shown = juce::String::fromUTF8 (name.c_str());
+    const auto text = [] (const std::string& utf8) { return juce::String::fromUTF8 (utf8.c_str()); };
     std::weak_ptr<VornakToolbar*> toolbar = self;
-    boxes.askYesNo (juce::MessageBoxIconType::WarningIcon, "Remove " + shown + "?", "Are you sure you want to remove " + shown + "?",
-                    [toolbar, command] {
+    boxes.askYesNo (juce::MessageBoxIconType::WarningIcon, text (deleteEntry (command.kind, deletedName (command))),
+                    text (deleteQuestion (command, countPresetsDeleted (command))), [toolbar, command] {
                         const auto alive = toolbar.lock();
                         if (alive == nullptr || *alive == nullptr)
                             return;
@@ -697,7 +759,7 @@ void VornakToolbar::rename (long tag, const std::string& edited)
                                     : library.presetNameExists (name.c_str(), bank, library.getCurrentSubBank());
     if (taken)
     {
-        showRenameRefusal ("This name is already taken. Please choose another one.");
+        showRenameRefusal (kNameTaken);
         return;
     }
     if (! validateName (name))
@@ -706,7 +768,9 @@ void VornakToolbar::rename (long tag, const std::string& edited)
     std::array<std::string, 3> renamed = names;
     renamed[level] = name;
     library.setCurrentNames (renamed[0].c_str(), renamed[1].c_str(), renamed[2].c_str());
-    library.savePresetNotify();
+    // Another program may have taken the name since it was checked.
+    if (library.savePresetNotify() == CVornix::saveNameTaken)
+        showRenameRefusal (kNameTaken);
     rebuildMenusLater();
 }
 
@@ -729,6 +793,28 @@ bool VornakToolbar::validateName (const std::string& name)
 void VornakToolbar::showRenameRefusal (const char* message)
 {
     boxes.showMessage (juce::MessageBoxIconType::WarningIcon, "Unable to rename", message);
+}
+
+void VornakToolbar::save()
+{
+    if (instrument->saveAndNotify() != CVornix::saveTargetGone)
+        return;
+
+    // Another program deleted the preset: nothing was written, and only the user says
+    // whether the sound becomes a preset of that name again.
+    const juce::String name = juce::String::fromUTF8 (names[2].c_str());
+    std::weak_ptr<VornakToolbar*> toolbar = self;
+    boxes.askYesNo (juce::MessageBoxIconType::WarningIcon, "Preset not found",
+                    "\"" + name + "\" is no longer in the library: another program may have deleted it. Save the sound as a new preset?",
+                    [toolbar] {
+                        const auto alive = toolbar.lock();
+                        if (alive == nullptr || *alive == nullptr)
+                            return;
+                        VornakToolbar& asked = **alive;
+                        asked.instrument->saveAnewAndNotify();
+                        asked.rebuildMenusLater();
+                        asked.updateTitle();
+                    });
 }
 
 void VornakToolbar::exportSelection (int kind)
@@ -765,23 +851,25 @@ void VornakToolbar::parameterChanged (int index, float value)
 
 void VornakToolbar::presetModified()
 {
-    if (modified)
-        return;
-    modified = true;
-    updateTitle();
+    followEditMark();
 }
 
 void VornakToolbar::presetReloaded()
 {
-    if (! modified)
+    followEditMark();
+}
+
+void VornakToolbar::followEditMark()
+{
+    const bool edited = instrument->isPresetEdited();
+    if (edited == modified)
         return;
-    modified = false;
+    modified = edited;
     updateTitle();
 }
 
 void VornakToolbar::refreshPresetDisplay()
 {
-    modified = false;
     titleDirty = true;
     // The menus tick the selection and name it in their delete entries: they follow a
     // preset loaded elsewhere too.
@@ -852,6 +940,8 @@ void VornakToolbar::idle()
             control->setDirty();
     }
     updateLamp();
+    // The instrument's own threads (a program change, the map's walk) change the sound too.
+    followEditMark();
     if (menusDirty.exchange (false, std::memory_order_relaxed))
     {
         rebuildPresetMenus();

@@ -30,12 +30,13 @@ class VornakInterface;
     with its configuration menu. Built from the toolkit's own controls, not from the widget
     tree.
 
-    The preset title carries "* " once the sound was changed since the last load or save;
+    The preset title carries "* " while the sound differs from the preset it names (the
+    instrument's edit mark: after a change or a morph, or a restored state that differs);
     the menus are built again after every change of the library. A menu entry carries the
     command it stands for (with the entries it acts on), so no entry is ever taken for
-    another; a delete asks first, and its answer acts only when the library still holds
-    what the question named. Questions and messages never wait: their answers arrive later
-    and find nothing once the toolbar is gone.
+    another; a delete asks first, naming all that goes, and its answer acts only when the
+    library still holds what the question named. Questions and messages never wait: their
+    answers arrive later and find nothing once the toolbar is gone.
 
     User-interface thread only: the GUI interface calls its receptor and its
     preset-modified listener there, and the library tells it of changes there.
@@ -141,8 +142,8 @@ public:
     // LearnMenuSupportListener
     void closeLearnWindow() override;
 
-    /** A preset was loaded elsewhere (MIDI, the browser): no mark, and the title and the
-        menus again at the next idle. */
+    /** A preset was loaded, or the sound restored, elsewhere (MIDI, the browser, a host's
+        state): the title, its mark and the menus again at the next idle. */
     void refreshPresetDisplay();
     /** The library changed under the selection: the menus again at the next idle. */
     void rebuildMenusLater() { menusDirty.store (true, std::memory_order_relaxed); }
@@ -194,8 +195,14 @@ private:
     /** Asks before a delete; the answer deletes only what the library still holds under
         the command's names. */
     void confirmDelete (const MenuCommand& command);
+    /** The presets that a delete removes with what it names. */
+    int countPresetsDeleted (const MenuCommand& command);
     bool stillNames (const MenuCommand& command);
     void rename (long tag, const std::string& edited);
+    /** Save; when the preset is gone from the library, asks whether to make it anew. */
+    void save();
+    /** The title's mark follows the instrument's. */
+    void followEditMark();
     bool validateName (const std::string& name);
     void showRenameRefusal (const char* message);
     void exportSelection (int kind);

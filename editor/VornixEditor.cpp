@@ -124,6 +124,9 @@ bool VornixEditor::open (void* parent)
     }
     showPage (page);
     storePage();
+    // A host may look for the window among its own window's children as soon as this
+    // returns (and keep what it finds): it is there, mapped and at its size by then.
+    frame->synchronise();
 
     opening = false;
     return true;
@@ -403,9 +406,10 @@ bool VornixEditor::onKeyDown (VstKeyCode& key)
 {
     if (closing.load (std::memory_order_relaxed) || widgetFrame == nullptr)
         return false;
-    // While a name is edited on the toolbar the keys are the name's, not the keyboard's.
+    // While a name is edited on the toolbar the keys are its field's, not the keyboard's:
+    // the host may hand them on from a window of its own that kept the X keyboard.
     if (toolbar != nullptr && toolbar->isEditingName())
-        return false;
+        return AEffGUIEditor::onKeyDown (key);
     return widgetFrame->onKeyDown (std::as_const (key));
 }
 

@@ -85,6 +85,7 @@ public:
     /** Remembers the page and height and lets the window go. */
     void close() override;
     void idle() override;
+    /** A key for the widgets, or while a name is edited on the toolbar for its field. */
     bool onKeyDown (VstKeyCode& key) override;
     /** A wheel movement at the mouse's place; false without a window. */
     bool onWheel (float distance) override;
@@ -102,7 +103,7 @@ public:
     void setParameter (int index, float value) override;
     void showNoteOn (int note) override;
     void showNoteOff (int note) override;
-    /** The toolbar drops its modified mark and shows the selection's names again at the
+    /** The toolbar shows the selection's names and the instrument's edit mark again at the
         next idle. */
     void refreshPresetDisplay() override;
     /** The toolbar's channel menu shows the channel. */

@@ -466,6 +466,12 @@ void apply (SynthEngine& e, const cmd::PortamentoSwitch& c)
     e.portamentoSwitch = c.on != 0 ? 1 : 0;
 }
 
+/** Queued with the notes, so that it silences what they started before it and nothing after. */
+void apply (SynthEngine& e, const cmd::AllSoundOff&)
+{
+    NoteRing::push (e.ring, kAllSoundOff, 0);
+}
+
 } // namespace
 
 int SynthEngine::command (SynthEngine& e, const EngineMessage& message)

@@ -57,7 +57,8 @@ enum class EngineCommand : int
     ExternalVibrato = 68,
     ExternalGain = 69,
     Reverb = 70,
-    PortamentoSwitch = 71
+    PortamentoSwitch = 71,
+    AllSoundOff = 72               ///< every note released, sustain lifted, every tail cut
 };
 
 /** The event of a note-on (cmd::Note); any other event is a note-off. */
@@ -441,6 +442,14 @@ struct PortamentoSwitch
     int on = 0;
 };
 
+/** Silences the instrument at the start of the next block, in order with the notes queued
+    before it: every note is released at once, the sustain pedal is lifted, and the envelopes'
+    releases and the delay, chorus and reverb tails are cut. */
+struct AllSoundOff
+{
+    static constexpr EngineCommand code = EngineCommand::AllSoundOff;
+};
+
 } // namespace cmd
 
 /**
@@ -459,7 +468,7 @@ using EngineMessage = std::variant<
     cmd::RingModulator, cmd::UnisonSpread, cmd::Drift, cmd::Master, cmd::Mixer,
     cmd::EnvelopeStartOn, cmd::EnvelopeStartOff, cmd::TrackingProcessor,
     cmd::VoltageProcessorLag, cmd::ExternalVibrato, cmd::ExternalGain, cmd::Reverb,
-    cmd::PortamentoSwitch>;
+    cmd::PortamentoSwitch, cmd::AllSoundOff>;
 
 static_assert (std::is_trivially_copyable_v<EngineMessage>);
 

@@ -284,6 +284,13 @@ void EnvelopeGenerator::clearInput (EnvelopeGenerator& m, int, int voice)
         m.gate.clear (voice);
 }
 
+void EnvelopeGenerator::cutAll (EnvelopeGenerator& m)
+{
+    for (auto& state : m.voiceState)
+        state.store (kEnvelopeIdle, std::memory_order_relaxed);
+    m.clearRequests.store (~std::uint32_t { 0 }, std::memory_order_relaxed);
+}
+
 int EnvelopeGenerator::state (const EnvelopeGenerator& m, int voice)
 {
     if (! m.active || voice < 0 || voice >= kMaxVoices)

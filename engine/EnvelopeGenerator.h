@@ -120,6 +120,9 @@ struct EnvelopeGenerator
     static void clearInput (EnvelopeGenerator& m, int slot, int voice);
     /** Voice v's state while the envelope is in use; idle when nobody reads it. */
     static int state (const EnvelopeGenerator& m, int voice);
+    /** Sets every voice idle and has the next render zero its output, history included: the
+        releases end at once instead of running out. Thread: audio, before the block's render. */
+    static void cutAll (EnvelopeGenerator& m);
     /** The per-block render of every voice (or, once after the last reader left, the clear). */
     static void render (EnvelopeGenerator& m);
     static void free (EnvelopeGenerator& m);

@@ -86,6 +86,7 @@ int lowestFreeHeldKey (const SynthEngine& e, int voiceCount)
 
 void startVoice (SynthEngine& e, int v, int key, float velocity, int request)
 {
+    e.voices.releaseDeferred[v] = 0;
     e.voices.key[v] = key;
     e.voices.velocity[v] = velocity;
     SynthEngine::setVoicePitch (e, (float) key, v);
@@ -181,26 +182,53 @@ void assignNote (SynthEngine& e, int key, int velocityIndex, int mode, int glide
 //==============================================================================
 // Release
 
+/** Whether the note that voice v was given has not yet opened its gate: a new attack still
+    to come, or a gate asked to open that is still closed. */
+bool gateStillToOpen (const SynthEngine& e, int v)
+{
+    const int request = e.voices.gateRequest[v].load (std::memory_order_relaxed);
+    return request == kGateRequestRetrigger || (request == kGateRequestOn && ! voicestage::keyboardGateOpen (e, v));
+}
+
 void releaseVoice (SynthEngine& e, int v, int key)
 {
     e.voices.key[v] = -key;
-    setGateRequest (e, v, kGateRequestOff);
+    // A note released within the block it started in would never open its envelopes: its
+    // gate opens for one block first (renderGate then takes the release).
+    if (gateStillToOpen (e, v))
+        e.voices.releaseDeferred[v] = 1;
+    else
+        setGateRequest (e, v, kGateRequestOff);
     e.ring.soundingCount = std::max (e.ring.soundingCount - 1, 0);
 }
 
+/** All notes off: every voice released at once, deferred releases included. */
 void releaseEverything (SynthEngine& e)
 {
     NoteRing& ring = e.ring;
     ring.heldCount = 0;
     ring.soundingCount = 0;
     for (int v = 0; v < kMaxVoices; ++v)
-        if (e.voices.key[v] > 0)
-        {
+    {
+        const bool sounding = e.voices.key[v] > 0;
+        if (! sounding && e.voices.releaseDeferred[v] == 0)
+            continue;
+        if (sounding)
             e.voices.key[v] = -e.voices.key[v];
-            setGateRequest (e, v, kGateRequestOff);
-        }
+        e.voices.releaseDeferred[v] = 0;
+        setGateRequest (e, v, kGateRequestOff);
+    }
     for (int& slot : ring.heldKeys)
         slot = -1;
+}
+
+/** All sound off, in its place among the notes: every note released and the sustain lifted.
+    The tails are cut once the block's notes are taken (see takeQueuedNotes). */
+void releaseEverythingAndLiftThePedal (SynthEngine& e)
+{
+    tellSequencerAllNotesOff (e);
+    releaseEverything (e);
+    e.sustain = 0;
 }
 
 void releaseKey (SynthEngine& e, int key, int voiceCount)
@@ -286,12 +314,26 @@ void takeQueuedNotes (SynthEngine& e, int voiceCount)
     if (e.ring.allNotesOffRequest.exchange (0, std::memory_order_acquire) != 0)
         releaseEverything (e);
 
+    // Panic sends all sound off on every channel: the tails are cut once, after the notes.
+    // Notes taken after an all sound off still start, as nothing of them has sounded yet.
+    bool cut = false;
     NoteRing::drain (e.ring, [&] (int note, int velocity) {
-        if (note < 1)
+        if (note == kAllSoundOff)
+        {
+            releaseEverythingAndLiftThePedal (e);
+            cut = true;
+        }
+        else if (note < 1)
+        {
             noteOffEntry (e, note == kAllNotesOff ? kAllNotesOff : -note, voiceCount);
+        }
         else
+        {
             noteOnEntry (e, note, velocity, voiceCount);
+        }
     });
+    if (cut)
+        voicestage::cutTails (e);
 }
 
 void requestAllNotesOff (SynthEngine& e)

@@ -10,6 +10,9 @@ constexpr int kHeldKeySlots = 128;
 
 /** The ring's value for "all notes off"; other negative values -k release key k. */
 constexpr int kAllNotesOff = -1;
+/** The ring's value for "all sound off": every note released, the sustain lifted and every
+    tail cut. Note-offs never carry it: their keys are 21 or more. */
+constexpr int kAllSoundOff = -2;
 
 /** Note assignment modes: a poly key takes the next voice in turn; a mono or unison key
     takes every voice. */
@@ -19,9 +22,10 @@ constexpr int kAllVoicesAssignment = 4;
 /**
     Notes on their way into the engine, and the note assignment state.
 
-    A value of 21 or more in note[] is a note-on of that key, -k a note-off of key k, and -1
-    all notes off. Notes are queued on any thread (MIDI on the audio thread, the editor's
-    keyboard and resets elsewhere) and drained by the audio thread at the start of each block.
+    A value of 21 or more in note[] is a note-on of that key, -k a note-off of key k, -1 all
+    notes off and -2 all sound off. Notes are queued on any thread (MIDI on the audio thread,
+    the editor's keyboard and resets elsewhere) and drained by the audio thread at the start
+    of each block.
 
     The queue never blocks: a writer claims the next slot with a compare-and-swap on the write
     counter, fills it and then publishes it through the slot's flag, so two writers never share
@@ -29,7 +33,8 @@ constexpr int kAllVoicesAssignment = 4;
     the counter modulo the size), a writer never overtakes the reader, and an event that finds
     the ring full is refused. A refused note-off is not lost: the ring remembers where it would
     have stood and the reader releases every note once it reaches that point, so a flood of
-    note-offs can never leave a note hanging. A refused note-on is dropped.
+    note-offs can never leave a note hanging (a refused all-sound-off is such a release too).
+    A refused note-on is dropped.
 */
 struct NoteRing
 {

@@ -267,6 +267,13 @@ void Reverb::releaseOutput (Reverb& m, int which)
     removeReader (m.uses, m.inUse);
 }
 
+void Reverb::clear (Reverb& m)
+{
+    // Out of use it is empty already: it emptied itself when its last reader left.
+    if (m.network != nullptr && m.inUse.get() != 0)
+        clearEverything (m);
+}
+
 void Reverb::render (Reverb& m, const float* in)
 {
     if (m.network == nullptr || in == nullptr)

@@ -96,6 +96,9 @@ struct Reverb
     /** which: 1 left, 2 right; null for anything else. */
     static SignalBuffer* getOutput (Reverb& m, int which);
     static void releaseOutput (Reverb& m, int which);
+    /** Empties the tanks, the input network and the outputs: the tail ends at once. (Out of
+        use it is empty already.) */
+    static void clear (Reverb& m);
     /** One block from input: works only while an output is in use, and empties itself once
         after a period of use. */
     static void render (Reverb& m, const float* input);

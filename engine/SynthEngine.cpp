@@ -390,11 +390,26 @@ void SynthEngine::reset (SynthEngine& e)
         return;
     for (int v = 0; v < kMaxVoices; ++v)
         idleEnvelopes (e, v);
-    Chorus::clearLines (e.chorus);
-    StereoDelay::clearLines (e.delay);
+    voicestage::clearEffectLines (e);
     std::memset (e.left, 0, sizeof (float) * (size_t) e.outputBufferLength);
     std::memset (e.right, 0, sizeof (float) * (size_t) e.outputBufferLength);
     std::memset (e.fifo, 0, sizeof (float) * kExternalFifoCapacity);
+}
+
+void voicestage::clearEffectLines (SynthEngine& e)
+{
+    Chorus::clearLines (e.chorus);
+    StereoDelay::clearLines (e.delay);
+}
+
+void voicestage::cutTails (SynthEngine& e)
+{
+    EnvelopeGenerator::cutAll (e.adsr);
+    EnvelopeGenerator::cutAll (e.ar);
+    // The DC blocker's memory would otherwise fade out through the effects for a second.
+    e.dcState = 0.0f;
+    clearEffectLines (e);
+    Reverb::clear (e.reverb);
 }
 
 void SynthEngine::setSampleRate (SynthEngine& e, float rate)

@@ -42,6 +42,9 @@ struct VoiceTable
     float velocity[kMaxVoices] {};
     /** A kGateRequest value; written by notes and by the envelope start commands. */
     std::atomic<int> gateRequest[kMaxVoices] {};
+    /** A note released before its gate opened: renderGate releases it once the gate has
+        been open for a block, so that it sounds with its release. Audio thread only. */
+    int releaseDeferred[kMaxVoices] {};
     float pitch[kMaxVoices] {};          ///< sounding key in semitones
     float pressure[kMaxVoices] {};
     float smoothedPressure[kMaxVoices] {};
@@ -263,8 +266,9 @@ struct SynthEngine
     /** Writes voice v's keyboard voltages for pitch p (semitones, bend and vibrato added) and
         its velocity. Thread: audio. */
     static void setVoicePitch (SynthEngine& e, float pitch, int voice);
-    /** Writes voice v's keyboard gate and trigger for this block from its gate request.
-        Thread: audio. */
+    /** Writes voice v's keyboard gate and trigger for this block from its gate request; a
+        note released before its gate opened is released once the gate has been open for
+        this block. Thread: audio. */
     static void renderGate (SynthEngine& e, int voice);
 
     //==========================================================================

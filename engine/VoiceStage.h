@@ -42,6 +42,19 @@ void takeQueuedNotes (SynthEngine& e, int voiceCount);
 /** Asks for every note to be released before the next block's notes are taken. */
 void requestAllNotesOff (SynthEngine& e);
 
+/** Empties the chorus's and the delay's lines. */
+void clearEffectLines (SynthEngine& e);
+
+/** Ends every tail at once: the envelopes' releases, the DC blocker's memory, the effect
+    lines and the reverb. */
+void cutTails (SynthEngine& e);
+
+/** Whether voice v's keyboard gate is open (the value the envelopes read as high). */
+inline bool keyboardGateOpen (const SynthEngine& e, int v)
+{
+    return e.perVoiceSources[kSourceKeyboardGate].voice[v].data[0] > 0.1f;
+}
+
 /** Mixer taps, voice sum, DC blocker, reverb, pan, overrides, effects and master volume. */
 void renderOutputStage (SynthEngine& e, float* left, float* right, int voiceCount);
 

@@ -340,10 +340,12 @@ void SynthEngine::setVoicePitch (SynthEngine& e, float pitch, int voice)
     fillBlock (velocity, e.voices.velocity[voice]);
 }
 
-void SynthEngine::renderGate (SynthEngine& e, int v)
+namespace {
+
+/** Writes voice v's gate and trigger for this block by the gate mode, from the gate request r
+    read at the start of the block. */
+void followGateRequest (SynthEngine& e, int v, int r)
 {
-    if (v < 0 || v >= kMaxVoices || e.ready.load (std::memory_order_acquire) == 0)
-        return;
     SignalBuffer& gate = e.perVoiceSources[kSourceKeyboardGate].voice[v];
     SignalBuffer& trigger = e.perVoiceSources[kSourceKeyboardTrigger].voice[v];
     std::atomic<int>& request = e.voices.gateRequest[v];
@@ -370,7 +372,7 @@ void SynthEngine::renderGate (SynthEngine& e, int v)
         return;
     }
 
-    const bool gateWasHigh = gate.data[0] > 0.1f;
+    const bool gateWasHigh = keyboardGateOpen (e, v);
     int next = 0;
     if (e.gateMode == kGateModeKeyboardGate)
     {
@@ -378,7 +380,6 @@ void SynthEngine::renderGate (SynthEngine& e, int v)
         if (clock == nullptr)
             return;
         const int clockHigh = clock->data[0] > 0.1f ? 1 : 0;
-        const int r = request.load (std::memory_order_relaxed);
         if (r == kGateRequestRetrigger)
         {
             request.store (kGateRequestOn, std::memory_order_relaxed);
@@ -396,7 +397,6 @@ void SynthEngine::renderGate (SynthEngine& e, int v)
     else
     {
         // The gate follows the keys; a new attack drops it for one block first.
-        int r = request.load (std::memory_order_relaxed);
         if (r == kGateRequestRetrigger)
         {
             request.store (kGateRequestOn, std::memory_order_relaxed);
@@ -405,6 +405,24 @@ void SynthEngine::renderGate (SynthEngine& e, int v)
         next = hold && gateWasHigh ? 1 : r;
     }
     writeGate (gate, trigger, next);
+}
+
+} // namespace
+
+void SynthEngine::renderGate (SynthEngine& e, int v)
+{
+    if (v < 0 || v >= kMaxVoices || e.ready.load (std::memory_order_acquire) == 0)
+        return;
+    const int requested = e.voices.gateRequest[v].load (std::memory_order_relaxed);
+    followGateRequest (e, v, requested);
+
+    // A note released before its gate opened has now had its block of open gate (a new attack
+    // still to come first drops the gate, and keeps the release for the block after).
+    if (e.voices.releaseDeferred[v] != 0 && requested != kGateRequestRetrigger)
+    {
+        e.voices.releaseDeferred[v] = 0;
+        e.voices.gateRequest[v].store (kGateRequestOff, std::memory_order_relaxed);
+    }
 }
 
 void SynthEngine::renderBlock (SynthEngine& e, float* leftBlock, float* rightBlock)

@@ -23,6 +23,31 @@ void BankFileCommands::importBank (std::function<void()> imported)
 
 void BankFileCommands::exportSelection (int kind)
 {
+    // What the "All" bank cannot give as a bank file, and why, before a file is asked for.
+    struct Refusal
+    {
+        int kind;
+        const char* title;
+        const char* message;
+    };
+
+    static constexpr Refusal refusals[] = {
+        { bankFile::wholeBank, "Cannot export the bank",
+          "The \"All\" bank gathers the presets of every bank and has no bank file of its own. Choose a bank in the bank "
+          "menu to export it, or export one preset from here." },
+        { bankFile::oneSubBank, "Cannot export the sub-bank",
+          "A sub-bank of the \"All\" bank gathers presets of several banks. Choose its bank in the bank menu to export "
+          "the sub-bank from there, or export one preset from here." },
+    };
+
+    if (! instrument.canExport (kind))
+    {
+        for (const Refusal& refusal : refusals)
+            if (refusal.kind == kind)
+                showBankFileWarning (refusal.title, refusal.message);
+        return;
+    }
+
     std::vector<char> names[3] = { std::vector<char> (CVornix::nameSize), std::vector<char> (CVornix::nameSize),
                                    std::vector<char> (CVornix::nameSize) };
     instrument.getCurrentNames (names[0].data(), names[1].data(), names[2].data());

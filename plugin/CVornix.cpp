@@ -31,7 +31,12 @@ constexpr double kHighestTempo = 350.0;
 /** The time information the tempo needs: tempo, musical position and transport. */
 constexpr VstInt32 kTimeInfoRequest = 0x602;
 
-constexpr int kAllNotes = -1;
+/** The key that pressure gives to every key. */
+constexpr int kAllKeys = -1;
+/** Controller 120 silences everything: notes, sustain and every tail. */
+constexpr int kAllSoundOffController = 120;
+/** Controllers 123 to 127 release every note. */
+constexpr int kFirstAllNotesOffController = 123;
 
 /** Parameters whose settings follow the host tempo, in the order they are sent again. */
 constexpr int kTempoSyncedParameters[] = {
@@ -307,6 +312,10 @@ VstInt32 CVornix::setChunk (void* data, VstInt32 byteSize, bool)
     restoreSelectionByNames();
     model.setParameter (param::kMidiChannel, (float) channel);
     instrumentEditor->setMidiChannel (model.getMidiChannel());
+    // A host keeps the sound as the user left it, edits included: restored, it is an edit as
+    // long as it differs from the stored preset that it names.
+    model.setEdited (differsFromStoredPreset());
+    instrumentEditor->refreshPresetDisplay();
 
     controls.setCurrentMapById (program.controlMapId);
     return 0;
@@ -499,6 +508,17 @@ bool CVornix::requestWindowSize (int width, int height)
     return sizeWindow (width, height);
 }
 
+void CVornix::playQueued (const QueuedNote& queued)
+{
+    if (queued.note != kAllSoundOff)
+    {
+        playNote (queued.note, queued.velocity);
+        return;
+    }
+    commands->command (cmd::AllSoundOff {});
+    instrumentEditor->showNoteOff (kAllNotesOff);
+}
+
 void CVornix::sendPressure (int note, float pressure)
 {
     cmd::Pressure message;
@@ -535,9 +555,14 @@ VstInt32 CVornix::processEvents (VstEvents* events)
             case 0xB0:
                 if (controls.handleController (data1, data2))
                     break;
-                if (data1 >= 123)
+                if (data1 >= kFirstAllNotesOffController)
                 {
-                    notes.add (kAllNotes, 0, midi->deltaFrames);
+                    notes.add (kAllNotesOff, 0, midi->deltaFrames);
+                    break;
+                }
+                if (data1 == kAllSoundOffController)
+                {
+                    notes.add (kAllSoundOff, 0, midi->deltaFrames);
                     break;
                 }
                 if (data1 == 1)
@@ -545,7 +570,7 @@ VstInt32 CVornix::processEvents (VstEvents* events)
                 handleController (data1, data2);
                 break;
             case 0xA0: sendPressure (data1, midiUnit (data2)); break;
-            case 0xD0: sendPressure (kAllNotes, midiUnit (data1)); break;
+            case 0xD0: sendPressure (kAllKeys, midiUnit (data1)); break;
             case 0xE0: setParameter (param::kPitchBend, (float) (data2 * 128 + data1) / 16384.0f); break;
             case 0xC0:
                 model.setLoadPending (true);
@@ -661,7 +686,7 @@ void CVornix::render (float** inputs, float** outputs, VstInt32 frames)
         SynthEngine::setExternalInput (engine, inputs[0], std::max (frames, 0));
 
     int more = 0;
-    auto play = [this] (const QueuedNote& n) { playNote (n.note, n.velocity); };
+    auto play = [this] (const QueuedNote& n) { playQueued (n); };
     auto piece = [&] (int start, int count) {
         controls.stepSmoothedValues (this);
         if (accumulate)
@@ -713,10 +738,84 @@ void CVornix::getCurrentProgram (ProgramBlock& program)
 
 void CVornix::setCurrentProgram (const ProgramBlock& program)
 {
-    model.getProgram() = program;
+    // A morph's mix comes with the selection and names of one of its sources: it is an edit
+    // of the preset that the instrument names, and keeps naming that one.
+    ProgramBlock edited = program;
+    ProgramBlock& current = model.getProgram();
+
+    for (int index : { param::kBank, param::kSubBank, param::kPreset })
+        *parameterWord (edited, index) = vornix::getParameterValue (current, index);
+
+    std::memcpy (edited.path, current.path, sizeof (edited.path));
+    std::memcpy (edited.name, current.name, sizeof (edited.name));
+    current = edited;
     model.setBulkReload (true);
     selectProgram (curProgram);
     model.setBulkReload (false);
+    model.setEdited (true);
+}
+
+/** The instrument as a walk over the presets finds it. */
+struct CVornix::HeldPreset
+{
+    ProgramBlock program;
+    PresetSelection selection;
+    char selectedNames[3][nameSize];
+    char previousNames[3][nameSize];
+    bool inAllBank;
+    char originBankName[nameSize];
+    PresetAttributes attributes;
+    bool edited;
+};
+
+void CVornix::holdCurrentPreset()
+{
+    const std::lock_guard<std::mutex> lock (holdLock);
+
+    if (holdDepth++ > 0)
+        return;
+
+    held = std::make_unique<HeldPreset>();
+    held->program = model.getProgram();
+    held->selection = model.getSelection();
+    std::memcpy (held->selectedNames, selectedNames, sizeof (selectedNames));
+    std::memcpy (held->previousNames, previousNames, sizeof (previousNames));
+    held->inAllBank = identityInAllBank;
+    std::memcpy (held->originBankName, originBankName, sizeof (originBankName));
+    held->attributes = attributes;
+    held->edited = model.isEdited();
+}
+
+void CVornix::releaseCurrentPreset()
+{
+    const std::lock_guard<std::mutex> lock (holdLock);
+
+    if (holdDepth == 0 || --holdDepth > 0)
+        return;
+
+    model.getSelection() = held->selection;
+    std::memcpy (selectedNames, held->selectedNames, sizeof (selectedNames));
+    std::memcpy (previousNames, held->previousNames, sizeof (previousNames));
+    identityInAllBank = held->inAllBank;
+    std::memcpy (originBankName, held->originBankName, sizeof (originBankName));
+    attributes = held->attributes;
+    model.getProgram() = held->program;
+
+    // The engine, the editor and the host follow the program again: what the user hears at
+    // the end is what was heard before.
+    model.setBulkReload (true);
+    selectProgram (curProgram);
+    model.setBulkReload (false);
+
+    // Another process may have changed the store meanwhile: the preset is found again by its
+    // names, and a preset gone leaves its sound an edit.
+    findSelectionAgain();
+    model.setEdited (held->edited || model.getSelection().preset < 0);
+    held.reset();
+
+    // A walk that a closing instance stops ends after the editor has gone.
+    if (instrumentEditor != nullptr)
+        instrumentEditor->refreshPresetDisplay();
 }
 
 void CVornix::refreshEditor()

@@ -13,9 +13,15 @@
 #include "SoundMapSupport.h"
 #include "VstInstInterface.h"
 
+#include <array>
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
 
 namespace vornix {
+
+class PresetBankList;
 
 /**
     The instrument as a VST 2.4 plug-in: one object per instance that a host opens. It joins
@@ -168,7 +174,13 @@ public:
     bool isParameterNominal (int n) override;
     void getDefaultProgram (ProgramBlock& program) override;
     void getCurrentProgram (ProgramBlock& program) override;
+    /** An edit of the preset the instrument names: the program's sound, with the selection,
+        path and program name of that preset kept, marked edited. */
     void setCurrentProgram (const ProgramBlock& program) override;
+    /** The first hold takes the program, the preset the instrument names and its edit mark;
+        the last release puts them back (see ISoundMapSupport). */
+    void holdCurrentPreset() override;
+    void releaseCurrentPreset() override;
     void refreshEditor() override;
     void closeMapWindow() override;
     float getParameterValue (int index, const ProgramBlock& program) override;
@@ -231,14 +243,11 @@ public:
         counter), then gives a preset without a wheel or LFO patch the wheel as vibrato. */
     int selectBankSubBankPreset (int bank, int subBank, int preset);
 
-    /** Make the first bank (of the selected bank, sub-bank) with exactly this name the
-        selected one; false, changing nothing, when none has it. */
-    bool findBankByName (const char* name);
-    bool findSubBankByName (const char* name);
-    bool findPresetByName (const char* name);
-
-    /** After the store changed: the selection is found again by the names of the preset last
-        loaded, saved or restored, then the editor is told. Nothing is loaded. */
+    /** After a store change: the selection is found again by the names of the preset last
+        loaded, saved or restored (an entry that keeps its name keeps its place; else the
+        first of that name), then the editor is told. Nothing is loaded. When that preset is
+        gone from the store, the selection names nothing from the first level gone (its
+        indexes are -1) and the sound, stored nowhere now, is marked edited. */
     void onPresetTreeChanged();
     void bankListChanged() override      { onPresetTreeChanged(); }
     void subBankListChanged() override   { onPresetTreeChanged(); }
@@ -255,31 +264,69 @@ public:
     */
     int loadSelectedPreset() override;
 
+    /** What savePreset answers when the preset the selection names is no longer in the
+        store: nothing was written. */
+    static constexpr int saveTargetGone = 2;
+    /** What savePreset answers when a name given by setCurrentNames was taken meanwhile:
+        nothing was renamed or written, and the selection keeps its names. */
+    static constexpr int saveNameTaken = 3;
+
     /**
-        Writes the current program into the preset last loaded or saved (found by its names;
-        the bank, sub-bank or preset is made anew when missing, and the selected entries take
-        the names of setCurrentNames), or into a new preset, sub-bank or bank when one of the
-        save-as-new operations asked for it. The file is replaced only once the new one is
-        written whole. 0, or 1 when it could not be written.
+        Writes the current program into the preset last loaded, saved or restored (the
+        preset that the toolbar names; for a preset chosen in the "All" bank, the stored
+        preset it stands for), found by its names, the selected entries taking the names of
+        setCurrentNames. The whole save is one command on the store (see
+        PresetManager::StoreCommand): it acts on the store as it now is, whatever another
+        process changed. When that preset is gone, nothing is written (saveTargetGone) unless
+        remakeWhatIsGone, when the bank, sub-bank and preset are made anew by those names as
+        far as they are gone. The file is replaced only once the new one is written whole;
+        the sound is then no longer edited. 0, 1 when it could not be written, or
+        saveNameTaken.
     */
-    int savePreset();
+    int savePreset (bool remakeWhatIsGone = false);
     /** Saves the current program as a new preset of the sub-bank, a new sub-bank of the
-        bank, or a new bank; the new entries get names of the "Default" kind. */
+        bank, or a new bank; the new entries get names of the "Default" kind. Bank and
+        sub-bank name what the caller saw (its menus): they are found again by their names
+        (made anew when gone). */
     int saveAsNewPreset (int bank, int subBank);
     int saveAsNewSubBank (int bank);
     int saveAsNewBank();
 
-    /** Delete an entry of a user bank; the selection stays where it was, found again by its
-        names, or moves to the first preset when its own entry went. */
-    void deletePreset (int bank, int subBank, int preset);
-    void deleteSubBank (int bank, int subBank);
-    void deleteBank (int bank);
+    /** Where savePreset writes now: the stored preset (of a real bank) that the selection
+        names; false when it is gone. As this process last read the store. */
+    bool findSaveTarget (int& bank, int& subBank, int& preset);
+    /** True while the sound differs from the preset the selection names (see
+        ParameterModel::isEdited). */
+    bool isPresetEdited() const noexcept { return model.isEdited(); }
 
-    /** Write the selected bank, sub-bank or preset as a bank file into file, open for
-        writing: 0, or 1 when it failed (the caller then discards the file unclosed). */
+    /** What a delete keeps. */
+    enum class DeleteGuard
+    {
+        none,
+        /** Never the last user bank, the last sub-bank of a bank or the last preset of a
+            sub-bank, nor an entry of a factory bank: what the toolbar offers. */
+        keepLast
+    };
+
+    /** Delete an entry of a user bank, chosen at these indexes of the store as this process
+        last read it (the menus the user chose from) and found again by its names in the
+        store as it now is: when it is gone, or the guard keeps it, nothing is deleted. The
+        selection stays where it was, found again by its names, or moves to the first
+        preset when its own entry went. */
+    void deletePreset (int bank, int subBank, int preset, DeleteGuard guard = DeleteGuard::none);
+    void deleteSubBank (int bank, int subBank, DeleteGuard guard = DeleteGuard::none);
+    void deleteBank (int bank, DeleteGuard guard = DeleteGuard::none);
+
+    /** Write the selected bank, sub-bank or preset (the one the selection names, as the
+        store now is) as a bank file into file, open for writing: 0, or 1 when it failed
+        (the caller then discards the file unclosed). A bank or sub-bank of the "All" bank
+        cannot be exported: canExport says so before a file is asked for. */
     int exportBank (CCPFileIO* file);
     int exportSubBank (CCPFileIO* file);
     int exportPreset (CCPFileIO* file);
+    /** False for a bank or sub-bank export (bankFile::Kind) while the selection is in the
+        "All" bank, which gathers the presets of every bank and has no folder of its own. */
+    bool canExport (int kind);
     /**
         Imports a bank file, open for reading, as a new user bank named like the file's bank
         (followed by 0, 1, ... when that name is taken, within 127 bytes): 0, or the
@@ -304,13 +351,27 @@ public:
     static int parameterIndexFromName (const char* key, int& index) noexcept;
 
 private:
-    /** What savePreset is asked to make anew. */
-    struct SaveRequests
+    /** What a save makes anew: nothing (the selection's preset), a preset, a sub-bank or a
+        bank. */
+    enum class SaveKind
     {
-        bool bank = false;
-        bool subBank = false;
-        bool preset = false;
+        onto,
+        newPreset,
+        newSubBank,
+        newBank
     };
+
+    /** Where an entry stands in the store's lists, as the selection counts: the "All"
+        bank's index for a preset chosen there; -1 from the first level that is gone. */
+    struct Place
+    {
+        int bank = -1;
+        int subBank = -1;
+        int preset = -1;
+    };
+
+    /** What holdCurrentPreset takes. */
+    struct HeldPreset;
 
     // AutomationHost
     void automate (int index, float value) override;
@@ -320,12 +381,39 @@ private:
     void refreshCounts();
     /** Writes the three selection words from the selection and the cached counts. */
     void writeSelectionWords();
-    /** The selected names become those of the store's entries at the selection. */
-    void takeNamesFromStore();
+    /** The preset at the selection becomes the one the selection names: the selected and
+        previous names become its entries' names. Allocates nothing. */
+    void takeIdentityFromStore();
+    /** Where the entry of these names (bank, sub-bank, preset; an empty name ends the
+        search at its level) stands among banks: an entry keeps its place when the entry at
+        preferred still has its name, else the first of that name is taken, acceptPreset
+        deciding among presets. A bank index given (0 and up) is taken as it is. */
+    template <typename AcceptPreset>
+    static Place findPlace (const PresetBankList& banks, const char* const (&names)[3], Place preferred, int bank,
+                            AcceptPreset acceptPreset);
+    /** Where the preset that the selection names stands in banks now (see
+        onPresetTreeChanged). */
+    Place findIdentity (const PresetBankList& banks) const;
+    /** Where an entry of a real bank that the user chose by these names, when it stood at
+        chosenAt, stands now. */
+    Place findChosen (const std::array<std::string, 3>& chosen, Place chosenAt);
+    /** The selection becomes the place of the preset it names (see onPresetTreeChanged). */
+    void findSelectionAgain();
     /** After a chunk restore: the selection named by the chunk's path, or, when the store
         has no such preset, the names of the one its selection words point at. */
     void restoreSelectionByNames();
+    /** True when the current program would write another parameter file than the preset
+        that the selection names holds: the sound of a restored state is then an edit. */
+    bool differsFromStoredPreset();
+    /** After a preset selection: the wheel patched as vibrato where the preset plays
+        neither it nor an LFO, which is part of the preset's sound, not an edit. */
+    void patchWheelAfterLoad();
+    /** The save of savePreset and the save-as-new operations, as one store command. */
+    int save (SaveKind kind, const std::string& bankName, const std::string& subBankName, bool remakeWhatIsGone);
     int exportSelection (CCPFileIO* file, int kind);
+    /** The three names of an entry of a real bank, as the lists show them now; empty below
+        the level asked for (subBank or preset negative). */
+    std::array<std::string, 3> namesOf (int bank, int subBank = -1, int preset = -1);
     /** importBank, telling what became of the file. */
     int importBankFile (CCPFileIO* file, ImportResult& result);
     int writeParameterFile (int bank, int subBank, int preset);
@@ -333,6 +421,8 @@ private:
     void followHostTempo();
     void selectFromMidi (int index, int count, int position);
     void sendPressure (int note, float pressure);
+    /** Plays one note of the block's queue at its offset: a note, or all sound off. */
+    void playQueued (const QueuedNote& queued);
     void readHostString (VstInt32 opcode, char (&text)[vst2::kHostStringSize]);
     bool hostVendorIs (const char* vendor);
     /** The audio road of one host block, writing (or, for process, adding into) the outputs. */
@@ -360,8 +450,17 @@ private:
     std::atomic<int> refreshRequest { 0 };
 
     char selectedNames[3][nameSize] {};
+    /** The names of the preset last loaded, saved or restored: the preset the selection
+        names, which Save writes to. */
     char previousNames[3][nameSize] {};
-    SaveRequests saveRequests;
+    /** Of that preset: true when it was chosen in the "All" bank, with the name of the bank
+        that stores it (empty when not known, after a restore). */
+    bool identityInAllBank = false;
+    char originBankName[nameSize] {};
+    /** What holdCurrentPreset took, for as long as holds last. */
+    std::mutex holdLock;
+    int holdDepth = 0;
+    std::unique_ptr<HeldPreset> held;
     /** The attributes of the preset last loaded, written again when it is saved. */
     PresetAttributes attributes;
     VstInt32 windowX = 0, windowY = 0;

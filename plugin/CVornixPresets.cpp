@@ -28,24 +28,25 @@ void copyName (char* text, const char* name) noexcept
     text[length] = 0;
 }
 
-/** Sets index to the first of count entries whose name (copied by nameOf) is name; false,
-    leaving index alone, when none is. */
-template <typename NameOf>
-bool findByName (const char* name, int count, int& index, NameOf nameOf)
+/** The entry called name among count (nameOf (n) names entry n; accept decides among those of
+    that name): preferred when that one has the name, else the first that has it; -1 when
+    none has. Allocates nothing. */
+template <typename NameOf, typename Accept>
+int findNamed (const char* name, int count, int preferred, NameOf nameOf, Accept accept)
 {
-    char text[CVornix::nameSize];
+    const auto matches = [&] (int n) { return nameOf (n) == name && accept (n); };
 
-    for (int n = 0; n < count && name != nullptr; ++n)
-    {
-        nameOf (n, text);
-        if (std::strcmp (text, name) == 0)
-        {
-            index = n;
-            return true;
-        }
-    }
-    return false;
+    if (preferred >= 0 && preferred < count && matches (preferred))
+        return preferred;
+
+    for (int n = 0; n < count; ++n)
+        if (matches (n))
+            return n;
+
+    return -1;
 }
+
+constexpr auto anyEntry = [] (int) { return true; };
 
 } // namespace
 
@@ -165,12 +166,26 @@ void CVornix::writeSelectionWords()
     *parameterWord (program, param::kPreset) = selectionWord (s.preset, s.presetCount);
 }
 
-void CVornix::takeNamesFromStore()
+void CVornix::takeIdentityFromStore()
 {
     const PresetSelection& s = model.getSelection();
     store->getBankName (s.bank, selectedNames[0], nameSize);
     store->getSubBankName (s.bank, s.subBank, selectedNames[1], nameSize);
     store->getPresetName (s.bank, s.subBank, s.preset, selectedNames[2], nameSize);
+    std::memcpy (previousNames, selectedNames, sizeof (previousNames));
+
+    // Presets of one name from several banks meet in the "All" bank: the bank that stores
+    // this one tells it from the others.
+    identityInAllBank = s.bank == store->getBankCount() - 1;
+    originBankName[0] = 0;
+
+    if (const PresetManager* manager = getPresetManager(); manager != nullptr && identityInAllBank)
+    {
+        auto banks = manager->read();
+
+        if (const Preset* p = banks->getPreset (s.bank, s.subBank, s.preset))
+            copyName (originBankName, banks->getBankName (p->getOriginBank()).c_str());
+    }
 }
 
 int CVornix::selectBank (int bank)
@@ -206,7 +221,7 @@ int CVornix::selectPreset (int preset)
     writeSelectionWords();
     const int result = loadSelectedPreset();
     if (result == 0)
-        model.ensureDefaultPatch();
+        patchWheelAfterLoad();
     return result;
 }
 
@@ -229,7 +244,7 @@ int CVornix::selectBankSubBankPreset (int bank, int subBank, int preset)
         writeSelectionWords();
         result = loadSelectedPreset();
         if (result == 0)
-            model.ensureDefaultPatch();
+            patchWheelAfterLoad();
     }
     catch (...)
     {
@@ -238,34 +253,82 @@ int CVornix::selectBankSubBankPreset (int bank, int subBank, int preset)
     return result;
 }
 
-bool CVornix::findBankByName (const char* name)
+void CVornix::patchWheelAfterLoad()
 {
-    PresetSelection& s = model.getSelection();
-    s.bankCount = store->getBankCount();
-    return findByName (name, s.bankCount, s.bank, [this] (int b, char* text) { store->getBankName (b, text, nameSize); });
+    model.ensureDefaultPatch();
+    model.setEdited (false);
 }
 
-bool CVornix::findSubBankByName (const char* name)
+template <typename AcceptPreset>
+CVornix::Place CVornix::findPlace (const PresetBankList& banks, const char* const (&names)[3], Place preferred, int bank,
+                                   AcceptPreset acceptPreset)
 {
-    PresetSelection& s = model.getSelection();
-    s.subBankCount = store->getSubBankCount (s.bank);
-    return findByName (name, s.subBankCount, s.subBank,
-                       [this, &s] (int n, char* text) { store->getSubBankName (s.bank, n, text, nameSize); });
+    Place place;
+    place.bank = bank >= 0 ? bank
+                           : findNamed (names[0], banks.getBankCount(), preferred.bank,
+                                        [&] (int n) -> const std::string& { return banks.getBankName (n); }, anyEntry);
+    if (place.bank < 0)
+        return place;
+
+    const bool sameBank = place.bank == preferred.bank;
+    place.subBank = findNamed (names[1], banks.getSubBankCount (place.bank), sameBank ? preferred.subBank : -1,
+                               [&] (int n) -> const std::string& { return banks.getSubBankName (place.bank, n); }, anyEntry);
+    if (place.subBank < 0)
+        return place;
+
+    const bool sameSubBank = sameBank && place.subBank == preferred.subBank;
+    place.preset = findNamed (names[2], std::max (banks.getPresetCount (place.bank, place.subBank), 0),
+                              sameSubBank ? preferred.preset : -1,
+                              [&] (int n) -> const std::string& { return banks.getPresetName (place.bank, place.subBank, n); },
+                              [&] (int n) { return acceptPreset (banks.getPreset (place.bank, place.subBank, n)); });
+    return place;
 }
 
-bool CVornix::findPresetByName (const char* name)
+CVornix::Place CVornix::findIdentity (const PresetBankList& banks) const
 {
+    const PresetSelection& s = model.getSelection();
+    const char* const names[3] = { previousNames[0], previousNames[1], previousNames[2] };
+
+    // In the "All" bank, of the presets of this name, the one of the bank that stores it.
+    return findPlace (banks, names, { s.bank, s.subBank, s.preset }, identityInAllBank ? banks.getBankCount() : -1,
+                      [&] (const Preset* p) {
+                          return ! identityInAllBank || originBankName[0] == 0
+                                 || (p != nullptr && banks.getBankName (p->getOriginBank()) == originBankName);
+                      });
+}
+
+CVornix::Place CVornix::findChosen (const std::array<std::string, 3>& chosen, Place chosenAt)
+{
+    const char* const names[3] = { chosen[0].c_str(), chosen[1].c_str(), chosen[2].c_str() };
+    auto banks = getPresetManager()->read();
+    return findPlace (*banks, names, chosenAt, -1, [] (const Preset*) { return true; });
+}
+
+void CVornix::findSelectionAgain()
+{
+    const PresetManager* manager = getPresetManager();
+
+    if (manager == nullptr)
+        return;
+
+    auto banks = manager->read();
+    const Place place = findIdentity (*banks);
     PresetSelection& s = model.getSelection();
-    s.presetCount = store->getPresetCount (s.bank, s.subBank);
-    return findByName (name, s.presetCount, s.preset,
-                       [this, &s] (int n, char* text) { store->getPresetName (s.bank, s.subBank, n, text, nameSize); });
+    s.bank = place.bank;
+    s.subBank = place.subBank;
+    s.preset = place.preset;
+    s.bankCount = banks->getBankCount() + 1;
+    s.subBankCount = banks->getSubBankCount (s.bank);
+    s.presetCount = banks->getPresetCount (s.bank, s.subBank);
+
+    // Gone from the store (another program deleted it), the sound is stored nowhere now.
+    if (place.preset < 0)
+        model.setEdited (true);
 }
 
 void CVornix::onPresetTreeChanged()
 {
-    findBankByName (previousNames[0]);
-    findSubBankByName (previousNames[1]);
-    findPresetByName (previousNames[2]);
+    findSelectionAgain();
 
     if (instrumentEditor != nullptr)
         instrumentEditor->onPresetTreeChanged();
@@ -275,22 +338,69 @@ void CVornix::restoreSelectionByNames()
 {
     PresetSelection& s = model.getSelection();
     const PresetSelection byWords = s;
+    bool named = false;
 
-    if (findBankByName (selectedNames[0]) && findSubBankByName (selectedNames[1]) && findPresetByName (selectedNames[2]))
+    if (const PresetManager* manager = getPresetManager())
     {
-        writeSelectionWords();
+        auto banks = manager->read();
+        // A path names a real bank by its name, and the "All" bank by its own where no real
+        // bank has that name; which of the "All" bank's presets of that name, the selection
+        // words tell.
+        identityInAllBank = banks->findBank (previousNames[0]) < 0 && banks->getBankName (banks->getBankCount()) == previousNames[0];
+        originBankName[0] = 0;
+        const Place place = findIdentity (*banks);
+
+        if ((named = place.preset >= 0))
+        {
+            s.bank = place.bank;
+            s.subBank = place.subBank;
+            s.preset = place.preset;
+            refreshCounts();
+            writeSelectionWords();
+
+            if (const Preset* p = banks->getPreset (s.bank, s.subBank, s.preset); p != nullptr && identityInAllBank)
+                copyName (originBankName, banks->getBankName (p->getOriginBank()).c_str());
+        }
     }
-    else
+
+    if (! named)
     {
         // The path holds names cut short, or names with "/" in them, or names of a store that
         // is not this one: the selection words tell the preset, and give the names.
         s = byWords;
         refreshCounts();
-        if (s.preset < s.presetCount)
-            takeNamesFromStore();
+        if (s.preset >= 0 && s.preset < s.presetCount)
+            takeIdentityFromStore();
     }
 
     std::memcpy (previousNames, selectedNames, sizeof (previousNames));
+}
+
+bool CVornix::differsFromStoredPreset()
+{
+    const PresetSelection& s = model.getSelection();
+    const ProgramBlock& current = model.getProgram();
+
+    // The preset as a selection leaves it: its file read over the default program, with and
+    // without the wheel that a selection patches in where the preset plays neither it nor an
+    // LFO (a program change on the audio thread does not).
+    ProgramBlock stored = current;
+    makeDefaultProgram (stored);
+    stored.controlMapId = 0;
+    PresetAttributes storedAttributes;
+
+    if (s.preset < 0 || ! store->loadPreset (s.bank, s.subBank, s.preset, stored, storedAttributes))
+        return true;
+
+    // The same names and attributes for both: only what the sound is made of compares.
+    const auto text = [this] (const ProgramBlock& program) { return parameterFile::format (program, "", "", "", attributes); };
+    const std::string sound = text (current);
+
+    if (sound == text (stored))
+        return false;
+
+    model.ensureDefaultPatch (stored);
+    return sound != text (stored);
 }
 
 //==============================================================================
@@ -317,8 +427,7 @@ int CVornix::loadSelectedPreset()
         return 1;
 
     SynthEngine::reset (engine);
-    takeNamesFromStore();
-    std::memcpy (previousNames, selectedNames, sizeof (previousNames));
+    takeIdentityFromStore();
     composePresetPath (loaded, selectedNames[0], selectedNames[1], selectedNames[2]);
     *parameterWord (loaded, param::kBank) = selectionWord (s.bank, s.bankCount);
     *parameterWord (loaded, param::kSubBank) = selectionWord (s.subBank, s.subBankCount);
@@ -329,6 +438,7 @@ int CVornix::loadSelectedPreset()
     model.setBulkReload (true);
     selectProgram (0);
     model.setBulkReload (false);
+    model.setEdited (false);
     updateDisplay();
     return 0;
 }
@@ -338,14 +448,19 @@ int CVornix::loadSelectedPreset()
 
 int CVornix::writeParameterFile (int bank, int subBank, int preset)
 {
+    const PresetManager* manager = getPresetManager();
+    char names[3][nameSize];
+    manager->getBankName (bank, names[0], nameSize);
+    manager->getSubBankName (bank, subBank, names[1], nameSize);
+    manager->getPresetName (bank, subBank, preset, names[2], nameSize);
+
     // The file is written to a temporary beside the old one, which it replaces only whole.
-    auto file = getPresetManager()->openParameterFile (bank, subBank, preset);
+    auto file = manager->openParameterFile (bank, subBank, preset);
 
     if (file == nullptr)
         return CCPFileIO::cannotOpen;
 
-    const std::string text = parameterFile::format (model.getProgram(), selectedNames[0], selectedNames[1], selectedNames[2],
-                                                    attributes);
+    const std::string text = parameterFile::format (model.getProgram(), names[0], names[1], names[2], attributes);
 
     if (const int status = file->write (text.data(), 1, (int) text.size()); status != CCPFileIO::ok)
         return status;
@@ -353,231 +468,314 @@ int CVornix::writeParameterFile (int bank, int subBank, int preset)
     return file->close();
 }
 
-int CVornix::savePreset()
+std::array<std::string, 3> CVornix::namesOf (int bank, int subBank, int preset)
+{
+    std::array<std::string, 3> names;
+
+    if (const PresetManager* manager = getPresetManager())
+    {
+        auto banks = manager->read();
+        const PresetBank* b = banks->getRealBank (bank);
+        const PresetSubBank* s = b != nullptr && subBank >= 0 ? b->getSubBank (subBank) : nullptr;
+        const Preset* p = s != nullptr && preset >= 0 ? s->getPreset (preset) : nullptr;
+        names[0] = b != nullptr ? b->getName() : std::string();
+        names[1] = s != nullptr ? s->getName() : std::string();
+        names[2] = p != nullptr ? p->getName() : std::string();
+    }
+
+    return names;
+}
+
+bool CVornix::findSaveTarget (int& bank, int& subBank, int& preset)
+{
+    const PresetManager* manager = getPresetManager();
+
+    if (manager == nullptr)
+        return false;
+
+    auto banks = manager->read();
+    const Place place = findIdentity (*banks);
+    const Preset* entry = banks->getPreset (place.bank, place.subBank, place.preset);
+
+    if (entry == nullptr)
+        return false;
+
+    // A preset of the "All" bank is saved where it is stored.
+    const bool inAllBank = place.bank == banks->getBankCount();
+    bank = inAllBank ? entry->getOriginBank() : place.bank;
+    subBank = inAllBank ? entry->getOriginSubBank() : place.subBank;
+    preset = inAllBank ? entry->getOriginPreset() : place.preset;
+    return true;
+}
+
+int CVornix::savePreset (bool remakeWhatIsGone)
+{
+    return save (SaveKind::onto, {}, {}, remakeWhatIsGone);
+}
+
+int CVornix::saveAsNewPreset (int bank, int subBank)
+{
+    const auto names = namesOf (bank, subBank);
+    return names[1].empty() ? 1 : save (SaveKind::newPreset, names[0], names[1], true);
+}
+
+int CVornix::saveAsNewSubBank (int bank)
+{
+    const auto names = namesOf (bank);
+    return names[0].empty() ? 1 : save (SaveKind::newSubBank, names[0], {}, true);
+}
+
+int CVornix::saveAsNewBank()
+{
+    return save (SaveKind::newBank, {}, {}, true);
+}
+
+int CVornix::save (SaveKind kind, const std::string& bankName, const std::string& subBankName, bool remakeWhatIsGone)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
         return 1;
 
-    PresetSelection& s = model.getSelection();
+    // From finding the preset to writing its file no other process changes the store; what
+    // one changed before is read first, and the selection found again by its names.
+    const PresetManager::StoreCommand command (*manager);
 
-    // A preset of the "All" bank is saved where it is stored.
-    {
-        auto banks = manager->read();
+    if (! command.isHeld())
+        return 1;
 
-        if (s.bank == banks->getBankCount())
-        {
-            if (const Preset* p = banks->getPreset (s.bank, s.subBank, s.preset))
-            {
-                s.bank = p->getOriginBank();
-                s.subBank = p->getOriginSubBank();
-                s.preset = p->getOriginPreset();
-                copyName (previousNames[0], banks->getBankName (s.bank).c_str());
-                copyName (selectedNames[0], previousNames[0]);
-            }
-        }
-    }
-
-    auto findSubBank = [manager, &s] (const char* name) {
+    const auto findIn = [manager] (const std::string& bank, const std::string& subBank, const std::string& preset) {
         auto banks = manager->read();
-        const PresetBank* b = banks->getRealBank (s.bank);
-        return b != nullptr ? b->findSubBank (name) : -1;
-    };
-    auto findPreset = [manager, &s] (const char* name) {
-        auto banks = manager->read();
-        const PresetBank* b = banks->getRealBank (s.bank);
-        const PresetSubBank* sub = b != nullptr ? b->getSubBank (s.subBank) : nullptr;
-        return sub != nullptr ? sub->findPreset (name) : -1;
-    };
-    // Names that the store made (unique, or "Default" ones) become the selection's.
-    auto takeNames = [this] (int from, const std::string* names) {
-        for (int level = from; level < 3; ++level)
-        {
-            copyName (selectedNames[level], names[level - from].c_str());
-            copyName (previousNames[level], selectedNames[level]);
-        }
+        Place place;
+        place.bank = banks->findBank (bank);
+        const PresetBank* b = banks->getRealBank (place.bank);
+        place.subBank = b != nullptr ? b->findSubBank (subBank) : -1;
+        const PresetSubBank* s = b != nullptr ? b->getSubBank (place.subBank) : nullptr;
+        place.preset = s != nullptr ? s->findPreset (preset) : -1;
+        return place;
     };
 
-    // The target is the preset last loaded or saved, found by its names; what is missing is
-    // made anew. A new entry asked for brings what lies under it: only the levels above it
-    // are the last preset's (its names under another bank would make a stray preset there).
-    const bool keepsBank = ! saveRequests.bank;
-    const bool keepsSubBank = keepsBank && ! saveRequests.subBank;
-    const bool keepsPreset = keepsSubBank && ! saveRequests.preset;
+    // Where the program goes: the stored preset that the selection names, or a new entry
+    // where the caller's names say. A level that is gone is made anew by its name, with
+    // the levels below it; for a new entry the store chooses the names ("Default" and a
+    // number).
+    std::string names[3] = { bankName, subBankName, {} };
+    Place target;
+    bool found = false;
 
-    if (keepsBank && (s.bank = manager->findBank (previousNames[0])) < 0)
+    if (kind == SaveKind::onto && (found = findSaveTarget (target.bank, target.subBank, target.preset)))
     {
-        std::string names[3] = { previousNames[0], previousNames[1], previousNames[2] };
-        if (manager->newBank (names[0], names[1], names[2]) != 0)
+        auto stored = namesOf (target.bank, target.subBank, target.preset);
+        std::copy (stored.begin(), stored.end(), names);
+    }
+    else if (kind == SaveKind::onto)
+    {
+        if (! remakeWhatIsGone)
+            return saveTargetGone;
+
+        // Which of the banks held a preset of the "All" bank, a restored state may not tell.
+        if (identityInAllBank && originBankName[0] == 0)
             return 1;
-        takeNames (0, names);
-        s.bank = manager->findBank (names[0]);
+
+        names[0] = identityInAllBank ? originBankName : previousNames[0];
+        names[1] = previousNames[1];
+        names[2] = previousNames[2];
     }
 
-    if (keepsSubBank && (s.subBank = findSubBank (previousNames[1])) < 0)
+    if (! found)
     {
-        std::string names[2] = { previousNames[1], previousNames[2] };
-        if (manager->newSubBank (names[0], names[1], s.bank) != 0)
-            return 1;
-        takeNames (1, names);
-        s.subBank = findSubBank (names[0].c_str());
-    }
-
-    if (keepsPreset && (s.preset = findPreset (previousNames[2])) < 0)
-    {
-        std::string names[1] = { previousNames[2] };
-        if (manager->newPreset (names[0], s.bank, s.subBank) != 0)
-            return 1;
-        takeNames (2, names);
-        s.preset = findPreset (names[0].c_str());
-    }
-
-    // A new bank, sub-bank or preset asked for: the store names it.
-    if (saveRequests.bank || saveRequests.subBank || saveRequests.preset)
-    {
-        std::string names[3];
+        target = findIn (names[0], names[1], names[2]);
         int status = 0;
 
-        if (saveRequests.bank)
+        if (kind == SaveKind::newBank || target.bank < 0)
+        {
             status = manager->newBank (names[0], names[1], names[2]);
-        else if (saveRequests.subBank)
-            status = manager->newSubBank (names[1], names[2], s.bank);
-        else
-            status = manager->newPreset (names[2], s.bank, s.subBank);
-
-        const int first = saveRequests.bank ? 0 : saveRequests.subBank ? 1 : 2;
-        saveRequests = {};
-        attributes.clear();
+        }
+        else if (kind == SaveKind::newSubBank || target.subBank < 0)
+        {
+            status = manager->newSubBank (names[1], names[2], target.bank);
+        }
+        else if (kind == SaveKind::newPreset || target.preset < 0)
+        {
+            status = manager->newPreset (names[2], target.bank, target.subBank);
+        }
 
         if (status != 0)
             return 1;
 
-        takeNames (first, names + first);
-        if (first == 0)
-            s.bank = manager->findBank (names[0]);
-        if (first <= 1)
-            s.subBank = findSubBank (names[1].c_str());
-        s.preset = findPreset (names[2].c_str());
+        target = findIn (names[0], names[1], names[2]);
+
+        // A new entry is a new sound: none of the attributes of the preset it came from.
+        if (kind != SaveKind::onto)
+            attributes.clear();
     }
 
-    // The entries take the names given to the selection, and are found again.
-    char stored[nameSize];
-    store->getBankName (s.bank, stored, nameSize);
-    if (*selectedNames[0] != 0 && std::strcmp (stored, selectedNames[0]) != 0 && manager->renameBank (selectedNames[0], s.bank) == 0)
-        s.bank = manager->findBank (selectedNames[0]);
-    store->getSubBankName (s.bank, s.subBank, stored, nameSize);
-    if (*selectedNames[1] != 0 && std::strcmp (stored, selectedNames[1]) != 0 && manager->renameSubBank (selectedNames[1], s.bank, s.subBank) == 0)
-        s.subBank = findSubBank (selectedNames[1]);
-    store->getPresetName (s.bank, s.subBank, s.preset, stored, nameSize);
-    if (*selectedNames[2] != 0 && std::strcmp (stored, selectedNames[2]) != 0
-        && manager->renamePreset (selectedNames[2], s.bank, s.subBank, s.preset) == 0)
-        s.preset = findPreset (selectedNames[2]);
+    // The stored preset takes the names given to the selection, on the levels it has in its
+    // own bank, unless another entry took one of them meanwhile.
+    const int firstRenamed = identityInAllBank && kind == SaveKind::onto ? 1 : 0;
 
-    takeNamesFromStore();
+    for (int level = firstRenamed; kind == SaveKind::onto && found && level < 3; ++level)
+    {
+        if (std::strcmp (selectedNames[level], previousNames[level]) == 0 || selectedNames[level][0] == 0)
+            continue;
+
+        std::string renamed[3] = { names[0], names[1], names[2] };
+        renamed[level] = selectedNames[level];
+
+        if (const Place taken = findIn (renamed[0], renamed[1], renamed[2]);
+            (level == 0 ? taken.bank : level == 1 ? taken.subBank : taken.preset) >= 0)
+        {
+            std::memcpy (selectedNames, previousNames, sizeof (selectedNames));
+            return saveNameTaken;
+        }
+
+        const int status = level == 0   ? manager->renameBank (renamed[0], target.bank)
+                           : level == 1 ? manager->renameSubBank (renamed[1], target.bank, target.subBank)
+                                        : manager->renamePreset (renamed[2], target.bank, target.subBank, target.preset);
+
+        if (status != 0)
+            break;
+
+        names[level] = renamed[level];
+        target = findIn (names[0], names[1], names[2]);
+    }
+
+    if (target.preset < 0)
+        return 1;
+
+    const int status = writeParameterFile (target.bank, target.subBank, target.preset);
+
+    // The selection names the preset written: the one it named, under the names it now has,
+    // or the new one.
+    if (kind == SaveKind::onto && found)
+    {
+        for (int level = firstRenamed; level < 3; ++level)
+            copyName (selectedNames[level], names[level].c_str());
+    }
+    else
+    {
+        for (int level = 0; level < 3; ++level)
+            copyName (selectedNames[level], names[level].c_str());
+
+        identityInAllBank = false;
+    }
+
     std::memcpy (previousNames, selectedNames, sizeof (previousNames));
-    const int status = writeParameterFile (s.bank, s.subBank, s.preset);
+    if (identityInAllBank)
+        copyName (originBankName, names[0].c_str());
+    else
+        originBankName[0] = 0;
 
-    refreshCounts();
+    findSelectionAgain();
     writeSelectionWords();
     composePresetPath (model.getProgram(), selectedNames[0], selectedNames[1], selectedNames[2]);
-    return status == CCPFileIO::ok ? 0 : 1;
-}
 
-int CVornix::saveAsNewPreset (int bank, int subBank)
-{
-    PresetSelection& s = model.getSelection();
-    saveRequests.preset = true;
-    s.bank = bank;
-    s.subBank = subBank;
-    refreshCounts();
-    store->getBankName (bank, selectedNames[0], nameSize);
-    store->getSubBankName (bank, subBank, selectedNames[1], nameSize);
-    copyName (previousNames[0], selectedNames[0]);
-    copyName (previousNames[1], selectedNames[1]);
-    return savePreset();
-}
+    if (status != CCPFileIO::ok)
+        return 1;
 
-int CVornix::saveAsNewSubBank (int bank)
-{
-    PresetSelection& s = model.getSelection();
-    saveRequests.subBank = true;
-    s.bank = bank;
-    s.bankCount = store->getBankCount();
-    store->getBankName (bank, selectedNames[0], nameSize);
-    copyName (previousNames[0], selectedNames[0]);
-    return savePreset();
-}
-
-int CVornix::saveAsNewBank()
-{
-    saveRequests.bank = true;
-    return savePreset();
+    model.setEdited (false);
+    return 0;
 }
 
 //==============================================================================
 // Deleting
 
-void CVornix::deletePreset (int bank, int subBank, int preset)
+void CVornix::deletePreset (int bank, int subBank, int preset, DeleteGuard guard)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
         return;
 
-    PresetSelection& s = model.getSelection();
-    const bool selected = bank == s.bank && subBank == s.subBank && preset == s.preset;
-    manager->deletePreset (bank, subBank, preset);
+    // What the user chose, by its names in the lists the menus showed; then, the store held,
+    // where it stands now.
+    const auto chosen = namesOf (bank, subBank, preset);
+    const PresetManager::StoreCommand command (*manager);
+    Place at;
 
-    if (! selected)
-    {
-        findPresetByName (previousNames[2]);
+    if (! command.isHeld() || (at = findChosen (chosen, { bank, subBank, preset })).preset < 0)
         return;
-    }
 
-    s.preset = 0;
+    if (guard == DeleteGuard::keepLast && (! manager->isUserBank (at.bank) || manager->getPresetCount (at.bank, at.subBank) < 2))
+        return;
+
+    Place named;
+    const bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank
+                          && named.bank == at.bank && named.subBank == at.subBank && named.preset == at.preset;
+    manager->deletePreset (at.bank, at.subBank, at.preset);
+
+    // Another preset: the selection was found again as the store told of the change.
+    if (! selected)
+        return;
+
+    model.getSelection().preset = 0;
     selectPreset (0);
 }
 
-void CVornix::deleteSubBank (int bank, int subBank)
+void CVornix::deleteSubBank (int bank, int subBank, DeleteGuard guard)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
         return;
 
-    PresetSelection& s = model.getSelection();
-    const bool selected = bank == s.bank && subBank == s.subBank;
-    manager->deleteSubBank (bank, subBank);
+    const auto chosen = namesOf (bank, subBank);
+    const PresetManager::StoreCommand command (*manager);
+    Place at;
+
+    if (! command.isHeld() || (at = findChosen (chosen, { bank, subBank, -1 })).subBank < 0)
+        return;
+
+    if (guard == DeleteGuard::keepLast && (! manager->isUserBank (at.bank) || manager->getSubBankCount (at.bank) < 2))
+        return;
+
+    Place named;
+    const bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank
+                          && named.bank == at.bank && named.subBank == at.subBank;
+    manager->deleteSubBank (at.bank, at.subBank);
 
     if (! selected)
-    {
-        findSubBankByName (previousNames[1]);
         return;
-    }
 
+    PresetSelection& s = model.getSelection();
     s.preset = s.subBank = 0;
     selectSubBank (0);
     selectPreset (0);
 }
 
-void CVornix::deleteBank (int bank)
+void CVornix::deleteBank (int bank, DeleteGuard guard)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
         return;
 
-    PresetSelection& s = model.getSelection();
-    const bool selected = bank == s.bank;
-    manager->deleteBank (bank);
+    const auto chosen = namesOf (bank);
+    const PresetManager::StoreCommand command (*manager);
+    Place at;
 
-    if (! selected)
-    {
-        findBankByName (previousNames[0]);
+    if (! command.isHeld() || (at = findChosen (chosen, { bank, -1, -1 })).bank < 0)
         return;
+
+    if (guard == DeleteGuard::keepLast)
+    {
+        int userBanks = 0;
+
+        for (int b = 0; b < manager->getBankCount(); ++b)
+            userBanks += manager->isUserBank (b) ? 1 : 0;
+
+        if (! manager->isUserBank (at.bank) || userBanks < 2)
+            return;
     }
 
+    Place named;
+    const bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank && named.bank == at.bank;
+    manager->deleteBank (at.bank);
+
+    if (! selected)
+        return;
+
+    PresetSelection& s = model.getSelection();
     s.preset = s.subBank = s.bank = 0;
     selectBank (0);
     selectSubBank (0);
@@ -587,35 +785,44 @@ void CVornix::deleteBank (int bank)
 //==============================================================================
 // Bank files
 
+bool CVornix::canExport (int kind)
+{
+    return kind == bankFile::onePreset || ! identityInAllBank;
+}
+
 int CVornix::exportSelection (CCPFileIO* file, int kind)
 {
-    const PresetManager* manager = getPresetManager();
+    PresetManager* manager = getPresetManager();
 
-    if (file == nullptr || manager == nullptr || paths == nullptr)
+    if (file == nullptr || manager == nullptr || paths == nullptr || ! canExport (kind))
         return 1;
 
-    const PresetSelection& s = model.getSelection();
-    int bank = s.bank, subBank = s.subBank, preset = s.preset;
+    // The folders are read between other processes' edits, where the selection stands now.
+    const PresetManager::StoreCommand command (*manager);
 
+    if (! command.isHeld())
+        return 1;
+
+    Place at;
+
+    if (identityInAllBank)
     {
-        // The "All" bank has no folder: its preset is exported from where it is stored.
-        auto banks = manager->read();
-
-        if (bank == banks->getBankCount())
-        {
-            const Preset* p = banks->getPreset (bank, subBank, preset);
-
-            if (kind != bankFile::onePreset || p == nullptr)
-                return 1;
-
-            bank = p->getOriginBank();
-            subBank = p->getOriginSubBank();
-            preset = p->getOriginPreset();
-        }
+        // Only a preset, from where it is stored.
+        if (! findSaveTarget (at.bank, at.subBank, at.preset))
+            return 1;
+    }
+    else
+    {
+        at = findIdentity (*manager->read());
     }
 
+    const int exportedLevel = kind == bankFile::wholeBank ? at.bank : kind == bankFile::oneSubBank ? at.subBank : at.preset;
+
+    if (exportedLevel < 0)
+        return 1;
+
     PresetBank exported (*paths);
-    return exported.exportToFile (*file, kind, bank, subBank, preset) == 0 ? 0 : 1;
+    return exported.exportToFile (*file, kind, at.bank, at.subBank, at.preset) == 0 ? 0 : 1;
 }
 
 int CVornix::exportBank (CCPFileIO* file)
@@ -661,9 +868,13 @@ int CVornix::importBankFile (CCPFileIO* file, ImportResult& result)
         return status;
     }
 
-    // Another process may have changed the store since this one read it: the bank's folder
-    // number and its place in the list must agree.
-    manager->reloadIfModifiedElsewhere();
+    // From the bank's name to its place in the list, no other process changes the store: the
+    // name stays free, and the bank's folder number and its place in the list agree.
+    const PresetManager::StoreCommand command (*manager);
+
+    if (! command.isHeld())
+        return PresetManager::storeBusy;
+
     bank->setName (manager->makeUniqueBankName (bank->getName()));
 
     // The bank's folder is put together aside and moved into place whole.

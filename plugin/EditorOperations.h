@@ -20,7 +20,7 @@ public:
     virtual void showNoteOn (int note) = 0;
     /** Releases a key of the on-screen keyboard. */
     virtual void showNoteOff (int note) = 0;
-    /** Clears the preset-modified mark and redraws the preset title. */
+    /** Shows the preset title again: the selection's names and the edit mark. */
     virtual void refreshPresetDisplay() = 0;
     /** Told after a state chunk was restored. */
     virtual void setMidiChannel (int channel) = 0;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "NoteRing.h"
+
 namespace vornix {
 
-/** One queued note: a key (-1 for all notes off), its velocity (0 releases it) and its
-    sample offset inside the host block. */
+/** One queued note: a key (kAllNotesOff for all notes off, kAllSoundOff for all sound off),
+    its velocity (0 releases it) and its sample offset inside the host block. */
 struct QueuedNote
 {
     int note = 0;
@@ -20,15 +22,16 @@ struct QueuedNote
     block size. The queue is a fixed array: it never allocates.
 
     A block with more notes than the queue holds keeps its first notes and drops further
-    note-ons; a note-off that finds the queue full turns the last entry into an all-notes-off,
-    so no note can be left sounding.
+    note-ons; a note-off that finds the queue full turns the last entry into an all-notes-off
+    (an all-sound-off when either is one), so no note can be left sounding.
 */
 class MidiNoteQueue
 {
 public:
     static constexpr int capacity = 128;
 
-    /** Appends a note; velocity 0 is a note-off, note -1 releases every note. */
+    /** Appends a note; velocity 0 is a note-off, kAllNotesOff releases every note and
+        kAllSoundOff silences everything. */
     void add (int note, int velocity, int offset) noexcept;
 
     void clear() noexcept { count = 0; }

@@ -192,6 +192,15 @@ constexpr int kLastCurve = 262;
 constexpr int kMidiChannel = 264;
 constexpr int kLearnStateOffset = 100000;   ///< 100000 + i carries parameter i's learn state
 
+/** True for the changes that make the sound differ from the preset it was loaded from, as a
+    knob turn does: the instrument's own parameters (0..264), but the pitch bend wheel, which
+    plays rather than edits, and the selection words, which name the preset rather than
+    make its sound. */
+constexpr bool marksEdit (int index) noexcept
+{
+    return index >= 0 && index < kCount && index != kPitchBend && (index < kBank || index > kPreset);
+}
+
 /** True for the patch-cable inputs (178..252 without the two amplifier switches). */
 constexpr bool isCable (int index) noexcept
 {

@@ -88,7 +88,15 @@ void ParameterModel::setParameterValue (int index, float value, ProgramBlock& bl
     if (index < param::kCount)
         ModuleUpdate::run (*this, index);
 
-    if (notifyEditor.load (std::memory_order_relaxed) && editor != nullptr)
+    // Changes kept from the editor (the tempo's re-sends) change nothing the user hears as
+    // an edit.
+    if (! notifyEditor.load (std::memory_order_relaxed))
+        return;
+
+    if (param::marksEdit (index))
+        setEdited (true);
+
+    if (editor != nullptr)
         editor->setParameter (index, value);
 }
 
@@ -167,30 +175,39 @@ int ParameterModel::getInputSource (int input) const noexcept
     return SynthEngine::getInputSource (engine, input);
 }
 
-bool ParameterModel::isOutputPatched (float source) const noexcept
+namespace {
+
+bool isPatched (const ProgramBlock& block, float source) noexcept
 {
     for (int i = param::kFirstCable; i <= param::kLastCable; ++i)
-        if (param::isCable (i) && getParameterValue (i) == source)
+        if (param::isCable (i) && vornix::getParameterValue (block, i) == source)
             return true;
     return false;
 }
 
-int ParameterModel::ensureDefaultPatch() noexcept
+} // namespace
+
+bool ParameterModel::isOutputPatched (float source) const noexcept
+{
+    return isPatched (program, source);
+}
+
+int ParameterModel::ensureDefaultPatch (ProgramBlock& block) noexcept
 {
     constexpr float kWheel = kOutWheel;
-    if (isOutputPatched (kWheel))
+    if (isPatched (block, kWheel))
         return 3;
 
     constexpr float kLfoOutputs[] = { kOutTriangleLfo, kOutSquareLfo, kOutSawLfo, kOutSineLfo };
-    if (cableSource (getParameterValue (param::kLfoAmCable)) >= 0
-        || std::any_of (std::begin (kLfoOutputs), std::end (kLfoOutputs), [this] (float o) { return isOutputPatched (o); }))
+    if (cableSource (vornix::getParameterValue (block, param::kLfoAmCable)) >= 0
+        || std::any_of (std::begin (kLfoOutputs), std::end (kLfoOutputs), [&block] (float o) { return isPatched (block, o); }))
         return 2;
 
-    setParameter (param::kLfoAmCable, kWheel);
-    setParameter (param::kLfoAmAmount, 0.5f);
-    setParameter (param::kVibratoDepth, 1.0f);
-    setParameter (param::kLfoSpeed, 0.5f);
-    setParameter (param::kVibratoDelay, 0.0f);
+    setParameterValue (param::kLfoAmCable, kWheel, block);
+    setParameterValue (param::kLfoAmAmount, 0.5f, block);
+    setParameterValue (param::kVibratoDepth, 1.0f, block);
+    setParameterValue (param::kLfoSpeed, 0.5f, block);
+    setParameterValue (param::kVibratoDelay, 0.0f, block);
     return 1;
 }
 

@@ -128,7 +128,9 @@ public:
         LFO output gets the wheel on the LFO's AM input as a vibrato control. Returns 3 when
         the wheel is patched, 2 when an LFO output (or the AM input) is, 1 after patching.
     */
-    int ensureDefaultPatch() noexcept;
+    int ensureDefaultPatch() noexcept { return ensureDefaultPatch (program); }
+    /** The same for any block: on another than the current program it only writes words. */
+    int ensureDefaultPatch (ProgramBlock& block) noexcept;
 
     //==========================================================================
     // Lamps and displays for the editor
@@ -154,10 +156,20 @@ public:
     void setTempo (double bpm) noexcept { tempo.store (bpm, std::memory_order_relaxed); }
     double getTempo() const noexcept { return tempo.load (std::memory_order_relaxed); }
 
+    /**
+        True once the sound has been changed (param::marksEdit) since the preset it stands
+        for was loaded or saved: every change that the editor is told of marks it, on
+        whatever thread it comes; whoever loads, saves or restores a whole program says
+        afterwards what the sound then is. The editor shows it as the preset's edit mark.
+    */
+    bool isEdited() const noexcept { return edited.load (std::memory_order_relaxed); }
+    void setEdited (bool isNowEdited) noexcept { edited.store (isNowEdited, std::memory_order_relaxed); }
+
     /** The MIDI channel filter: 0 for all channels, 1..16 for one. */
     int getMidiChannel() const noexcept { return midiChannel.load (std::memory_order_relaxed); }
 
     PresetSelection& getSelection() noexcept { return selection; }
+    const PresetSelection& getSelection() const noexcept { return selection; }
 
 private:
     friend struct ModuleUpdate;
@@ -177,6 +189,7 @@ private:
     std::atomic<bool> notifyEditor { true };
     std::atomic<bool> bulkReload { false };
     std::atomic<bool> loadPending { false };
+    std::atomic<bool> edited { false };
     std::atomic<int> midiChannel { 0 };
     std::atomic<double> tempo { 120.0 };
 

@@ -1,10 +1,12 @@
 #include "AutoloaderSupport.h"
 
 #include "CCPFileIO.h"
-#include "NoFollowFiles.h"
 #include "ProductPaths.h"
 #include "StoreLock.h"
 #include "WordScan.h"
+
+#include <os/NoFollowFiles.h>
+#include <os/OwnFileLimits.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -105,8 +107,11 @@ void AutoloadRecord::read (CCPFileIO& io)
 {
     files.clear();
 
-    if (io.open (autoloadRecordName, "rb") != CCPFileIO::ok)
+    if (io.openForReading (autoloadRecordName, os::ownFileLimits::autoloadRecord) != CCPFileIO::ok)
+    {
+        logUnreadFile (autoloadRecordName, os::ownFileLimits::autoloadRecord, "every bank file in the folder is looked at again");
         return;
+    }
 
     char size[64], modified[64], name[3 * CCPFileIO::entryNameSize];
 

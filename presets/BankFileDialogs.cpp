@@ -154,16 +154,20 @@ void BankFileDialogs::chooseFileToExport (FileHandler handler, const juce::Strin
                           });
 }
 
-void showImportFailed()
+void showBankFileWarning (const juce::String& title, const juce::String& message)
 {
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
-    juce::MessageManager::callAsync ([] {
-        if (mayShowWindow ("the box \"Import failed\""))
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Import failed",
-                                                    "Your file seems to be corrupted !");
+    juce::MessageManager::callAsync ([title, message] {
+        if (mayShowWindow (("the box \"" + title + "\"").toRawUTF8()))
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
     });
+}
+
+void showImportFailed()
+{
+    showBankFileWarning ("Import failed", "Your file seems to be corrupted !");
 }
 
 } // namespace vornix

@@ -74,8 +74,14 @@ public:
     /** Opens the store file at path. A mode holding "w" writes a new content for the file
         (with "b" byte for byte, else as text: every line feed becomes a carriage return and
         a line feed); the file on disk changes only when close completes the new content.
-        Any other mode reads the file. 0, cannotOpen or failed. */
+        Any other mode reads the file. 0, cannotOpen or failed. When a file cannot be
+        opened, errno tells why, as the system's calls do: ENOENT it is missing, ELOOP it
+        (or a folder on its way) is a link, ENODEV it is no regular file, EFBIG it is
+        larger than the cap. */
     virtual int open (const juce::String& path, const char* mode) = 0;
+    /** open for reading a small file of the product's own whose cap is tighter than the
+        store's (os::ownFileLimits): a file larger than maxSize bytes is refused unread. */
+    virtual int openForReading (const juce::String& path, juce::int64 maxSize) = 0;
     /** open for a file anywhere (one the user chose in a file dialog); a link the user chose
         is followed, but what it leads to must be a regular file as well. */
     virtual int openAbsolute (const juce::File& file, const char* mode) = 0;
@@ -147,5 +153,10 @@ public:
 
 /** A new file object (a CJuceFileIO) whose store paths start at the data root of paths. */
 std::unique_ptr<CCPFileIO> createFileIO (const ProductPaths& paths);
+
+/** Right after an open of the store file at path failed: logs one line that says which
+    file could not be read, why (from errno), and what is used instead, unless the file is
+    simply missing. */
+void logUnreadFile (const juce::String& path, juce::int64 maxSize, const juce::String& instead);
 
 } // namespace vornix

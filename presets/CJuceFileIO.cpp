@@ -5,6 +5,7 @@
 #include "StoreFolders.h"
 #include "WordScan.h"
 
+#include <os/OwnFiles.h>
 #include <os/SystemVersion.h>
 
 #include <fcntl.h>
@@ -108,6 +109,14 @@ std::unique_ptr<CCPFileIO> createFileIO (const ProductPaths& paths)
     return std::make_unique<CJuceFileIO> (paths);
 }
 
+void logUnreadFile (const juce::String& path, juce::int64 maxSize, const juce::String& instead)
+{
+    const auto status = os::ownFileStatusOf (errno);
+
+    if (status != os::OwnFileStatus::missing)
+        juce::Logger::writeToLog (os::describeUnreadOwnFile (path.toStdString(), status, maxSize, instead.toStdString()));
+}
+
 CJuceFileIO::CJuceFileIO (const ProductPaths& paths)
     : CJuceFileIO (locateDataFolder (os::getSystemVersion().major, productFolderName, paths.getRegistryKey()))
 {
@@ -185,6 +194,16 @@ bool CJuceFileIO::isRefused (const juce::String& path) const
 //==============================================================================
 int CJuceFileIO::open (const juce::String& path, const char* mode)
 {
+    return openWithLimit (path, mode, std::nullopt);
+}
+
+int CJuceFileIO::openForReading (const juce::String& path, juce::int64 maxSize)
+{
+    return openWithLimit (path, "rb", std::min (maxSize, maxReadFileSize));
+}
+
+int CJuceFileIO::openWithLimit (const juce::String& path, const char* mode, std::optional<juce::int64> limit)
+{
     if (mode == nullptr || isRefused (path))
         return failed;
 
@@ -210,8 +229,8 @@ int CJuceFileIO::open (const juce::String& path, const char* mode)
         return startWriting (std::make_unique<FileReplacement> (std::move (folder), name), mode);
     }
 
-    const auto limit = readLimitFor (name);
-    return startReading (noFollow::openFileForReading (folder.get(), name.c_str(), limit), limit);
+    const auto cap = limit.value_or (readLimitFor (name));
+    return startReading (noFollow::openFileForReading (folder.get(), name.c_str(), cap), cap);
 }
 
 int CJuceFileIO::openAbsolute (const juce::File& file, const char* mode)

@@ -24,6 +24,7 @@ public:
     ~CJuceFileIO() override = default;
 
     int open (const juce::String& path, const char* mode) override;
+    int openForReading (const juce::String& path, juce::int64 maxSize) override;
     int openAbsolute (const juce::File& file, const char* mode) override;
     int close() override;
 
@@ -74,6 +75,8 @@ private:
     bool isRefused (const juce::String& path) const;
     /** Takes over a descriptor open for reading (cannotOpen for -1), or a new content. */
     int startReading (int descriptor, juce::int64 limit);
+    /** open, reading no more than limit bytes of a file (the cap for its name when none). */
+    int openWithLimit (const juce::String& path, const char* mode, std::optional<juce::int64> limit);
     int startWriting (std::unique_ptr<FileReplacement> replacement, const char* mode);
     int count (const juce::String& folder, int kinds);
     int list (const juce::String& folder, int kinds, int capacity, EntryName* names);

@@ -1,8 +1,11 @@
 #include "ControlMap.h"
 
-#include "FileReplacement.h"
 #include "NumberText.h"
 #include "ParameterSmoother.h"
+
+#include <os/OwnFileLimits.h>
+#include <os/OwnFiles.h>
+#include <os/OwnXmlFiles.h>
 
 #include <algorithm>
 #include <cmath>
@@ -377,24 +380,52 @@ bool ControlMap::readXml (const juce::XmlElement& root)
     return true;
 }
 
-bool ControlMap::load (const juce::File& file)
+bool ControlMap::load (const std::string& folder, const std::string& path, juce::String& why)
 {
     // Parsed from memory, so a document type in the file cannot pull other files in.
-    auto root = juce::XmlDocument::parse (file.loadFileAsString());
+    auto root = os::readOwnXmlFile (folder, path, os::ownFileLimits::controlMap, why);
 
     if (root == nullptr)
+    {
+        if (why.isEmpty())
+            why = "it is missing";
+
         return false;
+    }
+
+    // A map holds a row per parameter at most; a file of far more rows is no map the product
+    // wrote, and each row would be looked for among all the rows of its controller.
+    int rows = 0;
+
+    for (auto* outer : root->getChildIterator())
+        for (auto* control : outer->getChildIterator())
+            rows += control->getNumChildElements();
+
+    if (rows > os::ownFileLimits::controlMapRows)
+    {
+        why = "it holds more than " + juce::String (os::ownFileLimits::controlMapRows) + " rows";
+        return false;
+    }
 
     Lock lock (getLock());
     return readXml (*root);
 }
 
-bool ControlMap::save (const juce::File& file) const
+bool ControlMap::load (const juce::File& file)
+{
+    juce::String why;
+    return load (file.getParentDirectory().getFullPathName().toStdString(), file.getFileName().toStdString(), why);
+}
+
+bool ControlMap::save (const std::string& folder, const std::string& path) const
 {
     Lock lock (getLock());
-    auto root = createXml();
+    return os::replaceOwnFile (folder, path, createXml()->toString().toStdString());
+}
 
-    return replaceFileContent (file, [&root] (juce::OutputStream& out) { root->writeTo (out); });
+bool ControlMap::save (const juce::File& file) const
+{
+    return save (file.getParentDirectory().getFullPathName().toStdString(), file.getFileName().toStdString());
 }
 
 } // namespace vornix

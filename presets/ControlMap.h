@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace vornix {
@@ -135,14 +136,20 @@ public:
         is dispatched as a controller value, then the parameter gets a smoother entry. */
     void processAssignments (ParameterSmoother* smoother);
 
-    /** Reads a map file: its name and id when the root element carries them, and its rows,
-        which add to the rows already here. Returns false when the file cannot be read or
-        parsed as XML (the map stays as it was) or its root element is not a map (no rows
-        are read). */
+    /** Reads the map file at path below folder: its name and id when the root element
+        carries them, and its rows, which add to the rows already here. Returns false, with
+        why set for a log line, when the file cannot be read (it is one of the product's
+        own: os::readOwnFile, capped) or parsed as plain XML (os::parseOwnXml), the map then
+        staying as it was, or when its root element is not a map (no rows are read). */
+    bool load (const std::string& folder, const std::string& path, juce::String& why);
+    /** load of the file in its folder. */
     bool load (const juce::File& file);
 
-    /** Writes the map file through a temporary file renamed over the target; false when
-        it cannot be written, the old file then staying as it was. */
+    /** Writes the map file at path below folder, which must be missing or a regular file,
+        through a temporary file renamed over it; false when it cannot be written, the old
+        file then staying as it was. */
+    bool save (const std::string& folder, const std::string& path) const;
+    /** save of the file in its folder. */
     bool save (const juce::File& file) const;
 
 private:

@@ -1,6 +1,8 @@
 #include "ControlMapRepository.h"
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <os/OwnFileLimits.h>
+#include <os/OwnFiles.h>
+#include <os/OwnXmlFiles.h>
 
 namespace vornix {
 
@@ -21,12 +23,9 @@ bool hasForbiddenCharacter (const juce::String& name)
     return false;
 }
 
-std::unique_ptr<juce::PropertiesFile> openConfigurationFile (const juce::File& folder)
+bool endsWith (const std::string& text, const std::string& end)
 {
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = -1;
-    return std::make_unique<juce::PropertiesFile> (folder.getChildFile (ControlMapRepository::configurationFileName), options);
+    return text.size() >= end.size() && text.compare (text.size() - end.size(), end.size(), end) == 0;
 }
 
 } // namespace
@@ -48,6 +47,15 @@ void ControlMapRepository::setFolder (const juce::File& path)
     if (folderSet || ! path.isDirectory())
         return;
 
+    // The folder is a plain one inside the data folder: a link in its place leads the maps
+    // elsewhere, and is not followed.
+    if (! os::isOwnFolder (path.getParentDirectory().getFullPathName().toStdString(), path.getFileName().toStdString()))
+    {
+        juce::Logger::writeToLog ("The control map folder is a symbolic link, not followed: the MIDI maps are kept in memory only: "
+                                  + path.getFullPathName());
+        return;
+    }
+
     folder = path;
     loadAll();
     folderSet = true;
@@ -67,7 +75,17 @@ juce::File ControlMapRepository::getFolder() const
 
 juce::File ControlMapRepository::fileFor (const juce::String& name) const
 {
-    return folder.getChildFile (name + ".xml");
+    return folder.getChildFile (name + mapFileExtension);
+}
+
+std::string ControlMapRepository::dataFolder() const
+{
+    return folder.getParentDirectory().getFullPathName().toStdString();
+}
+
+std::string ControlMapRepository::pathFor (const juce::String& fileName) const
+{
+    return (folder.getFileName() + "/" + fileName).toStdString();
 }
 
 bool ControlMapRepository::isValidName (const juce::String& name) const
@@ -86,11 +104,17 @@ void ControlMapRepository::loadAll()
     defaultName.reset();
     unreadableNames.clear();
 
-    for (auto& file : folder.findChildFiles (juce::File::findFiles, false, mapFilePattern))
+    // Ids taken so far, and the smallest id that may be free: a clash takes the next free id
+    // without a search of every map, however many files the folder holds.
+    auto used = reservedIds;
+    int nextFree = 0;
+
+    for (const auto& fileName : os::listOwnFiles (dataFolder(), folder.getFileName().toStdString()))
     {
-        if (file.getFileExtension() != ".xml")
+        if (! endsWith (fileName, mapFileExtension))
             continue;
 
+        const auto file = folder.getChildFile (fileName);
         const auto name = file.getFileNameWithoutExtension();
 
         if (! isValidName (name))
@@ -100,28 +124,51 @@ void ControlMapRepository::loadAll()
         }
 
         ControlMap map (-1, juce::String());
+        juce::String why;
 
-        if (! map.load (file))
+        if (! map.load (dataFolder(), pathFor (fileName), why))
         {
-            juce::Logger::writeToLog ("Control map file skipped, it cannot be read as a map: " + file.getFullPathName());
+            juce::Logger::writeToLog ("Control map file skipped, it cannot be read as a map (" + why + "): " + file.getFullPathName());
             unreadableNames.insert (name);
             continue;
         }
 
-        if (getUsedIds().count (map.getId()) != 0)
-            map.setId (reserveNewId());
+        if (used.count (map.getId()) != 0)
+        {
+            while (used.count (nextFree) != 0)
+                ++nextFree;
 
+            map.setId (nextFree);
+        }
+
+        used.insert (map.getId());
         map.setName (name);
         addConfiguration (name, map);
     }
 
-    auto properties = openConfigurationFile (folder);
-    const auto wanted = properties->getValue (defaultKey);
+    juce::PropertySet properties (false);
+
+    if (const auto why = readConfiguration (properties); why.isNotEmpty())
+        juce::Logger::writeToLog ("The control map configuration could not be read (" + why + "): the first configuration is the default: "
+                                  + folder.getChildFile (configurationFileName).getFullPathName());
+
+    const auto wanted = properties.getValue (defaultKey);
 
     if (maps.count (wanted) != 0)
         defaultName = wanted;
     else if (! maps.empty())
         defaultName = maps.begin()->first;
+}
+
+juce::String ControlMapRepository::readConfiguration (juce::PropertySet& properties) const
+{
+    juce::String why;
+    auto document = os::readOwnXmlFile (dataFolder(), pathFor (configurationFileName), os::ownFileLimits::controlConfiguration, why);
+
+    if (document != nullptr)
+        os::readPropertiesXml (*document, properties, os::ownFileLimits::settingEntries, why);
+
+    return why;
 }
 
 ControlMap* ControlMapRepository::getMap (const juce::String& name)
@@ -247,7 +294,7 @@ void ControlMapRepository::removeConfiguration (const juce::String& name)
     if (it == maps.end())
         throw ControlMapNotFound ("could not remove configuration, does not exists");
 
-    pendingDeletions.push_back (fileFor (it->first));
+    pendingDeletions.push_back (it->first);
 
     if (defaultName == name)
     {
@@ -288,20 +335,22 @@ void ControlMapRepository::writeAll()
     if (! folderSet)
         return;
 
-    for (auto& file : pendingDeletions)
-        if (file.existsAsFile())
-            file.deleteFile();
+    for (const auto& name : pendingDeletions)
+        os::removeOwnFile (dataFolder(), pathFor (name + mapFileExtension));
 
     for (auto& [name, map] : maps)
-        if (! map->save (fileFor (name)))
+        if (! map->save (dataFolder(), pathFor (name + mapFileExtension)))
             juce::Logger::writeToLog ("Control map file could not be written: " + fileFor (name).getFullPathName());
 
-    auto properties = openConfigurationFile (folder);
+    // Whatever else the file holds stays (what could not be read was reported at the start).
+    juce::PropertySet properties (false);
+    readConfiguration (properties);
 
     if (getDefaultMap() != nullptr)
-        properties->setValue (defaultKey, *defaultName);
+        properties.setValue (defaultKey, *defaultName);
 
-    properties->save();
+    if (! os::replaceOwnFile (dataFolder(), pathFor (configurationFileName), os::writePropertiesXml (properties)))
+        juce::Logger::writeToLog ("Control map configuration could not be written: " + folder.getChildFile (configurationFileName).getFullPathName());
 }
 
 } // namespace vornix

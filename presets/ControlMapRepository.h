@@ -3,13 +3,14 @@
 #include "ControlMap.h"
 #include "RefCountedSingleton.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -55,7 +56,10 @@ public:
 
     A configuration's name is its file name without ".xml", so names are checked before
     they are stored (see isValidName). Map files that cannot be parsed are skipped with a
-    message and their names stay taken, so such a file is never overwritten.
+    message and their names stay taken, so such a file is never overwritten. Every file is
+    one of the product's own (os::readOwnFile): nothing below the data folder is followed
+    through a link, only regular files are read, each under its cap, and each is written
+    whole through a temporary file.
 
     Every operation takes the repository's re-entrant lock. Lock order: the control
     manager's lock, then this one, then the map lock. Maps are changed and removed only
@@ -65,7 +69,8 @@ public:
 class ControlMapRepository
 {
 public:
-    static constexpr const char* mapFilePattern = "*.xml";
+    /** The extension of a map file. */
+    static constexpr const char* mapFileExtension = ".xml";
     static constexpr const char* configurationFileName = "configurations.props";
     static constexpr const char* defaultKey = "default";
     /** The longest configuration name. */
@@ -76,7 +81,9 @@ public:
     ~ControlMapRepository();
 
     /** Once only: when path is an existing directory it becomes the folder and all maps
-        are loaded from it. Otherwise nothing happens, and a later call may still succeed. */
+        are loaded from it. Otherwise nothing happens, and a later call may still succeed.
+        The folder must be a plain one: a link in its place is logged and not followed, and
+        the maps then live in memory only. */
     void setFolder (const juce::File& path);
     bool isFolderSet() const;
     juce::File getFolder() const;
@@ -133,12 +140,21 @@ public:
 private:
     void loadAll();
     void writeAll();
+    /** Sets the entries of "configurations.props" in properties. A file that is there but
+        cannot be read leaves them as they are; the answer then says why (empty otherwise). */
+    juce::String readConfiguration (juce::PropertySet& properties) const;
     juce::File fileFor (const juce::String& name) const;
+    /** The data folder that holds the control-map folder: the files below it are reached
+        without following links, the control-map folder itself included. */
+    std::string dataFolder() const;
+    /** The path of a file of the control-map folder below dataFolder. */
+    std::string pathFor (const juce::String& fileName) const;
 
     juce::File folder;
     std::map<juce::String, std::unique_ptr<ControlMap>> maps;
     std::optional<juce::String> defaultName;
-    std::vector<juce::File> pendingDeletions;
+    /** Names of removed maps, whose files go when everything is written back. */
+    std::vector<juce::String> pendingDeletions;
     std::set<int> reservedIds;
     /** Names of map files that could not be parsed; they are never stored nor written. */
     std::set<juce::String> unreadableNames;

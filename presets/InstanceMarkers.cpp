@@ -1,8 +1,10 @@
 #include "InstanceMarkers.h"
 
 #include "CCPFileIO.h"
-#include "NoFollowFiles.h"
 #include "ProductPaths.h"
+
+#include <os/NoFollowFiles.h>
+#include <os/OwnFiles.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -189,19 +191,25 @@ std::vector<int> InstanceMarkers::findRunningInstances() const
 }
 
 //==============================================================================
+std::string InstanceMarkers::modifiedMarkerName (int n) const
+{
+    return (modifiedPrefix + juce::String (n)).toStdString();
+}
+
 void InstanceMarkers::signalModified (int n) const
 {
-    markerFile (modifiedPrefix, n).create();
+    // Never through a link standing by the marker's name: its target is not created.
+    os::createOwnFile (dataFolder.getFullPathName().toStdString(), modifiedMarkerName (n));
 }
 
 bool InstanceMarkers::isModifiedSignalled (int n) const
 {
-    return markerFile (modifiedPrefix, n).existsAsFile();
+    return os::isOwnFile (dataFolder.getFullPathName().toStdString(), modifiedMarkerName (n));
 }
 
 void InstanceMarkers::clearModifiedSignal (int n) const
 {
-    markerFile (modifiedPrefix, n).deleteFile();
+    os::removeOwnFile (dataFolder.getFullPathName().toStdString(), modifiedMarkerName (n));
 }
 
 } // namespace vornix

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
 #include <vector>
 
 namespace vornix {
@@ -48,15 +49,19 @@ public:
     std::vector<int> findRunningInstances() const;
     int countRunningInstances() const { return (int) findRunningInstances().size(); }
 
-    /** Tells process n that the store changed: creates modified<n>. */
+    /** Tells process n that the store changed: creates modified<n>. A link or anything
+        else standing by that name is left as it is, never followed. */
     void signalModified (int n) const;
+    /** True when modified<n> is a regular file. */
     bool isModifiedSignalled (int n) const;
+    /** Deletes modified<n> when it is a regular file. */
     void clearModifiedSignal (int n) const;
 
     juce::File getDataFolder() const noexcept { return dataFolder; }
 
 private:
     juce::File markerFile (const juce::String& prefix, int n) const;
+    std::string modifiedMarkerName (int n) const;
 
     juce::File dataFolder;
     juce::String runningPrefix, modifiedPrefix;

@@ -12,7 +12,8 @@ namespace {
 constexpr long kMenuPicture = 99100;
 constexpr long kMenuPictureOpen = 99101;
 constexpr long kLearnButtonPicture = 99102;
-/** Ticks beside the current entry and the checked entries, no text on the toolbar. */
+/** Ticks beside the checked entry alone (the current configuration), no text on the
+    toolbar. */
 constexpr long kMenuStyle = kCheckStyle | kMultipleCheckStyle | kNoTextStyle;
 constexpr CColor kMenuTextColour { 203, 188, 169, 255 };
 

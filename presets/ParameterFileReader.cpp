@@ -1,9 +1,10 @@
 #include "ParameterFileReader.h"
 
 #include "CCPFileIO.h"
-#include "NoFollowFiles.h"
 #include "NumberText.h"
 #include "WordScan.h"
+
+#include <os/NoFollowFiles.h>
 
 #include <algorithm>
 #include <cerrno>

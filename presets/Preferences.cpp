@@ -1,5 +1,8 @@
 #include "Preferences.h"
 
+#include <utility>
+#include <vector>
+
 namespace vornix {
 
 Preferences::Preferences() : juce::PropertySet (true)
@@ -70,23 +73,36 @@ juce::String Preferences::toText()
     return text;
 }
 
-void Preferences::readText (const juce::String& text)
+bool Preferences::readText (const juce::String& text, int maxEntries)
 {
     juce::StringArray lines;
     lines.addLines (text);
 
-    const juce::ScopedLock sl (getLock());
+    std::vector<std::pair<juce::String, juce::String>> entries;
 
     for (const juce::String& line : lines)
     {
         const int colon = line.indexOfChar (':');
         const juce::String key = colon < 0 ? line : line.substring (0, colon);
-        const juce::String value = colon < 0 ? juce::String() : line.substring (colon + 1);
 
-        // Straight into the entries: what a file says is no change to write back.
-        if (key.isNotEmpty())
-            getAllProperties().set (key, value);
+        if (key.isEmpty())
+            continue;
+
+        // Each key is looked for among those stored before it: the count is bounded before
+        // that search could grow with the square of the file.
+        if ((int) entries.size() == maxEntries)
+            return false;
+
+        entries.emplace_back (key, colon < 0 ? juce::String() : line.substring (colon + 1));
     }
+
+    const juce::ScopedLock sl (getLock());
+
+    // Straight into the entries: what a file says is no change to write back.
+    for (const auto& [key, value] : entries)
+        getAllProperties().set (key, value);
+
+    return true;
 }
 
 } // namespace vornix

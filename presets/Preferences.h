@@ -51,8 +51,9 @@ public:
     /** Sets the entries of text, written as toText writes it (line feeds or carriage return
         and line feed), over the set, without counting them as changes: the text before the
         first ":" of a line is the key (the whole line without one), the rest the value;
-        lines without a key are skipped. */
-    void readText (const juce::String& text);
+        lines without a key are skipped. A text of more than maxEntries entries is refused
+        whole: false, and the set is unchanged. */
+    bool readText (const juce::String& text, int maxEntries);
 };
 
 /** Settings that stay in memory, for instances that must leave the user's files alone. */

@@ -1,6 +1,7 @@
 #include "PreferencesManager.h"
 
-#include "FileReplacement.h"
+#include <os/OwnFileLimits.h>
+#include <os/OwnFiles.h>
 
 #include <cmath>
 
@@ -11,6 +12,16 @@ namespace {
 void reportSaveFailure()
 {
     juce::Logger::writeToLog ("Cannot save preferences file");
+}
+
+std::string folderOf (const juce::File& file)
+{
+    return file.getParentDirectory().getFullPathName().toStdString();
+}
+
+std::string nameOf (const juce::File& file)
+{
+    return file.getFileName().toStdString();
 }
 
 } // namespace
@@ -41,11 +52,27 @@ void jucePreferencesManagerImplementation::load (const juce::File& newFile)
         return;
 
     file = newFile;
+    std::string text;
+    const auto status = os::readOwnFile (folderOf (file), nameOf (file), os::ownFileLimits::preferences, text);
 
-    if (! file.existsAsFile())
-        file.create();
+    if (status == os::OwnFileStatus::missing)
+    {
+        // Made empty where it belongs; a dangling link by its name is no missing file, so
+        // nothing is ever created where one points.
+        file.getParentDirectory().createDirectory();
+        os::createOwnFile (folderOf (file), nameOf (file));
+        return;
+    }
 
-    readText (file.loadFileAsString());
+    if (status != os::OwnFileStatus::read)
+    {
+        juce::Logger::writeToLog (os::describeUnreadOwnFile (file.getFullPathName().toStdString(), status, os::ownFileLimits::preferences));
+        return;
+    }
+
+    if (! readText (juce::String::fromUTF8 (text.data(), (int) text.size()), os::ownFileLimits::settingEntries))
+        juce::Logger::writeToLog (file.getFullPathName() + " could not be read (it holds more than "
+                                  + juce::String (os::ownFileLimits::settingEntries) + " settings): the defaults are used");
 }
 
 bool jucePreferencesManagerImplementation::save()
@@ -60,10 +87,7 @@ bool jucePreferencesManagerImplementation::save()
     if (file == juce::File())
         return false;
 
-    const juce::String text = toText();
-    const bool written = replaceFileContent (file, [&text] (juce::OutputStream& out) {
-        out.writeText (text, false, false, nullptr);
-    });
+    const bool written = os::replaceOwnFile (folderOf (file), nameOf (file), toText().toStdString());
 
     needsSaving = ! written;
     return written;

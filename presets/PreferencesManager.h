@@ -40,7 +40,12 @@ public:
     /** Reads the file over the set (creating it empty, with its folders, when it is missing)
         and keeps it as the file to save to. The file is read once: loading it again, as
         every new instance does, keeps the set and its unsaved changes as they are. Loading
-        is no change: nothing is marked for saving. */
+        is no change: nothing is marked for saving.
+
+        The file is one of the product's own (os::readOwnFile): a link, FIFO or device in its
+        place, a file over its cap or one of more settings than a set ever holds is not read
+        (one log line says so) and the defaults stay; saving never replaces anything but a
+        regular file. */
     void load (const juce::File& file) override;
 
     /** Writes the set when a change is pending: true when nothing is left to write, false

@@ -78,6 +78,10 @@ PresetManager::PresetManager (const ProductPaths& productPaths)
     if (const int self = markers.createRunningFile(); self > 0)
         markers.clearModifiedSignal (self);
 
+    // Read between other processes' edits, never in the middle of one. A process that keeps
+    // the store for longer than any edit takes is not waited for again: the store is read
+    // as it stands.
+    const StoreLock lock (markers.getDataFolder());
     published = loadStoreIndex (checkSessionMarker());
     current.store (published.get(), std::memory_order_seq_cst);
 }
@@ -86,10 +90,69 @@ PresetManager::~PresetManager()
 {
     current.store (nullptr, std::memory_order_seq_cst);
 
-    if (index.write (*scanStoreFolders (paths)) == StoreIndex::ok)
+    // An index written while another process edits could mirror half an edit: without the
+    // lock none is written, and the next start reads the folders.
+    if (const StoreLock lock (markers.getDataFolder()); lock.isHeld() && index.write (*scanStoreFolders (paths)) == StoreIndex::ok)
         writeSessionMarker();
 
     markers.deleteRunningFile();
+}
+
+//==============================================================================
+PresetManager::StoreCommand::StoreCommand (PresetManager& owner, int timeoutMilliseconds)
+    : manager (owner),
+      // The store's lock comes first, then this process's: the other order would let a
+      // thread that holds the store (an automatic bank loading) wait for one that waits
+      // for the store.
+      lock (owner.markers.getDataFolder(), timeoutMilliseconds),
+      edits (owner.editLock, std::defer_lock)
+{
+    if (! lock.isHeld())
+        return;
+
+    edits.lock();
+    held = true;
+
+    if (manager.commandDepth++ == 0)
+        readChanges = manager.readChangesOfOthers();
+}
+
+PresetManager::StoreCommand::~StoreCommand()
+{
+    if (held)
+        --manager.commandDepth;
+}
+
+bool PresetManager::readChangesOfOthers()
+{
+    const int self = getInstanceNumber();
+
+    // A process that could claim no number is told of nobody's changes: it reads the
+    // folders before each command.
+    if (self > 0 && ! markers.isModifiedSignalled (self))
+        return false;
+
+    if (self > 0)
+        markers.clearModifiedSignal (self);
+
+    if (createFileIO (paths)->countFolders (paths.getRootFolder()) < 0)
+    {
+        if (self > 0)
+            markers.signalModified (self);
+
+        return false;
+    }
+
+    publish (scanStoreFolders (paths));
+    notify (Change::bankList);
+    notify (Change::subBankList);
+    notify (Change::presetList);
+    return true;
+}
+
+int PresetManager::refuseStaleIndexes (const StoreCommand& command) noexcept
+{
+    return command.hasReadChanges() ? storeChanged : 0;
 }
 
 //==============================================================================
@@ -336,7 +399,11 @@ void PresetManager::releaseRetiredLists()
 //==============================================================================
 int PresetManager::newBank (std::string& bankName, std::string& subBankName, std::string& presetName)
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
     auto edit = beginEdit();
 
     if (const int refused = addNewBank (edit, bankName, subBankName, presetName); refused != 0)
@@ -347,7 +414,14 @@ int PresetManager::newBank (std::string& bankName, std::string& subBankName, std
 
 int PresetManager::newSubBank (std::string& subBankName, std::string& presetName, int bank)
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
+    if (const int refused = refuseStaleIndexes (command); refused != 0)
+        return refused;
+
     auto edit = beginEdit();
 
     if (const int refused = addNewSubBank (edit, subBankName, presetName, bank); refused != 0)
@@ -358,7 +432,14 @@ int PresetManager::newSubBank (std::string& subBankName, std::string& presetName
 
 int PresetManager::newPreset (std::string& presetName, int bank, int subBank)
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
+    if (const int refused = refuseStaleIndexes (command); refused != 0)
+        return refused;
+
     auto edit = beginEdit();
 
     if (const int refused = addNewPreset (edit, presetName, bank, subBank); refused != 0)
@@ -458,7 +539,14 @@ void PresetManager::sortBankFolders (Edit& edit)
 //==============================================================================
 int PresetManager::deleteBank (int bankIndex)
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
+    if (const int refused = refuseStaleIndexes (command); refused != 0)
+        return refused;
+
     auto edit = beginEdit();
     const PresetBank* bank = edit.banks->getRealBank (bankIndex);
 
@@ -480,7 +568,14 @@ int PresetManager::deleteBank (int bankIndex)
 
 int PresetManager::deleteSubBank (int bankIndex, int subBankIndex)
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
+    if (const int refused = refuseStaleIndexes (command); refused != 0)
+        return refused;
+
     auto edit = beginEdit();
     PresetBank* bank = edit.banks->getRealBank (bankIndex);
 
@@ -499,7 +594,14 @@ int PresetManager::deleteSubBank (int bankIndex, int subBankIndex)
 
 int PresetManager::deletePreset (int bankIndex, int subBankIndex, int presetIndex)
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
+    if (const int refused = refuseStaleIndexes (command); refused != 0)
+        return refused;
+
     auto edit = beginEdit();
     PresetBank* bank = edit.banks->getRealBank (bankIndex);
     PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
@@ -520,7 +622,14 @@ int PresetManager::deletePreset (int bankIndex, int subBankIndex, int presetInde
 //==============================================================================
 int PresetManager::renameBank (const std::string& name, int bankIndex)
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
+    if (const int refused = refuseStaleIndexes (command); refused != 0)
+        return refused;
+
     auto edit = beginEdit();
     PresetBank* bank = edit.banks->getRealBank (bankIndex);
 
@@ -541,7 +650,14 @@ int PresetManager::renameBank (const std::string& name, int bankIndex)
 
 int PresetManager::renameSubBank (const std::string& name, int bankIndex, int subBankIndex)
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
+    if (const int refused = refuseStaleIndexes (command); refused != 0)
+        return refused;
+
     auto edit = beginEdit();
     PresetBank* bank = edit.banks->getRealBank (bankIndex);
     PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
@@ -564,7 +680,14 @@ int PresetManager::renameSubBank (const std::string& name, int bankIndex, int su
 
 int PresetManager::renamePreset (const std::string& name, int bankIndex, int subBankIndex, int presetIndex)
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
+    if (const int refused = refuseStaleIndexes (command); refused != 0)
+        return refused;
+
     auto edit = beginEdit();
     PresetBank* bank = edit.banks->getRealBank (bankIndex);
     PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
@@ -589,7 +712,14 @@ int PresetManager::renamePreset (const std::string& name, int bankIndex, int sub
 //==============================================================================
 int PresetManager::movePresets (int sourceBank, int sourceSubBank, int destinationBank, int destinationSubBank)
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
+    if (const int refused = refuseStaleIndexes (command); refused != 0)
+        return refused;
+
     auto edit = beginEdit();
     const PresetBank* fromBank = edit.banks->getRealBank (sourceBank);
     const PresetBank* toBank = edit.banks->getRealBank (destinationBank);
@@ -622,7 +752,14 @@ int PresetManager::movePresets (int sourceBank, int sourceSubBank, int destinati
 
 int PresetManager::moveSubBanks (int sourceBank, int destinationBank)
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
+    if (const int refused = refuseStaleIndexes (command); refused != 0)
+        return refused;
+
     auto edit = beginEdit();
     const PresetBank* from = edit.banks->getRealBank (sourceBank);
     const PresetBank* to = edit.banks->getRealBank (destinationBank);
@@ -680,7 +817,11 @@ int PresetManager::addBank (std::unique_ptr<PresetBank> bank, bool createFolder)
     if (bank == nullptr)
         return -1;
 
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
     auto edit = beginEdit();
 
     if (edit.banks->getBankCount() >= maxBanks)
@@ -749,7 +890,11 @@ int PresetManager::renameNumberToBankFolder (int bank)
 
 int PresetManager::sortBanks()
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
     auto edit = beginEdit();
     sortBankFolders (edit);
     return finishEdit (edit);
@@ -766,7 +911,11 @@ void PresetManager::rebuildAllBank()
 //==============================================================================
 int PresetManager::scanUserFolder()
 {
-    EditLock lock (editLock);
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
     StoreRepair repair (paths);
     repair.scanUserFolder();
 
@@ -798,31 +947,12 @@ void PresetManager::signalOtherInstances()
 
 bool PresetManager::reloadIfModifiedElsewhere()
 {
-    EditLock lock (editLock);
-    const int self = getInstanceNumber();
-
-    // A process that has closed since it signalled still changed the store: the signal
-    // counts whoever runs now.
-    if (reloading || self == 0 || ! markers.isModifiedSignalled (self))
+    // Cheap when nothing changed: no lock, one file looked for.
+    if (const int self = getInstanceNumber(); self == 0 || ! markers.isModifiedSignalled (self))
         return false;
 
-    const juce::ScopedValueSetter<bool> guard (reloading, true);
-
-    // Taken before the folders are read, so that a change signalled meanwhile brings
-    // another reload.
-    markers.clearModifiedSignal (self);
-
-    if (createFileIO (paths)->countFolders (paths.getRootFolder()) < 0)
-    {
-        markers.signalModified (self);
-        return false;
-    }
-
-    publish (scanStoreFolders (paths));
-    notify (Change::bankList);
-    notify (Change::subBankList);
-    notify (Change::presetList);
-    return true;
+    const StoreCommand command (*this, 0);
+    return command.hasReadChanges();
 }
 
 } // namespace vornix

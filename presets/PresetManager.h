@@ -5,6 +5,7 @@
 #include "PresetBankList.h"
 #include "PresetTreeListener.h"
 #include "StoreIndex.h"
+#include "StoreLock.h"
 
 #include <atomic>
 #include <cstddef>
@@ -38,7 +39,9 @@ class ProductPaths;
     Processes. Several processes (two hosts) may run the product on one data folder. Each
     manager claims a running marker for its process (InstanceMarkers); every edit tells the
     other running processes, whose editors poll reloadIfModifiedElsewhere and read the
-    store again.
+    store again. Every edit runs as a StoreCommand: under the store's lock, which the other
+    processes' edits wait for, and on lists first brought up to date with theirs, so that no
+    edit ever acts on a position that another process has changed.
 
     Start-up. The store index (StoreIndex) is read when the last process to close wrote it
     and the session marker: one file instead of every name file. Otherwise, or when the
@@ -51,6 +54,11 @@ class PresetManager
 public:
     /** A count would go beyond what preset ids can number (maxBanks, maxEntries). */
     static constexpr int storeFull = -5;
+    /** Another process kept the store locked for the whole wait: nothing was done. */
+    static constexpr int storeBusy = -6;
+    /** Another process changed the store since the caller last looked at it, so the indexes
+        given may name other entries now: nothing was done. */
+    static constexpr int storeChanged = -7;
 
     /** Claims this process's running marker and reads the store: from the store index after
         a clean shutdown, else from its folder tree, writing the index anew. */
@@ -88,6 +96,43 @@ public:
     };
 
     ReadAccess read() const noexcept { return ReadAccess (*this); }
+
+    //==============================================================================
+    /**
+        One command on the store, from the first look at its lists to its last write (a
+        save finds its preset and writes its file; a delete finds what the user chose and
+        deletes it): for as long as the object lives, the store is held against this
+        process's other threads and the other processes (StoreLock), and the edits run in it
+        act on lists that no other process changes meanwhile.
+
+        The outermost command of a thread first brings the lists up to date with what other
+        processes changed (see reloadIfModifiedElsewhere), telling the listeners, who find
+        their selections again; the caller then finds what it acts on by identity (names),
+        never by a position taken before. Commands nest: an inner one only holds. Never for
+        the audio thread, and never taken while the thread is inside a listener's
+        notification that no command encloses.
+    */
+    class StoreCommand
+    {
+    public:
+        explicit StoreCommand (PresetManager& manager, int timeoutMilliseconds = StoreLock::defaultTimeoutMilliseconds);
+        ~StoreCommand();
+
+        StoreCommand (const StoreCommand&) = delete;
+        StoreCommand& operator= (const StoreCommand&) = delete;
+
+        /** False when another process kept the store for the whole wait: act on nothing. */
+        bool isHeld() const noexcept { return held; }
+        /** True when this command read the lists again as it began. */
+        bool hasReadChanges() const noexcept { return readChanges; }
+
+    private:
+        PresetManager& manager;
+        StoreLock lock;
+        std::unique_lock<std::recursive_mutex> edits;
+        bool held = false;
+        bool readChanges = false;
+    };
 
     //==============================================================================
     // Queries: any thread; nothing allocated, no lock taken.
@@ -138,9 +183,12 @@ public:
     void notifyPresetListChanged();
 
     //==============================================================================
-    // Edits: each runs to its end on the calling thread, which must not be the audio thread.
-    // Indexes name real banks (the "All" bank is not edited). A missing bank, sub-bank or
-    // preset changes nothing and gives -1.
+    // Edits: each runs to its end on the calling thread, which must not be the audio thread,
+    // as a StoreCommand (storeBusy when it cannot be had). Indexes name real banks (the "All"
+    // bank is not edited). A missing bank, sub-bank or preset changes nothing and gives -1.
+    // An edit given indexes acts on them only inside the caller's own StoreCommand, in which
+    // the caller found them, or when no other process changed the store: otherwise it gives
+    // storeChanged.
 
     /** A new user bank with one sub-bank holding one preset. Each name is made unique on its
         level (an empty one becomes "Default" and a number; a taken one gets a number
@@ -212,7 +260,7 @@ public:
 
     /** Repairs the folder tree (StoreRepair): for the only running process, at start-up.
         When the repair changed the tree, the lists are read from it again and the
-        listeners told. Returns 0. */
+        listeners told. Returns 0, or storeBusy. */
     int scanUserFolder();
 
     /** Tells every other running process that the store changed. Every edit ends with it. */
@@ -221,8 +269,9 @@ public:
     /** When another process has changed the store since this one last read it, reads the
         store again from its folders, publishes it and tells the listeners bankListChanged,
         subBankListChanged and presetListChanged. The editor calls it about every two
-        seconds. When the folders cannot be read, the lists stay as they are and a later
-        call tries again. True when the lists were read again. */
+        seconds; it waits for no other process: while one holds the store, or when the
+        folders cannot be read, the lists stay as they are and a later call tries again.
+        True when the lists were read again. */
     bool reloadIfModifiedElsewhere();
 
 private:
@@ -249,6 +298,12 @@ private:
     };
 
     using EditLock = std::lock_guard<std::recursive_mutex>;
+
+    /** The first step of the outermost StoreCommand: true when the lists were read again. */
+    bool readChangesOfOthers();
+    /** Gives storeChanged when command read the lists again, which an edit given indexes
+        from before must not act on; else 0. */
+    static int refuseStaleIndexes (const StoreCommand& command) noexcept;
 
     Edit beginEdit() const;
     /** Publishes the edit's list (or, after a failure, the lists read afresh from the
@@ -284,7 +339,8 @@ private:
     const ProductPaths& paths;
     InstanceMarkers markers;
     StoreIndex index;
-    bool reloading = false;
+    /** The StoreCommands open, under editLock. */
+    int commandDepth = 0;
 
     mutable std::recursive_mutex editLock;
     std::vector<PresetTreeListener*> listeners;

@@ -45,6 +45,18 @@ public:
         juce::ignoreUnused (vector, program);
     }
 
+    /**
+        A walk over the presets (the map's build, the loads of a morph's sources) loads them
+        into the instrument one after another; it holds the current preset around itself,
+        so that the walk leaves nothing behind: the first hold takes the program, the preset
+        that the instrument names (the toolbar's, and the one Save writes to) and whether
+        its sound was edited; the last release puts all of it back, sends the program to the
+        engine and the editor, and has the editor show the preset again. Holds nest; any
+        thread but the audio thread (see ScopedPresetHold).
+    */
+    virtual void holdCurrentPreset() = 0;
+    virtual void releaseCurrentPreset() = 0;
+
     /** Shows the newly selected preset in the editor. */
     virtual void refreshEditor() = 0;
     /** Closes the preset browser's window for good. */
@@ -110,6 +122,22 @@ public:
 
 private:
     std::atomic<int>* counter;
+};
+
+/** Holds the instrument's current preset for its own life (see
+    ISoundMapSupport::holdCurrentPreset), and puts it back on every path out, a cancelled or
+    failed walk and exceptions included. */
+class ScopedPresetHold
+{
+public:
+    explicit ScopedPresetHold (ISoundMapSupport& support) : instrument (support) { instrument.holdCurrentPreset(); }
+    ~ScopedPresetHold() { instrument.releaseCurrentPreset(); }
+
+    ScopedPresetHold (const ScopedPresetHold&) = delete;
+    ScopedPresetHold& operator= (const ScopedPresetHold&) = delete;
+
+private:
+    ISoundMapSupport& instrument;
 };
 
 /** A run of parameter indexes, first to last inclusive, in the feature-vector walk. */

@@ -5,6 +5,8 @@
 #include "ProductPaths.h"
 #include "StoreFolders.h"
 
+#include <os/OwnFileLimits.h>
+
 #include <cstring>
 
 namespace vornix {
@@ -48,8 +50,11 @@ int StoreIndex::read (PresetBankList& banks)
 {
     auto file = createFileIO (paths);
 
-    if (const int status = file->open (paths.getStoreIndexFileName(), "rb"); status != CCPFileIO::ok)
+    if (const int status = file->openForReading (paths.getStoreIndexFileName(), os::ownFileLimits::storeIndex); status != CCPFileIO::ok)
+    {
+        logUnreadFile (paths.getStoreIndexFileName(), os::ownFileLimits::storeIndex, "the store is read from its folders");
         return status;
+    }
 
     if (const int status = stream.attach (file.get()); status != ChunkStream::ok)
         return status;

@@ -6,6 +6,7 @@
 #include "LogMessage.h"
 #include "MainContainer.h"
 #include "MainWindow.h"
+#include "MidiInputStatus.h"
 #include "PluginEffect.h"
 #include "ProductDescription.h"
 #include "SavedState.h"
@@ -40,7 +41,7 @@ ToolbarFactory* Application::getToolbarFactory()
 
 std::unique_ptr<AudioFilterStreamingDeviceManager> Application::createDeviceManager()
 {
-    return std::make_unique<AudioFilterStreamingDeviceManager>();
+    return std::make_unique<AudioFilterStreamingDeviceManager> (getApplicationName());
 }
 
 void Application::initialise (const juce::String&)
@@ -85,12 +86,28 @@ void Application::initialise (const juce::String&)
 
     deviceManager->addChangeListener (this);
     updateAudioOutputMessage();
+    updateMidiInputMessage();
     startTimer (cpuUsageIntervalMilliseconds);
 }
 
 void Application::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     updateAudioOutputMessage();
+    updateMidiInputMessage();
+}
+
+void Application::updateMidiInputMessage()
+{
+    deviceManager->followAudioDeviceType();
+    const auto message = describeMidiInput (*deviceManager);
+
+    if (message == midiInputMessage)
+        return;
+
+    midiInputMessage = message;
+
+    if (message.isNotEmpty())
+        logMessage (logKinds::info, "midi", message);
 }
 
 void Application::updateAudioOutputMessage()

@@ -59,7 +59,8 @@ public:
         once the box is closed; no settings are written then. The command line is ignored.
 
         While no audio output plays (none chosen yet, or none could be opened), the toolbar
-        and the log say so and point to the settings. */
+        and the log say so and point to the settings. The log also says where MIDI comes
+        from when no MIDI input exists, or while it comes through JACK. */
     void initialise (const juce::String& commandLine) override;
 
     /** Stores the device setup, the plug-in state and the knob mode, then takes everything
@@ -85,7 +86,8 @@ public:
     MainWindow* getMainWindow() const noexcept                              { return mainWindow.get(); }
 
 protected:
-    /** The device manager that will play the plug-in, with no device open. */
+    /** The device manager that will play the plug-in, with no device open; its JACK MIDI
+        port takes the application's name. */
     virtual std::unique_ptr<AudioFilterStreamingDeviceManager> createDeviceManager();
 
 private:
@@ -94,6 +96,8 @@ private:
     void showLoadFailure();
     /** Tells the toolbar (and the log, when it changes) whether and why no audio output plays. */
     void updateAudioOutputMessage();
+    /** Tells the log, when it changes, where MIDI comes from (see describeMidiInput). */
+    void updateMidiInputMessage();
 
     // Declared in the order that tears them down safely, should shutdown not have run: the
     // window before the editor it shows, the devices before the plug-in they play.
@@ -106,6 +110,7 @@ private:
 
     juce::String audioOpenError;        // why the last device the application opened did not open
     juce::String audioOutputMessage;    // what the toolbar says about the audio output now
+    juce::String midiInputMessage;      // what the log last said about the MIDI inputs
 
     JUCE_DECLARE_NON_COPYABLE (Application)
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JackMidiInput.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -13,14 +15,23 @@ namespace standalone {
 
     Its player runs the processor on every buffer of the open audio device, over the
     device's inputs and outputs, after merging the MIDI collected since the previous buffer
-    from every enabled MIDI input (and from panic). No device is open after construction:
-    one is opened by restoring a stored setup or by the user in the settings dialog.
+    from every enabled MIDI input, from the application's JACK MIDI port while the audio
+    device is a JACK one, and from panic. No device is open after construction: one is opened
+    by restoring a stored setup or by the user in the settings dialog.
+
+    It broadcasts a change when the JACK MIDI port opens or closes, as it does for the devices.
 */
-class AudioFilterStreamingDeviceManager : public juce::AudioDeviceManager
+class AudioFilterStreamingDeviceManager : public juce::AudioDeviceManager,
+                                          private juce::ChangeListener
 {
 public:
-    /** No device open; the player listens to the audio device and to every enabled MIDI input. */
-    AudioFilterStreamingDeviceManager();
+    /** The name of a JACK audio device type. */
+    static constexpr const char* jackTypeName = "JACK";
+
+    /** No device open; the player listens to the audio device and to every enabled MIDI input.
+        The JACK MIDI port, when there is one, belongs to a client of the name given (the
+        application's). */
+    explicit AudioFilterStreamingDeviceManager (const juce::String& jackClientName);
 
     /** Releases the processor, stops listening to the devices and closes them. The processor
         itself is not deleted: its owner deletes it after the device manager is gone. */
@@ -30,16 +41,36 @@ public:
         the open device, if any. */
     void setFilter (juce::AudioProcessor* processor);
 
-    /** Queues "all notes off" on MIDI channel 1 (B0 7B 00) for the next buffer the player
-        renders. Does nothing while no audio device is open: nothing would render it, and
-        opening a device starts with an empty queue. */
+    /** Silences the instrument whatever MIDI channel it listens to: queues, on each of the 16
+        channels, the sustain pedal up, all notes off and all sound off, for the next buffer the
+        player renders. Does nothing while no audio device is open: nothing would render them,
+        and opening a device starts with an empty queue. */
     void panic();
 
+    /** Opens the application's JACK MIDI input port while the audio device is a JACK one and
+        closes it otherwise, announcing a change when it opens or closes. The device manager
+        does it by itself after each change of its devices; whoever reports the MIDI inputs on
+        such a change calls it first, so as never to report them from before. */
+    void followAudioDeviceType();
+
+    /** Whether the application's JACK MIDI input port is open (while the audio device is a
+        JACK one). */
+    bool isJackMidiPortOpen() const noexcept { return jackMidi.isOpen(); }
+
+    /** The full name of the application's JACK MIDI input port, "<client>:midi_in": the one
+        it has while open, else the one it asks for. */
+    juce::String getJackMidiPortName() const { return jackMidi.getPortName(); }
+
     /** The player, for its MIDI collector and for tests that drive the audio road by hand. */
-    juce::AudioProcessorPlayer& getPlayer() noexcept { return *player; }
+    juce::AudioProcessorPlayer& getPlayer() noexcept;
 
 private:
-    std::unique_ptr<juce::AudioProcessorPlayer> player;
+    class Player;
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { followAudioDeviceType(); }
+
+    JackMidiInput jackMidi;
+    std::unique_ptr<Player> player;
 
     JUCE_DECLARE_NON_COPYABLE (AudioFilterStreamingDeviceManager)
 };

@@ -1,10 +1,21 @@
 #include "AudioSettingsPanel.h"
 
+#include "AudioFilterStreamingDeviceManager.h"
+#include "MidiInputStatus.h"
+
 namespace standalone {
 
-AudioSettingsPanel::AudioSettingsPanel (juce::AudioDeviceManager& deviceManager, int inputs, int outputs,
+namespace {
+
+constexpr int messageMargin = 8;
+constexpr float messageFontHeight = 14.0f;
+
+} // namespace
+
+AudioSettingsPanel::AudioSettingsPanel (AudioFilterStreamingDeviceManager& manager, int inputs, int outputs,
                                         juce::LookAndFeel& lookAndFeel)
-    : selector (deviceManager, inputs, inputs, outputs, outputs, true, false, true, true)
+    : deviceManager (manager),
+      selector (manager, inputs, inputs, outputs, outputs, true, false, true, true)
 {
     setLookAndFeel (&lookAndFeel);
     // The selector lays out its rows in the height it is given, then shrinks to them.
@@ -12,12 +23,39 @@ AudioSettingsPanel::AudioSettingsPanel (juce::AudioDeviceManager& deviceManager,
     view.setViewedComponent (&selector, false);
     view.setScrollBarsShown (true, false);
     addAndMakeVisible (view);
+
+    midiMessage.setFont (juce::Font (messageFontHeight));
+    midiMessage.setJustificationType (juce::Justification::centredLeft);
+    midiMessage.setMinimumHorizontalScale (1.0f);
+    addChildComponent (midiMessage);
+
+    deviceManager.addChangeListener (this);
+    showMidiMessage();
     setSize (width, height);
 }
 
 AudioSettingsPanel::~AudioSettingsPanel()
 {
+    deviceManager.removeChangeListener (this);
     setLookAndFeel (nullptr);
+}
+
+void AudioSettingsPanel::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    showMidiMessage();
+}
+
+void AudioSettingsPanel::showMidiMessage()
+{
+    deviceManager.followAudioDeviceType();
+    const auto message = describeMidiInput (deviceManager);
+
+    if (message == midiMessage.getText() && midiMessage.isVisible() == message.isNotEmpty())
+        return;
+
+    midiMessage.setText (message, juce::dontSendNotification);
+    midiMessage.setVisible (message.isNotEmpty());
+    resized();
 }
 
 void AudioSettingsPanel::resized()
@@ -28,7 +66,12 @@ void AudioSettingsPanel::resized()
         return;
     }
 
-    view.setBounds (getLocalBounds());
+    auto area = getLocalBounds();
+
+    if (midiMessage.isVisible())
+        midiMessage.setBounds (area.removeFromBottom (messageHeight).reduced (messageMargin, 0));
+
+    view.setBounds (area);
 }
 
 } // namespace standalone

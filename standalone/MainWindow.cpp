@@ -15,6 +15,23 @@ namespace {
 
 constexpr int windowButtons = juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton;
 
+/** How far into a screen a window's top-left corner must lie for the user to reach its
+    title bar and drag it. */
+constexpr int reachableCorner = 16;
+
+/** True when a window whose content is placed at position can be reached on one of the
+    screens: a stored place from a screen that is gone (or a damaged file) may be off all. */
+bool isOnSomeScreen (juce::Point<int> position)
+{
+    const auto corner = position + juce::Point<int> (reachableCorner, reachableCorner);
+
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (display.userArea.contains (corner))
+            return true;
+
+    return false;
+}
+
 } // namespace
 
 // Not on the desktop yet: JUCE shows a window that is on the desktop as soon as its title bar
@@ -100,7 +117,7 @@ void MainWindow::restoreWindowPosition (juce::PropertiesFile& file)
     const int x = file.getIntValue (settingsKeys::windowX, noPosition);
     const int y = file.getIntValue (settingsKeys::windowY, noPosition);
 
-    if (x == noPosition || y == noPosition)
+    if (x == noPosition || y == noPosition || ! isOnSomeScreen ({ x, y }))
     {
         centreWithSize (getWidth(), getHeight());
         centrePending = true;

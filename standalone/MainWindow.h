@@ -40,7 +40,8 @@ public:
     void setEditor (juce::Component* editor);
 
     /** Moves the window to the position stored in the file, or centres it once the content
-        gives it its size when no position is stored. */
+        gives it its size when no position is stored, or the stored one lies off every
+        screen. */
     void restoreWindowPosition (juce::PropertiesFile& file);
 
     /** Stores the window's position on the desktop. */

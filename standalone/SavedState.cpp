@@ -2,6 +2,8 @@
 
 #include "SettingsKeys.h"
 
+#include <algorithm>
+
 namespace standalone {
 
 juce::String restoreAudioSetup (juce::PropertiesFile& file, const juce::AudioProcessor& processor,
@@ -23,10 +25,60 @@ juce::String restoreAudioSetup (juce::PropertiesFile& file, const juce::AudioPro
     return error.isNotEmpty() ? error : "no audio device found";
 }
 
+namespace {
+
+constexpr const char* midiInputTag = "MIDIINPUT";
+
+/** Whether the setup names a MIDI input of that identifier or name (the device manager
+    enables a stored input found by either). */
+bool namesMidiInput (const juce::XmlElement& setup, const juce::String& identifier, const juce::String& name)
+{
+    for (auto* input : setup.getChildWithTagNameIterator (midiInputTag))
+        if (input->getStringAttribute ("identifier") == identifier || input->getStringAttribute ("name") == name)
+            return true;
+
+    return false;
+}
+
+bool isAvailable (const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& identifier, const juce::String& name)
+{
+    return std::any_of (devices.begin(), devices.end(), [&] (const juce::MidiDeviceInfo& device) {
+        return device.identifier == identifier || device.name == name;
+    });
+}
+
+/** Adds to the setup the MIDI inputs that the stored one enables and that are not there now. */
+void keepAbsentMidiInputs (const juce::XmlElement& stored, juce::XmlElement& setup)
+{
+    const auto devices = juce::MidiInput::getAvailableDevices();
+
+    for (auto* input : stored.getChildWithTagNameIterator (midiInputTag))
+    {
+        const auto identifier = input->getStringAttribute ("identifier");
+        const auto name = input->getStringAttribute ("name");
+
+        if (isAvailable (devices, identifier, name) || namesMidiInput (setup, identifier, name))
+            continue;
+
+        auto* kept = setup.createNewChildElement (midiInputTag);
+        kept->setAttribute ("name", name);
+        kept->setAttribute ("identifier", identifier);
+    }
+}
+
+} // namespace
+
 void saveAudioSetup (juce::PropertiesFile& file, const juce::AudioDeviceManager& deviceManager)
 {
-    if (const auto setup = deviceManager.createStateXml())
-        file.setValue (settingsKeys::audioSetup, setup.get());
+    const auto setup = deviceManager.createStateXml();
+
+    if (setup == nullptr)
+        return;
+
+    if (const auto stored = file.getXmlValue (settingsKeys::audioSetup))
+        keepAbsentMidiInputs (*stored, *setup);
+
+    file.setValue (settingsKeys::audioSetup, setup.get());
 }
 
 bool restoreFilterState (juce::PropertiesFile& file, juce::AudioProcessor& processor,

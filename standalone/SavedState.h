@@ -17,7 +17,10 @@ juce::String restoreAudioSetup (juce::PropertiesFile& file, const juce::AudioPro
                                 juce::AudioDeviceManager& deviceManager);
 
 /** Stores the device manager's current setup under "audioSetup"; when it has none (no
-    device was set up in this run) the stored value stays as it was. */
+    device was set up in this run) the stored value stays as it was. The MIDI inputs stored as
+    enabled that are not there now stay enabled in it, so that they are enabled again at the
+    start that finds them (the device manager leaves out those that were absent as it
+    started); the user's choices for the inputs that are there are the device manager's. */
 void saveAudioSetup (juce::PropertiesFile& file, const juce::AudioDeviceManager& deviceManager);
 
 /** Hands the state stored under "filterState" to the processor, when it is a well-formed

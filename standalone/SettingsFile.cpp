@@ -1,7 +1,11 @@
 #include "SettingsFile.h"
 
 #include "LogMessage.h"
-#include "os/KnownFolders.h"
+
+#include <os/KnownFolders.h>
+#include <os/OwnFileLimits.h>
+#include <os/OwnFiles.h>
+#include <os/OwnXmlFiles.h>
 
 #include <sys/stat.h>
 
@@ -16,9 +20,16 @@ juce::PropertiesFile::Options settingsOptions()
 {
     juce::PropertiesFile::Options options;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    // The delay is kept here rather than by the base class, whose timer drops the result.
+    // The delay is kept here rather than by the base class, whose timer drops the result,
+    // and the base saves nothing: the file is written by flush.
     options.millisecondsBeforeSaving = -1;
+    options.doNotSave = true;
     return options;
+}
+
+std::string folderOf (const juce::File& file)
+{
+    return file.getParentDirectory().getFullPathName().toStdString();
 }
 
 } // namespace
@@ -35,14 +46,30 @@ private:
 };
 
 SettingsFile::SettingsFile (const juce::File& file)
-    : juce::PropertiesFile (file, settingsOptions()),
+    : juce::PropertiesFile (juce::File(), settingsOptions()),
+      settingsFile (file),
       delayedSave (std::make_unique<DelayedSave> (*this))
 {
+    read();
 }
 
 SettingsFile::~SettingsFile()
 {
     flush();
+}
+
+void SettingsFile::read()
+{
+    juce::String why;
+    const auto document = vornix::os::readOwnXmlFile (folderOf (settingsFile), settingsFile.getFileName().toStdString(),
+                                                      vornix::os::ownFileLimits::standaloneSettings, why);
+
+    if (document != nullptr && vornix::os::readPropertiesXml (*document, *this, vornix::os::ownFileLimits::settingEntries, why))
+        return;
+
+    // Nothing said is nothing there: a first run.
+    if (why.isNotEmpty())
+        logMessage (logKinds::warning, "settings", "could not read " + settingsFile.getFullPathName() + " (" + why + "): the defaults are used");
 }
 
 bool SettingsFile::flush()
@@ -52,10 +79,14 @@ bool SettingsFile::flush()
     if (! needsToBeSaved())
         return true;
 
-    if (createPrivateFolder (getFile().getParentDirectory()) && save())
+    if (createPrivateFolder (settingsFile.getParentDirectory())
+        && vornix::os::replaceOwnFile (folderOf (settingsFile), settingsFile.getFileName().toStdString(), vornix::os::writePropertiesXml (*this)))
+    {
+        setNeedsToBeSaved (false);
         return true;
+    }
 
-    logMessage (logKinds::error, "settings", "could not save " + getFile().getFullPathName());
+    logMessage (logKinds::error, "settings", "could not save " + settingsFile.getFullPathName());
     return false;
 }
 

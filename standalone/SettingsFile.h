@@ -10,10 +10,19 @@ namespace standalone {
     The application's settings: a properties file in XML form that rewrites itself 1,000 ms
     after the last change and once more, if anything is left unsaved, when it is deleted.
 
+    The file is one of the product's own, read and written here rather than by the base
+    class, whose reading follows links, waits on a FIFO, reads without bound and fetches
+    what a document type names: the base is given no file at all and saves nothing. It is
+    read once, when the object is made, only when it is a regular file under its cap, whose
+    XML is plain and nests no deeper than any the application writes, and which holds no
+    more values than settings ever hold (os::readOwnFile, os::parseOwnXml); otherwise one
+    line reports it and the defaults are used.
+
     Every save goes through flush(), which creates missing folders for the user alone (mode
     0700) and reports a failed save on standard error; the values stay in memory and the
     next change or flush tries again. The file is replaced as a whole through a temporary
-    file beside it, so a failed save never leaves half a file. Message thread only.
+    file beside it, flushed to the disk, so a failed save never leaves half a file; only a
+    regular file is ever replaced. Message thread only.
 */
 class SettingsFile : public juce::PropertiesFile
 {
@@ -30,11 +39,18 @@ public:
         save. Returns true when the file holds every value. */
     bool flush();
 
+    /** The settings file (the base class's own file is none: it never touches the disk). */
+    const juce::File& getFile() const noexcept { return settingsFile; }
+
 protected:
     void propertyChanged() override;
 
 private:
     class DelayedSave;
+
+    void read();
+
+    const juce::File settingsFile;
     std::unique_ptr<DelayedSave> delayedSave;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)

@@ -28,13 +28,6 @@ constexpr int kLast = kLearnMax;
 /** Parameter index + this carries the index's MIDI-learn state. */
 constexpr int kLearnStateOffset = param::kLearnStateOffset;
 
-/** True for the changes that mark the current preset as modified: the instrument's own
-    parameters (0..264) except the pitch bend wheel. */
-constexpr bool marksPresetModified (int index) noexcept
-{
-    return index >= 0 && index < param::kCount && index != param::kPitchBend;
-}
-
 } // namespace editorParam
 
 } // namespace vornix

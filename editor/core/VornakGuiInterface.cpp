@@ -38,7 +38,7 @@ void forEachRow (const Rows& rows, Make&& make)
 void VornakGuiInterface::parameterChanged (int index, float value)
 {
     GuiInterface::parameterChanged (index, value);
-    if (presetListener != nullptr && editorParam::marksPresetModified (index))
+    if (presetListener != nullptr && param::marksEdit (index))
         presetListener->presetModified();
 }
 

@@ -32,7 +32,8 @@ public:
     void notifyPresetReloaded();
 
 protected:
-    /** The broadcast, then the preset-modified notice for indexes 0..264 but pitch bend. */
+    /** The broadcast, then the preset-modified notice for the changes that mark an edit
+        (param::marksEdit). */
     void parameterChanged (int index, float value) override;
 
     void fillSliderDescriptors() override;

@@ -243,6 +243,10 @@ void APanel::focusLost()
 
 bool APanel::onKeyDown (const VstKeyCode& key)
 {
+    // The popup is no child: a window shown there (the curve window with its undo keys)
+    // would never hear a key otherwise. It takes only what it uses.
+    if (popup != nullptr && popup->onKeyDown (key))
+        return true;
     for (std::size_t i = 0; i < children.size(); ++i)
         if (children[i]->onKeyDown (key))
             return true;
@@ -251,6 +255,8 @@ bool APanel::onKeyDown (const VstKeyCode& key)
 
 bool APanel::onKeyUp (const VstKeyCode& key)
 {
+    if (popup != nullptr && popup->onKeyUp (key))
+        return true;
     for (std::size_t i = 0; i < children.size(); ++i)
         if (children[i]->onKeyUp (key))
             return true;

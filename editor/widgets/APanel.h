@@ -17,7 +17,8 @@ class InstrumentInterface;
 /**
     A component that holds components: it draws its background (asked up the parent chain
     from the panel that owns a picture) and then its children in list order, routes the
-    mouse and the keys to them, and idles them.
+    mouse and the keys to them, and idles them. A key is offered to the popup first, then
+    to the children in list order, until one of them uses it.
 
     The root panel (the one without a parent, which the frame holds) also keeps the single
     popup of the tree: a value popup or a window shown above everything else. A popup

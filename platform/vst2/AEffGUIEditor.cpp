@@ -55,6 +55,8 @@ void AEffGUIEditor::idle()
 
 void AEffGUIEditor::onHostIdle()
 {
+    if (frame != nullptr)
+        frame->releaseDestroyedWindow();
     if (hostMessages != nullptr)
         hostMessages->dispatchPending();
     idle();

@@ -11,8 +11,9 @@
     open() and lets it go in close().
 
     From open() to close() the host's user-interface thread is JUCE's message thread: each
-    idle call from the host first runs JUCE's waiting messages (the frame's mouse, keys and
-    repaints among them), then the editor's idle().
+    idle call from the host first lets go of a frame window that the host destroyed with its
+    own, then runs JUCE's waiting messages (the frame's mouse, keys and repaints among
+    them), then the editor's idle().
 
     The knob mode that a host sets (effSetEditKnobMode) holds for every editor of the
     process.

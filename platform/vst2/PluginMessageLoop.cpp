@@ -1,5 +1,7 @@
 #include "PluginMessageLoop.h"
 
+#include "XErrorScope.h"
+
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -76,13 +78,23 @@ public:
 
     void run() override
     {
-        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        juce::XWindowSystem::getInstance();
+        {
+            const XErrorScope errors;
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+            juce::XWindowSystem::getInstance();
+        }
         initialised.signal();
 
         while (! threadShouldExit())
-            if (! dispatchAllPending())
+        {
+            bool any = false;
+            {
+                const XErrorScope errors;
+                any = dispatchAllPending();
+            }
+            if (! any)
                 juce::Thread::sleep (1);
+        }
     }
 
 private:
@@ -104,6 +116,7 @@ public:
     void dispatchPending()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        XErrorScope::reassert();
         dispatchAllPending();
     }
 
@@ -119,14 +132,23 @@ struct PluginMessageLoop::Holder
     juce::SharedResourcePointer<MessageThread> messageThread;
 };
 
-PluginMessageLoop::PluginMessageLoop() : holder (std::make_unique<Holder>())
+PluginMessageLoop::PluginMessageLoop()
 {
+    const XErrorScope errors;
+    holder = std::make_unique<Holder>();
 }
 
-PluginMessageLoop::~PluginMessageLoop() = default;
+PluginMessageLoop::~PluginMessageLoop()
+{
+    // The last instance's closes the plug-in's connection to the X server.
+    const XErrorScope errors;
+    holder = nullptr;
+}
 
 struct HostDrivenMessages::Holder
 {
+    /** The host's thread talks to the X server for the open editor. */
+    XErrorScope errors;
     juce::SharedResourcePointer<HostDrivenLoop> loop;
 };
 

@@ -19,6 +19,20 @@ juce::Rectangle<int> toRectangle (const CRect& r)
     return { r.left, r.top, r.width(), r.height() };
 }
 
+/** The longest start of line that fits width with an ellipsis after it; the whole line
+    when not even its first character does. */
+juce::String startWithEllipsis (const juce::Font& font, const juce::String& line, float width)
+{
+    const juce::String ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+    for (int length = line.length() - 1; length > 0; --length)
+    {
+        const juce::String shown = line.substring (0, length).trimEnd() + ellipsis;
+        if (font.getStringWidthFloat (shown) <= width)
+            return shown;
+    }
+    return line;
+}
+
 } // namespace
 
 CDrawContext::CDrawContext (CFrame* ownerFrame, juce::Graphics& g, const CRect& drawable, juce::Image* pixelsToWrite)
@@ -189,8 +203,16 @@ void CDrawContext::drawString (const char* text, const CRect& rect, short opaque
     // One line, cut at the rectangle like any drawing (JUCE's own text layout would drop
     // the glyphs that do not fit whole).
     const juce::Font textFont = vstgui_detail::makeFont (fontSize > 0 ? fontSize : 12, fontStyle);
-    const juce::String line = juce::String::fromUTF8 (text);
-    const float width = textFont.getStringWidthFloat (line);
+    juce::String line = juce::String::fromUTF8 (text);
+    float width = textFont.getStringWidthFloat (line);
+    // A line too long for its rectangle reads from its first character, and an ellipsis
+    // says that its end is missing: centred or right-aligned, it would lose its start too.
+    if (width > (float) r.width())
+    {
+        line = startWithEllipsis (textFont, line, (float) r.width());
+        width = textFont.getStringWidthFloat (line);
+        align = kLeftText;
+    }
     const float x = align == kLeftText ? (float) r.left
                   : align == kRightText ? (float) r.right - width
                                         : (float) r.left + ((float) r.width() - width) / 2.0f;

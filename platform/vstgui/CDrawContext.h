@@ -69,8 +69,10 @@ public:
     /** Sets the font; a size above 0 and a style of 0 or more replace the font's own. */
     void setFont (CFontRef font, CCoord size = 0, long style = -1);
     CCoord getStringWidth (const char* text);
-    /** One line of text centred vertically in rect and aligned across as asked, cut at
-        the rectangle; an opaque string first fills the rectangle with the fill colour. */
+    /** One line of text centred vertically in rect and aligned across as asked; an opaque
+        string first fills the rectangle with the fill colour. A line wider than rect is
+        shown from its first character, its end replaced by an ellipsis (or, when not even
+        one character and the ellipsis fit, cut at the rectangle). */
     void drawString (const char* text, const CRect& rect, short opaque = 0, CHoriTxtAlign align = kCenterText);
 
     /** Sets the clip rectangle, which may be larger than the current one. */

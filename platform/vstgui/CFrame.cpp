@@ -5,8 +5,19 @@
 #include "CFrame.h"
 
 #include "CDrawContext.h"
+#include "KeyTranslation.h"
 #include "PinnedLookAndFeel.h"
 #include "VSTGUIEditorInterface.h"
+#include "WindowDestructionWatch.h"
+
+#include <optional>
+
+namespace juce {
+// The key under which JUCE finds the peer of each of its X windows. A window that the X
+// server destroyed is taken out of it, and JUCE then lets the peer go without asking the
+// server anything about that window.
+extern XContext windowHandleXContext;
+} // namespace juce
 
 namespace {
 
@@ -28,55 +39,6 @@ long toButtons (const juce::ModifierKeys& mods, int clicks)
     if (clicks >= 2)
         buttons |= kDoubleClick;
     return buttons;
-}
-
-/** A JUCE key as the VST key record has it: a character, or a virtual key, and modifiers. */
-VstKeyCode toKeyCode (const juce::KeyPress& key)
-{
-    struct VirtualKey
-    {
-        int juceCode;
-        unsigned char virt;
-    };
-    static const VirtualKey virtualKeys[] = {
-        { juce::KeyPress::backspaceKey, VKEY_BACK },   { juce::KeyPress::tabKey, VKEY_TAB },
-        { juce::KeyPress::returnKey, VKEY_RETURN },    { juce::KeyPress::escapeKey, VKEY_ESCAPE },
-        { juce::KeyPress::spaceKey, VKEY_SPACE },      { juce::KeyPress::pageDownKey, VKEY_NEXT },
-        { juce::KeyPress::endKey, VKEY_END },          { juce::KeyPress::homeKey, VKEY_HOME },
-        { juce::KeyPress::leftKey, VKEY_LEFT },        { juce::KeyPress::upKey, VKEY_UP },
-        { juce::KeyPress::rightKey, VKEY_RIGHT },      { juce::KeyPress::downKey, VKEY_DOWN },
-        { juce::KeyPress::pageUpKey, VKEY_PAGEUP },    { juce::KeyPress::insertKey, VKEY_INSERT },
-        { juce::KeyPress::deleteKey, VKEY_DELETE },    { juce::KeyPress::F1Key, VKEY_F1 },
-        { juce::KeyPress::F2Key, VKEY_F2 },            { juce::KeyPress::F3Key, VKEY_F3 },
-        { juce::KeyPress::F4Key, VKEY_F4 },            { juce::KeyPress::F5Key, VKEY_F5 },
-        { juce::KeyPress::F6Key, VKEY_F6 },            { juce::KeyPress::F7Key, VKEY_F7 },
-        { juce::KeyPress::F8Key, VKEY_F8 },            { juce::KeyPress::F9Key, VKEY_F9 },
-        { juce::KeyPress::F10Key, VKEY_F10 },          { juce::KeyPress::F11Key, VKEY_F11 },
-        { juce::KeyPress::F12Key, VKEY_F12 },
-    };
-
-    VstKeyCode code;
-    const int juceCode = key.getKeyCode();
-    for (const VirtualKey& v : virtualKeys)
-        if (v.juceCode == juceCode)
-            code.virt = v.virt;
-    if (code.virt == 0 || code.virt == VKEY_SPACE)
-    {
-        // Letters come as capitals whatever the modifiers; the record has the typed case.
-        int character = juceCode;
-        if (character >= 'A' && character <= 'Z' && ! key.getModifiers().isShiftDown())
-            character += 'a' - 'A';
-        if (character >= 32 && character < 127)
-            code.character = character;
-    }
-    const juce::ModifierKeys mods = key.getModifiers();
-    if (mods.isShiftDown())
-        code.modifier |= MODIFIER_SHIFT;
-    if (mods.isAltDown())
-        code.modifier |= MODIFIER_ALTERNATE;
-    if (mods.isCtrlDown())
-        code.modifier |= MODIFIER_CONTROL;
-    return code;
 }
 
 /** The X key symbol that JUCE made a key from: the low byte of the symbols of keys without a
@@ -173,7 +135,11 @@ public:
         setLookAndFeel (&look.get());
     }
 
-    ~Window() override { setLookAndFeel (nullptr); }
+    ~Window() override
+    {
+        releaseIfDestroyed();
+        setLookAndFeel (nullptr);
+    }
 
     void paint (juce::Graphics& g) override
     {
@@ -218,7 +184,7 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override
     {
-        VstKeyCode code = toKeyCode (key);
+        VstKeyCode code = vstgui_detail::toVstKey (key);
         const bool used = frame.editor != nullptr ? frame.editor->onKeyDown (code) : frame.onKeyDown (code) == 1;
         if (! used)
             passKeyToHost (key, hostWindow);
@@ -247,15 +213,65 @@ public:
         auto* x11 = juce::XWindowSystem::getInstance();
         if (auto* peer = getPeer(); peer != nullptr && x11->getDisplay() != nullptr)
         {
-            juce::X11Symbols::getInstance()->xReparentWindow (x11->getDisplay(), (::Window) peer->getNativeHandle(),
-                                                             hostWindow, frame.size.left, frame.size.top);
+            const auto own = (::Window) peer->getNativeHandle();
+            destruction.emplace (x11->getDisplay(), own);
+            juce::X11Symbols::getInstance()->xReparentWindow (x11->getDisplay(), own, hostWindow, frame.size.left, frame.size.top);
         }
         setVisible (true);
         // A host may move the window into its place on a connection of its own as soon as
         // the editor is open: the server has done all of the above by then, so the
         // reparenting never lands after the host's move and undoes it.
-        if (x11->getDisplay() != nullptr)
-            juce::X11Symbols::getInstance()->xSync (x11->getDisplay(), False);
+        synchronise();
+    }
+
+    /** When the X server destroyed the window (with the host's, which held it), JUCE lets
+        it go at once without a request about it, before anything handles what the server
+        said about the window before: from then on the component has no window at all. */
+    void releaseIfDestroyed()
+    {
+        if (! destruction.has_value() || ! isOnDesktop() || ! destruction->isDestroyed())
+            return;
+        auto* peer = getPeer();
+        ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
+        if (peer != nullptr && display != nullptr)
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock xLock;
+            juce::X11Symbols::getInstance()->xDeleteContext (display, (XID) peer->getNativeHandle(), juce::windowHandleXContext);
+        }
+        removeFromDesktop();
+    }
+
+    /** Waits until the X server has done everything asked of it so far. */
+    void synchronise()
+    {
+        if (auto* display = juce::XWindowSystem::getInstance()->getDisplay())
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock xLock;
+            juce::X11Symbols::getInstance()->xSync (display, False);
+        }
+    }
+
+    bool holdsKeyboard() const
+    {
+        auto* x11 = juce::XWindowSystem::getInstance();
+        auto* peer = getPeer();
+        ::Display* display = x11->getDisplay();
+        if (peer == nullptr || display == nullptr)
+            return hasKeyboardFocus (true);
+
+        ::Window focus = 0;
+        int revertTo = 0;
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock xLock;
+            juce::X11Symbols::getInstance()->xGetInputFocus (display, &focus, &revertTo);
+        }
+        if (focus == None)
+            return false;
+        // Keys follow the pointer.
+        if (focus == PointerRoot)
+            return true;
+        const auto own = (::Window) peer->getNativeHandle();
+        return x11->isParentWindowOf (own, focus) || x11->isParentWindowOf (focus, own);
     }
 
 private:
@@ -266,6 +282,8 @@ private:
 
     CFrame& frame;
     ::Window hostWindow = 0;
+    /** Set while the window lies in a host's window. */
+    std::optional<vstgui_detail::WindowDestructionWatch> destruction;
     CPoint lastMouse;
     juce::SharedResourcePointer<vstgui_detail::PinnedLookAndFeel> look;
 };
@@ -291,6 +309,16 @@ CFrame::~CFrame()
 juce::Component& CFrame::getComponent() const
 {
     return *window;
+}
+
+void CFrame::synchronise()
+{
+    window->synchronise();
+}
+
+void CFrame::releaseDestroyedWindow()
+{
+    window->releaseIfDestroyed();
 }
 
 void CFrame::idle()
@@ -363,6 +391,23 @@ bool CFrame::setFocusView (CView* view)
     if (view != nullptr)
         view->takeFocus();
     return true;
+}
+
+CMouseEventResult CFrame::onMouseDown (CPoint& where, const long& buttons)
+{
+    if (focusView != nullptr && ! focusView->getFrameRect().pointInside (where))
+        setFocusView (nullptr);
+    return CViewContainer::onMouseDown (where, buttons);
+}
+
+void CFrame::setEditField (juce::Component* field)
+{
+    window->setWantsKeyboardFocus (field == nullptr);
+}
+
+bool CFrame::holdsKeyboard() const
+{
+    return window->holdsKeyboard();
 }
 
 long CFrame::onKeyDown (VstKeyCode& key)

@@ -116,6 +116,18 @@ bool COptionMenu::isCheckEntry (long index) const
     return isValidIndex (index) && (entries[(std::size_t) index].flags & kChecked) != 0;
 }
 
+bool COptionMenu::isEntryTicked (long index) const
+{
+    if (! isValidIndex (index))
+        return false;
+    // A menu that marks its entries itself shows those marks alone: its value is only the
+    // entry chosen last (a command, say), or nothing at all in a menu that is not the
+    // current one.
+    if ((style & kMultipleCheckStyle) != 0)
+        return (entries[(std::size_t) index].flags & kChecked) != 0;
+    return (style & kCheckStyle) != 0 && index == getCurrentIndex();
+}
+
 bool COptionMenu::isEntryEnabled (long index) const
 {
     return isValidIndex (index) && (entries[(std::size_t) index].flags & kDisabled) == 0;
@@ -161,8 +173,7 @@ void COptionMenu::addEntriesTo (juce::PopupMenu& popup, Popup& choices) const
         if (itemsPerColumn > 0 && i > 0 && i % itemsPerColumn == 0)
             popup.addColumnBreak();
         const bool enabled = (entry.flags & kDisabled) == 0;
-        const bool ticked = ((style & kMultipleCheckStyle) != 0 && (entry.flags & kChecked) != 0)
-                            || ((style & kCheckStyle) != 0 && i == getCurrentIndex());
+        const bool ticked = isEntryTicked (i);
         if (entry.subMenu != nullptr)
         {
             juce::PopupMenu subMenu;

@@ -50,6 +50,9 @@ public:
     /** Checks the entry and clears every other check mark. */
     bool checkEntryAlone (long index);
     bool isCheckEntry (long index) const;
+    /** Whether the pop-up shows a tick beside the entry: with kMultipleCheckStyle the
+        entries checked (checkEntry) and no other, else with kCheckStyle the current entry. */
+    bool isEntryTicked (long index) const;
     bool isEntryEnabled (long index) const;
 
     /** Lays the entries out in columns of count (0: as many as fit). */

@@ -32,5 +32,9 @@ void CParamDisplay::drawText (CDrawContext* context, const char* text)
         return;
     context->setFont (font);
     context->setFontColor (fontColor);
-    context->drawString (text, size, 0, horiAlign);
+    // The text keeps the indent of a text edit's field from the sides, so that it does not
+    // move when the field opens over it.
+    CRect area = size;
+    area.inset (textIndent, 0);
+    context->drawString (text, area, 0, horiAlign);
 }

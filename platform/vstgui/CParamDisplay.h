@@ -8,9 +8,10 @@
 /** Style bits of displays, text edits and option menus. */
 enum CParamDisplayStyle
 {
-    /** An option menu shows a check mark beside its current entry. */
+    /** An option menu shows a check mark beside its current entry (unless it shows the
+        marks of kMultipleCheckStyle). */
     kCheckStyle = 1 << 0,
-    /** An option menu shows the check marks set with checkEntry. */
+    /** An option menu shows the check marks set with checkEntry, and no other. */
     kMultipleCheckStyle = 1 << 10,
     /** The control shows its bitmap without its text. */
     kNoTextStyle = 1 << 11
@@ -33,6 +34,9 @@ public:
     CColor getFontColor() const { return fontColor; }
     void setHoriAlign (CHoriTxtAlign align) { horiAlign = align; setDirty(); }
     CHoriTxtAlign getHoriAlign() const { return horiAlign; }
+
+    /** The space the text keeps from the left and right sides, in pixels. */
+    static constexpr CCoord textIndent = 2;
 
 protected:
     /** The background bitmap from its top-left corner. */

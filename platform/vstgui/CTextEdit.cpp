@@ -3,6 +3,7 @@
 #include "CControlListener.h"
 #include "CFrame.h"
 #include "FontFaces.h"
+#include "KeyTranslation.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,7 +11,10 @@
 class CTextEdit::Field final : public juce::TextEditor, private juce::TextEditor::Listener
 {
 public:
-    explicit Field (CTextEdit& owner) : edit (owner) { addListener (this); }
+    explicit Field (CTextEdit& owner) : edit (&owner) { addListener (this); }
+
+    /** The control closed the field: what JUCE still reports goes nowhere. */
+    void detach() noexcept { edit = nullptr; }
 
     bool cancelled = false;
     /** True while one of the field's own callbacks runs. */
@@ -19,19 +23,40 @@ public:
 private:
     void textEditorReturnKeyPressed (juce::TextEditor&) override { leave (false); }
     void textEditorEscapeKeyPressed (juce::TextEditor&) override { leave (true); }
-    void textEditorFocusLost (juce::TextEditor&) override { leave (false); }
+
+    void focusLost (FocusChangeType cause) override
+    {
+        // Judged as the loss happens: the keys may still come through the frame, as they do
+        // when the host only took the keyboard back from the click that opened the field, or
+        // keeps it and hands its keys on. Only a keyboard gone to another window (the user
+        // clicked one) ends the edit.
+        CFrame* frame = edit != nullptr ? edit->getFrame() : nullptr;
+        keyboardGone = frame != nullptr && ! frame->holdsKeyboard();
+        juce::TextEditor::focusLost (cause);
+    }
+
+    void textEditorFocusLost (juce::TextEditor&) override
+    {
+        // JUCE reports the loss by a message of its own, a moment later: the focus may be
+        // back by then.
+        if (keyboardGone && ! hasKeyboardFocus (false))
+            leave (false);
+    }
 
     void leave (bool cancel)
     {
+        if (edit == nullptr)
+            return;
         cancelled = cancelled || cancel;
         inCallback = true;
-        if (CFrame* frame = edit.getFrame(); frame != nullptr && frame->getFocusView() == &edit)
+        if (CFrame* frame = edit->getFrame(); frame != nullptr && frame->getFocusView() == edit)
             frame->setFocusView (nullptr);
         else
-            edit.looseFocus();
+            edit->looseFocus();
     }
 
-    CTextEdit& edit;
+    CTextEdit* edit;
+    bool keyboardGone = false;
 };
 
 CTextEdit::CTextEdit (const CRect& rect, CControlListener* editListener, long editTag, const char* initial, CBitmap* bitmap,
@@ -73,7 +98,9 @@ void CTextEdit::takeFocus()
                                                             : juce::Justification::centred);
     field->setText (juce::String::fromUTF8 (text.c_str()), false);
     field->setBounds (area.left - frameSize.left, area.top - frameSize.top, area.width(), area.height());
-    parentFrame->getComponent().addAndMakeVisible (*field);
+    editingFrame = parentFrame;
+    editingFrame->setEditField (field.get());
+    editingFrame->getComponent().addAndMakeVisible (*field);
     field->selectAll();
     field->grabKeyboardFocus();
     setDirty();
@@ -86,9 +113,15 @@ bool CTextEdit::closeField (std::string& edited)
     const bool kept = ! field->cancelled;
     edited = field->getText().toStdString();
     std::unique_ptr<Field> closing = std::move (field);
+    closing->detach();
     closing->setVisible (false);
     if (auto* parent = closing->getParentComponent())
         parent->removeChildComponent (closing.get());
+    // Only now may the frame's window take the focus again: the field leaves without
+    // handing it the X keyboard, which may have gone to another window.
+    if (editingFrame != nullptr)
+        editingFrame->setEditField (nullptr);
+    editingFrame = nullptr;
     // Inside one of its own callbacks the field goes once JUCE has left them.
     if (closing->inCallback)
         juce::MessageManager::callAsync ([gone = closing.release()] { delete gone; });
@@ -120,6 +153,19 @@ CMouseEventResult CTextEdit::onMouseDown (CPoint&, const long& buttons)
     if (parentFrame != nullptr)
         parentFrame->setFocusView (this);
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
+long CTextEdit::onKeyDown (VstKeyCode& key)
+{
+    if (field == nullptr)
+        return CParamDisplay::onKeyDown (key);
+    const juce::KeyPress press = vstgui_detail::toJuceKey (key);
+    return press.isValid() && field->keyPressed (press) ? 1 : -1;
+}
+
+long CTextEdit::onKeyUp (VstKeyCode& key)
+{
+    return field != nullptr ? 1 : CParamDisplay::onKeyUp (key);
 }
 
 bool CTextEdit::removed (CView* parent)

@@ -9,6 +9,11 @@
     A text the user can edit: a click gives it the frame's focus, which opens an edit field
     over it; Return or a click elsewhere takes the field's text and tells the listener,
     Escape closes the field and keeps the old text.
+
+    The field takes the keys typed into the frame's window, and those the host hands to the
+    editor (onKeyDown), as any desktop text field does: text, Backspace, Delete, the arrows,
+    Home and End, Return and Escape. It stays open while the keys still come to the frame's
+    window (see CFrame::holdsKeyboard), and takes its text when the keyboard goes elsewhere.
 */
 class CTextEdit : public CParamDisplay
 {
@@ -29,6 +34,10 @@ public:
 
     void draw (CDrawContext* context) override;
     CMouseEventResult onMouseDown (CPoint& where, const long& buttons) override;
+    /** While the field is open every key is offered to it (1 when it used the key); key
+        releases are all the field's. */
+    long onKeyDown (VstKeyCode& key) override;
+    long onKeyUp (VstKeyCode& key) override;
     bool removed (CView* parent) override;
 
 private:
@@ -40,4 +49,6 @@ private:
 
     std::string text;
     std::unique_ptr<Field> field;
+    /** The frame the open field lies over. */
+    CFrame* editingFrame = nullptr;
 };

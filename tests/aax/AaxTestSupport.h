@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +125,30 @@ protected:
 
 private:
     void* handle = nullptr;
+};
+
+/** Sets an environment variable for one test and puts the old value back. */
+class ScopedVariable
+{
+public:
+    ScopedVariable (const char* variable, const std::string& value) : name (variable)
+    {
+        if (const char* old = std::getenv (name))
+            saved = old;
+        ::setenv (name, value.c_str(), 1);
+    }
+
+    ~ScopedVariable()
+    {
+        if (saved)
+            ::setenv (name, saved->c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
 };
 
 /** How a program that a test ran ended, and what it wrote on each of its output streams. */

@@ -1,6 +1,7 @@
 #include "AaxTestSupport.h"
 #include "Log.h"
 #include "LogLine.h"
+#include "support/DamagedFiles.h"
 
 #include <sys/stat.h>
 
@@ -229,7 +230,10 @@ TEST_F (LogEngine, AnOutputFileOnceOpenStaysInUse)
 
 TEST_F (LogEngine, AnOutputFileWithAFolderIsRefused)
 {
-    for (const char* setting : { "/tmp/adapter.txt", "../adapter", "logs/adapter", "C:\\Logs\\adapter.txt", ".." })
+    // A NUL would end the name early for the system: "mylog" would be opened, without its
+    // time, and appended to.
+    for (const std::string& setting : std::vector<std::string> { "/tmp/adapter.txt", "../adapter", "logs/adapter", "C:\\Logs\\adapter.txt", "..",
+                                                                 std::string ("mylog\0x", 7), "mylog\x01" })
     {
         configure (std::string ("OutputFile ") + setting + "\nparameters info\n");
         EXPECT_NE (captured.text().find (std::string ("## OutputFile refused, a bare file name is needed : ") + setting + "\n"),
@@ -239,6 +243,7 @@ TEST_F (LogEngine, AnOutputFileWithAFolderIsRefused)
     log.Log ("parameters", LogLevel::Info, "to the output");
     EXPECT_NE (output().find ("to the output"), std::string::npos);
     EXPECT_FALSE (fs::exists ("/tmp/adapter.txt"));
+    EXPECT_FALSE (fs::exists (userLogFolder() / "mylog"));
     EXPECT_EQ (log.Output(), captured.fd());
 }
 
@@ -281,6 +286,19 @@ TEST (LogOutputFile, IsAppendedToNeverTruncated)
         fs::remove (file);
 }
 
+/** What a log of its own, configured by that text, writes on its output when it logs the
+    entry in the category "parameters" at "info". */
+std::string outputOfALog (const TemporaryFolder& folder, const std::string& configuration, const std::string& entry)
+{
+    CapturedOutput captured;
+    CLog log ((folder.path() / "absent.conf").string());
+    log.SetOutput (captured.fd());
+    log.LoadConf (folder.write ("log.conf", configuration).string());
+    log.Log ("parameters", LogLevel::Info, entry);
+    log.StopThread();
+    return captured.text();
+}
+
 TEST (LogOutputFile, NeverFollowsALink)
 {
     TemporaryFolder folder;
@@ -290,23 +308,59 @@ TEST (LogOutputFile, NeverFollowsALink)
     for (const auto& file : candidates)
         fs::create_symlink (victim, file);
 
-    {
-        CapturedOutput captured;
-        CLog log ((folder.path() / "absent.conf").string());
-        log.SetOutput (captured.fd());
-        log.LoadConf (folder.write ("log.conf", "OutputFile linked\nparameters info\n").string());
-        log.Log ("parameters", LogLevel::Info, "not into the link");
-        log.StopThread();
-
-        const std::string out = captured.text();
-        EXPECT_NE (out.find ("#### Output file not open (" + finalOutputFile (out) + ")"), std::string::npos) << out;
-        EXPECT_NE (out.find ("not into the link"), std::string::npos);
-    }
+    const std::string out = outputOfALog (folder, "OutputFile linked\nparameters info\n", "not into the link");
+    EXPECT_NE (out.find ("#### Output file not open (" + finalOutputFile (out) + ")"), std::string::npos) << out;
+    EXPECT_NE (out.find ("not into the link"), std::string::npos);
 
     EXPECT_EQ (readFile (victim), "untouched\n");
 
     for (const auto& file : candidates)
         fs::remove (file);
+}
+
+TEST (LogOutputFile, NeverGoesThroughALinkedLogFolder)
+{
+    // The user's log folder as a link: the log would land wherever it points.
+    TemporaryFolder folder;
+    const ScopedVariable state ("XDG_STATE_HOME", (folder.path() / "state").string());
+    fs::create_directories (folder.path() / "state");
+    fs::create_directories (folder.path() / "elsewhere");
+    fs::create_directory_symlink (folder.path() / "elsewhere", userLogFolder());
+
+    const std::string out = outputOfALog (folder, "OutputFile redirected\nparameters info\n", "not into the linked folder");
+    EXPECT_NE (out.find ("#### Output file not open (" + finalOutputFile (out) + ")"), std::string::npos) << out;
+
+    EXPECT_TRUE (fs::is_empty (folder.path() / "elsewhere"));
+}
+
+TEST (LogConfigurationFile, InADamagedFormConfiguresNothingAndWaitsForNothing)
+{
+    TemporaryFolder folder;
+    const juce::File configuration ((folder.path() / "conf" / "log.conf").string());
+    const juce::File outside ((folder.path() / "outside").string());
+    std::string junk;
+
+    for (int i = 0; i < 100000; ++i)
+        junk += "gui debug " + std::to_string (i) + "\n";
+
+    auto damages = placeDamages();
+    damages.push_back (contentDamage ("100,000 lines of junk", junk));
+    CapturedOutput captured;
+    bool configured = true;
+
+    runDamageTable (
+        damages, configuration, outside, [] {},
+        [&] {
+            CLog log ((folder.path() / "absent.conf").string());
+            log.SetOutput (captured.fd());
+            log.LoadConf (configuration.getFullPathName().toStdString());
+            configured = log.IsEnabled ("gui", LogLevel::Assert);
+            log.StopThread();
+        },
+        [&] (const FileDamage&) {
+            EXPECT_FALSE (configured);
+            EXPECT_EQ ("", captured.text()) << "a log that read no configuration says nothing";
+        });
 }
 
 } // namespace

@@ -448,4 +448,39 @@ TEST_F (PontevaInTheHostsProcess, WritesNothingOnTheHostsOutputWithoutALogConfig
     EXPECT_EQ (streams.Text(), "");
 }
 
+TEST_F (PontevaInTheHostsProcess, WritesNothingOnTheHostsOutputWhateverItsLogConfigurationHolds)
+{
+    // An installation of its own, with a log configuration beside the adapter.
+    TemporaryFolder folder;
+    const fs::path adapter = folder.path() / "Ponteva.aaxplugin";
+    for (const char* library : { VORNIX_PONTEVA, VORNIX_PLUGIN_FILE })
+    {
+        const fs::path copy = folder.path() / fs::path (library).filename();
+        fs::copy_file (library, copy);
+        fs::permissions (copy, fs::perms (0755));
+    }
+
+    std::string noisy = "DebugAllFlag 1\n";
+    for (const char* category : { "description", "parameters", "process", "fakehost", "bundle", "midi", "gui", "init", "warning" })
+        noisy += std::string (category) + " debug\n";
+    for (int i = 0; i < 200; ++i)
+        noisy += "a line that is not two tokens " + std::to_string (i) + "\nlevel unknown\n";
+
+    for (const std::string& configuration : { noisy, noisy + std::string ("OutputFile mylog\0x\n", 19) })
+    {
+        folder.write ("log.conf", configuration);
+        CapturedStandardStreams streams;
+        {
+            AaxLibrary library (adapter.string());
+            HostInstance instance (library, library.Description().effects.at (0));
+            instance.MidiNode (AAX_eMIDINodeType_LocalInput)->SetPackets ({ Packet (0, { 0x90, 60, 100 }) });
+            instance.Render (512);
+            instance.SaveChunks();
+        }
+
+        EXPECT_EQ (streams.Text(), "");
+        EXPECT_FALSE (fs::exists (userLogFolder() / "mylog"));
+    }
+}
+
 } // namespace

@@ -122,30 +122,6 @@ TEST (Ponteva, ExportsItsEntryPointsAndNothingElse)
         EXPECT_EQ (library.EntryPoint (name), nullptr) << name;
 }
 
-/** Sets an environment variable for one test and puts the old value back. */
-class ScopedVariable
-{
-public:
-    ScopedVariable (const char* variable, const std::string& value) : name (variable)
-    {
-        if (const char* old = std::getenv (name))
-            saved = old;
-        ::setenv (name, value.c_str(), 1);
-    }
-
-    ~ScopedVariable()
-    {
-        if (saved)
-            ::setenv (name, saved->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
-};
-
 /** The user log files whose names begin with the prefix, read. */
 std::vector<std::string> logFilesNamed (const std::string& prefix)
 {

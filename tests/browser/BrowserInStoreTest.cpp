@@ -1,15 +1,20 @@
 // The preset browser in a window over a real instrument with the factory bank and its built
 // map: a click on a row of the list loads that preset and the sound changes, a drag on the
 // morph pad moves the sound between four snapshots, and closing the window and unloading the
-// instrument while a map build runs and a morph is held faults nothing.
+// instrument while a map build runs and a morph is held faults nothing; a build stopped in its
+// walk over the presets, cancelled or failing, leaves the sound being edited as it was.
 
 #include "BrowserInstance.h"
 #include "CountingSoundMap.h"
 #include "MapTestSupport.h"
 #include "support/Artefacts.h"
+#include "vst/StateBytes.h"
 
 #include <CPresetBrowser.h>
+#include <ParameterIndex.h>
 #include <PresetMapBuilder.h>
+
+#include <stdexcept>
 
 using namespace vornix;
 
@@ -45,6 +50,15 @@ protected:
         auto image = window->createComponentSnapshot (window->getLocalBounds());
         test::saveArtefact (image, name);
         return image;
+    }
+
+    /** The preset the instrument names: its place and its names. */
+    std::string selection()
+    {
+        char bank[CVornix::nameSize], subBank[CVornix::nameSize], preset[CVornix::nameSize];
+        instrument->getCurrentNames (bank, subBank, preset);
+        return std::to_string (instrument->getCurrentBank()) + "/" + std::to_string (instrument->getCurrentSubBank()) + "/"
+               + std::to_string (instrument->getCurrentPreset()) + " " + bank + "/" + subBank + "/" + preset;
     }
 
     std::unique_ptr<CPresetBrowser> browser;
@@ -201,4 +215,50 @@ TEST_F (BrowserInStore, ClosingTheWindowAndUnloadingWhileTheMapBuildsAndAMorphIs
     createInstrument();
     ASSERT_NE (nullptr, instrument);
     EXPECT_GT (rms (playMiddleC (0.5)), 0.001) << "a new instance plays";
+}
+
+TEST_F (BrowserInStore, AMapBuildCancelledOrFailingInItsWalkLeavesTheSoundBeingEditedAsItWas)
+{
+    struct Ending
+    {
+        const char* what;
+        bool fails;
+        float volume;
+    };
+
+    for (const Ending& ending : { Ending { "cancelled", false, 0.8f }, Ending { "failing", true, 0.9f } })
+    {
+        SCOPED_TRACE (ending.what);
+
+        // A preset with a knob turned, which no file holds.
+        ASSERT_EQ (0, instrument->selectBankSubBankPreset (instrument->getCurrentBank(), instrument->getCurrentSubBank(), 1));
+        instrument->setParameterAutomated (param::kVolume, ending.volume);
+        ASSERT_TRUE (instrument->isPresetEdited());
+        const auto block = test::stateBytes (*instrument);
+        const auto names = selection();
+        const double heard = rms (playMiddleC (0.5));
+        const int refreshes = editor().presetRefreshes;
+
+        // The walk stops in its third preset: asked to, as Cancel asks, or by a load that throws.
+        test::CountingSoundMap walk (*instrument);
+        PresetMapBuilder builder (walk);
+        walk.onLoad = [&] (int) {
+            if (walk.loads.size() != 3)
+                return;
+            if (ending.fails)
+                throw std::runtime_error ("an unreadable preset");
+            builder.signalThreadShouldExit();
+        };
+        builder.run();
+
+        EXPECT_EQ (3u, walk.loads.size()) << "the walk loaded presets into the instrument";
+        EXPECT_EQ (juce::String (PresetMapBuilder::getStepMessage (0)), builder.getStatusMessage()) << "it went no further";
+        EXPECT_FALSE (juce::File (instrument->getPresetCachePath()).existsAsFile());
+        EXPECT_EQ (block, test::stateBytes (*instrument)) << "the program block, bit for bit, the edit included";
+        EXPECT_EQ (names, selection()) << "the preset named, which Save writes to";
+        EXPECT_TRUE (instrument->isPresetEdited());
+        EXPECT_GT (editor().presetRefreshes, refreshes) << "the editor shows the preset again";
+        EXPECT_EQ (0, instrument->getProcessLock()->load()) << "the audio runs again";
+        EXPECT_NEAR (heard, rms (playMiddleC (0.5)), heard * 0.05) << "the engine plays the edited sound again";
+    }
 }

@@ -3,6 +3,7 @@
 #include <ProgramBlock.h>
 #include <SoundMapSupport.h>
 
+#include <functional>
 #include <vector>
 
 namespace vornix::test {
@@ -25,6 +26,8 @@ public:
     {
         target.buildFeatureVector (vector, program);
     }
+    void holdCurrentPreset() override { target.holdCurrentPreset(); }
+    void releaseCurrentPreset() override { target.releaseCurrentPreset(); }
     void refreshEditor() override
     {
         ++refreshes;
@@ -42,6 +45,9 @@ public:
     {
         loads.push_back (id);
         target.selectPresetById (id);
+
+        if (onLoad)
+            onLoad (id);
     }
     juce::String getPresetNameById (int id) override { return target.getPresetNameById (id); }
     juce::String getBankNameById (int id) override { return target.getBankNameById (id); }
@@ -54,6 +60,9 @@ public:
     /** The ids of the presets loaded through this interface, in order. */
     std::vector<int> loads;
     int refreshes = 0;
+    /** Called after each load has reached the instrument: a test's way to act, or fail, in
+        the middle of a walk. */
+    std::function<void (int id)> onLoad;
 
 private:
     ISoundMapSupport& target;

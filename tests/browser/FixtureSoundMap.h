@@ -62,6 +62,22 @@ public:
         ++programSets;
     }
 
+    /** A walk's hold keeps the current program, which its release puts back; nested holds
+        count. */
+    void holdCurrentPreset() override
+    {
+        if (holdDepth++ == 0)
+            held = current;
+    }
+
+    void releaseCurrentPreset() override
+    {
+        countersSeenByReleases.push_back (processLock.load());
+
+        if (--holdDepth == 0)
+            current = held;
+    }
+
     void refreshEditor() override {}
     void closeMapWindow() override {}
 
@@ -147,6 +163,9 @@ public:
     std::vector<int> countersSeenByLoads;
     std::vector<int> countersSeenByProgramSets;
     std::vector<int> liveWrites;
+    /** The process counter at each release of a hold. */
+    std::vector<int> countersSeenByReleases;
+    int holdDepth = 0;
     int programSets = 0;
     std::function<void (int id)> onLoad;
     std::function<void()> onCachePath;
@@ -163,6 +182,7 @@ private:
     }
 
     std::unique_ptr<ProductPaths> paths;
+    ProgramBlock held {};
 };
 
 } // namespace vornix::test

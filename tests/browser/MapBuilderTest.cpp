@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
 
 using namespace vornix;
 
@@ -110,8 +112,10 @@ TEST_F (MapBuild, FeatureVectorsDescribeEveryPresetInStoreOrder)
     EXPECT_EQ (0.0f, table[4].x);
 }
 
-TEST_F (MapBuild, AudioStaysSilentForTheWholeWalk)
+TEST_F (MapBuild, AudioStaysSilentForTheWholeWalkWhichLeavesTheProgramAsItFoundIt)
 {
+    instrument.setParameterValue (24, instrument.current, 0.125f);
+    const ProgramBlock before = instrument.current;
     PresetMapTable table;
     std::vector<FeatureVector> features;
     table.buildFeatureVectors (instrument, features);
@@ -120,6 +124,10 @@ TEST_F (MapBuild, AudioStaysSilentForTheWholeWalk)
     for (int counter : instrument.countersSeenByLoads)
         EXPECT_EQ (2, counter);
 
+    // The program comes back while the audio is still silent.
+    EXPECT_EQ (std::vector<int> { 1 }, instrument.countersSeenByReleases);
+    EXPECT_EQ (0, instrument.holdDepth);
+    EXPECT_EQ (0, std::memcmp (&before, &instrument.current, sizeof (before)));
     EXPECT_EQ (0, instrument.getProcessCounter());
 }
 
@@ -169,7 +177,7 @@ TEST_F (MapBuild, BuildWritesTheCacheAndThePicture)
     EXPECT_EQ (1024, picture.getHeight());
 }
 
-TEST_F (MapBuild, CancelInEachStepLeavesTheFilesOfThatStep)
+TEST_F (MapBuild, CancelOrFailureInEachStepLeavesTheFilesOfThatStepAndTheProgramAsItWas)
 {
     struct Case
     {
@@ -177,22 +185,31 @@ TEST_F (MapBuild, CancelInEachStepLeavesTheFilesOfThatStep)
         int loads;
         bool newCache, newPicture;
         const char* lastMessage;
+        bool fails = false;
     };
 
+    // A step that fails (a load that throws) ends the build as a cancel there does.
     const Case cases[] = {
         { "analysis", 2, false, false, "Analysing all presets (1-2 min.)..." },
+        { "analysis", 2, false, false, "Analysing all presets (1-2 min.)...", true },
         { "placement", 5, true, false, "Placing presets on map (~10 min.)..." },
         { "background", 5, true, true, "Computing map background (~5 min.)..." },
     };
 
     for (auto& c : cases)
     {
-        SCOPED_TRACE (c.step);
+        SCOPED_TRACE (juce::String (c.step) + (c.fails ? ", failing" : ", cancelled"));
         writeOldFiles();
         instrument.loadedIds.clear();
+        instrument.setParameterValue (24, instrument.current, 0.125f);
+        const ProgramBlock before = instrument.current;
 
         PresetMapBuilder builder (instrument);
-        const auto cancel = [&builder] { builder.signalThreadShouldExit(); };
+        const auto cancel = [&builder, fails = c.fails] {
+            if (fails)
+                throw std::runtime_error ("an unreadable preset");
+            builder.signalThreadShouldExit();
+        };
         const juce::String step (c.step);
         instrument.onLoad = [&] (int id) { if (step == "analysis" && id == 1001002) cancel(); };
         instrument.onCachePath = [&] { if (step == "placement") cancel(); };
@@ -204,6 +221,8 @@ TEST_F (MapBuild, CancelInEachStepLeavesTheFilesOfThatStep)
         instrument.onBackgroundPath = nullptr;
 
         EXPECT_EQ ((size_t) c.loads, instrument.loadedIds.size());
+        EXPECT_EQ (0, instrument.holdDepth) << "the walk put the program back";
+        EXPECT_EQ (0, std::memcmp (&before, &instrument.current, sizeof (before)));
         EXPECT_EQ (0, instrument.getProcessCounter());
         EXPECT_EQ (juce::String (c.lastMessage), builder.getStatusMessage());
         EXPECT_EQ (c.newCache, instrument.cacheFile().loadFileAsString() != "old cache");

@@ -317,6 +317,8 @@ TEST_F (MapView, PressBetweenDotsLoadsTheNearestAndMixesThemWithTheAudioSilent)
     EXPECT_EQ ((std::vector<int> { 1001001, 1001002, 1001003 }), instrument.loadedIds);
     EXPECT_EQ ((std::vector<int> { 2, 2, 2 }), instrument.countersSeenByLoads);
     EXPECT_EQ (std::vector<int> { 2 }, instrument.countersSeenByProgramSets);
+    EXPECT_EQ (std::vector<int> { 1 }, instrument.countersSeenByReleases)
+        << "the instrument names the preset it named before, and takes the mix as its edit, all silently";
     EXPECT_EQ (0, instrument.getProcessCounter());
     EXPECT_TRUE (map->isMorphing());
 

@@ -291,6 +291,18 @@ TEST_F (CurveViews, TheCurveWindowsButtonsChooseTheCurveAndTheToolAndUndo)
     EXPECT_NE (before, drawn);
     saveArtefact (fixture.render(), "curve-window.png");
 
+    // Control+Z and Control+Y typed into the frame reach the pane in the window above the
+    // tree, which has the focus from the stroke.
+    VstKeyCode undoKey {};
+    undoKey.character = 'z';
+    undoKey.modifier = MODIFIER_CONTROL;
+    VstKeyCode redoKey = undoKey;
+    redoKey.character = 'y';
+    EXPECT_EQ (1, fixture.vstguiFrame->onKeyDown (undoKey));
+    EXPECT_EQ (before, instrument.tables[2]);
+    EXPECT_EQ (1, fixture.vstguiFrame->onKeyDown (redoKey));
+    EXPECT_EQ (drawn, instrument.tables[2]);
+
     click (at (40, 20));   // undo
     EXPECT_EQ (before, instrument.tables[2]);
     click (at (65, 20));   // redo

@@ -89,5 +89,56 @@ TEST (DrawContext, TextStaysInsideItsRectangle)
     EXPECT_GT (canvas.context.getStringWidth ("WW"), canvas.context.getStringWidth ("W"));
 }
 
+TEST (DrawContext, ALineTooLongForItsRectangleShowsItsStartAndAnEllipsis)
+{
+    // A first start's sub-bank name in a name field of the toolbar (79 px, the small font).
+    const CRect field (4, 3, 83, 20);
+    const auto draw = [] (const char* text, const CRect& rect, CHoriTxtAlign align) {
+        juce::Image image (juce::Image::RGB, 120, 24, true);
+        juce::Graphics g (image);
+        CDrawContext context (nullptr, g, CRect (0, 0, 120, 24));
+        context.setFont (kNormalFontSmall);
+        context.setFontColor (kWhiteCColor);
+        context.drawString (text, rect, 0, align);
+        return image;
+    };
+    const auto lit = [] (juce::Colour c) { return c.getBrightness() > 0.0f; };
+    const auto firstLitColumn = [&] (const juce::Image& image) {
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (lit (image.getPixelAt (x, y)))
+                    return x;
+        return -1;
+    };
+
+    const juce::Image start = draw ("Default", CRect (field.left, field.top, 120, field.bottom), kLeftText);
+    const int startEnd = textEnd (start, start.getBounds(), lit).first;
+    ASSERT_GT (startEnd, field.left + 20);
+    for (CHoriTxtAlign align : { kLeftText, kCenterText, kRightText })
+    {
+        SCOPED_TRACE ((int) align);
+        const juce::Image cut = draw ("Default_SubBank", field, align);
+        // The name reads from its first character, pixel for pixel as "Default" alone, and
+        // nothing of it lies left of the field...
+        for (int x = 0; x < startEnd; ++x)
+            for (int y = 0; y < cut.getHeight(); ++y)
+                ASSERT_EQ (start.getPixelAt (x, y), cut.getPixelAt (x, y)) << x << ", " << y;
+        EXPECT_GE (firstLitColumn (cut), field.left);
+        // ...and ends inside the field, which it fills, with an ellipsis.
+        const auto [end, ellipsis] = textEnd (cut, cut.getBounds(), lit);
+        EXPECT_LE (end, field.right);
+        EXPECT_GT (end, field.right - 12);
+        EXPECT_TRUE (ellipsis);
+    }
+
+    // A line that fits stays where its alignment puts it: centred, it keeps both margins.
+    const juce::Image centred = draw ("Default", field, kCenterText);
+    const int leftMargin = firstLitColumn (centred) - field.left;
+    const int rightMargin = field.right - textEnd (centred, centred.getBounds(), lit).first;
+    EXPECT_GT (leftMargin, 10);
+    EXPECT_NEAR (leftMargin, rightMargin, 2);
+    EXPECT_FALSE (textEnd (centred, centred.getBounds(), lit).second);
+}
+
 } // namespace
 } // namespace vornix::test

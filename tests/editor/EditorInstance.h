@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CMapLookAndFeel.h"
 #include "CVornix.h"
 #include "EditorTestSupport.h"
 #include "ProductParts.h"
@@ -8,6 +9,7 @@
 #include "WidgetTestSupport.h"
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -16,8 +18,9 @@
 
 namespace vornix::test {
 
-/** The host of the editor tests' instances: it answers its vendor string and records the
-    window sizes it is asked for (user-interface thread). */
+/** The host of the editor tests' instances: it answers its vendor string, records the
+    window sizes it is asked for (user-interface thread), and lets a test act when the
+    instrument asks it to update its display (after each preset load, on the loading thread). */
 struct RecordingHost
 {
     static RecordingHost& get()
@@ -42,6 +45,10 @@ struct RecordingHost
             case audioMasterSizeWindow:
                 host.sizes.emplace_back (index, (int) value);
                 return 1;
+            case vst2::kAudioMasterUpdateDisplay:
+                if (host.onUpdateDisplay)
+                    host.onUpdateDisplay();
+                return 1;
             default:
                 return 0;
         }
@@ -49,12 +56,13 @@ struct RecordingHost
 
     std::string vendor;
     std::vector<std::pair<int, int>> sizes;
+    std::function<void()> onUpdateDisplay;
 };
 
 /** An instance's parts with the real editor, settings kept in memory and either no presets
     or the user's store. */
 /** The instrument's parts for the tests: no autoload, no template import, preferences kept in
-    memory, an empty store or the user's, and the editor the test gives. */
+    memory, an empty store or the user's, the product's look and the editor the test gives. */
 template <typename Editor>
 struct InstrumentParts final : ProductParts
 {
@@ -79,6 +87,8 @@ struct InstrumentParts final : ProductParts
     }
     void autoloadBanks (CVornix&) override {}
     void importOldMidiTemplate (ControlManager&) override {}
+    /** The product's look, which the boxes and windows the plug-in opens take. */
+    std::unique_ptr<juce::LookAndFeel> createDefaultLookAndFeel() override { return std::make_unique<CMapLookAndFeel>(); }
 
     bool userStore;
     Editor* editor = nullptr;
@@ -111,6 +121,7 @@ struct EditorInstance
             editor().close();
         instrument.reset();
         RecordingHost::get().vendor.clear();
+        RecordingHost::get().onUpdateDisplay = nullptr;
     }
 
     VornixEditor& editor() { return *parts.editor; }

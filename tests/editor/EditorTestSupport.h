@@ -5,8 +5,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <utility>
 
 namespace vornix::test {
 
@@ -28,6 +31,41 @@ struct HostThreadMessages
     vst2::PluginMessageLoop loop;
     vst2::HostDrivenMessages messages;
 };
+
+/** Where a line of text in area of image ends (one past its last column with a pixel for
+    which lit answers true), and whether it ends with an ellipsis: three dots, each a short
+    run of columns no taller than three pixels, in the last 14 columns. */
+inline std::pair<int, bool> textEnd (const juce::Image& image, juce::Rectangle<int> area,
+                                     const std::function<bool (juce::Colour)>& lit)
+{
+    const auto litRows = [&] (int x) {
+        int top = area.getBottom(), bottom = area.getY() - 1;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            if (lit (image.getPixelAt (x, y)))
+            {
+                top = std::min (top, y);
+                bottom = std::max (bottom, y);
+            }
+        return bottom - top + 1;
+    };
+    int end = area.getX();
+    for (int x = area.getX(); x < area.getRight(); ++x)
+        if (litRows (x) > 0)
+            end = x + 1;
+    // Runs of short columns after the last tall one (a letter's).
+    int dots = 0;
+    bool inDot = false;
+    for (int x = std::max (area.getX(), end - 14); x < end; ++x)
+    {
+        const int rows = litRows (x);
+        if (rows > 3)
+            dots = 0;
+        else if (rows > 0 && ! inDot)
+            ++dots;
+        inDot = rows > 0 && rows <= 3;
+    }
+    return { end, dots == 3 };
+}
 
 /** A frame drawn into an image, as its window shows it. */
 inline juce::Image renderFrame (CFrame& frame)

@@ -1,6 +1,7 @@
 // The plug-in's editor opened by JUCE's VST 2 hosting, host code nobody here wrote: its
 // editor window embeds the plug-in's window, a screenshot (a test artefact) shows exactly
-// the window the editor draws, and the page and size changes resize the host's window.
+// the window the editor draws, the page and size changes resize the host's window, and the
+// names typed into the toolbar rename what they name.
 
 #include "EditorParameters.h"
 #include "ExpectedFrame.h"
@@ -8,6 +9,7 @@
 #include "PluginObject.h"
 #include "ScreenPointer.h"
 #include "PixelDifferences.h"
+#include "ToolbarByHand.h"
 #include "support/Artefacts.h"
 #include "vst/PlayablePatch.h"
 #include "vst/SoundMeasures.h"
@@ -237,6 +239,45 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
     runHostFor (100);
     instance->releaseResources();
     instance.reset();
+}
+
+TEST_F (JuceHostedEditor, NamesTypedIntoTheToolbarRenameThePresetTheSubBankAndTheBank)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
+    ASSERT_NO_FATAL_FAILURE (writeFirstPreset (dataHome));
+    const auto toolbarOf = [] (const juce::Image& frame) { return frame.getClippedImage ({ 0, 0, frame.getWidth(), 27 }); };
+    const juce::Image firstToolbar = toolbarOf (expectedEditorFrame());
+
+    juce::Image screen;
+    juce::Point<int> editorPosition;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        std::unique_ptr<juce::AudioPluginInstance> instance = load();
+        ASSERT_NE (nullptr, instance);
+        {
+            HostEditorWindow host (*instance);
+            ASSERT_NE (nullptr, host.editor);
+            editorPosition = host.editor->getScreenPosition();
+            ToolbarUser user (display, pointer, editorPosition, [] (int milliseconds) { runHostFor (milliseconds); });
+            ASSERT_TRUE (user.waitFor ([&] { return countDifferences (display.takeScreenshot(), editorPosition, firstToolbar) == 0; }))
+                << "the editor does not show";
+            ASSERT_NO_FATAL_FAILURE (user.renameEverything (dataHome));
+            screen = display.takeScreenshot();
+            saveArtefact (screen, "editor-juce-host-renamed.png");
+            // The preset menu, to look at, and closed again.
+            ASSERT_TRUE (user.click (toolbarSpots::presetMenu));
+            saveArtefact (display.takeScreenshot(), "editor-juce-host-renamed-preset-menu.png");
+            pointer.typeKey (XK_Escape);
+            runHostFor (300);
+        }
+        runHostFor (100);
+        instance.reset();
+    }
+    // The toolbar shows the new names as the editor draws them on the store as it now stands.
+    EXPECT_EQ (0, countDifferences (screen, editorPosition, toolbarOf (expectedEditorFrame (true))));
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstring>
 
 namespace vornix::test {
 
@@ -61,6 +64,19 @@ void ScreenPointer::typeChord (const std::vector<unsigned long>& keySymbols)
     for (auto key = keySymbols.rbegin(); key != keySymbols.rend(); ++key)
         XTestFakeKeyEvent (d, XKeysymToKeycode (d, (KeySym) *key), False, CurrentTime);
     XFlush (d);
+}
+
+void ScreenPointer::typeText (const std::string& text)
+{
+    for (const char c : text)
+    {
+        // Latin-1 key symbols are their characters.
+        const auto symbol = (unsigned long) (unsigned char) c;
+        if ((c >= 'A' && c <= 'Z') || std::strchr ("_&()+", c) != nullptr)
+            typeChord ({ XK_Shift_L, symbol });
+        else
+            typeKey (symbol);
+    }
 }
 
 } // namespace vornix::test

@@ -31,6 +31,9 @@ public:
     /** Presses the keys (X key symbols) in order and releases them in reverse, as a chord
         such as Control+Q is typed. */
     void typeChord (const std::vector<unsigned long>& keySymbols);
+    /** Types letters, digits and the punctuation of names as a user does (Shift held for
+        capitals and for the characters above others on the keyboard). */
+    void typeText (const std::string& text);
 
 private:
     void* display = nullptr;   // Display*

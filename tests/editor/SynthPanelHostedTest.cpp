@@ -2,8 +2,9 @@
 // display with a window manager and driven by the display's own pointer: a knob turned and
 // the filter's cutoff slider moved change the host's parameters, and the slider the sound
 // (the spectrum's edge follows it); a drag from an output jack to an input jack patches
-// them with a cable; a program change from MIDI moves the widgets at the next idle; and the
-// patched panel is photographed in each skin.
+// them with a cable; a program change from MIDI moves the widgets at the next idle; the
+// patched panel is photographed in each skin; and a stroke drawn in the curve window is
+// undone and redone from the keyboard.
 
 #include "EditorParameters.h"
 #include "JackPlaces.h"
@@ -12,12 +13,17 @@
 #include "ScreenPointer.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 #include "vst/PlayablePatch.h"
 #include "vst/SoundMeasures.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace vornix::test {
 namespace {
@@ -32,6 +38,10 @@ constexpr int kHandleWidth = 17, kTravel = 65, kSliderHeight = 21;
 /** The external input's level knob, 47 x 38. */
 constexpr int kLevel = 113;
 constexpr int kLevelX = 63, kLevelY = 19;
+
+/** The tracking processors' flap zone and the first curve's button in the synthesizer panel. */
+constexpr int kTrackingZoneX = 830, kTrackingZoneY = 440;
+constexpr int kCurveButtonX = 855, kCurveButtonY = 333;
 
 /** The window shows the instrument panel from this row on when it opens. */
 constexpr int kTopScroll = 35;
@@ -100,6 +110,23 @@ int handleX (const juce::Image& screen, juce::Component& editor)
             last = x;
         }
     return (first + last) / 2 - kHandleWidth / 2;
+}
+
+/** A drag of the display's pointer as a hand makes one: pressed at where (0), moved through
+    where (1) to where (steps), released there. */
+template <typename Where>
+void drag (ScreenPointer& pointer, int steps, Where where)
+{
+    pointer.moveTo (where (0));
+    runHostFor (200);
+    pointer.press();
+    runHostFor (100);
+    for (int step = 1; step <= steps; ++step)
+    {
+        pointer.moveTo (where (step));
+        runHostFor (40);
+    }
+    pointer.release();
 }
 
 /** Whether a red cable (colour 1, in any of its shades or marked as selected) hangs below
@@ -178,16 +205,7 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
         const int handleBefore = handleX (screen, editor);
         ASSERT_GE (handleBefore, 0);
         const juce::Point<int> grip = onScreen (editor, { kCutoffX + handleBefore, kSynthTop + kCutoffY + kSliderHeight / 2 });
-        pointer.moveTo (grip);
-        runHostFor (200);
-        pointer.press();
-        runHostFor (100);
-        for (int step = 1; step <= 9; ++step)
-        {
-            pointer.moveTo (grip - juce::Point<int> (5 * step, 0));
-            runHostFor (40);
-        }
-        pointer.release();
+        drag (pointer, 9, [&] (int step) { return grip - juce::Point<int> (5 * step, 0); });
         pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, kCutoff) < cutoffBefore - 0.3f; }, 4000);
         const float cutoffAfter = getParameterThroughPlugin (effect, kCutoff);
         EXPECT_LT (cutoffAfter, cutoffBefore - 0.3f) << "the host's cutoff did not follow the slider";
@@ -198,16 +216,7 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
         // The external input's level knob: dragged upwards.
         const float levelBefore = getParameterThroughPlugin (effect, kLevel);
         const juce::Point<int> knob = onScreen (editor, { kLevelX + 23, kSynthTop + kLevelY + 19 });
-        pointer.moveTo (knob);
-        runHostFor (200);
-        pointer.press();
-        runHostFor (100);
-        for (int step = 1; step <= 8; ++step)
-        {
-            pointer.moveTo (knob + juce::Point<int> (step % 2, -6 * step));
-            runHostFor (40);
-        }
-        pointer.release();
+        drag (pointer, 8, [&] (int step) { return knob + juce::Point<int> (step % 2, -6 * step); });
         pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, kLevel) != levelBefore; }, 4000);
         EXPECT_NE (levelBefore, getParameterThroughPlugin (effect, kLevel)) << "the knob changed nothing";
 
@@ -223,16 +232,7 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
         // A drag from oscillator 1's saw to the filter's fourth audio input patches them, and
         // the cable hangs between them.
         const juce::Point<int> from = onScreen (editor, jackCentre (1, true)), to = onScreen (editor, jackCentre (196, false));
-        pointer.moveTo (from);
-        runHostFor (200);
-        pointer.press();
-        runHostFor (100);
-        for (int step = 1; step <= 10; ++step)
-        {
-            pointer.moveTo (from + (to - from) * step / 10);
-            runHostFor (40);
-        }
-        pointer.release();
+        drag (pointer, 10, [&] (int step) { return from + (to - from) * step / 10; });
         pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, 196) == 1.0f; }, 4000);
         EXPECT_EQ (1.0f, getParameterThroughPlugin (effect, 196));
         pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
@@ -267,6 +267,82 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
     }
     runHostFor (100);
     instance->releaseResources();
+    instance.reset();
+}
+
+TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
+    writeTree ({ { "Mine", false, { { "Keys", { "Square" } } } } });
+    writeBytes ("save\\P0\\B0\\I0\\Parametres", kPlayablePatch);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<juce::AudioPluginInstance> instance = load();
+    ASSERT_NE (nullptr, instance);
+    {
+        HostEditorWindow host (*instance);
+        ASSERT_NE (nullptr, host.editor);
+        juce::Component& editor = *host.editor;
+        void* effect = effectOf (*instance);
+        ASSERT_NE (nullptr, effect);
+        const auto patiently = [] (const std::function<bool()>& done) { return waitUntil (done, [] { runHostFor (20); }); };
+        // What the display shows of a part of the panel.
+        const auto shown = [&] (juce::Rectangle<int> panel) { return display.takeScreenshot (panel + onScreen (editor, {})); };
+        const auto changes = [&] (juce::Rectangle<int> panel) {
+            const juce::Image was = shown (panel);
+            return [&shown, panel, was] {
+                const juce::Image now = shown (panel);
+                for (int y = 0; y < now.getHeight(); ++y)
+                    for (int x = 0; x < now.getWidth(); ++x)
+                        if (now.getPixelAt (x, y) != was.getPixelAt (x, y))
+                            return true;
+                return false;
+            };
+        };
+        // The editor settles in the host's window, as the other hosted tests let it, before a
+        // click can reach it.
+        runHostFor (1500);
+        const auto click = [&] (juce::Point<int> panel) {
+            pointer.moveTo (onScreen (editor, panel));
+            runHostFor (100);
+            pointer.press();
+            runHostFor (50);
+            pointer.release();
+        };
+
+        // The tracking processors' flap opened, then the first curve's button: the curve
+        // window shows at (150, 150) in the synthesizer panel, its pane 39 px right of and
+        // 49 px below its corner.
+        const juce::Rectangle<int> curveButton (kCurveButtonX, kSynthTop + kCurveButtonY, 18, 16);
+        const auto flapOpened = changes (curveButton);
+        click ({ kTrackingZoneX + 10, kSynthTop + kTrackingZoneY + 10 });
+        ASSERT_TRUE (patiently (flapOpened)) << "the tracking flap never opened";
+        const juce::Point<int> pane (150 + 39, kSynthTop + 150 + 49);
+        const auto windowShown = changes ({ pane.x + 40, pane.y + 40, 200, 100 });
+        click ({ kCurveButtonX + 9, kSynthTop + kCurveButtonY + 8 });
+        ASSERT_TRUE (patiently (windowShown)) << "the curve window never showed";
+        const std::vector<float> before = getCurveThroughChunk (effect, 0);
+        ASSERT_FALSE (before.empty());
+
+        // A stroke across the pane with the free drawing tool.
+        drag (pointer, 12, [&] (int step) { return onScreen (editor, pane + juce::Point<int> (60 + 20 * step, 60 + 5 * step)); });
+        patiently ([&] { return getCurveThroughChunk (effect, 0) != before; });
+        const std::vector<float> drawn = getCurveThroughChunk (effect, 0);
+        EXPECT_NE (before, drawn) << "the stroke drew nothing";
+        saveArtefact (display.takeScreenshot (editor.getScreenBounds()), "curve-window-juce-host.png");
+
+        // The keys, typed with the pointer over the pane.
+        pointer.typeChord ({ XK_Control_L, XK_z });
+        patiently ([&] { return getCurveThroughChunk (effect, 0) == before; });
+        EXPECT_EQ (before, getCurveThroughChunk (effect, 0)) << "Control+Z did not restore the curve";
+        pointer.typeChord ({ XK_Control_L, XK_y });
+        patiently ([&] { return getCurveThroughChunk (effect, 0) == drawn; });
+        EXPECT_EQ (drawn, getCurveThroughChunk (effect, 0)) << "Control+Y did not draw the stroke again";
+    }
+    runHostFor (100);
     instance.reset();
 }
 

@@ -7,10 +7,12 @@
 #include "ControlManager.h"
 #include "EditorParameters.h"
 #include "PresetManager.h"
+#include "CMapLookAndFeel.h"
 #include "SharedObjects.h"
 #include "ToolbarTestSupport.h"
 #include "VornakInterface.h"
 #include "support/Artefacts.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,52 @@ namespace vornix::test {
 namespace {
 
 using T = VornakToolbar;
+
+/** The pop-up menu opened last on the screen (JUCE's menu window), or null. */
+juce::Component* newestMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (juce::Component* window = desktop.getComponent (i); window->getName() == "menu" && window->isShowing())
+            return window;
+    return nullptr;
+}
+
+/** The entries of an open pop-up menu as it shows them to the user, read as its items
+    describe themselves to assistive technologies: "-" for a separator, "name >" for an
+    entry that opens a menu, "[x] " before a ticked entry. */
+std::vector<std::string> shownEntries (juce::Component& menuWindow)
+{
+    std::vector<std::string> entries;
+    for (juce::Component* item : menuWindow.getChildren())
+    {
+        juce::AccessibilityHandler* handler = item->getAccessibilityHandler();
+        if (handler == nullptr)
+            continue;
+        if (handler->getRole() == juce::AccessibilityRole::ignored)
+        {
+            entries.emplace_back ("-");
+            continue;
+        }
+        const juce::AccessibleState state = handler->getCurrentState();
+        std::string text = handler->getTitle().toStdString();
+        if (state.isExpandable())
+            text += " >";
+        entries.push_back ((state.isChecked() ? "[x] " : "") + text);
+    }
+    return entries;
+}
+
+/** Opens the sub-menu of the entry of that text in an open pop-up menu, as a screen reader
+    does; false when there is no such entry. */
+bool openSubMenu (juce::Component& menuWindow, const std::string& text)
+{
+    for (juce::Component* item : menuWindow.getChildren())
+        if (juce::AccessibilityHandler* handler = item->getAccessibilityHandler();
+            handler != nullptr && handler->getTitle().toStdString() == text)
+            return handler->getActions().invoke (juce::AccessibilityActionType::showMenu);
+    return false;
+}
 
 std::string tooltipOf (const CView& view)
 {
@@ -364,7 +412,7 @@ TEST_F (Toolbar, SavingNewAndDeletingThroughTheWidgetsEndOnDisk)
     EXPECT_EQ ("P1 B0 I1 Default1", tree()[6]);
     ASSERT_TRUE (choose (toolbar->getPresetMenu(), { "Delete preset \"Default1\"" }));
     ASSERT_TRUE (waitForBoxes (1));
-    EXPECT_EQ ("Remove Default1? | Are you sure you want to remove Default1? | Yes, No", boxText (*openBoxes().back()));
+    EXPECT_EQ ("Delete preset \"Default1\" | Delete the preset \"Default1\"? | Yes, No", boxText (*openBoxes().back()));
     EXPECT_EQ ("P1 B0 I1 Default1", tree()[6]) << "nothing goes before the answer";
     answer (0);
     EXPECT_EQ ("P1 B0 I1 Default1", tree()[6]);
@@ -386,7 +434,8 @@ TEST_F (Toolbar, SavingNewAndDeletingThroughTheWidgetsEndOnDisk)
     tick();
     ASSERT_TRUE (choose (toolbar->getSubBankMenu(), { "Delete sub bank \"Default0\"" }));
     ASSERT_TRUE (waitForBoxes (1));
-    EXPECT_EQ ("Remove Default0? | Are you sure you want to remove Default0? | Yes, No", boxText (*openBoxes().back()));
+    EXPECT_EQ ("Delete sub bank \"Default0\" | Delete the sub bank \"Default0\" and its 1 preset? | Yes, No",
+               boxText (*openBoxes().back()));
     answer (1);
     EXPECT_EQ (withYoursAt (expected, 2), tree());
     EXPECT_EQ ("Leads", shownName (T::kSubBankName));
@@ -400,7 +449,7 @@ TEST_F (Toolbar, SavingNewAndDeletingThroughTheWidgetsEndOnDisk)
     EXPECT_EQ ("Default0", shownName (T::kBankName));
     ASSERT_TRUE (choose (toolbar->getBankMenu(), { "Delete bank \"Default0\"" }));
     ASSERT_TRUE (waitForBoxes (1));
-    EXPECT_EQ ("Remove Default0? | Are you sure you want to remove Default0? | Yes, No", boxText (*openBoxes().back()));
+    EXPECT_EQ ("Delete bank \"Default0\" | Delete the bank \"Default0\" and its 1 preset? | Yes, No", boxText (*openBoxes().back()));
     answer (1);
     EXPECT_EQ (withYoursAt (expected, 2), tree());
 }
@@ -471,6 +520,220 @@ TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesNothing)
     editor().close();
     EXPECT_TRUE (waitForBoxes (0));
     EXPECT_EQ (before, tree());
+}
+
+TEST_F (Toolbar, ADeleteAsksNamingAllThatGoes)
+{
+    std::vector<std::string> warm, cold;
+    for (int i = 0; i < 20; ++i)
+        warm.push_back ("w" + std::to_string (i));
+    for (int i = 0; i < 4; ++i)
+        cold.push_back ("c" + std::to_string (i));
+    writeStore ({ { "Fac", true, { { "X", { "x1" } } } },
+                  { "Mine", false, { { "Leads", { "one", "two" } }, { "Solo", { "s1" } } } },
+                  { "Pads", false, { { "Warm", warm }, { "Cold", cold } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (2, 0, 3));
+    const auto stored = tree();
+
+    struct Case
+    {
+        std::vector<std::string> selection;
+        COptionMenu* (VornakToolbar::*menu)() const noexcept;
+        const char* entry;
+        const char* box;
+    };
+    const Case cases[] = {
+        { { "Pads", "Warm", "w3" }, &T::getBankMenu, "Delete bank \"Pads\"",
+          "Delete bank \"Pads\" | Delete the bank \"Pads\" and its 24 presets? | Yes, No" },
+        { { "Pads", "Warm", "w3" }, &T::getSubBankMenu, "Delete sub bank \"Warm\"",
+          "Delete sub bank \"Warm\" | Delete the sub bank \"Warm\" and its 20 presets? | Yes, No" },
+        { { "Pads", "Warm", "w3" }, &T::getPresetMenu, "Delete preset \"w3\"",
+          "Delete preset \"w3\" | Delete the preset \"w3\"? | Yes, No" },
+        { { "Mine", "Solo", "s1" }, &T::getSubBankMenu, "Delete sub bank \"Solo\"",
+          "Delete sub bank \"Solo\" | Delete the sub bank \"Solo\" and its 1 preset? | Yes, No" },
+        { { "Mine", "Leads", "two" }, &T::getBankMenu, "Delete bank \"Mine\"",
+          "Delete bank \"Mine\" | Delete the bank \"Mine\" and its 3 presets? | Yes, No" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.entry);
+        ASSERT_TRUE (choose (toolbar->getBankMenu(), c.selection));
+        tick();
+        ASSERT_TRUE (choose ((toolbar->*c.menu)(), { c.entry }));
+        ASSERT_TRUE (waitForBoxes (1));
+        EXPECT_EQ (c.box, boxText (*openBoxes().back()));
+        answer (0);
+        EXPECT_EQ (stored, tree()) << "No deletes nothing";
+    }
+}
+
+TEST_F (Toolbar, NamesWiderThanTheirFieldsReadFromTheirFirstCharacter)
+{
+    if (! display.isReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    // A first start's sub-bank name, and a preset name of 31 characters.
+    writeStore ({ { "Mine", false, { { "Default_SubBank", { "Default_Preset_With_Long_Name_1", "Pad" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
+    juce::Component& window = showEditorWindow();
+    const juce::Image toolbarPicture = display.takeScreenshot (window.getScreenBounds().withHeight (VornakToolbar::height));
+    saveArtefact (toolbarPicture, "toolbar-long-names.png");
+
+    // The names that do not fit end in an ellipsis inside their fields (their starts are
+    // the drawing context's to keep); the short one is whole.
+    const std::pair<long, bool> fields[] = { { T::kBankName, false }, { T::kSubBankName, true }, { T::kPresetName, true } };
+    for (const auto& [tag, cut] : fields)
+    {
+        CRect field;
+        control (tag)->getViewSize (field);
+        const auto [end, ellipsis] = textEnd (toolbarPicture, { field.left, field.top, field.width(), field.height() },
+                                              [] (juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 100; });
+        EXPECT_EQ (cut, ellipsis) << tag;
+        EXPECT_LE (end, field.right) << tag;
+    }
+}
+
+/** Where a box's icon is in its picture: the pixels of strong colour (the box's ground, its
+    text and its buttons are greys). */
+juce::Rectangle<int> iconArea (const juce::Image& box)
+{
+    juce::Rectangle<int> area;
+    for (int y = 0; y < box.getHeight(); ++y)
+        for (int x = 0; x < box.getWidth(); ++x)
+            if (const juce::Colour c = box.getPixelAt (x, y); c.getSaturation() > 0.4f && c.getBrightness() > 0.25f)
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+    return area;
+}
+
+TEST_F (Toolbar, TheBoxesIconsStandWholeInsideThem)
+{
+    if (! display.isReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    writeStore ({ { "Mine", false, { { "Leads", { "one", "two" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
+    showEditorWindow();
+    auto* learnMenu = dynamic_cast<COptionMenu*> (toolbar->getViewAt (CPoint (775, 12), false));
+    ASSERT_NE (nullptr, learnMenu);
+
+    // The question makes the only configuration, which the information then keeps.
+    const struct
+    {
+        COptionMenu* menu;
+        const char* entry;
+        juce::MessageBoxIconType icon;
+        int answer;
+        const char* artefact;
+    } boxes[] = {
+        { toolbar->getPresetMenu(), "Delete preset \"one\"", juce::MessageBoxIconType::WarningIcon, 0, "toolbar-box-warning.png" },
+        { learnMenu, "New Config", juce::MessageBoxIconType::QuestionIcon, 1, "toolbar-box-question.png" },
+        { learnMenu, "Delete Current Config", juce::MessageBoxIconType::InfoIcon, 1, "toolbar-box-information.png" },
+    };
+    for (const auto& shown : boxes)
+    {
+        SCOPED_TRACE (shown.artefact);
+        ASSERT_TRUE (choose (shown.menu, { shown.entry }));
+        ASSERT_TRUE (waitForBoxes (1));
+        juce::AlertWindow& box = *openBoxes().back();
+        EXPECT_EQ (shown.icon, box.getAlertType());
+        pumpMessages (200);
+        saveArtefact (display.takeScreenshot (box.getScreenBounds().expanded (30)), shown.artefact);
+
+        // The icon stands whole at its size in the box, left of the text.
+        const juce::Image picture = box.createComponentSnapshot (box.getLocalBounds());
+        const juce::Rectangle<int> icon = iconArea (picture);
+        EXPECT_NEAR (CMapLookAndFeel::alertIconSize, icon.getWidth(), 2) << icon.toString();
+        EXPECT_NEAR (CMapLookAndFeel::alertIconSize, icon.getHeight(), 2) << icon.toString();
+        EXPECT_TRUE (picture.getBounds().reduced (4).contains (icon)) << icon.toString() << " in " << picture.getBounds().toString();
+        EXPECT_LE (icon.getRight(), 90) << "the icon keeps to its strip left of the text";
+        answer (shown.answer);
+    }
+}
+
+TEST_F (Toolbar, OpenedMenusTickTheSelectionAndNothingElse)
+{
+    if (! display.isReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb)";
+    writeStore ({ { "Fac", true, { { "X", { "x1", "x2" } } } },
+                  { "Mine", false, { { "Leads", { "one", "two", "three" } }, { "Solo", { "s1", "s2" } } } },
+                  { "Yours", false, { { "Bass", { "y1", "y2" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (1, 1, 1));
+    juce::Component& window = showEditorWindow();
+    using Lines = std::vector<std::string>;
+
+    // Configurations B and A made with "New Config": the menu's value is then that
+    // command's entry, and A is current.
+    ControlManager& controls = plugin().getControlManager();
+    auto* learnMenu = dynamic_cast<COptionMenu*> (toolbar->getViewAt (CPoint (775, 12), false));
+    ASSERT_NE (nullptr, learnMenu);
+    for (const char* name : { "B", "A" })
+    {
+        ASSERT_TRUE (choose (learnMenu, { "New Config" }));
+        ASSERT_TRUE (waitForBoxes (1));
+        openBoxes().back()->getTextEditor ("configName")->setText (name);
+        answer (1);
+    }
+    ASSERT_EQ (juce::String ("A"), controls.getCurrentMap()->getName());
+    ASSERT_EQ (juce::StringArray ({ "A", "B" }), controls.getConfigurationNames());
+    const Lines learnEntries = { "New Config", "Save Config As", "Delete Current Config", "-", "[x] A", "B" };
+    const auto stored = tree();
+    const auto pump = [this] { pumpMessages (20); };
+
+    const Lines mine = { "Leads >", "[x] Solo >", "-", "New subbank ...", "-", "Delete sub bank \"Solo\"" };
+    const Lines solo = { "s1", "[x] s2", "-", "New preset ...", "-", "Delete preset \"s2\"" };
+    // The menus by a point of theirs on the toolbar.
+    const CPoint bankMenu (85, 11), subBankMenu (186, 11), presetMenu (287, 11), saveAsMenu (52, 12), configMenu (775, 12);
+    const struct
+    {
+        const char* what;
+        CPoint control;
+        Lines path;
+        Lines shown;
+    } cases[] = {
+        { "the banks", bankMenu, {}, { "Fac >", "-", "[x] Mine >", "Yours >", "-", "All >", "-", "New bank ...", "-", "Delete bank \"Mine\"" } },
+        { "a factory bank", bankMenu, { "Fac" }, { "X >" } },
+        { "a factory sub-bank", bankMenu, { "Fac", "X" }, { "x1", "x2" } },
+        { "the current bank", bankMenu, { "Mine" }, mine },
+        { "another sub-bank of the current bank", bankMenu, { "Mine", "Leads" }, { "one", "two", "three", "-", "New preset ..." } },
+        { "the current sub-bank", bankMenu, { "Mine", "Solo" }, solo },
+        { "the other user bank", bankMenu, { "Yours" }, { "Bass >", "-", "New subbank ..." } },
+        { "its sub-bank", bankMenu, { "Yours", "Bass" }, { "y1", "y2", "-", "New preset ..." } },
+        { "the All bank", bankMenu, { "All" }, { "X >", "Leads >", "Solo >", "Bass >" } },
+        { "the All bank's copy of the current sub-bank", bankMenu, { "All", "Solo" }, { "s1", "s2" } },
+        { "the sub-bank menu", subBankMenu, {}, mine },
+        { "the preset menu", presetMenu, {}, solo },
+        { "Save As", saveAsMenu, {}, { "Mine >", "Yours >", "-", "New bank ..." } },
+        { "Save As into the current sub-bank", saveAsMenu, { "Mine", "Solo" }, { "s1", "s2", "-", "New preset ..." } },
+        { "the MIDI configurations", configMenu, {}, learnEntries },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // A menu stays open while a window of the process has the keyboard focus, as the
+        // window a user clicks in has.
+        window.toFront (true);
+        ASSERT_TRUE (waitUntil ([&] { return window.getPeer()->isFocused(); }, pump)) << "the window never took the focus";
+        auto* control = dynamic_cast<COptionMenu*> (toolbar->getViewAt (c.control, false));
+        ASSERT_NE (nullptr, control);
+        // Opened as a click on it opens it: its pop-up on the screen.
+        control->takeFocus();
+        ASSERT_TRUE (waitUntil ([] { return newestMenuWindow() != nullptr; }, pump)) << "the menu never opened";
+        juce::Component* menu = newestMenuWindow();
+        for (const std::string& step : c.path)
+        {
+            ASSERT_TRUE (openSubMenu (*menu, step)) << step;
+            ASSERT_TRUE (waitUntil ([menu] { return newestMenuWindow() != menu; }, pump)) << step << " opened no menu";
+            menu = newestMenuWindow();
+        }
+        EXPECT_EQ (c.shown, shownEntries (*menu));
+        // Closed once no longer modal and its control has heard so.
+        juce::PopupMenu::dismissAllActiveMenus();
+        const auto closed = [control] {
+            return newestMenuWindow() == nullptr && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
+                   && ! control->isOpen();
+        };
+        ASSERT_TRUE (waitUntil (closed, pump)) << "the menu never closed";
+    }
+    EXPECT_EQ (stored, tree()) << "looking chooses nothing";
+    EXPECT_EQ ("s2", shownName (T::kPresetName));
 }
 
 TEST_F (Toolbar, ExportedBanksSubBanksAndPresetsImportAsTheyWere)

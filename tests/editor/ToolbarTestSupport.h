@@ -20,10 +20,12 @@
 
 namespace vornix::test {
 
-/** A display of the test's own with a window manager, up before JUCE starts: the toolbar's
-    boxes and file choosers are real windows. */
+/** A display of the test's own (with a window manager unless asked otherwise), up before
+    JUCE starts: the toolbar's boxes and file choosers are real windows. */
 struct OwnDisplay
 {
+    explicit OwnDisplay (VirtualDisplay::WindowManager manager) : display (manager) {}
+
     VirtualDisplay display;
 };
 
@@ -44,7 +46,7 @@ inline std::vector<std::string> entriesOf (const COptionMenu* menu)
         std::string text = menu->getEntry (i);
         if (menu->getSubMenu (i) != nullptr)
             text += " >";
-        entries.push_back ((menu->isCheckEntry (i) ? "[x] " : "") + text);
+        entries.push_back ((menu->isEntryTicked (i) ? "[x] " : "") + text);
     }
     return entries;
 }
@@ -136,6 +138,11 @@ inline std::string boxText (juce::AlertWindow& box)
 class EditorWithToolbar : public OwnDisplay, public StoreFixture
 {
 protected:
+    explicit EditorWithToolbar (VirtualDisplay::WindowManager manager = VirtualDisplay::WindowManager::openbox)
+        : OwnDisplay (manager)
+    {
+    }
+
     void TearDown() override
     {
         vornix.reset();
@@ -161,13 +168,13 @@ protected:
     static float volumeOf (int n) { return 0.05f + 0.01f * (float) n; }
 
     /** Builds the instance on the store, selects (bank, sub-bank, preset) and opens the
-        editor's window. */
-    void openEditor (int bank, int subBank, int preset)
+        editor's window, in the host's window given (by default in none). */
+    void openEditor (int bank, int subBank, int preset, void* hostWindow = nullptr)
     {
         vornix.emplace (std::initializer_list<std::pair<const char*, const char*>> {}, std::string(), true);
         ASSERT_FALSE (vornix->instrument->constructionFailed());
         vornix->instrument->selectBankSubBankPreset (bank, subBank, preset);
-        ASSERT_TRUE (editor().open (nullptr));
+        ASSERT_TRUE (editor().open (hostWindow));
         toolbar = editor().getToolbar();
         ASSERT_NE (nullptr, toolbar);
         tick();

@@ -206,10 +206,19 @@ struct ProbeComponent : AComponent
         return true;
     }
 
+    /** Records the key's character; takes it when it is one of takenKeys. */
+    bool onKeyDown (const VstKeyCode& key) override
+    {
+        keys.push_back ((char) key.character);
+        return takenKeys.find ((char) key.character) != std::string::npos;
+    }
+
     bool takesPresses;
     CColor fill { 200, 40, 40, 255 };
     int draws = 0, releases = 0, wheels = 0, moves = 0;
     std::vector<CPoint> presses, drags;
+    std::string takenKeys;
+    std::string keys;
 };
 
 /** A widget frame of the given visible size in a toolkit frame without a window, with the

@@ -1,4 +1,4 @@
-// The widget tree: incremental drawing, mouse routing, the popup slot and teardown.
+// The widget tree: incremental drawing, mouse and key routing, the popup slot and teardown.
 
 #include "AControlPopup.h"
 #include "AHitZone.h"
@@ -211,6 +211,42 @@ TEST_F (TreeTest, TheRootKeepsOnePopupAndWindowsOutrankValuePopups)
     EXPECT_EQ (&window, root.getPopup());
     root.hidePopup (nullptr);
     EXPECT_EQ (nullptr, root.getPopup());
+}
+
+TEST_F (TreeTest, AKeyReachesThePopupFirstAndWhatItLeavesReachesTheChildrenAsBefore)
+{
+    const auto key = [] (char c) {
+        VstKeyCode code {};
+        code.character = c;
+        return code;
+    };
+    first.takenKeys = "a";
+    EXPECT_TRUE (root.onKeyDown (key ('a')));
+    EXPECT_FALSE (root.onKeyDown (key ('b')));
+    EXPECT_EQ ("ab", first.keys);
+    EXPECT_EQ ("b", second.keys) << "children hear a key in list order until one takes it";
+
+    // A window shown as the popup (as the curve window is) hears every key first and keeps
+    // only what it takes.
+    StayingWindow window;
+    ProbeComponent inWindow;
+    inWindow.takenKeys = "z";
+    window.addChild (&inWindow);
+    ASSERT_TRUE (root.showPopup (&window));
+    first.keys.clear();
+    second.keys.clear();
+    EXPECT_TRUE (root.onKeyDown (key ('z')));
+    EXPECT_TRUE (root.onKeyDown (key ('a')));
+    EXPECT_FALSE (root.onKeyDown (key ('b')));
+    EXPECT_EQ ("zab", inWindow.keys);
+    EXPECT_EQ ("ab", first.keys);
+    EXPECT_EQ ("b", second.keys);
+
+    // Hidden, it hears nothing.
+    root.hidePopup (&window);
+    EXPECT_FALSE (root.onKeyDown (key ('z')));
+    EXPECT_EQ ("zab", inWindow.keys);
+    window.removeChild (&inWindow);
 }
 
 TEST_F (TreeTest, NestedPanelsPassPopupsToTheRootAtRootPosition)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace vornix::test {
 
@@ -13,6 +14,7 @@ struct X11HostWindow::Connection
     Display* display = nullptr;
     Window window = 0;
     bool mapped = false;
+    bool keepsKeyboard = false;
 };
 
 X11HostWindow::X11HostWindow (const std::string& displayName, int width, int height) : connection (std::make_unique<Connection>())
@@ -26,16 +28,21 @@ X11HostWindow::X11HostWindow (const std::string& displayName, int width, int hei
     connection->display = display;
     connection->window = XCreateSimpleWindow (display, DefaultRootWindow (display), 40, 40, (unsigned) width, (unsigned) height, 0, 0, 0);
     XStoreName (display, connection->window, "Vornix host");
+    // Mapped once the window manager has placed it, which takes seconds on a machine loaded
+    // far past its cores. A window manager that is still starting may drop the request
+    // (openbox does, just after it announced itself): it is made again now and then, as a
+    // program's next showing would.
+    auto lastRequest = std::chrono::steady_clock::now();
     XMapWindow (display, connection->window);
-    // Mapped once the window manager has placed it, which takes seconds on a machine
-    // loaded far past its cores.
-    connection->mapped = waitUntil (
-        [&] {
-            XSync (display, False);
-            XWindowAttributes attributes;
-            return XGetWindowAttributes (display, connection->window, &attributes) != 0 && attributes.map_state == IsViewable;
-        },
-        [this] { drain(); });
+    connection->mapped = waitUntil ([&] { XSync (display, False); return isViewable (connection->window); },
+                                    [&] {
+                                        drain();
+                                        if (std::chrono::steady_clock::now() - lastRequest > std::chrono::milliseconds (200))
+                                        {
+                                            XMapWindow (display, connection->window);
+                                            lastRequest = std::chrono::steady_clock::now();
+                                        }
+                                    });
     if (! connection->mapped)
         ADD_FAILURE() << "the window manager did not show the host's window (" << width << " x " << height << ") on " << displayName
                       << " within " << patientWait.count() << " s";
@@ -45,7 +52,8 @@ X11HostWindow::~X11HostWindow()
 {
     if (connection->display == nullptr)
         return;
-    XDestroyWindow (connection->display, connection->window);
+    if (connection->window != 0)
+        XDestroyWindow (connection->display, connection->window);
     XCloseDisplay (connection->display);
 }
 
@@ -59,14 +67,49 @@ void* X11HostWindow::getHandle() const
     return reinterpret_cast<void*> (connection->window);
 }
 
-void X11HostWindow::drain()
+std::vector<HostKey> X11HostWindow::drain()
 {
-    XSync (connection->display, False);
-    while (XPending (connection->display) > 0)
+    std::vector<HostKey> keys;
+    Display* display = connection->display;
+    XSync (display, False);
+    while (XPending (display) > 0)
     {
         XEvent event;
-        XNextEvent (connection->display, &event);
+        XNextEvent (display, &event);
+        if (! connection->keepsKeyboard || event.xany.window != connection->window)
+            continue;
+        if (event.type == FocusOut && event.xfocus.detail == NotifyInferior)
+            XSetInputFocus (display, connection->window, RevertToParent, CurrentTime);
+        if (event.type == KeyPress || event.type == KeyRelease)
+        {
+            HostKey key;
+            char text[8] = {};
+            KeySym symbol = NoSymbol;
+            if (XLookupString (&event.xkey, text, sizeof (text), &symbol, nullptr) == 1)
+                key.character = text[0];
+            key.keySymbol = symbol;
+            key.modifiers = event.xkey.state;
+            key.down = event.type == KeyPress;
+            keys.push_back (key);
+        }
     }
+    return keys;
+}
+
+void X11HostWindow::keepKeyboard()
+{
+    connection->keepsKeyboard = true;
+    XSelectInput (connection->display, connection->window, FocusChangeMask | KeyPressMask | KeyReleaseMask);
+    XSetInputFocus (connection->display, connection->window, RevertToParent, CurrentTime);
+    XSync (connection->display, False);
+}
+
+bool X11HostWindow::hasKeyboard() const
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus (connection->display, &focus, &revertTo);
+    return focus == connection->window;
 }
 
 juce::Point<int> X11HostWindow::getScreenPosition() const
@@ -75,6 +118,38 @@ juce::Point<int> X11HostWindow::getScreenPosition() const
     Window child;
     XTranslateCoordinates (connection->display, connection->window, DefaultRootWindow (connection->display), 0, 0, &x, &y, &child);
     return { x, y };
+}
+
+std::vector<unsigned long> X11HostWindow::getChildren() const
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<unsigned long> found;
+    if (XQueryTree (connection->display, connection->window, &root, &parent, &children, &count) != 0)
+        found.assign (children, children + count);
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+
+bool X11HostWindow::isViewable (unsigned long window) const
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes (connection->display, (Window) window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+void X11HostWindow::resize (unsigned long window, int width, int height)
+{
+    XResizeWindow (connection->display, (Window) window, (unsigned) width, (unsigned) height);
+    XSync (connection->display, False);
+}
+
+void X11HostWindow::destroyWindow()
+{
+    XDestroyWindow (connection->display, connection->window);
+    connection->window = 0;
+    XSync (connection->display, False);
 }
 
 } // namespace vornix::test

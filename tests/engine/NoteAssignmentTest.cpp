@@ -10,7 +10,7 @@ namespace {
 struct Step
 {
     char op;     ///< '+' note-on, '-' note-off, 'b' blocks, 's' sustain, 'x' all notes off,
-                 ///< 'r' note-ons of keys a..b, 'f' note-offs of keys a..b
+                 ///< 'o' all sound off, 'r' note-ons of keys a..b, 'f' note-offs of keys a..b
     int a = 0;
     int b = 0;
 };
@@ -74,6 +74,24 @@ const NoteScenario kScenarios[] = {
     { "a full ring refuses a note-on and loses none of the queued ones", 2, 3, 0,
       { { 'r', 21, 84 }, { '+', 100 } },
       { 83, 84, 82 }, { 1, 1, 1 }, { 0, 0, 0 }, 64 },
+    { "a note released in the block it starts opens its gate for one block", 2, 3, 0,
+      { { '+', 60 }, { '-', 60 }, { 'b', 1 } },
+      { -1, -60, -1 }, { 0, 1, 0 }, { 0, 1, 0 }, 0 },
+    { "so does a mono note", 0, 8, 0,
+      { { '+', 60 }, { '-', 60 } },
+      { -60 }, { 1 }, { 1 }, 0 },
+    { "a re-attack released in the block it starts drops the gate, then opens it for one block", 2, 3, 0,
+      { { '+', 60 }, { 'b', 1 }, { '+', 60 }, { '-', 60 } },
+      { -1, -60, -1 }, { 0, 2, 0 }, { 0, 2, 0 }, 0 },
+    { "with the pedal down a note released at once is held", 2, 3, 0,
+      { { 's', 1 }, { '+', 60 }, { '-', 60 }, { 'b', 2 } },
+      { -1, -60, -1 }, { 0, 1, 0 }, { 0, 0, 0 }, 0 },
+    { "all notes off in the block a note starts releases it at once", 2, 3, 0,
+      { { '+', 60 }, { 'x' } },
+      { -1, -60, -1 }, { 0, 0, 0 }, { 0, 0, 0 }, 0 },
+    { "all sound off releases every note, deferred ones too, and lifts the pedal", 2, 3, 0,
+      { { 's', 1 }, { '+', 60 }, { 'b', 1 }, { '-', 60 }, { '+', 62 }, { '-', 62 }, { 'o' } },
+      { -1, -60, -62 }, { 0, 1, 0 }, { 0, 1, 0 }, 0 },
 };
 
 struct GateCounter
@@ -131,6 +149,7 @@ TEST (NoteAssignment, Scenarios)
                 case 'b': gates.render (*e, step.a); break;
                 case 's': sendSustain (*e, step.a); break;
                 case 'x': sendNote (*e, -1, false); break;
+                case 'o': SynthEngine::command (*e, cmd::AllSoundOff {}); break;
                 case 'r': for (int k = step.a; k <= step.b; ++k) sendNote (*e, k, true); break;
                 case 'f': for (int k = step.a; k <= step.b; ++k) sendNote (*e, k, false); break;
                 default: FAIL() << step.op;

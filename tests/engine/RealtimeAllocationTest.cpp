@@ -100,6 +100,7 @@ TEST (RealtimeAllocation, ProcessAndEveryCommandAllocateNothing)
         cmd::Mixer { 0.5f, 0.5f, 0.5f }, cmd::EnvelopeStartOn {}, cmd::EnvelopeStartOff {},
         cmd::TrackingProcessor { 0, 0.5f, 5.0f, 0.0f, free }, cmd::VoltageProcessorLag { 0, 5.0f }, cmd::ExternalVibrato { 0.5f },
         cmd::ExternalGain { 0.5f }, cmd::Reverb { 0.5f, 0.5f, 3 }, cmd::PortamentoSwitch { 1 },
+        cmd::AllSoundOff {},
     };
     std::vector<EngineCommand> codes, everyCode;
     for (const EngineMessage& m : commands)

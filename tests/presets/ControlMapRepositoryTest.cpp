@@ -1,4 +1,5 @@
 #include "TestFolders.h"
+#include "support/CapturingLogger.h"
 
 #include <ControlMapRepository.h>
 
@@ -10,14 +11,7 @@ namespace {
 
 constexpr int cc = ControlMap::controller;
 
-/** Collects what the repository reports through JUCE's logger. */
-struct CapturingLogger : juce::Logger
-{
-    CapturingLogger() { juce::Logger::setCurrentLogger (this); }
-    ~CapturingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
-    void logMessage (const juce::String& message) override { messages.add (message); }
-    juce::StringArray messages;
-};
+using test::CapturingLogger;
 
 void writeMapFile (const juce::File& folder, const juce::String& fileName, const juce::String& rootAttributes,
                    int control = 7, int parameter = 1)

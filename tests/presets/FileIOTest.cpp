@@ -2,7 +2,7 @@
 #include "StoreFixture.h"
 
 #include <CJuceFileIO.h>
-#include <FileReplacement.h>
+#include <os/OwnFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -325,8 +325,8 @@ TEST_F (FileIOTest, WhatIsWrittenReachesTheDiskBeforeItReplacesWhatStood)
         { "a name file rewritten through the layer",
           [&] { EXPECT_EQ (0, writeThroughLayer ("save\\P0\\NomPreset", "w", "New")); },
           { "sync save/P0/NomPreset.tmp", "rename save/P0/NomPreset.tmp -> save/P0/NomPreset", "sync save/P0" } },
-        { "a file replaced by its full path",
-          [&] { EXPECT_TRUE (replaceFileContent (file ("prefs.xml"), [] (juce::OutputStream& out) { out << "new"; })); },
+        { "a small file of the product's own replaced",
+          [&] { EXPECT_TRUE (os::replaceOwnFile (dataRoot.getFullPathName().toStdString(), "prefs.xml", "new")); },
           { "sync prefs.xml.tmp", "rename prefs.xml.tmp -> prefs.xml", "sync ." } },
         { "a folder made",
           [&] { EXPECT_EQ (0, createFileIO (*paths)->createFolder ("save", "P1")); },

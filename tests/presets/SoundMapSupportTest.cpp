@@ -38,6 +38,8 @@ public:
     void getDefaultProgram (ProgramBlock&) override {}
     void getCurrentProgram (ProgramBlock&) override {}
     void setCurrentProgram (const ProgramBlock&) override {}
+    void holdCurrentPreset() override {}
+    void releaseCurrentPreset() override {}
     void refreshEditor() override {}
     void closeMapWindow() override {}
     void setParameterValue (int, ProgramBlock&, float) override {}

@@ -17,14 +17,18 @@ extern char** environ;
 namespace vornix::test {
 
 /**
-    The store helper program (tests/presets/instance) running as a process of its own on
-    the data folder of the current environment: lines go to its standard input, its answers
-    come back a line at a time.
+    A helper program of the tests running as a process of its own on the data folder of the
+    current environment (by default the store's, tests/presets/instance): lines go to its
+    standard input, its answers come back a line at a time.
 */
 class StoreProcess
 {
 public:
-    StoreProcess()
+#ifdef VORNIX_STORE_INSTANCE
+    StoreProcess() : StoreProcess (VORNIX_STORE_INSTANCE) {}
+#endif
+
+    explicit StoreProcess (const char* helper)
     {
         // A helper that has died must fail the test, not end the test program.
         ::signal (SIGPIPE, SIG_IGN);
@@ -42,10 +46,10 @@ public:
         ::posix_spawn_file_actions_adddup2 (&actions, toChild[0], STDIN_FILENO);
         ::posix_spawn_file_actions_adddup2 (&actions, fromChild[1], STDOUT_FILENO);
 
-        char program[] = VORNIX_STORE_INSTANCE;
-        char* arguments[] = { program, nullptr };
+        std::string program = helper;
+        char* arguments[] = { program.data(), nullptr };
 
-        if (::posix_spawn (&pid, program, &actions, nullptr, arguments, environ) != 0)
+        if (::posix_spawn (&pid, program.c_str(), &actions, nullptr, arguments, environ) != 0)
         {
             ADD_FAILURE() << "cannot start " << program;
             pid = -1;

@@ -5,6 +5,7 @@
 
 #include "StoreFixture.h"
 #include "Watchdog.h"
+#include "support/DamagedFiles.h"
 
 #include <BankFile.h>
 #include <PresetBank.h>
@@ -21,37 +22,8 @@ using namespace vornix;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-/** Every entry below folder, links not followed: "path/" for a folder, "path -> target" for
-    a link, "path|" for anything else that is no regular file, and "path=content" (or its
-    size, for a large one) for a file. */
-Lines snapshot (const juce::File& folder)
-{
-    namespace fs = std::filesystem;
-    Lines entries;
-    const fs::path base (folder.getFullPathName().toStdString());
-
-    for (const auto& entry : fs::recursive_directory_iterator (base))
-    {
-        const auto path = fs::relative (entry.path(), base).string();
-        const auto status = fs::symlink_status (entry.path());
-
-        if (fs::is_symlink (status))
-            entries.push_back (path + " -> " + fs::read_symlink (entry.path()).string());
-        else if (fs::is_directory (status))
-            entries.push_back (path + "/");
-        else if (! fs::is_regular_file (status))
-            entries.push_back (path + "|");
-        else if (fs::file_size (entry.path()) > 4096)
-            entries.push_back (path + "=" + std::to_string (fs::file_size (entry.path())) + " bytes");
-        else
-            entries.push_back (path + "=" + juce::File (entry.path().string()).loadFileAsString().toStdString());
-    }
-
-    std::sort (entries.begin(), entries.end());
-    return entries;
-}
+using test::Lines;
+using test::snapshot;
 
 class StoreSafety : public test::StoreFixture
 {

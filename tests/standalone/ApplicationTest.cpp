@@ -118,14 +118,21 @@ void expectWholeAndInside (juce::Component& parent)
 }
 
 /** The settings panel at its size, the device selector at the panel's width with all its
-    rows whole, and a scroll bar when they need more than the panel's height. */
+    rows whole, and a scroll bar when they need more than the view's height. */
 void expectLaidOutInFull (AudioSettingsPanel& panel)
 {
     EXPECT_EQ (juce::Rectangle<int> (500, 450), panel.getLocalBounds());
     auto& selector = panel.getSelector();
     EXPECT_EQ (500, selector.getWidth());
-    EXPECT_TRUE (selector.getHeight() <= 450 || panel.getView().isVerticalScrollBarShown()) << selector.getHeight();
+    EXPECT_TRUE (selector.getHeight() <= panel.getView().getHeight() || panel.getView().isVerticalScrollBarShown())
+        << selector.getHeight();
     expectWholeAndInside (selector);
+    // The word on where MIDI comes from, when there is one, below the devices.
+    if (const auto& message = panel.getMidiMessage(); message.isVisible())
+    {
+        EXPECT_TRUE (panel.getLocalBounds().contains (message.getBounds()));
+        EXPECT_FALSE (message.getBounds().intersects (panel.getView().getBounds()));
+    }
 }
 
 void playNote (ApplicationRun& run, int note)
@@ -182,9 +189,7 @@ TEST_F (ApplicationTest, TheFirstRunShowsItsWindowCentredAndTheCloseButtonStores
     EXPECT_EQ (nullptr, run->getDeviceManager()->getCurrentAudioDevice());   // none until the user picks one
 
     const auto size = expectedWindowSize (run->getEditor());
-    // Centred as JUCE centres a window: the screen's centre less half the window's size.
-    const auto centred = size.withPosition (VirtualDisplay::width / 2 - size.getWidth() / 2,
-                                            VirtualDisplay::height / 2 - size.getHeight() / 2);
+    const auto centred = VirtualDisplay::centred (size);
     const auto window = shownWindow ("Vornix2", centred);
     ASSERT_TRUE (window.has_value());
     EXPECT_EQ (centred, window->bounds);
@@ -205,6 +210,27 @@ TEST_F (ApplicationTest, TheFirstRunShowsItsWindowCentredAndTheCloseButtonStores
     EXPECT_FALSE (settings->containsKey (settingsKeys::audioSetup));
     EXPECT_TRUE (settings->getValue (settingsKeys::filterState).startsWith ("5436.")) << settings->getValue (settingsKeys::filterState);
     EXPECT_EQ (0, settings->getIntValue (settingsKeys::knobMode, -1));
+}
+
+TEST_F (ApplicationTest, AStoredPositionOffEveryScreenIsBroughtBackOnScreen)
+{
+    // A position from a screen that is gone, or from a damaged file: the window would open
+    // where no one can reach it.
+    for (const juce::Point<int> stored : { juce::Point<int> (99999, 99999), juce::Point<int> (-5000, 40) })
+    {
+        SCOPED_TRACE (stored.toString().toStdString());
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"windowX\" val=\""
+                                        + juce::String (stored.x) + "\"/>\n  <VALUE name=\"windowY\" val=\"" + juce::String (stored.y)
+                                        + "\"/>\n</PROPERTIES>\n");
+
+        ApplicationRun run (vornixFactory());
+        const auto centred = VirtualDisplay::centred (expectedWindowSize (run->getEditor()));
+        const auto window = shownWindow ("Vornix2", centred);
+        ASSERT_TRUE (window.has_value());
+        EXPECT_EQ (centred, window->bounds);
+        run.finish();
+    }
 }
 
 TEST_F (ApplicationTest, TheStoredKnobModeReachesThePluginOnceBeforeTheWindowShowsAndOnceFromTheSelector)

@@ -1,13 +1,14 @@
 // Vornix2.so played through the device manager's road as the application plays it: a stored
 // device setup opens the (manual) device, notes arrive where MIDI inputs deliver them, the
-// plug-in sounds, panic silences it, the play head's tempo reaches it, and the load is
-// broadcast to the meter.
+// plug-in sounds, panic silences it on whatever channel it listens to, the play head's tempo
+// reaches it, and the load is broadcast to the meter.
 
 #include "HostedVornix.h"
 #include "Recording.h"
 #include "TestPluginInstance.h"
 
 #include "CpuUsageBroadcast.h"
+#include "ParameterIndex.h"
 #include "SavedState.h"
 #include "VornixStateFormat.h"
 
@@ -70,39 +71,55 @@ struct LoadListener final : utilities::listener::Listener<CpuUsageEvent>
 
 using DevicePath = HostedVornix;
 
-TEST_F (DevicePath, ANotePlaysThroughTheStoredDeviceAndPanicSilencesIt)
+TEST_F (DevicePath, APedalledChordOnChannelTwoPlaysThroughTheStoredDeviceAndPanicSilencesItWithinOneBuffer)
 {
+    constexpr int buffer = 256;
     auto plugin = createPlugin();
     ASSERT_NE (nullptr, plugin);
     auto manager = createDeviceManager (plugin.get());
     SettingsFile settings (getSettingsFile ("Vornix2"));
-    settings.setValue (settingsKeys::audioSetup, manualSetup (48000.0, 256).get());
-    storeProgram (settings, { keyboardPatch });
+    settings.setValue (settingsKeys::audioSetup, manualSetup (48000.0, buffer).get());
+    // The instrument listens to channel 2 alone; its releases are long.
+    storeProgram (settings, { keyboardPatch, { { vornix::param::kMidiChannel, 2.0f }, { vornix::param::kAdsrRelease, 0.9f } } });
 
     restoreAudioSetup (settings, *plugin, *manager);
     ASSERT_TRUE (restoreFilterState (settings, *plugin, vornixStateFormat));
     auto* device = manualDevice (*manager);
     ASSERT_NE (nullptr, device);
     EXPECT_EQ (48000.0, device->getCurrentSampleRate());
-    EXPECT_EQ (256, device->getCurrentBufferSizeSamples());
+    EXPECT_EQ (buffer, device->getCurrentBufferSizeSamples());
     EXPECT_EQ (2, device->getActiveOutputChannels().countNumberOfSetBits());
 
+    // Where the device manager's MIDI inputs deliver: the player's input callback.
+    const auto midiIn = [&] (const juce::MidiMessage& message) {
+        manager->getPlayer().handleIncomingMidiMessage (nullptr, stamped (message));
+    };
     Recording out;
     out.render (*device, 0.2);
-    // Where the device manager's MIDI inputs deliver: the player's input callback.
-    manager->getPlayer().handleIncomingMidiMessage (nullptr, stamped (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100)));
+    midiIn (juce::MidiMessage::controllerEvent (2, 64, 127));
+    midiIn (juce::MidiMessage::noteOn (2, 69, (juce::uint8) 100));
     out.render (*device, 0.6);
-    manager->panic();
-    out.render (*device, 0.6);
+    midiIn (juce::MidiMessage::noteOff (2, 69));
+    out.render (*device, 0.4);
 
     EXPECT_LT (out.rmsBetween (0.0, 0.2), 1.0e-5);
     const double held = out.rmsBetween (0.4, 0.8);
     EXPECT_GT (held, 0.01);
     EXPECT_NEAR (440.0, out.strongestFrequencyFrom (0.4), 3.0);
-    EXPECT_LT (out.rmsBetween (1.2, 1.4), held * 1.0e-3);
+    EXPECT_GT (out.rmsBetween (1.0, 1.2), 0.5 * held) << "the pedal does not hold the note";
+
+    // Panic reaches the buffer after it; one internal block (44 samples) of sound rendered
+    // before it may remain for the buffer after that, and then there is nothing at all.
+    manager->panic();
+    const size_t panicBuffer = out.left.size();
+    out.render (*device, 0.5);
+    float after = 0.0f;
+    for (size_t i = panicBuffer + buffer + 44; i < out.left.size(); ++i)
+        after = std::max ({ after, std::abs (out.left[i]), std::abs (out.right[i]) });
+    EXPECT_LT (after, 1.0e-6f);
 }
 
-TEST_F (DevicePath, PanicQueuesAllNotesOffForTheNextBuffer)
+TEST_F (DevicePath, PanicQueuesPedalUpAllNotesOffAndAllSoundOffOnEveryChannelForTheNextBuffer)
 {
     MidiRecorder recorder;
     {
@@ -119,14 +136,18 @@ TEST_F (DevicePath, PanicQueuesAllNotesOffForTheNextBuffer)
         manager->panic();
         device->render (buffer);
         device->render (buffer);
-        ASSERT_EQ (1u, recorder.received.size());
-        const auto& event = recorder.received[0];
-        EXPECT_EQ (recorder.blocks - 1, event.block);
-        const auto* bytes = event.message.getRawData();
-        ASSERT_EQ (3, event.message.getRawDataSize());
-        EXPECT_EQ (0xb0, bytes[0]);
-        EXPECT_EQ (0x7b, bytes[1]);
-        EXPECT_EQ (0x00, bytes[2]);
+        std::vector<std::vector<int>> bytes;
+        for (const auto& event : recorder.received)
+        {
+            EXPECT_EQ (recorder.blocks - 1, event.block);
+            const auto* data = event.message.getRawData();
+            bytes.push_back (std::vector<int> (data, data + event.message.getRawDataSize()));
+        }
+        std::vector<std::vector<int>> expected;
+        for (int channel = 0; channel < 16; ++channel)
+            for (int controller : { 64, 123, 120 })
+                expected.push_back ({ 0xb0 | channel, controller, 0 });
+        EXPECT_EQ (expected, bytes);
     }
     // The device manager released the processor and left it to its owner.
     EXPECT_GE (recorder.releases, 1);

@@ -1,21 +1,26 @@
 // The built program as a user starts it, on a display of the test's own with a window
 // manager: its first start (a whole toolbar, a word on the missing audio output, nothing
 // logged as an error, Ctrl+Q wherever the keyboard is), the settings dialog at its size over
-// the window, a note from the on-screen keyboard played through JACK, where the window comes
-// back after a restart, and the refusal of anything but Vornix2 from its folder. Screenshots
-// go to the build tree's artefacts.
+// the window with a word on where MIDI comes from, notes from the on-screen keyboard and from
+// a MIDI keyboard in JACK played through JACK, names typed into the editor's toolbar, where the
+// window comes back after a restart, and the refusal of anything but Vornix2 from its folder.
+// Screenshots go to the build tree's artefacts.
 
 #include "HostedVornix.h"
 #include "JackServer.h"
 #include "Recording.h"
 
+#include "AudioFilterStreamingDeviceManager.h"
 #include "AudioOutputStatus.h"
+#include "AudioSettingsPanel.h"
+#include "MidiInputStatus.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 #include "StandaloneLookAndFeel.h"
 #include "VornixToolbar.h"
 
 #include "editor/ScreenPointer.h"
+#include "editor/ToolbarByHand.h"
 #include "presets/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
@@ -177,6 +182,46 @@ juce::Image expectedToolbar (int width, const juce::String& message)
     return image;
 }
 
+/** The settings panel's MIDI message strip as the program must draw it where no MIDI input
+    exists: drawn here by the same panel, with the same look and feel, on the dialog's grey;
+    with where it lies in the panel. Nothing when this process finds a MIDI input itself. */
+std::optional<std::pair<juce::Image, juce::Rectangle<int>>> expectedMidiMessage()
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    auto* lookAndFeel = getStandaloneLookAndFeel();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel);
+    std::optional<std::pair<juce::Image, juce::Rectangle<int>>> expected;
+    {
+        AudioFilterStreamingDeviceManager manager ("Vornix2");
+        AudioSettingsPanel panel (manager, 2, 2, *lookAndFeel);
+        auto& message = panel.getMidiMessage();
+        if (message.isVisible() && message.getText().startsWith (midiInputMessages::none))
+        {
+            juce::Image image (juce::Image::ARGB, message.getWidth(), message.getHeight(), true);
+            juce::Graphics g (image);
+            g.fillAll (lookAndFeel->grey);
+            message.paintEntireComponent (g, false);
+            expected.emplace (image, message.getBounds());
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    deleteStandaloneLookAndFeel();
+    return expected;
+}
+
+/** How many pixels of two pictures of one size differ (alpha left out). */
+int differingPixelsIn (const juce::Image& shown, const juce::Image& expected)
+{
+    if (shown.getBounds() != expected.getBounds())
+        return shown.getWidth() * shown.getHeight();
+    int count = 0;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            if (shown.getPixelAt (x, y).withAlpha ((juce::uint8) 255) != expected.getPixelAt (x, y).withAlpha ((juce::uint8) 255))
+                ++count;
+    return count;
+}
+
 /** A window as xwininfo measures it: its content's position on the screen and its size. */
 std::optional<juce::Rectangle<int>> measure (const VirtualDisplay& display, unsigned long window)
 {
@@ -270,13 +315,6 @@ std::optional<juce::Rectangle<int>> expectedWindowSize()
     return juce::Rectangle<int> (editor->getWidth(), editor->getHeight() + 24);
 }
 
-/** Where a window of that size stands centred as JUCE centres it: the screen's centre less
-    half the window's size, each halved on its own. */
-juce::Rectangle<int> centred (juce::Rectangle<int> size)
-{
-    return size.withPosition (VirtualDisplay::width / 2 - size.getWidth() / 2, VirtualDisplay::height / 2 - size.getHeight() / 2);
-}
-
 /** A folder in the build tree (where the program can be linked rather than copied). */
 juce::File makeInstallFolder (const juce::String& name)
 {
@@ -308,9 +346,9 @@ TEST_F (ExecutableTest, StartsCentredAndComesBackWhereItWasClosed)
 
     {
         auto program = start();
-        const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == centred (*size); });
+        const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == VirtualDisplay::centred (*size); });
         ASSERT_TRUE (window.has_value()) << log();
-        EXPECT_EQ (centred (*size), window->bounds);
+        EXPECT_EQ (VirtualDisplay::centred (*size), window->bounds);
         // The toolbar's frame around the meter, in the look and feel's grey.
         waitUntilDrawn (*window, { window->bounds.getWidth() - 53, 1 }, juce::Colour (127, 127, 127));
         saveScreenshot (*window, "vornix2app.png");
@@ -422,7 +460,7 @@ TEST_F (ExecutableTest, EveryFirstStartShowsTheWholeToolbarLogsNoErrorAndQuitsOn
             ASSERT_TRUE (window.has_value()) << log();
             toolbar = toolbarOnScreen (*window);
             differing = differingPixels (toolbar, expected);
-            if ((differing == 0 && window->bounds == centred (*size)) || juce::Time::getMillisecondCounter() >= second)
+            if ((differing == 0 && window->bounds == VirtualDisplay::centred (*size)) || juce::Time::getMillisecondCounter() >= second)
                 break;
             juce::Thread::sleep (10);
         }
@@ -468,11 +506,13 @@ TEST_F (ExecutableTest, WhenNoDeviceCanPlayItSaysSoAndItsSettingsOpenAtTheirSize
     const auto size = expectedWindowSize();
     ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
     const auto expected = expectedToolbar (size->getWidth(), audioOutputMessages::failed);
+    const auto midiMessage = expectedMidiMessage();
+    ASSERT_TRUE (midiMessage.has_value()) << "this machine has a MIDI input";
     ScreenPointer pointer (display.getName());
     ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
 
-    // A machine without a sound card: ALSA knows no device at all, no JACK server runs, and
-    // the device that was stored is gone.
+    // A machine without a sound card: ALSA knows no device at all (and no MIDI input), no JACK
+    // server runs, and the device that was stored is gone.
     {
         SettingsFile settings (getSettingsFile ("Vornix2"));
         juce::XmlElement setup ("DEVICESETUP");
@@ -487,11 +527,13 @@ TEST_F (ExecutableTest, WhenNoDeviceCanPlayItSaysSoAndItsSettingsOpenAtTheirSize
                           { "ALSA_CONFIG_PATH=" + noAlsaDevices.getFullPathName().toStdString(),
                             "JACK_DEFAULT_SERVER=vornix-test-no-server" });
     const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) {
-        return w.bounds == centred (*size) && differingPixels (toolbarOnScreen (w), expected) == 0;
+        return w.bounds == VirtualDisplay::centred (*size) && differingPixels (toolbarOnScreen (w), expected) == 0;
     });
     ASSERT_TRUE (window.has_value()) << log();
     EXPECT_EQ (0, differingPixels (toolbarOnScreen (*window), expected)) << "the toolbar does not say that no device could be opened";
     EXPECT_THAT (log(), testing::HasSubstr (std::string ("error: [audio] ") + audioOutputMessages::failed));
+    // Where MIDI can come from, as no MIDI input exists.
+    EXPECT_THAT (log(), testing::HasSubstr (std::string ("info: [midi] ") + midiInputMessages::none + "\"Vornix2:midi_in\"."));
 
     // The user clicks "Settings".
     pointer.moveTo (window->bounds.getPosition() + juce::Point<int> (20, toolbarHeight / 2));
@@ -513,14 +555,44 @@ TEST_F (ExecutableTest, WhenNoDeviceCanPlayItSaysSoAndItsSettingsOpenAtTheirSize
     }
     ASSERT_TRUE (shown.has_value());
     EXPECT_EQ (wanted, *shown) << "the main window's content is at " << main->toString();
-    juce::Thread::sleep (300);
+    // Below the devices, where MIDI can come from.
+    const auto& [message, messageBounds] = *midiMessage;
+    const auto drawn = [&] { return display.takeScreenshot (messageBounds + shown->getPosition()); };
+    for (int wait = 0; wait < 100 && differingPixelsIn (drawn(), message) != 0; ++wait)
+        juce::Thread::sleep (20);
+    EXPECT_EQ (0, differingPixelsIn (drawn(), message)) << "the settings do not say where MIDI comes from";
     saveScreenshot (WindowInfo { dialog->id, *shown }, "vornix2app-settings.png");
 
     // Ctrl+Q answers in the dialog too.
     EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << "Ctrl+Q does not quit\n" << log();
 }
 
-TEST_F (ExecutableTest, PlaysANoteFromItsOnScreenKeyboardThroughJack)
+TEST_F (ExecutableTest, NamesTypedIntoTheEditorsToolbarRenameThePresetTheSubBankAndTheBank)
+{
+    ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
+
+    ASSERT_NO_FATAL_FAILURE (writeFirstPreset (dataHome));
+
+    const auto size = expectedWindowSize();
+    ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
+    auto program = start();
+    const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == VirtualDisplay::centred (*size); });
+    ASSERT_TRUE (window.has_value()) << log();
+    waitUntilDrawn (*window, { window->bounds.getWidth() - 53, 1 }, juce::Colour (127, 127, 127));
+
+    ToolbarUser user (display, pointer, window->bounds.getPosition() + juce::Point<int> (0, toolbarHeight),
+                      [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
+    ASSERT_NO_FATAL_FAILURE (user.renameEverything (dataHome)) << log();
+    saveScreenshot (*window, "vornix2app-renamed.png");
+    ASSERT_TRUE (user.click (toolbarSpots::presetMenu));
+    saveScreenshot (*window, "vornix2app-renamed-preset-menu.png");
+    pointer.typeKey (XK_Escape);
+    EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << log();
+    EXPECT_THAT (errorLines(), testing::IsEmpty());
+}
+
+TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortThroughJack)
 {
     // Periods long enough for a busy machine to fill them in time.
     constexpr int rate = 48000;
@@ -529,20 +601,28 @@ TEST_F (ExecutableTest, PlaysANoteFromItsOnScreenKeyboardThroughJack)
     ScreenPointer pointer (display.getName());
     ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
 
-    // Middle C as the instrument plays it: the on-screen keyboard plays every key at velocity
-    // 64. Its level, 0.4 s to 1.2 s into the note.
-    constexpr int middleC = 60;
-    const double expectedLevel = renderedLevel ({ keyboardPatch }, middleC, 64, rate, 0.4, 1.2);
-    ASSERT_GT (expectedLevel, 0.01);
+    // Middle C as the instrument plays it from the on-screen keyboard, which plays every key
+    // at velocity 64, and A3 at velocity 100 from a MIDI keyboard: their levels, 0.4 s to
+    // 1.2 s into the note.
+    constexpr int middleC = 60, a3 = 57;
+    const double keyLevel = renderedLevel ({ keyboardPatch }, middleC, 64, rate, 0.4, 1.2);
+    const double midiLevel = renderedLevel ({ keyboardPatch }, a3, 100, rate, 0.4, 1.2);
+    ASSERT_GT (keyLevel, 0.01);
+    ASSERT_GT (midiLevel, 0.01);
 
     // A user who chose JACK's system outputs in the settings, playing the keyboard patch, with
-    // the editor on its bottom page, which shows the keyboard.
+    // the editor on its bottom page, which shows the keyboard. The USB keyboard enabled at an
+    // earlier start is not plugged in.
+    constexpr const char* unplugged = "USB Keyboard MIDI 1";
     {
         SettingsFile settings (getSettingsFile ("Vornix2"));
         juce::XmlElement setup ("DEVICESETUP");
         setup.setAttribute ("deviceType", "JACK");
         setup.setAttribute ("audioOutputDeviceName", "system");
         setup.setAttribute ("audioInputDeviceName", "system");
+        auto* input = setup.createNewChildElement ("MIDIINPUT");
+        input->setAttribute ("name", unplugged);
+        input->setAttribute ("identifier", juce::String (unplugged) + " 24:0");
         settings.setValue (settingsKeys::audioSetup, &setup);
         settings.setValue (settingsKeys::filterState, encodePluginState (makeStateRecord (programChunk ({ keyboardPatch }))));
     }
@@ -554,7 +634,7 @@ TEST_F (ExecutableTest, PlaysANoteFromItsOnScreenKeyboardThroughJack)
     // Nothing to say about the audio output once JACK plays.
     const auto expected = expectedToolbar (size->getWidth(), {});
     const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) {
-        return w.bounds == centred (*size) && differingPixels (toolbarOnScreen (w), expected) == 0;
+        return w.bounds == VirtualDisplay::centred (*size) && differingPixels (toolbarOnScreen (w), expected) == 0;
     });
     ASSERT_TRUE (window.has_value()) << log();
     EXPECT_EQ (0, differingPixels (toolbarOnScreen (*window), expected)) << "the toolbar has something to say";
@@ -574,39 +654,80 @@ TEST_F (ExecutableTest, PlaysANoteFromItsOnScreenKeyboardThroughJack)
     ASSERT_EQ (1u, outputs[1].size()) << "the program does not play to JACK's second system output\n" << log();
     ASSERT_TRUE (recorder.connect (outputs[0].front(), outputs[1].front())) << log();
 
+    // What JACK heard from the sample given on, once it has heard the note starting there for
+    // as long as it is measured below (held until then).
+    constexpr double measured = 1.25;
+    const auto heardFrom = [&] (size_t from) {
+        Recording played;
+        played.sampleRate = recorder.getSampleRate();
+        const auto heard = [&] {
+            const auto left = recorder.recorded (0), right = recorder.recorded (1);
+            played.left.assign (left.begin() + (std::ptrdiff_t) std::min (from, left.size()), left.end());
+            played.right.assign (right.begin() + (std::ptrdiff_t) std::min (from, right.size()), right.end());
+            const double seconds = (double) played.left.size() / played.sampleRate;
+            if (seconds < measured)
+                return false;
+            const auto onsets = played.onsets();
+            return ! onsets.empty() && seconds >= onsets.front() + measured;
+        };
+        const auto held = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeout;
+        while (! heard() && juce::Time::getMillisecondCounter() < held)
+            juce::Thread::sleep (50);
+        return played;
+    };
+
     // Middle C's white key, below the black keys: the bottom page shows the keyboard 356 px
     // below the editor's top (27 + 823 + 57 - 551) and 200 px from its left.
     const auto key = window->bounds.getPosition() + juce::Point<int> (200 + 350, toolbarHeight + 356 + 85);
     pointer.moveTo (key);
     pointer.press();
-
-    // Held until JACK has heard the note for as long as it is measured below.
-    constexpr double measured = 1.25;
-    Recording played;
-    played.sampleRate = recorder.getSampleRate();
-    const auto heard = [&] {
-        played.left = recorder.recorded (0);
-        played.right = recorder.recorded (1);
-        const double seconds = (double) played.left.size() / played.sampleRate;
-        if (seconds < measured)
-            return false;
-        const auto onsets = played.onsets();
-        return ! onsets.empty() && seconds >= onsets.front() + measured;
-    };
-    const auto held = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeout;
-    while (! heard() && juce::Time::getMillisecondCounter() < held)
-        juce::Thread::sleep (50);
+    const auto fromTheScreen = heardFrom (0);
     saveScreenshot (*window, "vornix2app-jack.png");
     pointer.release();
+
+    // A keyboard plugged into the program's own MIDI port in JACK.
+    JackMidiKeyboard keyboard (server, "keyboard");
+    ASSERT_TRUE (keyboard.isOpen());
+    const std::string port = "Vornix2:midi_in";
+    const auto portShown = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeout;
+    while (! keyboard.hasPort (port) && juce::Time::getMillisecondCounter() < portShown)
+        juce::Thread::sleep (20);
+    ASSERT_TRUE (keyboard.connect (port)) << "no JACK MIDI port " << port << "\n" << log();
+    const size_t struck = recorder.recorded (0).size();
+    ASSERT_TRUE (keyboard.send (0x90, a3, 100));
+    const auto fromTheKeyboard = heardFrom (struck);
+    ASSERT_TRUE (keyboard.send (0x80, a3, 0));
+
     EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << log();
     EXPECT_THAT (errorLines(), testing::IsEmpty());
+    EXPECT_THAT (log(), testing::HasSubstr (std::string ("info: [midi] ") + midiInputMessages::jack + "\"" + port + "\"."));
 
-    ASSERT_EQ ((double) rate, played.sampleRate);
-    const auto onsets = played.onsets();
-    ASSERT_FALSE (onsets.empty()) << "nothing reached JACK";
-    const double start = onsets.front();
-    EXPECT_NEAR (261.63, played.strongestFrequencyFrom (start + 0.4), 3.0) << root.getChildFile ("jackd.log").loadFileAsString();
-    const double level = played.rmsBetween (start + 0.4, start + 1.2);
-    EXPECT_NEAR (0.0, juce::Decibels::gainToDecibels (level / expectedLevel), 1.0)
-        << "played at " << level << ", rendered at " << expectedLevel;
+    struct Note
+    {
+        const char* what;
+        const Recording& played;
+        double frequency;
+        double level;
+    };
+    for (const auto& note : { Note { "the on-screen key", fromTheScreen, 261.63, keyLevel },
+                              Note { "the JACK MIDI keyboard", fromTheKeyboard, 220.0, midiLevel } })
+    {
+        SCOPED_TRACE (note.what);
+        ASSERT_EQ ((double) rate, note.played.sampleRate);
+        const auto onsets = note.played.onsets();
+        ASSERT_FALSE (onsets.empty()) << "nothing reached JACK";
+        const double start = onsets.front();
+        EXPECT_NEAR (note.frequency, note.played.strongestFrequencyFrom (start + 0.4), 3.0)
+            << root.getChildFile ("jackd.log").loadFileAsString();
+        const double level = note.played.rmsBetween (start + 0.4, start + 1.2);
+        EXPECT_NEAR (0.0, juce::Decibels::gainToDecibels (level / note.level), 1.0)
+            << "played at " << level << ", rendered at " << note.level;
+    }
+
+    // The unplugged keyboard stays enabled, for the start that finds it.
+    const auto setup = storedSettings()->getXmlValue (settingsKeys::audioSetup);
+    ASSERT_NE (nullptr, setup);
+    const auto* input = setup->getChildByName ("MIDIINPUT");
+    ASSERT_NE (nullptr, input);
+    EXPECT_EQ (juce::String (unplugged), input->getStringAttribute ("name"));
 }

@@ -73,7 +73,7 @@ protected:
     /** A device manager with the manual device type, playing the processor. */
     static std::unique_ptr<AudioFilterStreamingDeviceManager> createDeviceManager (juce::AudioProcessor* processor)
     {
-        auto manager = std::make_unique<AudioFilterStreamingDeviceManager>();
+        auto manager = std::make_unique<AudioFilterStreamingDeviceManager> ("Vornix2");
         manager->addAudioDeviceType (std::make_unique<ManualAudioDeviceType>());
         manager->setFilter (processor);
         return manager;

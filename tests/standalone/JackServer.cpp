@@ -1,6 +1,7 @@
 #include "JackServer.h"
 
 #include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <juce_core/juce_core.h>
 
@@ -22,6 +23,21 @@ jack_client_t* openClient (const std::string& server, const std::string& clientN
     jack_status_t status {};
     return jack_client_open (clientName.c_str(), (jack_options_t) (JackNoStartServer | JackServerName), &status,
                              server.c_str());
+}
+
+/** Starts the client's cycles through the process callback given. */
+void activate (jack_client_t* client, JackProcessCallback process, void* arg)
+{
+    jack_set_process_callback (client, process, arg);
+    jack_activate (client);
+}
+
+void closeClient (jack_client_t* client)
+{
+    if (client == nullptr)
+        return;
+    jack_deactivate (client);
+    jack_client_close (client);
 }
 
 } // namespace
@@ -62,17 +78,12 @@ JackRecorder::JackRecorder (const JackServer& server, const std::string& clientN
         samples[channel].resize ((size_t) (seconds * sampleRate));
         inputs[channel] = jack_port_register (client, channel == 0 ? "left" : "right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     }
-    jack_set_process_callback (client, process, this);
-    jack_activate (client);
+    activate (client, process, this);
 }
 
 JackRecorder::~JackRecorder()
 {
-    if (client != nullptr)
-    {
-        jack_deactivate (client);
-        jack_client_close (client);
-    }
+    closeClient (client);
 }
 
 std::vector<std::string> JackRecorder::connectionsOf (const std::string& port) const
@@ -122,6 +133,60 @@ int JackRecorder::process (unsigned int frames, void* arg)
     }
 
     recorder.written.store (at + count, std::memory_order_release);
+    return 0;
+}
+
+JackMidiKeyboard::JackMidiKeyboard (const JackServer& server, const std::string& clientName)
+{
+    client = openClient (server.getName(), clientName);
+    if (client == nullptr)
+        return;
+
+    output = jack_port_register (client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    activate (client, process, this);
+}
+
+JackMidiKeyboard::~JackMidiKeyboard()
+{
+    closeClient (client);
+}
+
+bool JackMidiKeyboard::hasPort (const std::string& port) const
+{
+    return client != nullptr && jack_port_by_name (client, port.c_str()) != nullptr;
+}
+
+bool JackMidiKeyboard::connect (const std::string& input)
+{
+    return client != nullptr && jack_connect (client, jack_port_name (output), input.c_str()) == 0;
+}
+
+bool JackMidiKeyboard::send (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    const std::uint32_t w = written.load (std::memory_order_relaxed);
+    if (w - sent.load (std::memory_order_acquire) >= capacity)
+        return false;
+    messages[w % capacity].store ((std::uint32_t) status << 16 | (std::uint32_t) data1 << 8 | data2, std::memory_order_relaxed);
+    written.store (w + 1, std::memory_order_release);
+    return true;
+}
+
+int JackMidiKeyboard::process (unsigned int frames, void* arg)
+{
+    auto& keyboard = *static_cast<JackMidiKeyboard*> (arg);
+    void* buffer = jack_port_get_buffer (keyboard.output, frames);
+    jack_midi_clear_buffer (buffer);
+
+    const std::uint32_t end = keyboard.written.load (std::memory_order_acquire);
+    std::uint32_t next = keyboard.sent.load (std::memory_order_relaxed);
+    for (; next != end; ++next)
+    {
+        const std::uint32_t message = keyboard.messages[next % capacity].load (std::memory_order_relaxed);
+        const jack_midi_data_t bytes[3] = { (jack_midi_data_t) (message >> 16), (jack_midi_data_t) (message >> 8),
+                                            (jack_midi_data_t) message };
+        jack_midi_event_write (buffer, 0, bytes, 3);
+    }
+    keyboard.sent.store (next, std::memory_order_release);
     return 0;
 }
 

@@ -75,4 +75,33 @@ private:
     double sampleRate = 0.0;
 };
 
+/** A JACK client with one MIDI output port, "out", as a keyboard plugged into JACK: what
+    send() is given goes out at the start of the next cycle. */
+class JackMidiKeyboard
+{
+public:
+    JackMidiKeyboard (const JackServer& server, const std::string& clientName);
+    ~JackMidiKeyboard();
+
+    bool isOpen() const noexcept { return client != nullptr; }
+
+    /** Whether a port of that full name exists now. */
+    bool hasPort (const std::string& port) const;
+
+    /** Connects the keyboard's output to the input port (full name). */
+    bool connect (const std::string& input);
+
+    /** Queues a three-byte message; false when eight are waiting already. */
+    bool send (std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+
+private:
+    static constexpr std::uint32_t capacity = 8;
+    static int process (unsigned int frames, void* keyboard);
+
+    jack_client_t* client = nullptr;
+    jack_port_t* output = nullptr;
+    std::atomic<std::uint32_t> messages[capacity] {};
+    std::atomic<std::uint32_t> written { 0 }, sent { 0 };
+};
+
 } // namespace standalone::test

@@ -1,8 +1,10 @@
 // The saved state in the settings file: Vornix2's state record under "filterState" in the
 // layout and text form that JUCE's VST 2 hosting gives, restored only when it is a complete
-// record of this plug-in; the device setup under "audioSetup".
+// record of this plug-in; the device setup under "audioSetup", keeping the MIDI inputs that
+// were not there.
 
 #include "HostedVornix.h"
+#include "TestPluginInstance.h"
 
 #include "SavedState.h"
 #include "VornixStateFormat.h"
@@ -156,4 +158,49 @@ TEST_F (SavedState, DeviceSetupIsStoredAsXmlAndOpensTheSameDevice)
     auto other = createDeviceManager (plugin.get());
     restoreAudioSetup (settings, *plugin, *other);
     ASSERT_NE (nullptr, manualDevice (*other));
+}
+
+TEST_F (SavedState, EnabledMidiInputsNotThereAtAStartStayEnabledForTheStartThatFindsThem)
+{
+    // The user's keyboards, unplugged while the program starts (twice), the second time with
+    // a change of buffer size in the settings, after which the device manager's own record
+    // names them too.
+    TestPluginInstance plugin ("Silent");
+    SettingsFile settings (getSettingsFile ("Vornix2"));
+    auto stored = manualSetup (48000.0, 256);
+    const juce::StringArray keyboards { "Keyboard Far Away", "Pads Far Away" };
+    for (const auto& name : keyboards)
+    {
+        auto* input = stored->createNewChildElement ("MIDIINPUT");
+        input->setAttribute ("name", name);
+        input->setAttribute ("identifier", name + " 24:0");
+    }
+    settings.setValue (settingsKeys::audioSetup, stored.get());
+
+    for (int start = 0; start < 2; ++start)
+    {
+        auto manager = createDeviceManager (&plugin);
+        restoreAudioSetup (settings, plugin, *manager);
+        ASSERT_NE (nullptr, manualDevice (*manager));
+        if (start == 1)
+        {
+            auto setup = manager->getAudioDeviceSetup();
+            setup.bufferSize = 64;
+            ASSERT_EQ (juce::String(), manager->setAudioDeviceSetup (setup, true));
+        }
+        saveAudioSetup (settings, *manager);
+    }
+
+    const auto saved = settings.getXmlValue (settingsKeys::audioSetup);
+    ASSERT_NE (nullptr, saved);
+    EXPECT_EQ (juce::String (ManualAudioDevice::deviceName), saved->getStringAttribute ("audioOutputDeviceName"));
+    EXPECT_EQ (64, saved->getIntAttribute ("audioDeviceBufferSize"));
+    juce::StringArray names, identifiers;
+    for (auto* input : saved->getChildWithTagNameIterator ("MIDIINPUT"))
+    {
+        names.add (input->getStringAttribute ("name"));
+        identifiers.add (input->getStringAttribute ("identifier"));
+    }
+    EXPECT_EQ (keyboards.joinIntoString ("|"), names.joinIntoString ("|"));
+    EXPECT_EQ (juce::String ("Keyboard Far Away 24:0|Pads Far Away 24:0"), identifiers.joinIntoString ("|"));
 }

@@ -5,6 +5,7 @@
 #include "SettingsKeys.h"
 
 #include "presets/TestFolders.h"
+#include "support/DamagedFiles.h"
 #include "support/MessagePump.h"
 
 #include <gmock/gmock.h>
@@ -106,4 +107,63 @@ TEST_F (SettingsFileTest, AFailedSaveIsReportedAndTheValuesAreKept)
     SettingsFile reread (expected);
     EXPECT_EQ (2, reread.getIntValue (settingsKeys::knobMode));
     EXPECT_EQ (30, reread.getIntValue (settingsKeys::windowY));
+}
+
+TEST_F (SettingsFileTest, ADamagedFileIsReadAsNoneAndWaitedOnByNothing)
+{
+    std::string keys = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+    for (int i = 0; i < 100000; ++i)
+        keys += "<VALUE name=\"k" + std::to_string (i) + "\" val=\"1\"/>\n";
+
+    std::string fewKeys = "<PROPERTIES>\n";
+    for (int i = 0; i < 2000; ++i)
+        fewKeys += "<VALUE name=\"k" + std::to_string (i) + "\" val=\"1\"/>\n";
+
+    // A value that is XML is parsed again when it is asked for (the device setup is).
+    std::string deepValue, references;
+    for (int i = 0; i < 100000; ++i)
+    {
+        deepValue += "<a>";
+        references += "&lt;";
+    }
+
+    const juce::File outside = root.getChildFile ("outside");
+    auto damages = vornix::test::placeDamages();
+    const auto xml = vornix::test::xmlDamages (outside);
+    damages.insert (damages.end(), xml.begin(), xml.end());
+    damages.push_back (vornix::test::contentDamage ("100,000 keys", keys + "</PROPERTIES>\n"));
+    damages.push_back (vornix::test::contentDamage ("2,000 keys in a small file", fewKeys + "</PROPERTIES>\n"));
+    damages.push_back (vornix::test::contentDamage ("a value of XML nested 100,000 deep",
+                                                    "<PROPERTIES><VALUE name=\"audioSetup\" val=\"" + deepValue + "\"/></PROPERTIES>\n"));
+    damages.push_back (vornix::test::contentDamage ("a value of 100,000 character references",
+                                                    "<PROPERTIES><VALUE name=\"audioSetup\" val=\"" + references + "\"/></PROPERTIES>\n"));
+
+    std::string reported;
+    int knobMode = -1;
+    bool hasSetup = true;
+
+    vornix::test::runDamageTable (
+        damages, expected, outside, [&] { dataHome.deleteRecursively(); },
+        [&] {
+            testing::internal::CaptureStderr();
+            {
+                SettingsFile settings (expected);
+                knobMode = settings.getIntValue (settingsKeys::knobMode, 0);
+                hasSetup = settings.getXmlValue (settingsKeys::audioSetup) != nullptr;
+                settings.setValue (settingsKeys::knobMode, 2);
+            }
+            reported = testing::internal::GetCapturedStderr();
+        },
+        [&] (const vornix::test::FileDamage& damage) {
+            EXPECT_EQ (0, knobMode) << "the defaults are used";
+            EXPECT_FALSE (hasSetup);
+            EXPECT_THAT (reported, testing::HasSubstr ("could not read " + expected.getFullPathName().toStdString()));
+            EXPECT_THAT (reported, testing::HasSubstr ("the defaults are used"));
+
+            // A regular file takes the new settings; a link or FIFO stays as it was.
+            if (damage.name.find ("link") != std::string::npos || damage.name == "a FIFO")
+                EXPECT_THAT (reported, testing::HasSubstr ("could not save"));
+            else
+                EXPECT_EQ (2, SettingsFile (expected).getIntValue (settingsKeys::knobMode));
+        });
 }

@@ -31,6 +31,13 @@ public:
     static constexpr int width = 1280;
     static constexpr int height = 1024;
 
+    /** Where a window of that size stands centred as JUCE centres it: the screen's centre
+        less half the window's size, each halved on its own. */
+    static juce::Rectangle<int> centred (juce::Rectangle<int> size)
+    {
+        return size.withPosition (width / 2 - size.getWidth() / 2, height / 2 - size.getHeight() / 2);
+    }
+
     /** What runs on the display besides the server. */
     enum class WindowManager
     {

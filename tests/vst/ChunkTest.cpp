@@ -1,6 +1,7 @@
 // The state chunk: what a host stores with its project and hands back, good or bad.
 
 #include "CableRoutes.h"
+#include "StateBytes.h"
 #include "VstTestSupport.h"
 
 #include <cmath>
@@ -14,13 +15,6 @@ using Chunk = InstanceTest;
 std::vector<char> bytesOf (const ProgramBlock& block)
 {
     return std::vector<char> ((const char*) &block, (const char*) &block + sizeof (block));
-}
-
-std::vector<char> currentChunk (CVornix& effect)
-{
-    void* data = nullptr;
-    const VstInt32 size = effect.getChunk (&data, false);
-    return std::vector<char> ((char*) data, (char*) data + size);
 }
 
 TEST_F (Chunk, IsTheProgramBlockWithTheVersionFirstForBankAndProgramRequests)
@@ -47,12 +41,12 @@ TEST_F (Chunk, RoundTripRestoresEveryValueAndReportsTheAutomatableOnes)
     effect->setParameter (param::kMidiChannel, 9.0f);
     char name[] = "Round trip";
     effect->setProgramName (name);
-    std::vector<char> saved = currentChunk (*effect);
+    std::vector<char> saved = stateBytes (*effect);
 
     effect.reset();
     create();
     EXPECT_EQ (0, effect->setChunk (saved.data(), (VstInt32) saved.size(), false));
-    EXPECT_EQ (saved, currentChunk (*effect));
+    EXPECT_EQ (saved, stateBytes (*effect));
     EXPECT_EQ (12, SynthEngine::getInputSource (engine(), cableRoute (200).input));
     EXPECT_EQ (9, effect->getParameterModel().getMidiChannel());
     EXPECT_EQ ((std::vector<int> { 9 }), parts.editor->channels);
@@ -70,7 +64,7 @@ TEST_F (Chunk, RefusedChunksLeaveTheProgramAsItWas)
 {
     create();
     effect->setParameter (3, 0.25f);
-    const std::vector<char> before = currentChunk (*effect);
+    const std::vector<char> before = stateBytes (*effect);
 
     std::vector<char> tooShort (before.begin(), before.begin() + 255);
     EXPECT_EQ (1, effect->setChunk (tooShort.data(), 255, false));
@@ -80,7 +74,7 @@ TEST_F (Chunk, RefusedChunksLeaveTheProgramAsItWas)
     wrongVersion[100] = 0x55;
     EXPECT_EQ (1, effect->setChunk (wrongVersion.data(), (VstInt32) wrongVersion.size(), false));
     EXPECT_EQ (1, effect->setChunk (nullptr, 5276, false));
-    EXPECT_EQ (before, currentChunk (*effect));
+    EXPECT_EQ (before, stateBytes (*effect));
     EXPECT_EQ (0.25f, parameter (3));
     EXPECT_TRUE (host.automation.empty());
 }

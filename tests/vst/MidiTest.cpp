@@ -25,12 +25,21 @@ TEST_F (Midi, NotesReachTheEngineAndTheKeyboardDisplay)
     create();
     MidiList midi;
     midi.add (0, 0x90, 60, 100).add (10, 0x90, 64, 0).add (20, 0x80, 62, 55).add (30, 0xB0, 123, 0).add (40, 0xB0, 127, 5);
+    midi.add (50, 0xB0, 120, 0).add (60, 0x90, 67, 80);
     sendMidi (midi);
     EXPECT_TRUE (notesSent (*recorder).empty());   // nothing before the block is rendered
     render (64);
-    EXPECT_EQ ((std::vector<std::tuple<int, int, int>> { { 60, 100, 3 }, { 64, 0, 4 }, { 62, 0, 4 }, { -1, 0, 4 }, { -1, 0, 4 } }),
+    EXPECT_EQ ((std::vector<std::tuple<int, int, int>> { { 60, 100, 3 }, { 64, 0, 4 }, { 62, 0, 4 }, { -1, 0, 4 }, { -1, 0, 4 }, { 67, 80, 3 } }),
                notesSent (*recorder));
-    EXPECT_EQ ((std::vector<int> { 60, -65, -63, 0, 0 }), parts.editor->keys);
+    // All sound off in its place among the notes, not a controller of the control maps.
+    std::vector<EngineCommand> order;
+    for (const EngineMessage& m : recorder->sent)
+        if (std::holds_alternative<cmd::Note> (m) || std::holds_alternative<cmd::AllSoundOff> (m))
+            order.push_back (commandCode (m));
+    EXPECT_EQ ((std::vector<EngineCommand> { EngineCommand::Note, EngineCommand::Note, EngineCommand::Note, EngineCommand::Note,
+                                             EngineCommand::Note, EngineCommand::AllSoundOff, EngineCommand::Note }),
+               order);
+    EXPECT_EQ ((std::vector<int> { 60, -65, -63, 0, 0, 0, 67 }), parts.editor->keys);
     EXPECT_EQ (1, effect->takeRefreshRequest());
     EXPECT_EQ (0, effect->takeRefreshRequest());
 }
@@ -63,10 +72,17 @@ TEST_F (Midi, ChannelFilterLetsOnlyItsChannelThrough)
     effect->setParameter (param::kMidiChannel, 3.0f);
     MidiList midi;
     midi.add (0, 0x92, 60, 90).add (1, 0x90, 61, 90).add (2, 0x92, 62, 90).add (3, 0xE0, 0, 0x7F);
+    midi.add (4, 0xB0, 120, 0).add (5, 0xB0, 123, 0);
     sendMidi (midi);
     render (32);
     EXPECT_EQ ((std::vector<std::tuple<int, int, int>> { { 60, 90, 3 }, { 62, 90, 3 } }), notesSent (*recorder));
     EXPECT_EQ (0.5f, parameter (114));   // the bend on channel 1 was skipped
+    EXPECT_TRUE (recorder->all<cmd::AllSoundOff>().empty());
+    MidiList silence;
+    silence.add (0, 0xB2, 120, 0);
+    sendMidi (silence);
+    render (32);
+    EXPECT_EQ (1u, recorder->all<cmd::AllSoundOff>().size());
 }
 
 TEST_F (Midi, NotesOfEmptyOddOrCrowdedBlocksAreNeverLeftHanging)

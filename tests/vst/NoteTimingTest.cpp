@@ -1,10 +1,14 @@
 // Sample-accurate notes: a note reaches the engine where its offset lies in the stream,
-// whatever the size of the host's blocks.
+// whatever the size of the host's blocks; a note released as soon as it is struck still
+// sounds with its release; and all sound off ends everything within a block.
 
+#include "ProgramBlock.h"
+#include "SoundMeasures.h"
 #include "VstTestSupport.h"
 #include "engine/EngineFixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
 namespace vornix::test {
@@ -155,6 +159,163 @@ TEST_F (LibraryNoteTiming, NoteSoundsFromItsOffsetIdenticallyForEveryHostBlockSi
             EXPECT_EQ (-1, firstDifference (reference, renderNote (blockSize, position, total)))
                 << "note at " << position << ", host block " << blockSize;
     }
+}
+
+//==============================================================================
+// Notes as a player strikes them, through the library, measured from its output.
+
+constexpr double kRate = 44100.0;
+constexpr int kHostBlock = 512;
+constexpr size_t kEngineBlock = 44;
+
+/** Parameter words on top of the default program. */
+using Words = std::initializer_list<std::pair<int, float>>;
+
+/** Two squares following the keys through a low-pass filter, the envelopes struck by the
+    keys, an instant attack and a release of about a quarter of a second. */
+constexpr Words kStruckPatch {
+    { param::kVoiceMode, 0.0f }, { param::kVoiceCount, 7.0f },    // polyphonic, 8 voices
+    { param::kEnvelopeTrigger, 1.0f }, { param::kKeyboardHold, 1.0f },
+    { param::oscillatorRange (0), 0.7f }, { param::oscillatorRange (1), 0.7f },
+    { param::oscillatorModulationAmount (1, 0), 1.0f }, { param::kFilterAudio1Amount + 2, 1.0f },
+    { param::kFilterType, 0.7f }, { param::kFilterCoarseTune, 0.75f }, { param::kFilterResonance, 0.0f },
+    { param::kAdsrAttack, 0.0f }, { param::kAdsrDecay, 0.6f }, { param::kAdsrSustain, 1.0f }, { param::kAdsrRelease, 0.6f },
+    { param::kArAttack, 0.0f }, { param::kArRelease, 0.6f }, { param::kVolume, 0.55f },
+};
+
+/** The library, started at 44.1 kHz in blocks of 512, holding the default program with the
+    words given changed. */
+struct PlayingLibrary
+{
+    PlayingLibrary (std::initializer_list<Words> patches, float midiChannel = 0.0f)
+    {
+        if (plugin.effect == nullptr)
+            return;
+        plugin.start ((float) kRate, kHostBlock);
+        ProgramBlock block {};
+        makeDefaultProgram (block);
+        for (const auto& patch : patches)
+            for (const auto& [index, word] : patch)
+                *parameterWord (block, index) = word;
+        block.midiChannel = midiChannel;
+        std::vector<char> chunk ((const char*) &block, (const char*) &block + sizeof block);
+        plugin.setChunk (chunk);
+    }
+
+    bool isLoaded() const { return plugin.effect != nullptr; }
+
+    /** Renders one host block with the MIDI given, both channels summed. */
+    void play (MidiList& midi)
+    {
+        plugin.dispatch (effProcessEvents, 0, 0, midi.list());
+        StereoBlock block (kHostBlock);
+        plugin.process (block, kHostBlock);
+        for (int i = 0; i < kHostBlock; ++i)
+            out.push_back (block.left[(size_t) i] + block.right[(size_t) i]);
+    }
+
+    /** Renders blocks without MIDI for the seconds given. */
+    void playFor (double seconds)
+    {
+        MidiList none;
+        for (size_t end = out.size() + (size_t) (seconds * kRate); out.size() < end;)
+            play (none);
+    }
+
+    size_t at (double seconds) const { return (size_t) (seconds * kRate); }
+
+    TestHost host;
+    LoadedPlugin plugin;
+    std::vector<float> out;
+};
+
+TEST_F (LibraryNoteTiming, ANoteReleasedAsSoonAsItIsStruckStillSoundsWithItsRelease)
+{
+    PlayingLibrary library ({ kStruckPatch });
+    ASSERT_TRUE (library.isLoaded());
+    const auto segment = [&] (MidiList& midi) {
+        const size_t start = library.out.size();
+        library.play (midi);
+        library.playFor (0.3);
+        return start;
+    };
+
+    // A note held for a quarter of a second, as the measure of the others.
+    MidiList on, off;
+    on.add (0, 0x90, 69, 100);
+    off.add (0, 0x80, 69, 0);
+    const size_t heldAt = segment (on);
+    segment (off);
+    const double held = peakOf (library.out, heldAt + library.at (0.05), heldAt + library.at (0.25));
+    ASSERT_GT (held, 0.05);
+
+    std::printf ("  note-off after | peak (dB of a held note) | 20-40 ms | 40-60 ms | 250-300 ms\n");
+    for (int gap : { 0, 1, 10, 100 })
+    {
+        SCOPED_TRACE ("note-off " + std::to_string (gap) + " samples after the note-on");
+        // Both in one host block, the note-on one sample into an internal block (they start
+        // every 44 samples of the stream), so that the engine takes a note-off up to 43
+        // samples later in the same block as the note-on.
+        const int onset = (int) ((kEngineBlock - library.out.size() % kEngineBlock) % kEngineBlock) + 1;
+        MidiList midi;
+        midi.add (onset, 0x90, 69, 100).add (onset + gap, 0x80, 69, 0);
+        const size_t start = segment (midi) + (size_t) onset;
+
+        const auto from = [&] (double seconds) { return start + library.at (seconds); };
+        const auto dB = [&] (double level) { return 20.0 * std::log10 (std::max (level, 1e-12) / held); };
+        const double peak = peakOf (library.out, start, from (0.3) - (size_t) onset);
+        const double early = rmsOf (library.out, from (0.02), from (0.04));
+        const double later = rmsOf (library.out, from (0.04), from (0.06));
+        const double end = peakOf (library.out, from (0.25), from (0.3) - (size_t) onset);
+        std::printf ("  %14d | %24.1f | %8.1f | %8.1f | %10.1f\n", gap, dB (peak), dB (early), dB (later), dB (end));
+
+        EXPECT_GT (dB (peak), -3.0) << "the note did not open its envelopes";
+        EXPECT_GT (dB (early), -30.0) << "no release after the note";
+        EXPECT_LT (later, early) << "the release does not fall";
+        EXPECT_LT (dB (end), -60.0) << "the note does not end";
+    }
+}
+
+TEST_F (LibraryNoteTiming, AllSoundOffOnTheInstrumentsChannelSilencesEverythingWithinOneBlock)
+{
+    // Chords held by the sustain pedal on channel 2, their long releases, a delay's echoes and
+    // the reverb's tail: a player's worst case for Panic.
+    const Words tails {
+        { param::kAdsrRelease, 0.9f }, { param::kArRelease, 0.9f }, { param::kEffectsHatch, 1.0f },
+        { param::kDelayMix, 0.5f }, { param::kDelayFeedbackLeft, 0.8f }, { param::kDelayFeedbackRight, 0.8f },
+        { param::kReverbLeftAmount, 0.5f }, { param::kReverbRightAmount, 0.5f },
+    };
+    PlayingLibrary library ({ kStruckPatch, tails }, 2.0f);
+    ASSERT_TRUE (library.isLoaded());
+
+    MidiList chord;
+    chord.add (0, 0xB1, 64, 127).add (10, 0x91, 60, 100).add (20, 0x91, 64, 100).add (30, 0x91, 67, 100);
+    library.play (chord);
+    library.playFor (0.3);
+    MidiList released;
+    released.add (0, 0x81, 60, 0).add (0, 0x81, 64, 0).add (0, 0x81, 67, 0);
+    library.play (released);
+    library.playFor (0.3);
+
+    // On another channel it is not for this instrument.
+    MidiList elsewhere;
+    elsewhere.add (100, 0xB0, 120, 0);
+    const size_t before = library.out.size();
+    library.play (elsewhere);
+    library.playFor (0.2);
+    const double sustained = rmsOf (library.out, before, library.out.size());
+    EXPECT_GT (sustained, 0.05) << "the pedal does not hold the chord";
+
+    // Sound until the controller, then, one internal block on, nothing but the instrument's
+    // idle floor (below -120 dB): no note, no release, no echo, no reverb.
+    constexpr int offset = 100;
+    MidiList silence;
+    silence.add (offset, 0xB1, 120, 0);
+    const size_t at = library.out.size() + offset;
+    library.play (silence);
+    library.playFor (1.0);
+    EXPECT_GT (rmsOf (library.out, at - offset, at), 0.5 * sustained) << "silent before the controller";
+    EXPECT_LT (peakOf (library.out, at + 2 * kEngineBlock, library.out.size()), 1e-6);
 }
 
 } // namespace

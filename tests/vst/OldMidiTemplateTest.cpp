@@ -1,11 +1,14 @@
 // The one-time import of the product's earlier MIDI template into a control map.
 
 #include "presets/TestFolders.h"
+#include "support/CapturingLogger.h"
+#include "support/DamagedFiles.h"
 
 #include <ControlManager.h>
 #include <OldMidiTemplate.h>
 #include <ParameterNames.h>
 #include <Preferences.h>
+#include <PreferencesManager.h>
 #include <ProductPaths.h>
 
 #include <gtest/gtest.h>
@@ -27,10 +30,12 @@ protected:
     /** Writes the template where the product's earlier version left it. */
     void writeTemplate (const juce::String& text)
     {
-        auto file = getDataFolder (productFolderName, paths->getRegistryKey()).getChildFile ("save/controlMidi");
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText (text);
+        templateFile().getParentDirectory().createDirectory();
+        templateFile().replaceWithText (text);
     }
+
+    juce::File dataFolder() const { return getDataFolder (productFolderName, paths->getRegistryKey()); }
+    juce::File templateFile() const { return dataFolder().getChildFile ("save/controlMidi"); }
 
     std::unique_ptr<ProductPaths> paths = createProductPaths();
     ControlMapRepositoryHolder::Reference repository = ControlMapRepositoryHolder::getInstance();
@@ -75,6 +80,73 @@ TEST_F (OldMidiTemplateTest, RunsOncePerMachineEvenWithoutATemplate)
     importOldMidiTemplate (preferences, *paths, controls);
     EXPECT_EQ (nullptr, controls.getCurrentMap());
     EXPECT_EQ (-1, controls.getAssignedControl (0));
+}
+
+TEST_F (OldMidiTemplateTest, AMapWithAssignmentsSurvivesAnEmptyPreferencesFile)
+{
+    const juce::String key0 = parameterFileKey (0), key1 = parameterFileKey (1);
+    writeTemplate (key0 + " 7\n" + key1 + " 8\n");
+    importOldMidiTemplate (preferences, *paths, controls);
+    ASSERT_NE (nullptr, controls.getCurrentMap());
+    const ControlMap imported = *controls.getCurrentMap();
+
+    // The user learns into the map, chooses another, and the template is left empty, as the
+    // store's repair leaves it.
+    controls.learnAssignment (ControlMap::controller, 9, 2);
+    controls.saveCurrentMap();
+    const ControlMap learned = *controls.getCurrentMap();
+    EXPECT_NE (imported, learned);
+    controls.createMap ("Other");
+    writeTemplate ({});
+
+    // The preferences file is found empty (damaged, cut short): its record of the import is
+    // gone. Then, on top of that, the import's own record goes too.
+    const auto prefsFile = dataFolder().getChildFile ("Vornix2.prefs");
+    prefsFile.replaceWithText ({});
+
+    for (const bool recordGone : { false, true })
+    {
+        SCOPED_TRACE (recordGone ? "both records gone" : "the preferences emptied");
+
+        if (recordGone)
+            dataFolder().getChildFile ("configimported").deleteFile();
+
+        jucePreferencesManagerImplementation emptied (-1);
+        emptied.load (prefsFile);
+        importOldMidiTemplate (emptied, *paths, controls);
+
+        EXPECT_EQ (juce::String ("Other"), controls.getCurrentMap()->getName()) << "the current map stays";
+        EXPECT_EQ (learned, *controls.getMapByName ("Imported old-style MIDI template")) << "the map keeps every assignment";
+        EXPECT_TRUE (emptied.getBoolValue (preferenceKeys::configImported, false));
+    }
+}
+
+TEST_F (OldMidiTemplateTest, ADamagedTemplateImportsNothing)
+{
+    std::string pairs;
+
+    for (int i = 0; i < 100000; ++i)
+        pairs += parameterFileKey (0) + std::string (" 7\n");
+
+    auto damages = placeDamages();
+    damages.push_back (contentDamage ("100,000 pairs", pairs));
+    CapturingLogger log;
+
+    runDamageTable (
+        damages, templateFile(), makeFolder ("outside"),
+        [&] {
+            dataFolder().getChildFile ("configimported").deleteFile();
+            log.messages.clear();
+        },
+        [&] {
+            UnstoredPreferences fresh;
+            importOldMidiTemplate (fresh, *paths, controls);
+        },
+        [&] (const FileDamage&) {
+            EXPECT_EQ (nullptr, controls.getCurrentMap()) << "no template, no map";
+            EXPECT_EQ (1, log.messages.size()) << log.messages.joinIntoString ("\n");
+            EXPECT_TRUE (log.messages.joinIntoString ("\n").contains ("controlMidi could not be read"));
+        });
 }
 
 } // namespace

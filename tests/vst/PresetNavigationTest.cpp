@@ -133,19 +133,47 @@ TEST_F (PresetNavigation, SavingAsNewMakesUniquelyNamedEntriesAndRenamingRenames
     EXPECT_EQ ("1/1/2", selection());
 }
 
-TEST_F (PresetNavigation, SavingWhereTheLoadedPresetIsGoneMakesItAgain)
+TEST_F (PresetNavigation, SavingWhereTheLoadedPresetIsGoneWritesNothingUnlessAskedToMakeItAgain)
 {
     writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
     create();
     ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
+    EXPECT_FALSE (effect->isPresetEdited());
     std::string bank = "Other", subBank = "Pads", preset = "Soft";
     ASSERT_EQ (0, manager().newBank (bank, subBank, preset));
     manager().deleteBank (manager().findBank ("Mine"));
+    EXPECT_EQ ("-1/-1/-1", selection()) << "the selection names nothing that the store holds";
+    EXPECT_TRUE (effect->isPresetEdited()) << "the sound is stored nowhere now";
 
-    ASSERT_EQ (0, effect->savePreset());
+    const auto before = diskTree();
+    EXPECT_EQ (CVornix::saveTargetGone, effect->savePreset());
+    EXPECT_EQ (before, diskTree()) << "nothing written anywhere else";
+    EXPECT_EQ ("Mine/Leads/Init", selectedNames());
+
+    ASSERT_EQ (0, effect->savePreset (true));
     EXPECT_EQ ("Mine/Leads/Init", selectedNames());
     EXPECT_EQ (manager().findBank ("Mine"), effect->getCurrentBank());
     EXPECT_FALSE (readParameters (effect->getCurrentBank(), 0, 0).empty());
+    EXPECT_FALSE (effect->isPresetEdited());
+}
+
+TEST_F (PresetNavigation, ARenameToANameTakenSinceItWasCheckedRenamesAndWritesNothing)
+{
+    writeTree ({ { "Mine", false, { { "Leads", { "Init", "Other" } } } } });
+    writeParameters (0, 0, 0, "VOLUME_GENERAL 0.5\n");
+    create();
+    ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
+
+    // The toolbar found "Solo" free; another program takes it before the rename's save.
+    std::string taken = "Solo";
+    ASSERT_EQ (0, manager().newPreset (taken, 0, 0));
+    const auto tree = diskTree();
+    const auto file = readParameters (0, 0, 0);
+    effect->setCurrentNames ("Mine", "Leads", "Solo");
+    EXPECT_EQ (CVornix::saveNameTaken, effect->savePreset());
+    EXPECT_EQ (tree, diskTree());
+    EXPECT_EQ (file, readParameters (0, 0, 0));
+    EXPECT_EQ ("Mine/Leads/Init", selectedNames()) << "the selection keeps its names";
 }
 
 TEST_F (PresetNavigation, PresetIdsNameStoredPresetsOnly)

@@ -65,13 +65,14 @@ enum class EntryKind
 EntryKind kindOf (int folder, const char* name) noexcept;
 
 /** Opens the folder at path below folder ("" opens folder itself again). With create,
-    missing parts are made. -1 when a part is missing (and not made) or is no plain folder. */
-int openFolder (int folder, const char* path, bool create = false) noexcept;
+    missing parts are made with the access mode given. -1 when a part is missing (and not
+    made) or is no plain folder. */
+int openFolder (int folder, const char* path, bool create = false, int mode = 0755) noexcept;
 
 /** Opens the folder holding the last part of path, walking the parts before it as
     openFolder does, and points name at that last part (inside path). -1 for a path without
     parts, or a folder that cannot be reached. */
-int openParent (int folder, const char* path, const char*& name, bool create = false) noexcept;
+int openParent (int folder, const char* path, const char*& name, bool create = false, int mode = 0755) noexcept;
 
 /** Opens the regular file at path below folder for reading, without waiting. -1 when it is
     missing, no regular file (errno ELOOP for a link, ENODEV for a FIFO, device or socket)

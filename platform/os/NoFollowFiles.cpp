@@ -88,7 +88,7 @@ EntryKind kindOf (int folder, const char* name) noexcept
     return S_ISREG (info.st_mode) ? EntryKind::regularFile : EntryKind::other;
 }
 
-int openFolder (int folder, const char* path, bool create) noexcept
+int openFolder (int folder, const char* path, bool create, int mode) noexcept
 {
     int current = ::openat (folder, ".", folderFlags);
 
@@ -108,7 +108,7 @@ int openFolder (int folder, const char* path, bool create) noexcept
         {
             // A folder made is flushed into its parent, so that what is written in it next
             // is not lost with it at a power cut.
-            if (::mkdirat (current, part, 0755) == 0)
+            if (::mkdirat (current, part, (mode_t) mode) == 0)
                 ::fsync (current);
 
             next = ::openat (current, part, folderFlags);
@@ -121,7 +121,7 @@ int openFolder (int folder, const char* path, bool create) noexcept
     return current;
 }
 
-int openParent (int folder, const char* path, const char*& name, bool create) noexcept
+int openParent (int folder, const char* path, const char*& name, bool create, int mode) noexcept
 {
     const char* slash = std::strrchr (path, '/');
     name = slash != nullptr ? slash + 1 : path;
@@ -146,7 +146,7 @@ int openParent (int folder, const char* path, const char*& name, bool create) no
 
     std::memcpy (parent, path, length);
     parent[length] = 0;
-    return openFolder (folder, parent, create);
+    return openFolder (folder, parent, create, mode);
 }
 
 int keepIfRegularFile (int descriptor, long long maxSize) noexcept

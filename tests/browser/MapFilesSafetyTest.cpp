@@ -1,0 +1,191 @@
+// The preset map's two files, the cache and the background picture, damaged as a hostile or
+// unlucky user leaves them. The map opens over whatever stands there: no crash, no wait, no
+// burst of memory, one log line for a file it could not read, nothing changed outside the
+// data folder.
+
+#include "MapTestSupport.h"
+#include "presets/TestFolders.h"
+#include "support/CapturingLogger.h"
+#include "support/DamagedFiles.h"
+
+#include <CPresetMapComponent.h>
+#include <PngPicture.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+using namespace vornix;
+
+namespace {
+
+using test::FileDamage;
+
+std::uint32_t crcOf (const std::string& bytes)
+{
+    std::uint32_t crc = 0xffffffffu;
+
+    for (const unsigned char byte : bytes)
+    {
+        crc ^= byte;
+
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+
+    return ~crc;
+}
+
+std::string bigEndian (std::uint32_t value)
+{
+    return { (char) (value >> 24), (char) (value >> 16), (char) (value >> 8), (char) value };
+}
+
+/** A PNG picture of width x height pixels, as JUCE writes it. */
+std::string pngPicture (int width, int height)
+{
+    juce::Image image (juce::Image::RGB, width, height, true);
+    image.clear (image.getBounds(), juce::Colours::darkgreen);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
+}
+
+/** The picture with the size in its header replaced, and the header's checksum made right,
+    so that only the size is wrong. The header's data begin at byte 16. */
+std::string withHeaderSize (std::string png, std::uint32_t width, std::uint32_t height)
+{
+    png.replace (16, 4, bigEndian (width));
+    png.replace (20, 4, bigEndian (height));
+    png.replace (29, 4, bigEndian (crcOf (png.substr (12, 17))));
+    return png;
+}
+
+/** The picture with a byte of its compressed pixels changed, and the checksum of their
+    chunk made right, so that only the compressed data are wrong. */
+std::string withDamagedData (std::string png)
+{
+    const auto type = png.find ("IDAT");
+    std::uint32_t length = 0;
+
+    for (size_t i = type - 4; i < type; ++i)
+        length = length << 8 | (unsigned char) png[i];
+
+    png[type + 4 + 2] ^= 0x5a;
+    png.replace (type + 4 + length, 4, bigEndian (crcOf (png.substr (type, 4 + length))));
+    return png;
+}
+
+/** The damaged pictures: cut short, a wrong checksum, damaged compressed data, sizes that
+    are none or would take gigabytes, and bytes that are no PNG at all. */
+std::vector<FileDamage> pictureDamages()
+{
+    const auto good = pngPicture (64, 48);
+    auto badChecksum = good;
+    badChecksum[badChecksum.size() - 20] ^= 0x55;
+
+    auto damages = test::placeDamages();
+
+    for (auto& [name, bytes] : std::vector<std::pair<std::string, std::string>> {
+             { "a picture cut short", good.substr (0, good.size() / 2) },
+             { "a picture with a wrong checksum", badChecksum },
+             { "a picture with damaged compressed data", withDamagedData (good) },
+             { "a picture of width 0", withHeaderSize (good, 0, 48) },
+             { "a header claiming 100,000 pixels a side", withHeaderSize (good, 100000, 100000) },
+             { "a header claiming 20,000 pixels a side", withHeaderSize (good, 20000, 20000) },
+             { "a PNG signature and nothing more", good.substr (0, 8) },
+             { "bytes that are no picture", std::string (4096, '\x89') } })
+        damages.push_back (test::contentDamage (name, bytes));
+
+    return damages;
+}
+
+class MapFilesSafety : public test::FreshXdgFolders
+{
+protected:
+    /** The map over the instrument's files, as the browser opens it. */
+    void openMap()
+    {
+        const CPresetMapComponent map (&instrument);
+        presetCount = map.getTable().size();
+        backgroundShown = map.getBackground().isValid();
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    test::FixtureSoundMap instrument;
+    test::CapturingLogger log;
+    const juce::File outside = root.getChildFile ("outside");
+    int presetCount = -1;
+    bool backgroundShown = true;
+};
+
+} // namespace
+
+TEST_F (MapFilesSafety, PresetCache)
+{
+    std::string records, shortRecords;
+
+    for (int i = 0; i < 100000; ++i)
+        records += std::to_string (1001001 + i) + ",1,5.120000e+002,5.120000e+002,0,0,Preset" + std::to_string (i) + ",Bank\r\n";
+
+    for (int i = 0; i < 40000; ++i)
+        shortRecords += "1,1,1,1,0,0,P\r\n";
+
+    auto damages = test::placeDamages();
+    damages.push_back (test::contentDamage ("100,000 records", records));
+    damages.push_back (test::contentDamage ("40,000 short records in a small file", shortRecords));
+
+    test::runDamageTable (
+        damages, instrument.cacheFile(), outside,
+        [&] {
+            instrument.storeFolder().deleteRecursively();
+            instrument.storeFolder().createDirectory();
+            log.messages.clear();
+        },
+        [&] { openMap(); },
+        [&] (const FileDamage&) {
+            EXPECT_EQ (0, presetCount) << "the map shows no presets";
+            EXPECT_EQ (1, log.messages.size()) << log.messages.joinIntoString ("\n");
+            EXPECT_TRUE (log.messages.joinIntoString ("\n").contains ("presetCache.dat could not be read"));
+        });
+}
+
+TEST_F (MapFilesSafety, BackgroundPicture)
+{
+    test::runDamageTable (
+        pictureDamages(), instrument.backgroundFile(), outside,
+        [&] {
+            instrument.storeFolder().deleteRecursively();
+            test::writeMapCache (instrument, { test::mapEntry (1001001, 1, 100.0f, 100.0f, "Pad") });
+            log.messages.clear();
+        },
+        [&] { openMap(); },
+        [&] (const FileDamage&) {
+            EXPECT_FALSE (backgroundShown) << "the map is drawn without its picture";
+            EXPECT_EQ (1, presetCount) << "the presets are shown all the same";
+            EXPECT_EQ (1, log.messages.size()) << log.messages.joinIntoString ("\n");
+            EXPECT_TRUE (log.messages.joinIntoString ("\n").contains ("mapBackground.png could not be read"));
+        });
+}
+
+TEST (PngPicture, DecodesWhatJuceWritesAndRefusesWhatIsTooLargeFromItsHeader)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    juce::Image image (juce::Image::RGB, 5, 3, true);
+    image.setPixelAt (4, 2, juce::Colour (10, 200, 30));
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    const std::string bytes (static_cast<const char*> (out.getData()), out.getDataSize());
+
+    juce::String why;
+    const auto decoded = decodePngPicture (bytes, 8, why);
+    ASSERT_TRUE (decoded.isValid()) << why;
+    EXPECT_EQ (juce::Image::RGB, decoded.getFormat());
+    EXPECT_EQ (juce::Rectangle<int> (5, 3), decoded.getBounds());
+    EXPECT_EQ (juce::Colour (10, 200, 30), decoded.getPixelAt (4, 2));
+
+    // One pixel past the side allowed, and the picture is refused before it is decoded.
+    EXPECT_FALSE (decodePngPicture (bytes, 4, why).isValid());
+    EXPECT_TRUE (why.contains ("cannot be decoded")) << why;
+}

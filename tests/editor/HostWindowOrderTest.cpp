@@ -1,0 +1,159 @@
+// Hosts that open, close and destroy the editor's windows in orders of their own. Whatever
+// the order, no X error of the plug-in's may end the host, the editor asks the X server
+// nothing about a window that its host destroyed, and the window a host finds in its own
+// window right after the editor opened is that opening's.
+
+#include "EditorInstance.h"
+#include "X11HostWindow.h"
+#include "XErrorScope.h"
+#include "vst/VstTestSupport.h"
+
+#include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
+
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace vornix::test {
+namespace {
+
+/** Host idle calls until done holds. */
+bool idleUntil (VornixEditor& editor, X11HostWindow& host, const std::function<bool()>& done)
+{
+    return waitUntil (done, [&] {
+        host.drain();
+        editor.onHostIdle();
+    });
+}
+
+/** Xlib's own error handler, which ends the process, in charge of the host's X errors while
+    it exists (the test display's tools ignore theirs). */
+struct XlibsOwnErrorHandler
+{
+    XlibsOwnErrorHandler() : saved (XSetErrorHandler (nullptr)) {}
+    ~XlibsOwnErrorHandler() { XSetErrorHandler (saved); }
+
+    XErrorHandler saved;
+};
+
+/** The editor's window is in the host's window and shows. */
+bool editorShows (X11HostWindow& host)
+{
+    const auto children = host.getChildren();
+    return children.size() == 1 && host.isViewable (children.front());
+}
+
+class HostWindowOrder : public FreshXdgFolders
+{
+};
+
+// A host of its own process opens the plug-in through its entry point and, twenty times,
+// opens the editor in a new window of its own, destroys that window, and only then closes
+// the editor: sometimes at once, sometimes after idling the editor a while longer. Xlib's
+// own handler, which ends the process, stays in charge of the host's X errors.
+TEST_F (HostWindowOrder, AHostThatDestroysItsWindowBeforeClosingTheEditorEndsWithStatusZero)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    const auto runHost = [&display] {
+        const XlibsOwnErrorHandler errors;
+        TestHost testHost;
+        LoadedPlugin plugin;
+        if (plugin.effect == nullptr)
+            _exit (2);
+        plugin.dispatch (effOpen);
+        for (int cycle = 0; cycle < 20; ++cycle)
+        {
+            X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
+            plugin.dispatch (effEditOpen, 0, 0, host.getHandle());
+            if (! waitUntil ([&] { return editorShows (host); }, [&] { plugin.dispatch (effEditIdle); }))
+                _exit (3);
+            host.destroyWindow();
+            for (int i = 0; i < cycle % 3 * 10; ++i)
+            {
+                plugin.dispatch (effEditIdle);
+                juce::Thread::sleep (2);
+            }
+            plugin.dispatch (effEditClose);
+        }
+    };
+    EXPECT_EXIT (
+        {
+            runHost();
+            _exit (0);
+        },
+        testing::ExitedWithCode (0), "");
+}
+
+// The same order in this process, with the editor's code linked in: neither the idle calls
+// after the host destroyed its window nor the close make a request that fails (each would
+// be an error that the plug-in's handler counts).
+TEST_F (HostWindowOrder, ClosingAfterTheHostDestroyedItsWindowAsksNothingAboutThatWindow)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    EditorInstance vornix;
+    VornixEditor& editor = vornix.editor();
+    for (const int idlesAfterDestroying : { 0, 30 })
+    {
+        SCOPED_TRACE (idlesAfterDestroying);
+        X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
+        ASSERT_TRUE (editor.open (host.getHandle()));
+        ASSERT_TRUE (idleUntil (editor, host, [&] { return editorShows (host); }));
+        const int dropped = vst2::XErrorScope::getDroppedCount();
+        host.destroyWindow();
+        for (int i = 0; i < idlesAfterDestroying; ++i)
+        {
+            vornix.clock.advance (VornixEditor::tickPeriodMs + 1);
+            editor.onHostIdle();
+            juce::Thread::sleep (2);
+        }
+        editor.close();
+        EXPECT_EQ (dropped, vst2::XErrorScope::getDroppedCount());
+    }
+}
+
+// As Ardour does: the host takes the window it finds in its own window right after the
+// editor opened, keeps it, and moves and resizes it at once and whenever its own window
+// changes. Fifty openings in one window of the host's, some of them without a close first,
+// with resizes between.
+TEST_F (HostWindowOrder, AHostThatTakesItsWindowsChildAtOnceAlwaysFindsTheOpenEditorsWindow)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    EditorInstance vornix;
+    VornixEditor& editor = vornix.editor();
+    X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
+    ASSERT_TRUE (host.isMapped());
+    const XlibsOwnErrorHandler errors;
+    const int dropped = vst2::XErrorScope::getDroppedCount();
+    for (int cycle = 0; cycle < 50; ++cycle)
+    {
+        SCOPED_TRACE (cycle);
+        ASSERT_TRUE (editor.open (host.getHandle()));
+        if (cycle % 10 == 9)
+            ASSERT_TRUE (editor.open (host.getHandle())) << "opened again without a close";
+        const auto children = host.getChildren();
+        ASSERT_EQ (1u, children.size()) << "the host finds no window, or an old one beside the new";
+        EXPECT_TRUE (host.isViewable (children.front()));
+        const unsigned long window = children.front();
+        host.resize (window, VornixEditor::windowWidth, VornixEditor::pageHeight + cycle % 3);
+        for (int i = 0; i < 3; ++i)
+        {
+            vornix.tick();
+            editor.onHostIdle();
+            host.resize (host.getChildren().front(), VornixEditor::windowWidth - i, VornixEditor::pageHeight);
+            host.drain();
+        }
+        editor.close();
+        EXPECT_TRUE (host.getChildren().empty()) << "the closed editor's window stays";
+        host.drain();
+    }
+    EXPECT_EQ (dropped, vst2::XErrorScope::getDroppedCount());
+}
+
+} // namespace
+} // namespace vornix::test
