@@ -77,56 +77,69 @@ public:
         {
             const CCoord x = item.x;
             const CCoord y = item.y + toolbar + panelTop (item.panel);
-            if (item.kind == "knob")
+            switch (item.kind)
             {
-                const KnobGeometry& k = descriptors.knobs.at (item.descriptor);
-                const CRect r (x, y, x + k.width, y + k.height);
-                const CPoint frame (0, k.height * (k.frames / 2));
-                background (context, r);
-                if (k.overlay != "-")
+                case LayoutKind::knob:
                 {
-                    bitmaps.get (k.overlay, true)->drawTransparent (&context, r, frame);
-                    skin->drawAlphaBlend (&context, r, CPoint (r.left, r.top), 128);
-                }
-                bitmaps.get (k.strip, true)->drawTransparent (&context, r, frame);
-            }
-            else if (item.kind == "slider")
-            {
-                const SliderGeometry& s = descriptors.sliders.at (item.descriptor);
-                const CRect r (x, y, x + s.width, y + s.height);
-                const CCoord pos = s.travel / 2;
-                const CRect handle = s.horizontal ? CRect (x + s.travel - pos, y, x + s.travel - pos + s.handleWidth, y + s.handleHeight)
-                                                  : CRect (x + s.handleX, y + pos + s.handleY, x + s.handleWidth, y + pos + s.handleHeight);
-                background (context, r);
-                if (s.shadow != "-")
-                {
-                    bitmaps.get (s.shadow, true)->drawTransparent (&context, handle);
-                    skin->drawAlphaBlend (&context, handle, CPoint (handle.left, handle.top), 128);
-                }
-                bitmaps.get (s.handle, true)->drawTransparent (&context, handle);
-            }
-            else if (item.kind == "switch" || item.kind == "kick" || item.kind == "lamp")
-            {
-                const SwitchGeometry& s = descriptors.switches.at (item.descriptor);
-                const CRect r (x, y, x + s.width, y + s.height);
-                if (item.kind != "lamp")
+                    const KnobGeometry& k = descriptors.knobs.at (item.descriptor);
+                    const CRect r (x, y, x + k.width, y + k.height);
+                    const CPoint frame (0, k.height * (k.frames / 2));
                     background (context, r);
-                bitmaps.get (s.strip, true)->drawTransparent (&context, r);
-            }
-            else if (item.kind == "in" || item.kind == "out" || item.kind == "modin")
-            {
-                const JackGeometry& j = descriptors.jacks.at (item.descriptor);
-                const CRect r (x, y, x + j.width, y + j.height);
-                background (context, r);
-                if (j.plugImage != "-")
-                    bitmaps.get (j.plugImage, true)->drawTransparent (&context, r, CPoint (0, j.height * 31));
+                    if (k.overlay != "-")
+                    {
+                        bitmaps.get (k.overlay, true)->drawTransparent (&context, r, frame);
+                        skin->drawAlphaBlend (&context, r, CPoint (r.left, r.top), 128);
+                    }
+                    bitmaps.get (k.strip, true)->drawTransparent (&context, r, frame);
+                    break;
+                }
+                case LayoutKind::slider:
+                {
+                    const SliderGeometry& s = descriptors.sliders.at (item.descriptor);
+                    const CRect r (x, y, x + s.width, y + s.height);
+                    const CCoord pos = s.travel / 2;
+                    const CRect handle = s.horizontal ? CRect (x + s.travel - pos, y, x + s.travel - pos + s.handleWidth, y + s.handleHeight)
+                                                      : CRect (x + s.handleX, y + pos + s.handleY, x + s.handleWidth, y + pos + s.handleHeight);
+                    background (context, r);
+                    if (s.shadow != "-")
+                    {
+                        bitmaps.get (s.shadow, true)->drawTransparent (&context, handle);
+                        skin->drawAlphaBlend (&context, handle, CPoint (handle.left, handle.top), 128);
+                    }
+                    bitmaps.get (s.handle, true)->drawTransparent (&context, handle);
+                    break;
+                }
+                case LayoutKind::toggle:
+                case LayoutKind::kick:
+                case LayoutKind::lamp:
+                {
+                    const SwitchGeometry& s = descriptors.switches.at (item.descriptor);
+                    const CRect r (x, y, x + s.width, y + s.height);
+                    if (item.kind != LayoutKind::lamp)
+                        background (context, r);
+                    bitmaps.get (s.strip, true)->drawTransparent (&context, r);
+                    break;
+                }
+                case LayoutKind::input:
+                case LayoutKind::modulationInput:
+                case LayoutKind::output:
+                {
+                    const JackGeometry& j = descriptors.jacks.at (item.descriptor);
+                    const CRect r (x, y, x + j.width, y + j.height);
+                    background (context, r);
+                    if (j.plugImage != "-")
+                        bitmaps.get (j.plugImage, true)->drawTransparent (&context, r, CPoint (0, j.height * 31));
+                    break;
+                }
+                default:
+                    break;
             }
         }
         for (long strip = 5001; strip <= 5028; ++strip)
         {
             CBitmap* keys = bitmaps.get (std::to_string (strip), false);
             const CCoord x = 200 + offsets[strip - 5001];
-            const CCoord y = toolbar + panelTop ("keyboard") + 57;
+            const CCoord y = toolbar + panelTop (Panel::keyboard) + 57;
             keys->draw (&context, CRect (x, y, x + keys->getWidth(), y + 126));
         }
     }
@@ -167,7 +180,7 @@ constexpr CCoord panelHeight = 1093;
 /** A jack's centre on the instrument panel. */
 CPoint centreOf (const LayoutItem& item)
 {
-    const int size = item.kind == "modin" ? 20 : 19;
+    const int size = item.kind == LayoutKind::modulationInput ? 20 : 19;
     return CPoint (item.x + size / 2, panelTop (item.panel) + item.y + size / 2);
 }
 
@@ -178,13 +191,13 @@ void patchEveryInput (vornix::CableSetView& view)
     const std::vector<LayoutItem> layout = readPanelLayout (VORNIX_EDITOR_TABLES "/PanelLayout.tsv");
     std::vector<CPoint> outputs;
     for (const LayoutItem& item : layout)
-        if (item.kind == "out")
+        if (item.kind == LayoutKind::output)
             outputs.push_back (centreOf (item));
     int made = 0;
     for (std::size_t i = 0; i < layout.size() && made < kCableCount - 1; ++i)
     {
         const LayoutItem& item = layout[i];
-        if (item.kind != "in" && item.kind != "modin")
+        if (! item.isInput())
             continue;
         const CPoint from = centreOf (item);
         const CPoint to = outputs[(std::size_t) (made * 7) % outputs.size()];
@@ -306,11 +319,11 @@ public:
         const std::vector<LayoutItem> layout = readPanelLayout (VORNIX_EDITOR_TABLES "/PanelLayout.tsv");
         std::vector<int> outputs;
         for (const LayoutItem& item : layout)
-            if (item.panel == "synth" && item.kind == "out")
+            if (item.panel == Panel::synth && item.kind == LayoutKind::output)
                 outputs.push_back (item.id);
         int made = 0;
         for (const LayoutItem& item : layout)
-            if (item.panel == "synth" && (item.kind == "in" || item.kind == "modin") && made < count)
+            if (item.panel == Panel::synth && item.isInput() && made < count)
                 vornix.instrument->setParameterAutomated (item.id, (float) outputs[(std::size_t) (made++ * 7) % outputs.size()]);
         // The cables appear at the connection model's next sync.
         vornix.clock.advance (1000);

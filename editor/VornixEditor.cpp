@@ -27,7 +27,7 @@ namespace {
 /** The toolbar's picture: the rows above the panel in the first skin's picture. */
 constexpr long kToolbarPicture = 1000;
 
-/** The height of page 2 as remembered: a height outside the window's bounds is brought
+/** The height of the whole page as remembered: a height outside the window's bounds is brought
     within them, anything that is no number gives the default. */
 int readRememberedHeight (Preferences& preferences)
 {
@@ -61,8 +61,8 @@ void VornixEditor::readViewPreferences()
 {
     Preferences& preferences = plugin.getPreferences();
     rememberedHeight = readRememberedHeight (preferences);
-    page = preferences.getCheckedIntValue (preferenceKeys::page);
-    height = page == 2 ? rememberedHeight : pageHeight;
+    page = (Page) preferences.getCheckedIntValue (preferenceKeys::page);
+    height = page == Page::all ? rememberedHeight : pageHeight;
     if (plugin.isHostFXpansion())
     {
         savedHeight = height;
@@ -175,7 +175,7 @@ void VornixEditor::close()
 }
 
 //==============================================================================
-void VornixEditor::setPage (int newPage, bool deferred)
+void VornixEditor::setPage (Page newPage, bool deferred)
 {
     if (deferred)
     {
@@ -184,25 +184,24 @@ void VornixEditor::setPage (int newPage, bool deferred)
         return;
     }
     page = newPage;
-    if (widgetFrame != nullptr && newPage >= 0 && newPage <= 2)
+    if (widgetFrame != nullptr)
         showPage (newPage);
     storePage();
 }
 
-void VornixEditor::showPage (int newPage)
+void VornixEditor::showPage (Page newPage)
 {
     switch (newPage)
     {
-        case 0:
+        case Page::top:
             applyWindowHeight (pageHeight);
             setScrollOffset (topScroll);
             break;
-        case 1:
+        case Page::bottom:
             applyWindowHeight (pageHeight);
             setScrollOffset (bottomScroll);
             break;
-        default:
-            page = 2;
+        case Page::all:
             applyWindowHeight (rememberedHeight);
             setScrollOffset (topScroll);
             break;
@@ -240,7 +239,7 @@ void VornixEditor::setScrollOffset (int offset)
 
 void VornixEditor::changeHeight (int delta)
 {
-    page = 2;
+    page = Page::all;
     if (widgetFrame != nullptr)
     {
         applyWindowHeight (rememberedHeight);
@@ -253,9 +252,9 @@ void VornixEditor::changeHeight (int delta)
 
 void VornixEditor::storePage()
 {
-    plugin.getPreferences().setIntValue (preferenceKeys::page.name, page);
+    plugin.getPreferences().setIntValue (preferenceKeys::page.name, (int) page);
     if (toolbar != nullptr)
-        toolbar->selectPageButton (page);
+        toolbar->selectPageButton ((int) page);
 }
 
 //==============================================================================
@@ -274,7 +273,7 @@ void VornixEditor::setParameter (int index, float value)
         case editorParam::kShowTop:
         case editorParam::kShowBottom:
         case editorParam::kShowAll:
-            setPage (index - editorParam::kShowTop, true);
+            setPage ((Page) (index - editorParam::kShowTop), true);
             break;
         case editorParam::kIncreaseHeight:
         case editorParam::kDecreaseHeight:
@@ -350,7 +349,7 @@ void VornixEditor::idle()
     {
         if (panel != nullptr)
             resizeWindow (height);
-        setScrollOffset (page == 1 ? bottomScroll : topScroll);
+        setScrollOffset (page == Page::bottom ? bottomScroll : topScroll);
         restoreHeight = false;
     }
     if (pageRequest.exchange (false, std::memory_order_acquire))

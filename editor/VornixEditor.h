@@ -25,8 +25,8 @@ class VornakToolbar;
     it: the instrument and GUI interfaces, the cable connection model, the toolkit frame, the
     widget frame and the instrument panel, its root; closing lets all of it go.
 
-    The window shows one of three pages: the top of the panel (0), its bottom (1), or all of
-    it scrolled in a window whose height the user chooses (2); the page and that height are
+    The window shows one of three pages: the top of the panel, its bottom, or all of it
+    scrolled in a window whose height the user chooses; the page and that height are
     remembered in the preferences. The editor has no timer: the host's idle calls drive it.
     More than 50 ms after its last tick it runs a tick: the window's position for the
     cables, the widgets' redraw (more than 33 ms after the last one), the engine's idle and,
@@ -44,15 +44,24 @@ class VornakToolbar;
 class VornixEditor : public AEffGUIEditor, public EditorOperations, public CControlListener
 {
 public:
+    /** What the window shows; the numbers are the page preference's values. */
+    enum class Page
+    {
+        top = 0,
+        bottom = 1,
+        /** The whole panel, scrolled, at the height the user chose. */
+        all = 2
+    };
+
     static constexpr int windowWidth = 920;
-    /** The height of pages 0 and 1, and the remembered height's default. */
+    /** The height of the top and bottom pages, and the remembered height's default. */
     static constexpr int pageHeight = 527;
     static constexpr int smallestHeight = 400;
     /** The whole panel with the toolbar above it. */
     static constexpr int largestHeight = 1120;
     /** What one press of a size button adds or takes away. */
     static constexpr int heightStep = 40;
-    /** Where pages 0 and 2 and page 1 are scrolled to. */
+    /** Where the top and whole pages and the bottom page are scrolled to. */
     static constexpr int topScroll = 35;
     static constexpr int bottomScroll = 551;
     /** The height the window is first made under the host that needs it. */
@@ -90,7 +99,7 @@ public:
 
     /** Passes the value (or, from 100000 on, the learn state of index - 100000) to the
         widgets; 273 to 275 choose the page at the next idle, 276 and 277 change the height
-        of page 2. */
+        of the whole page. */
     void setParameter (int index, float value) override;
     void showNoteOn (int note) override;
     void showNoteOff (int note) override;
@@ -112,10 +121,10 @@ public:
     //==============================================================================
     // The view state
 
-    int getPage() const noexcept { return page; }
+    Page getPage() const noexcept { return page; }
     /** The window's height, the toolbar included. */
     int getHeight() const noexcept { return height; }
-    /** The height of page 2. */
+    /** The height of the whole page. */
     int getRememberedHeight() const noexcept { return rememberedHeight; }
     AFrame* getWidgetFrame() const noexcept { return widgetFrame; }
     VornakPanel* getPanel() const noexcept { return panel; }
@@ -127,15 +136,16 @@ private:
     /** Makes the widget frame, the panel and the toolbar (nothing when they exist). */
     void createViews (int x, int y);
     /** Now, or at the next idle when deferred. */
-    void setPage (int newPage, bool deferred);
-    /** Shows page newPage's height and scroll (an unknown page shows page 2). */
-    void showPage (int newPage);
+    void setPage (Page newPage, bool deferred);
+    /** Shows page newPage's height and scroll. */
+    void showPage (Page newPage);
     void applyWindowHeight (int newHeight);
     /** The toolkit frame and the widget frame newHeight high (the toolbar included), and the
         host asked for the same window size. */
     void resizeWindow (int newHeight);
     void setScrollOffset (int offset);
-    /** One press of a size button: page 2, its height changed by delta within bounds. */
+    /** One press of a size button: the whole page, its height changed by delta within
+        bounds. */
     void changeHeight (int delta);
     void tick (std::int64_t now);
     /** The toolbar hears what other threads asked of it. */
@@ -159,14 +169,14 @@ private:
     int height = pageHeight;
     int savedHeight = pageHeight;
     int rememberedHeight = pageHeight;
-    int page = 2;
+    Page page = Page::all;
     bool restoreHeight = false;
     bool opening = false;
     std::int64_t lastTick = 0;
     std::int64_t lastRedraw = 0;
 
     std::atomic<bool> closing { false };
-    std::atomic<int> pendingPage { 2 };
+    std::atomic<Page> pendingPage { Page::all };
     std::atomic<bool> pageRequest { false };
     /** Size-button presses from other threads: +1 larger, -1 smaller each. */
     std::atomic<int> pendingHeightSteps { 0 };

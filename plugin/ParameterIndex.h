@@ -114,6 +114,7 @@ constexpr int trackingAmount (int n) noexcept { return 70 + n; }
 constexpr int trackingSmoothing (int n) noexcept { return 74 + n; }
 constexpr int trackingFrequency (int n) noexcept { return 78 + n; }
 constexpr int trackingSync (int n) noexcept { return 143 + n; }
+constexpr int trackingCable (int n) noexcept { return 235 + n; }
 
 //==============================================================================
 // LFO, chorus and delay

@@ -78,13 +78,17 @@ ACableOutput* addOutputJack (APanel& panel, int descriptor, int id, const std::s
 ACable* addLayoutJack (APanel& panel, const resources::LayoutItem& item)
 {
     const int descriptor = resources::toInt (item.descriptor, -1);
-    if (item.kind == "in")
-        return addInputJack (panel, descriptor, item.id, item.label, item.module, item.x, item.y);
-    if (item.kind == "modin")
-        return addModulationInput (panel, descriptor, item.id, item.amount, item.label, item.module, item.x, item.y);
-    if (item.kind == "out")
-        return addOutputJack (panel, descriptor, item.id, item.label, item.module, item.x, item.y, item.colour);
-    return nullptr;
+    switch (item.kind)
+    {
+        case resources::LayoutKind::input:
+            return addInputJack (panel, descriptor, item.id, item.label, item.module, item.x, item.y);
+        case resources::LayoutKind::modulationInput:
+            return addModulationInput (panel, descriptor, item.id, item.amount, item.label, item.module, item.x, item.y);
+        case resources::LayoutKind::output:
+            return addOutputJack (panel, descriptor, item.id, item.label, item.module, item.x, item.y, item.colour);
+        default:
+            return nullptr;
+    }
 }
 
 } // namespace vornix::cableJacks

@@ -15,24 +15,37 @@ namespace vornix::layoutWidgets {
 
 AComponent* addLayoutWidget (APanel& panel, const resources::LayoutItem& item)
 {
+    using Kind = resources::LayoutKind;
     const int descriptor = resources::toInt (item.descriptor, -1);
-    if (item.kind == "knob")
-        return panel.addKnob (descriptor, item.id, item.x, item.y);
-    if (item.kind == "slider")
-        return panel.addSlider (descriptor, item.id, item.x, item.y);
-    if (item.kind == "switch")
-        return panel.addSwitch (descriptor, item.id, item.x, item.y);
-    if (item.kind == "kick")
-        return panel.addKickButton (descriptor, item.id, item.x, item.y);
-    if (item.kind == "lamp")
-        return panel.addLamp (descriptor, item.id, item.x, item.y);
-    return cableJacks::addLayoutJack (panel, item);
+    switch (item.kind)
+    {
+        case Kind::knob:
+            return panel.addKnob (descriptor, item.id, item.x, item.y);
+        case Kind::slider:
+            return panel.addSlider (descriptor, item.id, item.x, item.y);
+        case Kind::toggle:
+            return panel.addSwitch (descriptor, item.id, item.x, item.y);
+        case Kind::kick:
+            return panel.addKickButton (descriptor, item.id, item.x, item.y);
+        case Kind::lamp:
+            return panel.addLamp (descriptor, item.id, item.x, item.y);
+        case Kind::input:
+        case Kind::modulationInput:
+        case Kind::output:
+            return cableJacks::addLayoutJack (panel, item);
+        case Kind::button:
+        case Kind::keyboard:
+        case Kind::hitZone:
+        case Kind::curveView:
+            break;
+    }
+    return nullptr;
 }
 
-void addPanelWidgets (APanel& panel, const std::string& panelName)
+void addPanelWidgets (APanel& panel, resources::Panel which)
 {
     for (const resources::LayoutItem& item : panelLayoutTable())
-        if (item.panel == panelName)
+        if (item.panel == which)
             addLayoutWidget (panel, item);
 }
 

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <string>
+#include "PanelLayout.h"
 
 namespace vornix {
 
 class AComponent;
 class APanel;
-
-namespace resources {
-struct LayoutItem;
-}
 
 /**
     Builds the widgets of the panels' layout table: each row of a control or jack kind
@@ -24,10 +20,9 @@ namespace layoutWidgets {
     row the GUI interface does not have. */
 AComponent* addLayoutWidget (APanel& panel, const resources::LayoutItem& item);
 
-/** Adds the widget of every row of the named panel ("synth", "sequencer", "keyboard") in
-    the table's order, which is the drawing order; rows of other kinds are left to the
-    caller. */
-void addPanelWidgets (APanel& panel, const std::string& panelName);
+/** Adds the widget of every row of the panel which in the table's order, which is the
+    drawing order; rows of other kinds are left to the caller. */
+void addPanelWidgets (APanel& panel, resources::Panel which);
 
 } // namespace layoutWidgets
 

@@ -17,23 +17,27 @@ VornakKeyboardPanel::VornakKeyboardPanel (InstrumentInterface* instrumentInterfa
 {
     for (const resources::LayoutItem& item : panelLayoutTable())
     {
-        if (item.panel != "keyboard")
+        if (item.panel != resources::Panel::keyboard)
             continue;
-        if (item.kind == "keyboard")
+        switch (item.kind)
         {
-            auto* keyboard = new VornakKeyboardComponent (instrumentInterface, guiInterface);
-            keyboard->setPosition (item.x, item.y);
-            addChild (keyboard);
-        }
-        else if (item.kind == "hitzone")
-        {
-            auto* zone = new AHitZone (item.id, this);
-            zone->setBounds (item.x, item.y, kVersionZoneWidth, kVersionZoneHeight);
-            addChild (zone);
-        }
-        else
-        {
-            layoutWidgets::addLayoutWidget (*this, item);
+            case resources::LayoutKind::keyboard:
+            {
+                auto* keyboard = new VornakKeyboardComponent (instrumentInterface, guiInterface);
+                keyboard->setPosition (item.x, item.y);
+                addChild (keyboard);
+                break;
+            }
+            case resources::LayoutKind::hitZone:
+            {
+                auto* zone = new AHitZone (item.id, this);
+                zone->setBounds (item.x, item.y, kVersionZoneWidth, kVersionZoneHeight);
+                addChild (zone);
+                break;
+            }
+            default:
+                layoutWidgets::addLayoutWidget (*this, item);
+                break;
         }
     }
 }

@@ -41,13 +41,13 @@ VornakPanel::VornakPanel (InstrumentInterface* instrumentInterface, VornakGuiInt
 {
     // Top to bottom, which is also the drawing order.
     auto* synth = new VornakSynthPanel (instrumentInterface, guiInterface);
-    synth->setBounds (0, resources::panelTop ("synth"), panelWidth, VornakSynthPanel::panelHeight);
+    synth->setBounds (0, resources::panelTop (resources::Panel::synth), panelWidth, VornakSynthPanel::panelHeight);
     addChild (synth);
     auto* sequencer = new VornakSequencerPanel (instrumentInterface, guiInterface);
-    sequencer->setBounds (0, resources::panelTop ("sequencer"), panelWidth, VornakSequencerPanel::panelHeight);
+    sequencer->setBounds (0, resources::panelTop (resources::Panel::sequencer), panelWidth, VornakSequencerPanel::panelHeight);
     addChild (sequencer);
     // The keyboard panel is the lowest: it fills the instrument panel below its top.
-    const int keyboardTop = resources::panelTop ("keyboard");
+    const int keyboardTop = resources::panelTop (resources::Panel::keyboard);
     auto* keyboard = new VornakKeyboardPanel (instrumentInterface, guiInterface);
     keyboard->setBounds (0, keyboardTop, panelWidth, panelHeight - keyboardTop);
     addChild (keyboard);

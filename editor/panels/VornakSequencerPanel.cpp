@@ -8,7 +8,7 @@ namespace vornix {
 VornakSequencerPanel::VornakSequencerPanel (InstrumentInterface* instrumentInterface, VornakGuiInterface* guiInterface)
     : APanel (instrumentInterface, guiInterface)
 {
-    layoutWidgets::addPanelWidgets (*this, "sequencer");
+    layoutWidgets::addPanelWidgets (*this, resources::Panel::sequencer);
 }
 
 VornakSequencerPanel::~VornakSequencerPanel()

@@ -11,6 +11,8 @@
 #include "LayoutWidgets.h"
 #include "PanelLayout.h"
 #include "PanelTables.h"
+#include "ParameterIndex.h"
+#include "Routing.h"
 #include "TableFile.h"
 #include "VornakGuiInterface.h"
 #include "VykCurveEditWindow.h"
@@ -22,9 +24,6 @@
 namespace vornix {
 
 namespace {
-
-/** Parameter 263: the effects flap is open above 0.5. */
-constexpr int kEffectsFlapParameter = 263;
 
 constexpr int kCurveViewWidth = 100;
 constexpr int kCurveViewHeight = 91;
@@ -47,17 +46,9 @@ constexpr int kLampLook = 1;
 constexpr int kLitSkinLampLook = 2;
 constexpr int kFirstSkinSwitchLook = 10;
 
-/** The tracking processors' cable inputs and their outputs. */
-constexpr int kFirstTrackingInput = 235;
-constexpr int kFirstTrackingOutput = 35;
 constexpr int kTrackingProcessors = 4;
 
 constexpr int kSkinCount = 3;
-
-bool inGroup (const resources::LayoutItem& item, char group)
-{
-    return item.groups.find (group) != std::string::npos;
-}
 
 void enableAll (const std::vector<AComponent*>& group, bool state)
 {
@@ -98,45 +89,44 @@ VornakSynthPanel::VornakSynthPanel (InstrumentInterface* instrumentInterface, Vo
 {
     for (const resources::LayoutItem& item : panelLayoutTable())
     {
-        if (item.panel != "synth")
+        if (item.panel != resources::Panel::synth)
             continue;
         AComponent* widget = nullptr;
-        if (item.kind == "button")
+        switch (item.kind)
         {
-            if (AButton* button = addButton (resources::toInt (item.descriptor, -1), item.x, item.y))
-            {
-                button->setId (item.id);
-                button->setMomentary (true);
-                button->setListener (this);
-                widget = button;
-            }
-        }
-        else if (item.kind == "curveview")
-        {
-            widget = new VykSmallCurveView (instrumentInterface, kCurveViewWidth, kCurveViewHeight);
-            widget->setPosition (item.x, item.y);
-            addChild (widget);
-        }
-        else if (item.kind == "hitzone")
-        {
-            widget = new AHitZone (item.id, this);
-            widget->setBounds (item.x, item.y, kFlapZoneSize, kFlapZoneSize);
-            addChild (widget);
-        }
-        else
-        {
-            widget = layoutWidgets::addLayoutWidget (*this, item);
+            case resources::LayoutKind::button:
+                if (AButton* button = addButton (resources::toInt (item.descriptor, -1), item.x, item.y))
+                {
+                    button->setId (item.id);
+                    button->setMomentary (true);
+                    button->setListener (this);
+                    widget = button;
+                }
+                break;
+            case resources::LayoutKind::curveView:
+                widget = new VykSmallCurveView (instrumentInterface, kCurveViewWidth, kCurveViewHeight);
+                widget->setPosition (item.x, item.y);
+                addChild (widget);
+                break;
+            case resources::LayoutKind::hitZone:
+                widget = new AHitZone (item.id, this);
+                widget->setBounds (item.x, item.y, kFlapZoneSize, kFlapZoneSize);
+                addChild (widget);
+                break;
+            default:
+                widget = layoutWidgets::addLayoutWidget (*this, item);
+                break;
         }
         if (widget == nullptr)
             continue;
-        if (inGroup (item, 'E'))
+        if (item.isIn (resources::effectsFlapGroup))
             effectsGroup.push_back (widget);
-        if (inGroup (item, 'T'))
+        if (item.isIn (resources::trackingFlapGroup))
             trackingGroup.push_back (widget);
-        if (inGroup (item, 'L'))
+        if (item.isIn (resources::skinLampGroup))
             if (auto* lamp = dynamic_cast<ALamp*> (widget))
                 skinLamps.push_back (lamp);
-        if (inGroup (item, 'S'))
+        if (item.isIn (resources::skinSwitchGroup))
             if (auto* toggle = dynamic_cast<ASwitch*> (widget))
                 skinSwitches.push_back (toggle);
     }
@@ -144,10 +134,10 @@ VornakSynthPanel::VornakSynthPanel (InstrumentInterface* instrumentInterface, Vo
     if (gui != nullptr)
     {
         gui->addReceptor (editorParam::kSkin, this);
-        gui->addReceptor (kEffectsFlapParameter, this);
+        gui->addReceptor (param::kEffectsHatch, this);
     }
     if (instrument != nullptr)
-        parameterChanged (kEffectsFlapParameter, instrument->getParameter (kEffectsFlapParameter));
+        parameterChanged (param::kEffectsHatch, instrument->getParameter (param::kEffectsHatch));
     if (gui != nullptr)
         for (int index = editorParam::kOpenCurveWindow; index < editorParam::kOpenCurve0 + kTrackingProcessors; ++index)
             gui->addReceptor (index, this);
@@ -159,7 +149,7 @@ VornakSynthPanel::~VornakSynthPanel()
     if (gui != nullptr)
     {
         gui->removeReceptor (editorParam::kSkin, this);
-        gui->removeReceptor (kEffectsFlapParameter, this);
+        gui->removeReceptor (param::kEffectsHatch, this);
         for (int index = editorParam::kOpenCurveWindow; index < editorParam::kOpenCurve0 + kTrackingProcessors; ++index)
             gui->removeReceptor (index, this);
     }
@@ -188,8 +178,8 @@ bool VornakSynthPanel::isTrackingUnused() const
     if (connections == nullptr)
         return true;
     for (int i = 0; i < kTrackingProcessors; ++i)
-        if (connections->getInputSource (kFirstTrackingInput + i) >= 0
-            || connections->findConnectedInput (kFirstTrackingOutput + i) >= 0)
+        if (connections->getInputSource (param::trackingCable (i)) >= 0
+            || connections->findConnectedInput (kOutTracking1 + i) >= 0)
             return false;
     return true;
 }
@@ -202,7 +192,7 @@ void VornakSynthPanel::hitZoneClicked (int zoneId, int, int)
         // Through the parameter, so that the flap's state is stored with the program; the
         // change comes back to parameterChanged.
         if (instrument != nullptr)
-            instrument->setParameter (kEffectsFlapParameter, instrument->getParameter (kEffectsFlapParameter) > 0.5f ? 0.0f : 1.0f);
+            instrument->setParameter (param::kEffectsHatch, instrument->getParameter (param::kEffectsHatch) > 0.5f ? 0.0f : 1.0f);
     }
     else if (! trackingOpen)
     {
@@ -307,7 +297,7 @@ void VornakSynthPanel::applySkin (float value)
 
 void VornakSynthPanel::parameterChanged (int index, float value)
 {
-    if (index == kEffectsFlapParameter)
+    if (index == param::kEffectsHatch)
         setEffectsFlap (value > 0.5f);
     else if (index == editorParam::kSkin)
         applySkin (value);

@@ -26,7 +26,7 @@ class VykCurveEditWindow;
     Its contents are the "synth" rows of the panels' layout table, in the table's order
     (the drawing order); the panel owns them, and the curve window it opens on request.
 
-    The effects flap follows parameter 263 (open above 0.5), so it is stored with the
+    The effects flap follows the effects hatch parameter (263, open above 0.5), so it is stored with the
     program; the tracking flap is the panel's own and opens by itself while a cable uses
     the tracking processors. Skin changes (266) swap the looks of the skin's lamps and
     switches and of the flaps; 267 to 271 open the curve window (268 + c on curve c).

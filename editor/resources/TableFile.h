@@ -32,9 +32,11 @@ public:
     /** The table and line the row stands on, for messages. */
     const std::string& where() const noexcept { return place; }
 
-private:
+    /** Throws as the readers do, naming the table, the line and the column: for a reader
+        of a field the table reads in a way of its own. */
     [[noreturn]] void fail (const std::string& column, const std::string& problem) const;
 
+private:
     std::shared_ptr<const std::vector<std::string>> columns;
     std::vector<std::string> fields;
     std::string place;

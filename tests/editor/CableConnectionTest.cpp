@@ -445,7 +445,7 @@ TEST (CableMenus, AChoiceInAMenuOnlyGroupsInputMenuRemovesItsConnection)
 {
     VirtualDisplay display;
     ASSERT_TRUE (display.isReady()) << display.getProblem();
-    CableBench bench ({ "keyboard" });
+    CableBench bench ({ resources::Panel::keyboard });
     const JackDescriptor* d = bench.gui.getJackDescriptor (0);
     auto* out2 = new ACableOutput (d, &bench.instrument, 30, "Alpha", 2);
     auto* out4 = new ACableOutput (d, &bench.instrument, 33, "Delta", 4);

@@ -44,14 +44,14 @@ struct SkinCablePanel final : ACablePanel
     given ids. */
 struct JackPanel final : APanel
 {
-    JackPanel (InstrumentInterface* instrument, GuiInterface* gui, const std::string& name, const std::vector<int>& only = {})
+    JackPanel (InstrumentInterface* instrument, GuiInterface* gui, resources::Panel which, const std::vector<int>& only = {})
         : APanel (instrument, gui)
     {
-        const int top = resources::panelTop (name);
-        const int bottom = name == "synth" ? resources::panelTop ("sequencer") : name == "sequencer" ? resources::panelTop ("keyboard") : kPanelHeight;
+        const int top = resources::panelTop (which);
+        const int bottom = which == resources::Panel::keyboard ? kPanelHeight : resources::panelTop ((resources::Panel) ((int) which + 1));
         setBounds (0, top, kPanelWidth, bottom - top);
         for (const resources::LayoutItem& item : panelLayoutTable())
-            if (item.panel == name && (only.empty() || std::find (only.begin(), only.end(), item.id) != only.end()))
+            if (item.panel == which && (only.empty() || std::find (only.begin(), only.end(), item.id) != only.end()))
                 if (ACable* jack = cableJacks::addLayoutJack (*this, item))
                     jacks.push_back (jack);
     }
@@ -68,7 +68,7 @@ struct JackPanel final : APanel
 */
 struct CableBench
 {
-    explicit CableBench (const std::vector<std::string>& panels = { "synth", "sequencer", "keyboard" })
+    explicit CableBench (const std::vector<resources::Panel>& panels = { std::begin (resources::allPanels), std::end (resources::allPanels) })
         : instrument (plugin), connections (&instrument)
     {
         installEditorPictures();
@@ -84,8 +84,8 @@ struct CableBench
         root = new SkinCablePanel (&instrument, &gui);
         frame->setRoot (root);
         vstguiFrame->addView (frame);
-        for (const std::string& name : panels)
-            root->addChild (new JackPanel (&instrument, &gui, name));
+        for (const resources::Panel which : panels)
+            root->addChild (new JackPanel (&instrument, &gui, which));
         clock.set (1000);
     }
     /** As the editor closes: an open menu leaves the toolkit frame before it goes. */

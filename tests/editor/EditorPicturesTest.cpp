@@ -236,17 +236,17 @@ TEST (PanelLayout, HoldsThePanelsWidgetsAndEveryJack)
     std::set<int> outputs, inputs;
     for (const LayoutItem& item : layout)
     {
-        if (item.panel == "sequencer")
-            ++sequencer[item.kind];
-        if (item.kind == "out")
+        if (item.panel == Panel::sequencer)
+            ++sequencer[kindName (item.kind)];
+        if (item.kind == LayoutKind::output)
         {
             EXPECT_TRUE (outputs.insert (item.id).second) << "output " << item.id << " twice";
         }
-        if (item.kind == "in" || item.kind == "modin")
+        if (item.isInput())
         {
             EXPECT_TRUE (inputs.insert (item.id).second) << "input " << item.id << " twice";
         }
-        if (item.kind == "lamp")
+        if (item.kind == LayoutKind::lamp)
         {
             EXPECT_TRUE (item.id >= kInputLamp && item.id <= kSequencerLamp) << "lamp " << item.id << " is no lamp of the instrument";
         }

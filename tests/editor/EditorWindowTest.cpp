@@ -26,6 +26,8 @@
 namespace vornix::test {
 namespace {
 
+using Page = VornixEditor::Page;
+
 struct Receptor final : AParameterReceptor
 {
     void parameterChanged (int index, float) override { values.push_back (index); }
@@ -48,20 +50,20 @@ TEST (EditorWindow, OpensOnTheRememberedPageAtItsHeight)
     {
         const char* page;
         const char* height;
-        int expectedPage;
+        Page expectedPage;
         int expectedHeight;
         int expectedScroll;
         const char* storedHeight;
     };
     const Case cases[] = {
-        { nullptr, nullptr, 2, 527, 35, "527" }, // nothing remembered yet
-        { "0", "800", 0, 527, 35, "800" },       // the top page is always 527 px
-        { "1", "800", 1, 527, 551, "800" },      // the bottom page too
-        { "2", "800", 2, 800, 35, "800" },
-        { "2", "2000", 2, 1120, 0, "1120" },     // taller than the whole panel
-        { "2", "-5", 2, 400, 35, "400" },        // below the smallest height
-        { "2", "tall", 2, 527, 35, "527" },      // no number at all
-        { "9", "600", 2, 600, 35, "600" },       // no such page
+        { nullptr, nullptr, Page::all, 527, 35, "527" }, // nothing remembered yet
+        { "0", "800", Page::top, 527, 35, "800" },       // the top page is always 527 px
+        { "1", "800", Page::bottom, 527, 551, "800" },   // the bottom page too
+        { "2", "800", Page::all, 800, 35, "800" },
+        { "2", "2000", Page::all, 1120, 0, "1120" },     // taller than the whole panel
+        { "2", "-5", Page::all, 400, 35, "400" },        // below the smallest height
+        { "2", "tall", Page::all, 527, 35, "527" },      // no number at all
+        { "9", "600", Page::all, 600, 35, "600" },       // no such page
     };
     for (const Case& c : cases)
     {
@@ -84,7 +86,7 @@ TEST (EditorWindow, OpensOnTheRememberedPageAtItsHeight)
         EXPECT_EQ (c.expectedHeight, rect->bottom - rect->top) << label;
         EXPECT_EQ (VornixEditor::windowWidth, rect->right - rect->left) << label;
         EXPECT_EQ (c.expectedScroll, editor.getWidgetFrame()->getScrollOffset()) << label;
-        EXPECT_EQ (juce::String (c.expectedPage), vornix.setting ("page")) << label;
+        EXPECT_EQ (juce::String ((int) c.expectedPage), vornix.setting ("page")) << label;
         EXPECT_EQ (juce::String (c.storedHeight), vornix.setting ("windowheight")) << label;
         editor.close();
     }
@@ -98,7 +100,7 @@ TEST (EditorWindow, OpeningAgainWithoutClosingKeepsOneWindow)
     // The first window goes (the leak check of the sanitizer build sees it does).
     ASSERT_TRUE (editor.open (nullptr));
     EXPECT_NE (nullptr, editor.getWidgetFrame());
-    EXPECT_EQ (1, editor.getPage());
+    EXPECT_EQ (Page::bottom, editor.getPage());
     editor.close();
     EXPECT_EQ (nullptr, editor.getFrame());
     EXPECT_EQ (nullptr, editor.getWidgetFrame());
@@ -130,7 +132,7 @@ TEST (EditorWindow, SizeButtonsShowEverythingAndStopAtTheWindowsBounds)
             vornix.instrument->setParameterAutomated (c.parameter, 1.0f);
         const std::string label = std::string ("page ") + c.page + " at " + c.height + ", " + std::to_string (c.parameter);
 
-        EXPECT_EQ (2, editor.getPage()) << label;
+        EXPECT_EQ (Page::all, editor.getPage()) << label;
         EXPECT_EQ (c.expectedHeight, editor.getHeight()) << label;
         EXPECT_EQ (c.expectedHeight, vornix.requestedHeight()) << label;
         EXPECT_EQ (juce::String ("2"), vornix.setting ("page")) << label;
@@ -146,14 +148,14 @@ TEST (EditorWindow, PageButtonsTakeEffectAtTheNextIdleFromAnyThread)
     {
         const char* page;
         int parameter;
-        int expectedPage;
+        Page expectedPage;
         int expectedHeight;
         int expectedScroll;
     };
     const Case cases[] = {
-        { "2", editorParam::kShowTop, 0, 527, 35 },
-        { "2", editorParam::kShowBottom, 1, 527, 551 },
-        { "0", editorParam::kShowAll, 2, 800, 35 },
+        { "2", editorParam::kShowTop, Page::top, 527, 35 },
+        { "2", editorParam::kShowBottom, Page::bottom, 527, 551 },
+        { "0", editorParam::kShowAll, Page::all, 800, 35 },
     };
     for (bool fromAnotherThread : { false, true })
     {
@@ -162,7 +164,7 @@ TEST (EditorWindow, PageButtonsTakeEffectAtTheNextIdleFromAnyThread)
             EditorInstance vornix ({ { "page", c.page }, { "windowheight", "800" } });
             VornixEditor& editor = vornix.editor();
             editor.open (nullptr);
-            const int pageBefore = editor.getPage();
+            const Page pageBefore = editor.getPage();
             const int heightBefore = editor.getHeight();
             const auto write = [&] { vornix.instrument->setParameterAutomated (c.parameter, 1.0f); };
             if (fromAnotherThread)
@@ -178,7 +180,7 @@ TEST (EditorWindow, PageButtonsTakeEffectAtTheNextIdleFromAnyThread)
             EXPECT_EQ (c.expectedHeight, editor.getHeight()) << label;
             EXPECT_EQ (c.expectedHeight, vornix.requestedHeight()) << label;
             EXPECT_EQ (c.expectedScroll, editor.getWidgetFrame()->getScrollOffset()) << label;
-            EXPECT_EQ (juce::String (c.expectedPage), vornix.setting ("page")) << label;
+            EXPECT_EQ (juce::String ((int) c.expectedPage), vornix.setting ("page")) << label;
         }
     }
 }

@@ -36,7 +36,7 @@ const juce::Colour kBypassRed (0xff, 0x4b, 0x3a);
 
 TEST (JackPictures, EveryStateOfTheJacksShowsOnThePanel)
 {
-    CableBench bench ({ "synth", "sequencer" });
+    CableBench bench ({ resources::Panel::synth, resources::Panel::sequencer });
     struct Ring
     {
         int input;

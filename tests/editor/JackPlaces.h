@@ -19,7 +19,7 @@ constexpr int kToolbarHeight = 27;
 inline const resources::LayoutItem& layoutJack (int id, bool output)
 {
     for (const resources::LayoutItem& item : panelLayoutTable())
-        if (item.id == id && (output ? item.kind == "out" : (item.kind == "in" || item.kind == "modin")))
+        if (item.id == id && (output ? item.kind == resources::LayoutKind::output : item.isInput()))
             return item;
     throw std::runtime_error ("no jack " + std::to_string (id));
 }
@@ -29,7 +29,7 @@ inline const resources::LayoutItem& layoutJack (int id, bool output)
 inline juce::Point<int> jackCentre (int id, bool output)
 {
     const resources::LayoutItem& item = layoutJack (id, output);
-    const int size = item.kind == "modin" ? 20 : 19;
+    const int size = item.kind == resources::LayoutKind::modulationInput ? 20 : 19;
     return { item.x + size / 2, resources::panelTop (item.panel) + item.y + size / 2 };
 }
 

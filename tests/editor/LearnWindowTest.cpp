@@ -57,7 +57,7 @@ protected:
         ASSERT_NE (nullptr, knob);
         clickAt (CPoint (842, 12));
         tick();
-        ASSERT_EQ (1, editor().getPage());
+        ASSERT_EQ (VornixEditor::Page::bottom, editor().getPage());
     }
 
     ControlManager& controls() { return plugin().getControlManager(); }

@@ -871,7 +871,7 @@ TEST_F (Toolbar, SettingsPagesLampAndStepsFollowTheInstrument)
     {
         click (rect);
         tick();
-        EXPECT_EQ (page, editor().getPage());
+        EXPECT_EQ ((VornixEditor::Page) page, editor().getPage());
         for (int lit = 0; lit < 3; ++lit)
             EXPECT_EQ (lit == page ? 1.0f : 0.0f, control (T::kShowTop + lit)->getValue()) << page << " " << lit;
     }

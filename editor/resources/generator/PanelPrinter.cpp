@@ -80,7 +80,7 @@ void drawJack (juce::Graphics& g, const LayoutItem& item, juce::Rectangle<int> b
 {
     const float cx = (float) bounds.getX() + (float) bounds.getWidth() / 2.0f;
     const float cy = (float) bounds.getY() + (float) bounds.getHeight() / 2.0f;
-    if (item.kind == "out")
+    if (item.kind == LayoutKind::output)
     {
         // Outputs sit on a lighter plate, so that a cable's start is seen at a glance.
         const juce::Rectangle<float> plate = toFloat (bounds).expanded (2.0f);
@@ -91,7 +91,7 @@ void drawJack (juce::Graphics& g, const LayoutItem& item, juce::Rectangle<int> b
         g.setColour (juce::Colours::white.withAlpha (0.14f));
         g.fillRect (plate.getX() + 3.0f, plate.getY(), plate.getWidth() - 6.0f, 1.0f);
     }
-    const bool modulation = item.kind == "modin";
+    const bool modulation = item.kind == LayoutKind::modulationInput;
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     const float shadow = modulation ? 6.3f : 8.2f;
     g.fillEllipse (cx - shadow + 0.8f, cy - shadow + 1.2f, 2.0f * shadow, 2.0f * shadow);
@@ -175,19 +175,23 @@ void drawWaveform (juce::Graphics& g, const juce::String& name, juce::Rectangle<
 juce::Rectangle<float> inkOf (const LayoutItem& item, juce::Rectangle<int> bounds, const DescriptorTables& d)
 {
     const auto b = toFloat (bounds);
-    if (item.kind == "slider")
+    switch (item.kind)
     {
-        // The handle's block, its shadow included, wherever it travels.
-        const SliderGeometry& s = d.sliders.at (item.descriptor);
-        const float travelled = (float) s.travel + (float) (s.horizontal ? s.handleWidth : s.handleHeight);
-        return s.horizontal ? juce::Rectangle<float> (b.getX(), b.getY(), travelled - 1.5f, (float) s.handleHeight - 1.5f)
-                            : juce::Rectangle<float> (b.getX(), b.getY(), (float) s.handleWidth - 1.5f, travelled - 1.5f);
+        case LayoutKind::slider:
+        {
+            // The handle's block, its shadow included, wherever it travels.
+            const SliderGeometry& s = d.sliders.at (item.descriptor);
+            const float travelled = (float) s.travel + (float) (s.horizontal ? s.handleWidth : s.handleHeight);
+            return s.horizontal ? juce::Rectangle<float> (b.getX(), b.getY(), travelled - 1.5f, (float) s.handleHeight - 1.5f)
+                                : juce::Rectangle<float> (b.getX(), b.getY(), (float) s.handleWidth - 1.5f, travelled - 1.5f);
+        }
+        case LayoutKind::input:
+            return b.reduced (1.0f);
+        case LayoutKind::output:
+            return b.expanded (2.0f);
+        default:
+            return b;
     }
-    if (item.kind == "in")
-        return b.reduced (1.0f);
-    if (item.kind == "out")
-        return b.expanded (2.0f);
-    return b;
 }
 
 /** Where a label may go around a widget, in the order tried, or where its hint puts it
@@ -195,11 +199,11 @@ juce::Rectangle<float> inkOf (const LayoutItem& item, juce::Rectangle<int> bound
 std::vector<juce::Rectangle<float>> candidates (const LayoutItem& item, juce::Rectangle<int> bounds, float width, float height,
                                                 const std::string& hint, const DescriptorTables& d)
 {
-    const auto b = item.kind == "out" ? toFloat (bounds).expanded (2.0f) : toFloat (bounds);
+    const auto b = item.kind == LayoutKind::output ? toFloat (bounds).expanded (2.0f) : toFloat (bounds);
     const float cx = b.getCentreX();
     // A jack's nut lies inside its bounds: its label may touch them, which leaves a slider
     // handle resting above the jack clear of the label.
-    const float gap = item.kind == "out" || item.kind == "in" || item.kind == "modin" ? 0.0f : 1.0f;
+    const float gap = item.isJack() ? 0.0f : 1.0f;
     const juce::Rectangle<float> above (cx - width / 2.0f, b.getY() - gap - height, width, height);
     const juce::Rectangle<float> below (cx - width / 2.0f, b.getBottom() + 1.0f, width, height);
     const juce::Rectangle<float> left (b.getX() - 2.0f - width, b.getCentreY() - height / 2.0f, width, height);
@@ -225,7 +229,7 @@ std::vector<juce::Rectangle<float>> candidates (const LayoutItem& item, juce::Re
         const float y = (float) toInt (hint.substr (comma + 1));
         return { { x - width / 2.0f, y - height + 1.0f, width, height } };
     }
-    if (item.kind == "in" || item.kind == "out" || item.kind == "modin")
+    if (item.isJack())
         return { above, below, right, left };
     return { below, above, right, left };
 }
@@ -243,26 +247,33 @@ bool overlapsAny (juce::Rectangle<float> box, const std::vector<juce::Rectangle<
 juce::Rectangle<int> itemBounds (const LayoutItem& item, const DescriptorTables& d)
 {
     const auto at = [&item] (int w, int h) { return juce::Rectangle<int> (item.x, item.y, w, h); };
-    if (item.kind == "slider")
-        return at (d.sliders.at (item.descriptor).width, d.sliders.at (item.descriptor).height);
-    if (item.kind == "knob")
-        return at (d.knobs.at (item.descriptor).width, d.knobs.at (item.descriptor).height);
-    if (item.kind == "switch" || item.kind == "kick" || item.kind == "lamp")
-        return at (d.switches.at (item.descriptor).width, d.switches.at (item.descriptor).height);
-    if (item.kind == "in" || item.kind == "out" || item.kind == "modin")
-        return at (d.jacks.at (item.descriptor).width, d.jacks.at (item.descriptor).height);
-    if (item.kind == "button")
-        return at (18, 16);
-    if (item.kind == "curveview")
-        return at (100, 91);
-    if (item.kind == "keyboard")
-        return at (693, 126);
-    if (item.kind == "hitzone")
-        return item.panel == "keyboard" ? at (80, 35) : at (20, 20);
+    switch (item.kind)
+    {
+        case LayoutKind::slider:
+            return at (d.sliders.at (item.descriptor).width, d.sliders.at (item.descriptor).height);
+        case LayoutKind::knob:
+            return at (d.knobs.at (item.descriptor).width, d.knobs.at (item.descriptor).height);
+        case LayoutKind::toggle:
+        case LayoutKind::kick:
+        case LayoutKind::lamp:
+            return at (d.switches.at (item.descriptor).width, d.switches.at (item.descriptor).height);
+        case LayoutKind::input:
+        case LayoutKind::modulationInput:
+        case LayoutKind::output:
+            return at (d.jacks.at (item.descriptor).width, d.jacks.at (item.descriptor).height);
+        case LayoutKind::button:
+            return at (18, 16);
+        case LayoutKind::curveView:
+            return at (100, 91);
+        case LayoutKind::keyboard:
+            return at (693, 126);
+        case LayoutKind::hitZone:
+            return item.panel == Panel::keyboard ? at (80, 35) : at (20, 20);
+    }
     return at (0, 0);
 }
 
-void printModuleFrames (juce::Graphics& g, const std::string& panel, const SkinColours& colours, const PictureContext& context)
+void printModuleFrames (juce::Graphics& g, Panel panel, const SkinColours& colours, const PictureContext& context)
 {
     std::map<std::string, juce::Rectangle<int>> groups;
     for (const ModuleFrame& m : context.modules)
@@ -317,7 +328,7 @@ void printModuleFrames (juce::Graphics& g, const std::string& panel, const SkinC
     }
 }
 
-void printPanelWidgets (juce::Graphics& g, const std::string& panel, const SkinColours&, const PictureContext& context)
+void printPanelWidgets (juce::Graphics& g, Panel panel, const SkinColours&, const PictureContext& context)
 {
     std::vector<juce::Rectangle<float>> obstacles;
     std::vector<const LayoutItem*> items;
@@ -336,18 +347,31 @@ void printPanelWidgets (juce::Graphics& g, const std::string& panel, const SkinC
     for (const LayoutItem* item : items)
     {
         const auto bounds = itemBounds (*item, context.descriptors);
-        if (item->kind == "slider")
-            drawSliderMarks (g, *item, context.descriptors.sliders.at (item->descriptor));
-        else if (item->kind == "in" || item->kind == "out" || item->kind == "modin")
-            drawJack (g, *item, bounds);
-        else if (item->kind == "curveview")
-            drawScreen (g, bounds);
-        else if (item->kind == "keyboard")
-            drawKeybed (g, bounds);
-        else if (item->kind == "hitzone" && panel == "keyboard")
-            drawLogo (g, bounds, context.fonts);
-        else if (item->kind == "hitzone")
-            drawTab (g, bounds);
+        switch (item->kind)
+        {
+            case LayoutKind::slider:
+                drawSliderMarks (g, *item, context.descriptors.sliders.at (item->descriptor));
+                break;
+            case LayoutKind::input:
+            case LayoutKind::modulationInput:
+            case LayoutKind::output:
+                drawJack (g, *item, bounds);
+                break;
+            case LayoutKind::curveView:
+                drawScreen (g, bounds);
+                break;
+            case LayoutKind::keyboard:
+                drawKeybed (g, bounds);
+                break;
+            case LayoutKind::hitZone:
+                if (panel == Panel::keyboard)
+                    drawLogo (g, bounds, context.fonts);
+                else
+                    drawTab (g, bounds);
+                break;
+            default:
+                break;
+        }
     }
 
     const juce::Font font = context.fonts.label (9.0f);
@@ -363,7 +387,7 @@ void printPanelWidgets (juce::Graphics& g, const std::string& panel, const SkinC
         for (const LayoutItem* other : items)
         {
             const auto ob = itemBounds (*other, context.descriptors);
-            if (item->kind == "slider" && other->kind != "slider" && other->legend == item->legend && other->module == item->module
+            if (item->kind == LayoutKind::slider && other->kind != LayoutKind::slider && other->legend == item->legend && other->module == item->module
                 && std::abs (ob.getCentreX() - bounds.getCentreX()) <= 6 && ob.getY() >= bounds.getBottom()
                 && ob.getY() - bounds.getBottom() <= 12)
                 shared = true;
@@ -392,8 +416,8 @@ void printPanelWidgets (juce::Graphics& g, const std::string& panel, const SkinC
             break;
         }
         if (! done)
-            std::cerr << "warning: no room for the label " << item->legend << " of " << item->kind << " " << item->id << " on the "
-                      << panel << " panel\n";
+            std::cerr << "warning: no room for the label " << item->legend << " of " << kindName (item->kind) << " " << item->id << " on the "
+                      << panelName (panel) << " panel\n";
     }
     g.setColour (palette::silk);
     for (const Label& l : placed)

@@ -94,44 +94,58 @@ juce::Image panelPreview (const std::map<std::string, juce::Image>& pictures, co
         const int x = item.x;
         const int y = item.y + toolbarHeight + panelTop (item.panel);
         ++count;
-        if (item.kind == "knob")
+        switch (item.kind)
         {
-            const KnobGeometry& k = d.knobs.at (item.descriptor);
-            const float value = k.springBack ? 0.5f : 0.25f + 0.5f * (float) (count % 3) / 2.0f;
-            int frame = frameOf (value, k.frames);
-            if (k.invertedStrip)
-                frame = k.frames - 1 - frame;
-            if (k.overlay != "-")
-                drawFrame (g, pictures.at (k.overlay), k.height, frame, x, y, k.width, 0.5f);
-            drawFrame (g, pictures.at (k.strip), k.height, frame, x, y, k.width);
+            case LayoutKind::knob:
+            {
+                const KnobGeometry& k = d.knobs.at (item.descriptor);
+                const float value = k.springBack ? 0.5f : 0.25f + 0.5f * (float) (count % 3) / 2.0f;
+                int frame = frameOf (value, k.frames);
+                if (k.invertedStrip)
+                    frame = k.frames - 1 - frame;
+                if (k.overlay != "-")
+                    drawFrame (g, pictures.at (k.overlay), k.height, frame, x, y, k.width, 0.5f);
+                drawFrame (g, pictures.at (k.strip), k.height, frame, x, y, k.width);
+                break;
+            }
+            case LayoutKind::slider:
+            {
+                const SliderGeometry& s = d.sliders.at (item.descriptor);
+                const float value = s.steps >= 2 ? 0.0f : 0.3f + 0.4f * (float) (count % 4) / 3.0f;
+                const int pos = (int) ((1.0 - value) * s.travel);
+                const int hx = s.horizontal ? x + s.travel - pos : x + s.handleX;
+                const int hy = s.horizontal ? y : y + pos + s.handleY;
+                const int hw = s.handleWidth - (s.horizontal ? 0 : s.handleX);
+                const int hh = s.handleHeight - (s.horizontal ? 0 : s.handleY);
+                if (s.shadow != "-")
+                    drawFrame (g, pictures.at (s.shadow), hh, 0, hx, hy, hw, 0.5f);
+                drawFrame (g, pictures.at (s.handle), hh, 0, hx, hy, hw);
+                break;
+            }
+            case LayoutKind::toggle:
+            case LayoutKind::kick:
+            case LayoutKind::lamp:
+            {
+                const SwitchGeometry& s = d.switches.at (item.descriptor);
+                const int frame = item.kind == LayoutKind::lamp ? count % 2 : (s.inverted ? s.frames - 1 : 0);
+                if (s.overlay != "-")
+                    drawFrame (g, pictures.at (s.overlay), s.height, frame, x, y, s.width, 0.5f);
+                drawFrame (g, pictures.at (s.strip), s.height, frame, x, y, s.width);
+                break;
+            }
+            case LayoutKind::button:
+                drawFrame (g, pictures.at ("4500"), 16, 0, x, y, 18);
+                break;
+            case LayoutKind::modulationInput:
+                drawFrame (g, pictures.at ("9002"), 20, 31 + 12 * (count % 3), x, y, 20);
+                break;
+            case LayoutKind::input:
+                if (item.id == 196)
+                    drawFrame (g, pictures.at ("9000"), 19, 0, x, y, 19);
+                break;
+            default:
+                break;
         }
-        else if (item.kind == "slider")
-        {
-            const SliderGeometry& s = d.sliders.at (item.descriptor);
-            const float value = s.steps >= 2 ? 0.0f : 0.3f + 0.4f * (float) (count % 4) / 3.0f;
-            const int pos = (int) ((1.0 - value) * s.travel);
-            const int hx = s.horizontal ? x + s.travel - pos : x + s.handleX;
-            const int hy = s.horizontal ? y : y + pos + s.handleY;
-            const int hw = s.handleWidth - (s.horizontal ? 0 : s.handleX);
-            const int hh = s.handleHeight - (s.horizontal ? 0 : s.handleY);
-            if (s.shadow != "-")
-                drawFrame (g, pictures.at (s.shadow), hh, 0, hx, hy, hw, 0.5f);
-            drawFrame (g, pictures.at (s.handle), hh, 0, hx, hy, hw);
-        }
-        else if (item.kind == "switch" || item.kind == "kick" || item.kind == "lamp")
-        {
-            const SwitchGeometry& s = d.switches.at (item.descriptor);
-            const int frame = item.kind == "lamp" ? count % 2 : (s.inverted ? s.frames - 1 : 0);
-            if (s.overlay != "-")
-                drawFrame (g, pictures.at (s.overlay), s.height, frame, x, y, s.width, 0.5f);
-            drawFrame (g, pictures.at (s.strip), s.height, frame, x, y, s.width);
-        }
-        else if (item.kind == "button")
-            drawFrame (g, pictures.at ("4500"), 16, 0, x, y, 18);
-        else if (item.kind == "modin")
-            drawFrame (g, pictures.at ("9002"), 20, 31 + 12 * (count % 3), x, y, 20);
-        else if (item.kind == "in" && item.id == 196)
-            drawFrame (g, pictures.at ("9000"), 19, 0, x, y, 19);
     }
     for (const PictureEntry& strip : context.pictures)
     {
@@ -144,7 +158,7 @@ juce::Image panelPreview (const std::map<std::string, juce::Image>& pictures, co
             frame |= 2;
         if (chord.count (toInt (argument (strip, "c"))) > 0)
             frame |= 1;
-        drawFrame (g, pictures.at (strip.id), 126, frame, 200 + toInt (argument (strip, "x")), 57 + toolbarHeight + panelTop ("keyboard"),
+        drawFrame (g, pictures.at (strip.id), 126, frame, 200 + toInt (argument (strip, "x")), 57 + toolbarHeight + panelTop (Panel::keyboard),
                    strip.width);
     }
     // The tracking flap closed, the effects flap half open.

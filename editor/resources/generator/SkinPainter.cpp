@@ -146,7 +146,7 @@ void paintSkin (juce::Graphics& g, const PictureEntry& entry, int, const Picture
     drawCheeks (g, colours, toolbarHeight, panelHeight, 0xc4eec000u + (std::uint32_t) skin);
     drawHeader (g, colours, context.fonts);
 
-    for (const char* panel : { "synth", "sequencer", "keyboard" })
+    for (const Panel panel : allPanels)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.setOrigin (0, toolbarHeight + panelTop (panel));

@@ -15,10 +15,10 @@ juce::Rectangle<int> itemBounds (const LayoutItem& item, const DescriptorTables&
 
 /** Prints the marks of one panel's widgets on the skin (slots, nuts, plates, screens) and
     their labels; origin is the panel's top-left corner. */
-void printPanelWidgets (juce::Graphics& g, const std::string& panel, const SkinColours& colours, const PictureContext& context);
+void printPanelWidgets (juce::Graphics& g, Panel panel, const SkinColours& colours, const PictureContext& context);
 
 /** Prints the module frames of one panel with their titles and accent rules. */
-void printModuleFrames (juce::Graphics& g, const std::string& panel, const SkinColours& colours, const PictureContext& context);
+void printModuleFrames (juce::Graphics& g, Panel panel, const SkinColours& colours, const PictureContext& context);
 
 /** A lid the colour of the skin's frames, with its screws and its title. */
 void drawLid (juce::Graphics& g, juce::Rectangle<float> lid, const SkinColours& colours, const juce::String& title,
