@@ -414,125 +414,136 @@ bool VornakToolbar::isStoredUserBank (int bank)
 void VornakToolbar::rebuildPresetMenus()
 {
     releaseMenus();
-
-    VornakInterface& library = *instrument;
-    bankCount = library.getBankCount();
-    const int storedBanks = std::max (bankCount - 1, 0);
-    leadingFactoryBanks = 0;
-    while (leadingFactoryBanks < storedBanks && ! library.isUserBank (leadingFactoryBanks))
-        ++leadingFactoryBanks;
-    userBanks = 0;
-    for (int b = 0; b < storedBanks; ++b)
-        userBanks += isStoredUserBank (b) ? 1 : 0;
-
-    const int currentBank = library.getCurrentBank();
-    const int currentSubBank = library.getCurrentSubBank();
-    const int currentPreset = library.getCurrentPreset();
+    MenuBuild build = surveyLibrary();
 
     menus.bank = makeMenu (kBankMenu);
     menus.saveAs = makeMenu (kSaveAsMenu);
     setTooltip (*menus.saveAs, "Save As...");
-    long currentBankEntry = -1, currentSubBankEntry = -1, currentPresetEntry = -1;
-
-    for (int bank = 0; bank < bankCount; ++bank)
-    {
-        const bool user = isStoredUserBank (bank);
-        const std::string bankName = bankNameOf (library, bank);
-        COptionMenu* subBanks = makeMenu (kSubBankMenu);
-        COptionMenu* saveAsSubBanks = user ? makeMenu (kSaveAsSubBankMenu) : nullptr;
-        const int subBankCount = std::max (library.getSubBankCount (bank), 0);
-
-        for (int subBank = 0; subBank < subBankCount; ++subBank)
-        {
-            const std::string subBankName = subBankNameOf (library, bank, subBank);
-            const bool current = bank == currentBank && subBank == currentSubBank;
-            COptionMenu* presets = makeMenu (kPresetMenu);
-            COptionMenu* saveAsPresets = user ? makeMenu (kSaveAsPresetMenu) : nullptr;
-            const int presetCount = std::max (library.getPresetCount (bank, subBank), 0);
-            std::string currentPresetName;
-
-            for (int preset = 0; preset < presetCount; ++preset)
-            {
-                const std::string name = presetNameOf (library, bank, subBank, preset);
-                addCommand (presets, name, MenuCommand (MenuCommand::selectPreset, bank, subBank, preset));
-                if (saveAsPresets != nullptr)
-                    addCommand (saveAsPresets, name, MenuCommand (MenuCommand::saveAs, bank, subBank, preset));
-                if (current && preset == currentPreset)
-                    currentPresetName = name;
-            }
-            if (user)
-            {
-                addSeparator (presets);
-                addCommand (presets, kNewPreset, MenuCommand (MenuCommand::newPreset, bank, subBank));
-                if (current && presetCount > 1 && currentPreset >= 0 && currentPreset < presetCount)
-                {
-                    addSeparator (presets);
-                    addCommand (presets, deleteEntry (MenuCommand::deletePreset, currentPresetName),
-                                deleteCommand (MenuCommand::deletePreset, bank, subBank, currentPreset, bankName, subBankName, currentPresetName));
-                }
-                addSeparator (saveAsPresets);
-                addCommand (saveAsPresets, kNewPreset, MenuCommand (MenuCommand::saveAs, bank, subBank, presetCount));
-            }
-            if (current)
-            {
-                menus.preset = presets;
-                currentPresetEntry = currentPreset;
-            }
-
-            if (bank == currentBank && subBank == currentSubBank)
-                currentSubBankEntry = subBank;
-            addSubMenu (subBanks, presets, subBankName);
-            if (saveAsSubBanks != nullptr)
-                addSubMenu (saveAsSubBanks, saveAsPresets, subBankName);
-        }
-
-        if (user)
-        {
-            addSeparator (subBanks);
-            addCommand (subBanks, kNewSubBank, MenuCommand (MenuCommand::newSubBank, bank));
-            if (bank == currentBank && subBankCount > 1 && currentSubBank >= 0 && currentSubBank < subBankCount)
-            {
-                const std::string subBankName = subBankNameOf (library, bank, currentSubBank);
-                addSeparator (subBanks);
-                addCommand (subBanks, deleteEntry (MenuCommand::deleteSubBank, subBankName),
-                            deleteCommand (MenuCommand::deleteSubBank, bank, currentSubBank, -1, bankName, subBankName));
-            }
-            addSeparator (saveAsSubBanks);
-            addCommand (saveAsSubBanks, kNewSubBank, MenuCommand (MenuCommand::saveAs, bank, subBankCount, 0));
-            addSubMenu (menus.saveAs, saveAsSubBanks, bankName);
-        }
-        if (bank == currentBank)
-            menus.subBank = subBanks;
-
-        // Factory banks, then the user's, then the "All" bank, each group apart.
-        if ((bank == leadingFactoryBanks && bank > 0 && bank < storedBanks) || (bank == storedBanks && bank > 0))
-            addSeparator (menus.bank);
-        if (bank == currentBank)
-            currentBankEntry = menus.bank->getNbEntries();
-        addSubMenu (menus.bank, subBanks, bankName);
-    }
+    for (int bank = 0; bank < build.bankCount; ++bank)
+        addBankMenus (bank, build);
 
     addSeparator (menus.bank);
     addCommand (menus.bank, kNewBank, MenuCommand (MenuCommand::newBank));
-    if (isStoredUserBank (currentBank) && userBanks >= 2)
+    if (isStoredUserBank (build.bank) && build.userBanks >= 2)
     {
-        const std::string bankName = bankNameOf (library, currentBank);
+        const std::string bankName = bankNameOf (*instrument, build.bank);
         addSeparator (menus.bank);
         addCommand (menus.bank, deleteEntry (MenuCommand::deleteBank, bankName),
-                    deleteCommand (MenuCommand::deleteBank, currentBank, -1, -1, bankName));
+                    deleteCommand (MenuCommand::deleteBank, build.bank, -1, -1, bankName));
     }
     addSeparator (menus.saveAs);
-    addCommand (menus.saveAs, kNewBank, MenuCommand (MenuCommand::saveAs, bankCount, 0, 0));
+    addCommand (menus.saveAs, kNewBank, MenuCommand (MenuCommand::saveAs, build.bankCount, 0, 0));
 
+    showMenus (build);
+}
+
+VornakToolbar::MenuBuild VornakToolbar::surveyLibrary()
+{
+    VornakInterface& library = *instrument;
+    MenuBuild build;
+    build.bankCount = library.getBankCount();
+    build.storedBanks = std::max (build.bankCount - 1, 0);
+    while (build.leadingFactoryBanks < build.storedBanks && ! library.isUserBank (build.leadingFactoryBanks))
+        ++build.leadingFactoryBanks;
+    for (int b = 0; b < build.storedBanks; ++b)
+        build.userBanks += isStoredUserBank (b) ? 1 : 0;
+    build.bank = library.getCurrentBank();
+    build.subBank = library.getCurrentSubBank();
+    build.preset = library.getCurrentPreset();
+    return build;
+}
+
+void VornakToolbar::addBankMenus (int index, MenuBuild& build)
+{
+    VornakInterface& library = *instrument;
+    const bool user = isStoredUserBank (index);
+    const BankMenus bank { index, user, bankNameOf (library, index), makeMenu (kSubBankMenu),
+                           user ? makeMenu (kSaveAsSubBankMenu) : nullptr };
+    const int subBankCount = std::max (library.getSubBankCount (index), 0);
+    for (int subBank = 0; subBank < subBankCount; ++subBank)
+        addSubBankMenus (bank, subBank, build);
+
+    if (user)
+    {
+        addSeparator (bank.subBanks);
+        addCommand (bank.subBanks, kNewSubBank, MenuCommand (MenuCommand::newSubBank, index));
+        if (index == build.bank && subBankCount > 1 && build.subBank >= 0 && build.subBank < subBankCount)
+        {
+            const std::string subBankName = subBankNameOf (library, index, build.subBank);
+            addSeparator (bank.subBanks);
+            addCommand (bank.subBanks, deleteEntry (MenuCommand::deleteSubBank, subBankName),
+                        deleteCommand (MenuCommand::deleteSubBank, index, build.subBank, -1, bank.name, subBankName));
+        }
+        addSeparator (bank.saveAsSubBanks);
+        addCommand (bank.saveAsSubBanks, kNewSubBank, MenuCommand (MenuCommand::saveAs, index, subBankCount, 0));
+        addSubMenu (menus.saveAs, bank.saveAsSubBanks, bank.name);
+    }
+    if (index == build.bank)
+        menus.subBank = bank.subBanks;
+
+    // Factory banks, then the user's, then the "All" bank, each group apart.
+    if ((index == build.leadingFactoryBanks && index > 0 && index < build.storedBanks) || (index == build.storedBanks && index > 0))
+        addSeparator (menus.bank);
+    if (index == build.bank)
+        build.bankEntry = menus.bank->getNbEntries();
+    addSubMenu (menus.bank, bank.subBanks, bank.name);
+}
+
+void VornakToolbar::addSubBankMenus (const BankMenus& bank, int subBank, MenuBuild& build)
+{
+    VornakInterface& library = *instrument;
+    const std::string subBankName = subBankNameOf (library, bank.index, subBank);
+    const bool current = bank.index == build.bank && subBank == build.subBank;
+    COptionMenu* presets = makeMenu (kPresetMenu);
+    COptionMenu* saveAsPresets = bank.user ? makeMenu (kSaveAsPresetMenu) : nullptr;
+    const int presetCount = std::max (library.getPresetCount (bank.index, subBank), 0);
+    std::string currentPresetName;
+
+    for (int preset = 0; preset < presetCount; ++preset)
+    {
+        const std::string name = presetNameOf (library, bank.index, subBank, preset);
+        addCommand (presets, name, MenuCommand (MenuCommand::selectPreset, bank.index, subBank, preset));
+        if (saveAsPresets != nullptr)
+            addCommand (saveAsPresets, name, MenuCommand (MenuCommand::saveAs, bank.index, subBank, preset));
+        if (current && preset == build.preset)
+            currentPresetName = name;
+    }
+    if (bank.user)
+    {
+        addSeparator (presets);
+        addCommand (presets, kNewPreset, MenuCommand (MenuCommand::newPreset, bank.index, subBank));
+        if (current && presetCount > 1 && build.preset >= 0 && build.preset < presetCount)
+        {
+            addSeparator (presets);
+            addCommand (presets, deleteEntry (MenuCommand::deletePreset, currentPresetName),
+                        deleteCommand (MenuCommand::deletePreset, bank.index, subBank, build.preset, bank.name, subBankName,
+                                       currentPresetName));
+        }
+        addSeparator (saveAsPresets);
+        addCommand (saveAsPresets, kNewPreset, MenuCommand (MenuCommand::saveAs, bank.index, subBank, presetCount));
+    }
+    if (current)
+    {
+        menus.preset = presets;
+        build.presetEntry = build.preset;
+        build.subBankEntry = subBank;
+    }
+    addSubMenu (bank.subBanks, presets, subBankName);
+    if (bank.saveAsSubBanks != nullptr)
+        addSubMenu (bank.saveAsSubBanks, saveAsPresets, subBankName);
+}
+
+void VornakToolbar::showMenus (const MenuBuild& build)
+{
     // The selection's menus, ticked at the selection; an empty menu where the selection
     // names nothing (a store that changed under it).
     if (menus.subBank == nullptr)
         menus.subBank = makeMenu (kSubBankMenu);
     if (menus.preset == nullptr)
         menus.preset = makeMenu (kPresetMenu);
-    const std::pair<COptionMenu*, long> ticks[] = { { menus.bank, currentBankEntry },
-                                                    { menus.subBank, currentSubBankEntry },
-                                                    { menus.preset, currentPresetEntry } };
+    const std::pair<COptionMenu*, long> ticks[] = { { menus.bank, build.bankEntry },
+                                                    { menus.subBank, build.subBankEntry },
+                                                    { menus.preset, build.presetEntry } };
     for (const auto& [menu, entry] : ticks)
     {
         if (entry < 0)

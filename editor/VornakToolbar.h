@@ -2,6 +2,7 @@
 
 #include "AParameterReceptor.h"
 #include "AsyncBoxes.h"
+#include "EditorParameters.h"
 #include "LearnMenuSupport.h"
 #include "PresetTreeListener.h"
 #include "SMToolbarSupport.h"
@@ -53,22 +54,23 @@ public:
     static constexpr int width = 920;
     static constexpr int height = 27;
 
-    /** Control tags: the library's commands, and the editor values they write. */
+    /** Control tags: the library's commands, and the editor values they write (tagged
+        with the index of the parameter they show or write). */
     enum Tag : long
     {
-        kVoiceCount = 254,
-        kBankMenu = 256,
-        kSubBankMenu = 257,
-        kPresetMenu = 258,
-        kMidiChannel = 264,
-        kSkin = 266,
-        kCableAnimation = 272,
-        kShowTop = 273,
-        kShowBottom = 274,
-        kShowAll = 275,
-        kLarger = 276,
-        kSmaller = 277,
-        kSoundMap = 278,
+        kVoiceCount = param::kVoiceCount,
+        kBankMenu = param::kBank,
+        kSubBankMenu = param::kSubBank,
+        kPresetMenu = param::kPreset,
+        kMidiChannel = param::kMidiChannel,
+        kSkin = editorParam::kSkin,
+        kCableAnimation = editorParam::kCableAnimation,
+        kShowTop = editorParam::kShowTop,
+        kShowBottom = editorParam::kShowBottom,
+        kShowAll = editorParam::kShowAll,
+        kLarger = editorParam::kIncreaseHeight,
+        kSmaller = editorParam::kDecreaseHeight,
+        kSoundMap = editorParam::kToggleBrowser,
         kSave = 5000,
         kBankName = 5001,
         kSubBankName = 5002,
@@ -125,8 +127,8 @@ public:
     /** The command dispatcher of every control. */
     void valueChanged (CControl* control) override;
 
-    // AParameterReceptor: the voice count (254) and the MIDI channel (264) shown by their
-    // menus; every change of 278 opens or hides the preset browser's window.
+    // AParameterReceptor: the voice count and the MIDI channel shown by their menus; every
+    // change of the browser's toggle opens or hides the preset browser's window.
     void parameterChanged (int index, float value) override;
     void setLearnState (float) override {}
 
@@ -178,10 +180,42 @@ private:
         COptionMenu* saveAs = nullptr;
     };
 
+    /** What the library's menus are built around: its groups of banks and the selection,
+        with the entries that come to tick it. */
+    struct MenuBuild
+    {
+        int bankCount = 0;
+        /** The banks of the store: all but the last, the "All" bank. */
+        int storedBanks = 0;
+        int leadingFactoryBanks = 0;
+        int userBanks = 0;
+        int bank = -1, subBank = -1, preset = -1;
+        long bankEntry = -1, subBankEntry = -1, presetEntry = -1;
+    };
+
+    /** One bank while its menus are built: its sub-bank menu, and the save-as one of a
+        user's bank. */
+    struct BankMenus
+    {
+        int index;
+        bool user;
+        std::string name;
+        COptionMenu* subBanks;
+        COptionMenu* saveAsSubBanks;
+    };
+
     void createControls();
     template <typename Control>
     Control* place (Control* control, const char* tooltip);
+    /** The bank menu and the save-as menu, each bank's menus within them. */
     void rebuildPresetMenus();
+    MenuBuild surveyLibrary();
+    /** A bank's sub-bank menus with their commands, entered in the bank menus. */
+    void addBankMenus (int bank, MenuBuild& build);
+    /** A sub-bank's preset menus with their commands, entered in the bank's menus. */
+    void addSubBankMenus (const BankMenus& bank, int subBank, MenuBuild& build);
+    /** Ticks the selection in its menus and shows the menus in the toolbar. */
+    void showMenus (const MenuBuild& build);
     void releaseMenus();
     COptionMenu* makeMenu (long tag);
     void addCommand (COptionMenu* menu, const std::string& text, MenuCommand command);
@@ -224,9 +258,6 @@ private:
     std::array<ToolbarTextEdit*, 3> nameEdits {};
     std::map<long, CControl*> controls;
     Menus menus;
-    int bankCount = 0;
-    int leadingFactoryBanks = 0;
-    int userBanks = 0;
 
     bool modified = false;
     std::atomic<bool> menusDirty { false };

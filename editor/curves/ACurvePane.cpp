@@ -9,22 +9,9 @@ namespace vornix {
 
 namespace {
 
-struct ToolEntry
-{
-    const char* name;
-    ACurvePane::ToolState state;
-};
-
-/** The tools in the order of the menu: each entry's name and what its strokes do. */
-constexpr ToolEntry kTools[ACurvePane::toolCount] = {
-    { "Free Drawing", ACurvePane::ToolState::freeDrawing },
-    { "Eraser", ACurvePane::ToolState::eraser },
-    { "Line", ACurvePane::ToolState::line },
-    { "Parable", ACurvePane::ToolState::parableChord },
-    { "Noise", ACurvePane::ToolState::noise },
-    { "Sine", ACurvePane::ToolState::sine },
-    { "Square", ACurvePane::ToolState::square },
-};
+/** The tool menu's entries, in the order of the tools. */
+constexpr const char* kToolNames[ACurvePane::toolCount] = { "Free Drawing", "Eraser", "Line", "Parable",
+                                                            "Noise", "Sine", "Square" };
 
 /** The noise tool adds at most this share of the pointer's height. */
 constexpr float kNoiseDepth = 0.25f;
@@ -53,11 +40,34 @@ double parableShape (double bend, double s) noexcept
     return std::expm1 (-b * s) / std::expm1 (-b);
 }
 
+/** The x interval a drag step covers, from the anchor to the pointer either way. */
+struct Span
+{
+    float lo, hi;
+};
+
+Span spanOf (float a, float b) noexcept
+{
+    return { std::min (a, b), std::max (a, b) };
+}
+
+/** The straight line from (x0, y0) to (x1, y1), exact at both ends. */
+auto straightLine (float x0, float y0, float x1, float y1) noexcept
+{
+    return [x0, y0, x1, y1] (float at) {
+        if (at == x1)
+            return y1;
+        if (at == x0)
+            return y0;
+        return y0 + (y1 - y0) * (at - x0) / (x1 - x0);
+    };
+}
+
 } // namespace
 
 const char* ACurvePane::getToolName (int tool) noexcept
 {
-    return tool >= 0 && tool < toolCount ? kTools[tool].name : "";
+    return tool >= 0 && tool < toolCount ? kToolNames[tool] : "";
 }
 
 ACurvePane::ACurvePane (int w, int h, int verticalBarWidth, int horizontalBarHeight, CColor background, CColor track,
@@ -71,8 +81,8 @@ ACurvePane::ACurvePane (int w, int h, int verticalBarWidth, int horizontalBarHei
     setZooms (getHorizontalZoom(), 1.0f);
 
     auto* menu = new COptionMenu (CRect(), this, 0, nullptr, nullptr, kMultipleCheckStyle);
-    for (const ToolEntry& tool : kTools)
-        menu->addEntry (tool.name);
+    for (const char* name : kToolNames)
+        menu->addEntry (name);
     menu->checkEntryAlone (freeDrawingTool);
     setContextMenu (menu);
 
@@ -126,7 +136,7 @@ void ACurvePane::selectTool (int tool)
         menu->checkEntryAlone (tool);
     if (listener != nullptr)
         listener->toolChanged (tool);
-    toolState = kTools[tool].state;
+    toolState = (ToolState) tool;
 }
 
 void ACurvePane::contextMenuChosen (int index)
@@ -329,124 +339,124 @@ bool ACurvePane::onContentHover (float x, float y, long buttons)
 
 void ACurvePane::dragTo (float x, float y)
 {
-    const float lo = std::min (anchorX, x);
-    const float hi = std::max (anchorX, x);
-    const float x0 = anchorX;
-    const float y0 = anchorY;
-    // The straight line from the anchor to the pointer, exact at both ends.
-    const auto straight = [x0, y0, x, y] (float at) {
-        if (at == x)
-            return y;
-        if (at == x0)
-            return y0;
-        return y0 + (y - y0) * (at - x0) / (x - x0);
-    };
-
     switch (toolState)
     {
-        case ToolState::freeDrawing:
-            if (x == anchorX)
-            {
-                setPoint (x, y);
-                return;
-            }
-            clearInterval (lo, hi);
-            walkInterval (lo, hi, straight);
-            setPoint (hi, straight (hi));
-            anchorX = x;
-            anchorY = y;
-            return;
-
-        case ToolState::line:
-            // The line pivots about the press point, redrawn over the curve as it was.
-            editing = true;
-            restoreBackup();
-            if (x != anchorX)
-            {
-                clearInterval (lo, hi);
-                walkInterval (lo, hi, straight);
-            }
-            setPoint (hi, straight (hi));
-            return;
-
-        case ToolState::parableChord:
-            editing = true;
-            restoreBackup();
-            if (x == anchorX)
-                return;
-            chordX0 = anchorX;
-            chordY0 = anchorY;
-            chordX1 = x;
-            chordY1 = y;
-            drawParable();
-            return;
-
-        case ToolState::parableBend:
-        {
-            if (chordX0 == chordX1 && chordY0 == chordY1)
-                return;
-            // The pointer's signed distance from the chord bends it.
-            const double length = std::hypot ((double) chordX1 - chordX0, (double) chordY1 - chordY0);
-            double d = ((double) x - chordX1) * ((double) chordY0 - chordY1) / length
-                       - ((double) y - chordY1) * ((double) chordX0 - chordX1) / length;
-            if (chordX1 < chordX0)
-                d = -d;
-            const double newBend = d * 100.0 / getYRange();
-            bend = newBend != 0.0 && std::isfinite (newBend) ? (float) std::clamp (newBend, -kMaxBend, kMaxBend) : 0.001f;
-            editing = true;
-            restoreBackup();
-            if (chordX1 == anchorX)
-            {
-                bend = 1.0f;
-                return;
-            }
-            drawParable();
-            return;
-        }
-
-        case ToolState::sine:
-            editing = true;
-            restoreBackup();
-            if (x == anchorX)
-                return;
-            clearInterval (lo, hi);
-            walkInterval (lo, hi, [x0, y0, x, y] (float at) {
-                return (float) (y0 + (y - y0) * std::sin (kTwoPi * ((double) at - x0) / ((double) x - x0)));
-            });
-            setPoint (hi, y0);
-            return;
-
-        case ToolState::square:
-        {
-            editing = true;
-            restoreBackup();
-            if (x == anchorX)
-                return;
-            const float middle = (x0 + x) / 2.0f;
-            clearInterval (lo, hi);
-            walkInterval (lo, hi, [middle, y0, y] (float at) { return at <= middle ? y0 + (y - y0) : y0 - (y - y0); });
-            setPoint (hi, y0);
-            return;
-        }
-
-        case ToolState::noise:
-        {
-            if (x == anchorX)
-                return;
-            std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-            clearInterval (lo, hi);
-            walkInterval (lo, hi, [this, y, &uniform] (float at) {
-                return getBackupValue (at) - y * uniform (noise) * kNoiseDepth;
-            });
-            anchorX = x;
-            anchorY = y;
-            return;
-        }
-
-        case ToolState::eraser:
-            eraseStep (x, y);
-            return;
+        case ToolState::freeDrawing: drawFreely (x, y); return;
+        case ToolState::eraser: eraseStep (x, y); return;
+        case ToolState::line: drawLine (x, y); return;
+        case ToolState::parableChord: drawChord (x, y); return;
+        case ToolState::noise: addNoise (x, y); return;
+        case ToolState::sine: drawSine (x, y); return;
+        case ToolState::square: drawSquare (x, y); return;
+        case ToolState::parableBend: bendChord (x, y); return;
     }
+}
+
+bool ACurvePane::redrawFromBackup (float x)
+{
+    editing = true;
+    restoreBackup();
+    return x != anchorX;
+}
+
+void ACurvePane::drawFreely (float x, float y)
+{
+    if (x == anchorX)
+    {
+        setPoint (x, y);
+        return;
+    }
+    const Span span = spanOf (anchorX, x);
+    const auto line = straightLine (anchorX, anchorY, x, y);
+    clearInterval (span.lo, span.hi);
+    walkInterval (span.lo, span.hi, line);
+    setPoint (span.hi, line (span.hi));
+    anchorX = x;
+    anchorY = y;
+}
+
+void ACurvePane::drawLine (float x, float y)
+{
+    // The line pivots about the press point, redrawn over the curve as it was.
+    const Span span = spanOf (anchorX, x);
+    const auto line = straightLine (anchorX, anchorY, x, y);
+    if (redrawFromBackup (x))
+    {
+        clearInterval (span.lo, span.hi);
+        walkInterval (span.lo, span.hi, line);
+    }
+    setPoint (span.hi, line (span.hi));
+}
+
+void ACurvePane::drawChord (float x, float y)
+{
+    if (! redrawFromBackup (x))
+        return;
+    chordX0 = anchorX;
+    chordY0 = anchorY;
+    chordX1 = x;
+    chordY1 = y;
+    drawParable();
+}
+
+void ACurvePane::bendChord (float x, float y)
+{
+    if (chordX0 == chordX1 && chordY0 == chordY1)
+        return;
+    // The pointer's signed distance from the chord bends it.
+    const double length = std::hypot ((double) chordX1 - chordX0, (double) chordY1 - chordY0);
+    double d = ((double) x - chordX1) * ((double) chordY0 - chordY1) / length
+               - ((double) y - chordY1) * ((double) chordX0 - chordX1) / length;
+    if (chordX1 < chordX0)
+        d = -d;
+    const double newBend = d * 100.0 / getYRange();
+    bend = newBend != 0.0 && std::isfinite (newBend) ? (float) std::clamp (newBend, -kMaxBend, kMaxBend) : 0.001f;
+    if (! redrawFromBackup (chordX1))
+    {
+        bend = 1.0f;
+        return;
+    }
+    drawParable();
+}
+
+void ACurvePane::drawSine (float x, float y)
+{
+    if (! redrawFromBackup (x))
+        return;
+    const Span span = spanOf (anchorX, x);
+    const float x0 = anchorX;
+    const float y0 = anchorY;
+    clearInterval (span.lo, span.hi);
+    walkInterval (span.lo, span.hi, [x0, y0, x, y] (float at) {
+        return (float) (y0 + (y - y0) * std::sin (kTwoPi * ((double) at - x0) / ((double) x - x0)));
+    });
+    setPoint (span.hi, y0);
+}
+
+void ACurvePane::drawSquare (float x, float y)
+{
+    if (! redrawFromBackup (x))
+        return;
+    const Span span = spanOf (anchorX, x);
+    const float y0 = anchorY;
+    const float middle = (anchorX + x) / 2.0f;
+    clearInterval (span.lo, span.hi);
+    walkInterval (span.lo, span.hi, [middle, y0, y] (float at) { return at <= middle ? y0 + (y - y0) : y0 - (y - y0); });
+    setPoint (span.hi, y0);
+}
+
+void ACurvePane::addNoise (float x, float y)
+{
+    if (x == anchorX)
+        return;
+    const Span span = spanOf (anchorX, x);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    clearInterval (span.lo, span.hi);
+    walkInterval (span.lo, span.hi, [this, y, &uniform] (float at) {
+        return getBackupValue (at) - y * uniform (noise) * kNoiseDepth;
+    });
+    anchorX = x;
+    anchorY = y;
 }
 
 void ACurvePane::drawParable()

@@ -33,31 +33,30 @@ public:
     /** Ordered from x to y; x keys are always on the grid. */
     using Curve = std::map<float, float>;
 
-    /** The tools by their menu entry (and the curve window's tool buttons). */
-    enum Tool
-    {
-        freeDrawingTool = 0,
-        eraserTool,
-        lineTool,
-        parableTool,
-        noiseTool,
-        sineTool,
-        squareTool,
-        toolCount
-    };
-
-    /** What a stroke does; a parable takes two strokes, the chord and then its bend. */
+    /** What a stroke does, numbered as the tool menu's entries and the curve window's tool
+        buttons (whose pictures follow this order). The parable takes two strokes: its menu
+        entry starts the chord, and the bend that follows has no entry of its own. */
     enum class ToolState
     {
         freeDrawing = 0,
-        line = 1,
-        parableChord = 2,
-        parableBend = 3,
-        sine = 4,
-        noise = 5,
-        square = 6,
-        eraser = 7
+        eraser,
+        line,
+        parableChord,
+        noise,
+        sine,
+        square,
+        parableBend
     };
+
+    /** The tool menu's entries (and tool buttons) by the tool they choose. */
+    static constexpr int freeDrawingTool = (int) ToolState::freeDrawing;
+    static constexpr int eraserTool = (int) ToolState::eraser;
+    static constexpr int lineTool = (int) ToolState::line;
+    static constexpr int parableTool = (int) ToolState::parableChord;
+    static constexpr int noiseTool = (int) ToolState::noise;
+    static constexpr int sineTool = (int) ToolState::sine;
+    static constexpr int squareTool = (int) ToolState::square;
+    static constexpr int toolCount = (int) ToolState::parableBend;
 
     /** The undo history keeps the current curve and this many before it. */
     static constexpr int kUndoSteps = 256;
@@ -175,7 +174,18 @@ private:
     void restoreBackup() { curve = backup; }
     /** The chord's drawing with the current bend, which then returns to 1. */
     void drawParable();
+    /** One drag step of the stroke in progress, by its tool. */
     void dragTo (float x, float y);
+    void drawFreely (float x, float y);
+    void drawLine (float x, float y);
+    void drawChord (float x, float y);
+    void bendChord (float x, float y);
+    void drawSine (float x, float y);
+    void drawSquare (float x, float y);
+    void addNoise (float x, float y);
+    /** Starts a drag step of a tool that redraws its shape over the curve as it was at the
+        press; false while the pointer is back at the press's x (nothing to draw). */
+    bool redrawFromBackup (float x);
     void tellHistory();
     void pushUndo();
 
