@@ -98,8 +98,8 @@ public:
     // EditorOperations (any thread; see the class's note on threads)
 
     /** Passes the value (or, from 100000 on, the learn state of index - 100000) to the
-        widgets; 273 to 275 choose the page at the next idle, 276 and 277 change the height
-        of the whole page. */
+        widgets; editorParam::kShowTop to kShowAll choose the page at the next idle,
+        kIncreaseHeight and kDecreaseHeight change the height of the whole page. */
     void setParameter (int index, float value) override;
     void showNoteOn (int note) override;
     void showNoteOff (int note) override;
