@@ -251,8 +251,7 @@ TEST_F (JuceHostedEditor, NamesTypedIntoTheToolbarRenameThePresetTheSubBankAndTh
     const auto toolbarOf = [] (const juce::Image& frame) { return frame.getClippedImage ({ 0, 0, frame.getWidth(), 27 }); };
     const juce::Image firstToolbar = toolbarOf (expectedEditorFrame());
 
-    juce::Image screen;
-    juce::Point<int> editorPosition;
+    juce::Image toolbar;
     {
         juce::ScopedJuceInitialiser_GUI juce;
         std::unique_ptr<juce::AudioPluginInstance> instance = load();
@@ -260,13 +259,14 @@ TEST_F (JuceHostedEditor, NamesTypedIntoTheToolbarRenameThePresetTheSubBankAndTh
         {
             HostEditorWindow host (*instance);
             ASSERT_NE (nullptr, host.editor);
-            editorPosition = host.editor->getScreenPosition();
+            const juce::Point<int> editorPosition = host.editor->getScreenPosition();
             ToolbarUser user (display, pointer, editorPosition, [] (int milliseconds) { runHostFor (milliseconds); });
             ASSERT_TRUE (user.waitFor ([&] { return countDifferences (display.takeScreenshot(), editorPosition, firstToolbar) == 0; }))
                 << "the editor does not show";
             ASSERT_NO_FATAL_FAILURE (user.renameEverything (dataHome));
-            screen = display.takeScreenshot();
-            saveArtefact (screen, "editor-juce-host-renamed.png");
+            // The names reach the disk a moment before the screen.
+            toolbar = user.steadyShot();
+            saveArtefact (display.takeScreenshot(), "editor-juce-host-renamed.png");
             // The preset menu, to look at, and closed again.
             ASSERT_TRUE (user.click (toolbarSpots::presetMenu));
             saveArtefact (display.takeScreenshot(), "editor-juce-host-renamed-preset-menu.png");
@@ -277,7 +277,7 @@ TEST_F (JuceHostedEditor, NamesTypedIntoTheToolbarRenameThePresetTheSubBankAndTh
         instance.reset();
     }
     // The toolbar shows the new names as the editor draws them on the store as it now stands.
-    EXPECT_EQ (0, countDifferences (screen, editorPosition, toolbarOf (expectedEditorFrame (true))));
+    EXPECT_EQ (0, countDifferences (toolbar, {}, toolbarOf (expectedEditorFrame (true))));
 }
 
 } // namespace

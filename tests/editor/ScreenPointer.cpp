@@ -33,22 +33,29 @@ ScreenPointer::~ScreenPointer()
         XCloseDisplay (asDisplay (display));
 }
 
+void ScreenPointer::done()
+{
+    // A round trip, not a flush: when an action returns the server has made its events, so a
+    // window on another connection that syncs afterwards finds them waiting.
+    XSync (asDisplay (display), False);
+}
+
 void ScreenPointer::moveTo (juce::Point<int> screenPosition)
 {
     XTestFakeMotionEvent (asDisplay (display), -1, screenPosition.x, screenPosition.y, CurrentTime);
-    XFlush (asDisplay (display));
+    done();
 }
 
 void ScreenPointer::press()
 {
     XTestFakeButtonEvent (asDisplay (display), Button1, True, CurrentTime);
-    XFlush (asDisplay (display));
+    done();
 }
 
 void ScreenPointer::release()
 {
     XTestFakeButtonEvent (asDisplay (display), Button1, False, CurrentTime);
-    XFlush (asDisplay (display));
+    done();
 }
 
 void ScreenPointer::typeKey (unsigned long keySymbol)
@@ -63,7 +70,7 @@ void ScreenPointer::typeChord (const std::vector<unsigned long>& keySymbols)
         XTestFakeKeyEvent (d, XKeysymToKeycode (d, (KeySym) key), True, CurrentTime);
     for (auto key = keySymbols.rbegin(); key != keySymbols.rend(); ++key)
         XTestFakeKeyEvent (d, XKeysymToKeycode (d, (KeySym) *key), False, CurrentTime);
-    XFlush (d);
+    done();
 }
 
 void ScreenPointer::typeText (const std::string& text)

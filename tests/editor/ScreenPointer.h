@@ -36,6 +36,8 @@ public:
     void typeText (const std::string& text);
 
 private:
+    void done();
+
     void* display = nullptr;   // Display*
     bool available = false;
 };

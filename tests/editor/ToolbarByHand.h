@@ -160,7 +160,6 @@ public:
         }
     }
 
-private:
     /** The editor's window once the screen stays the same for a moment: what the last
         action changed is drawn. */
     juce::Image steadyShot()
@@ -175,6 +174,7 @@ private:
         return settled;
     }
 
+private:
     /** The editor's window as the screen shows it, with what opens below the toolbar. */
     juce::Image shot() const { return display.takeScreenshot (juce::Rectangle<int> (windowOrigin.x, windowOrigin.y, 920, 300)); }
 

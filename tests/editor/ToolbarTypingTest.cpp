@@ -117,6 +117,9 @@ protected:
         ASSERT_TRUE (idleUntil ([edit] { return edit->isEditing(); })) << "the click opens no field";
         afterOpening();
         typing();
+        // A user's click comes a moment after the typing: a host that keeps the keyboard has
+        // handed the typed keys on by then.
+        idle();
         switch (ending)
         {
             case NameEnding::returnKey: user.typeKey (XK_Return); break;

@@ -4,6 +4,7 @@
 // check runs at exit) nor a thread behind.
 
 #include "presets/TestFolders.h"
+#include "support/WaitUntil.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -96,7 +97,9 @@ TEST_F (JuceHostedLifetime, TenInstancesComeAndGoWithoutLeavingAThread)
         instance->releaseResources();
     }
 
-    EXPECT_EQ (threads, countThreads());
+    // A joined thread leaves the process's task list a moment after its join returns.
+    EXPECT_TRUE (waitUntil ([&] { return countThreads() == threads; }, [] {}))
+        << countThreads() << " threads where " << threads << " were";
     EXPECT_TRUE (dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs").loadFileAsString().contains ("configimported:1"));
 }
 
