@@ -131,7 +131,7 @@ void MainWindow::restoreWindowPosition (juce::PropertiesFile& file)
 void MainWindow::saveWindowPosition (juce::PropertiesFile& file)
 {
     // Where the user sees it: JUCE may not have heard yet of the window manager's last move.
-    const auto position = isShowing() ? WindowPlacement::getShownPosition (*this) : getPosition();
+    const auto position = isShowing() ? placement.getShownPosition() : getPosition();
     file.setValue (settingsKeys::windowX, position.x);
     file.setValue (settingsKeys::windowY, position.y);
 }
@@ -169,7 +169,7 @@ void MainWindow::componentMovedOrResized (juce::Component& component, bool, bool
 
     // Where the window is, not where JUCE last heard it was: the top-left corner stays put.
     const juce::ScopedValueSetter<bool> guard (resizeGuard, true);
-    setBounds (container->getLocalBounds().withPosition (isShowing() ? WindowPlacement::getShownPosition (*this) : getPosition()));
+    setBounds (container->getLocalBounds().withPosition (isShowing() ? placement.getShownPosition() : getPosition()));
 }
 
 void MainWindow::showAudioSettings()

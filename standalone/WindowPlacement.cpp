@@ -1,4 +1,4 @@
-// JUCE's X11 declarations, for asking the window to look at its frame.
+// JUCE's X11 declarations, for asking the X server where the window is.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,6 +15,59 @@ constexpr int checkInterval = 20;
 constexpr int unframedChecksMax = 30000 / checkInterval;
 constexpr int settledChecksMax = 500 / checkInterval;
 
+} // namespace
+
+/**
+    JUCE reads its events only when its connection's socket has data. A round trip of ours on
+    its connection would take the events waiting there into Xlib's queue, where JUCE would not
+    see them until something else arrived: among them the window's configuration, which this
+    object waits for. The questions asked here go through a connection of their own.
+*/
+class WindowPlacement::ServerConnection
+{
+public:
+    ServerConnection()
+    {
+        auto* x11 = juce::XWindowSystem::getInstance();
+        if (::Display* juces = x11 != nullptr ? x11->getDisplay() : nullptr)
+            display = XOpenDisplay (XDisplayString (juces));
+    }
+
+    ~ServerConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    ::Display* display = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (ServerConnection)
+};
+
+WindowPlacement::WindowPlacement (juce::Component& w)
+    : window (w), server (std::make_unique<ServerConnection>())
+{
+}
+
+WindowPlacement::~WindowPlacement() = default;
+
+juce::Point<int> WindowPlacement::getShownPosition() const
+{
+    auto* peer = window.getPeer();
+    ::Display* display = server->display;
+
+    if (peer == nullptr || display == nullptr)
+        return window.getScreenPosition();
+
+    int x = 0, y = 0;
+    ::Window child = 0;
+
+    if (! XTranslateCoordinates (display, (::Window) peer->getNativeHandle(), XDefaultRootWindow (display), 0, 0, &x, &y, &child))
+        return window.getScreenPosition();
+
+    return juce::Point<int> (x, y) / peer->getPlatformScaleFactor();
+}
+
 /**
     Has JUCE read where the window is and its frame. JUCE learns them only as it hears that
     its window was configured, and a window shown at its final size and place may hear
@@ -22,52 +75,21 @@ constexpr int settledChecksMax = 500 / checkInterval;
     a position it sets for the frame's, and a window it resizes jumps by the frame. The
     window is told it was configured, and JUCE reads both from the X server.
 */
-void readWindowFromServer (juce::ComponentPeer& peer)
-{
-    auto* x11 = juce::XWindowSystem::getInstance();
-    ::Display* display = x11 != nullptr ? x11->getDisplay() : nullptr;
-
-    if (display == nullptr)
-        return;
-
-    const auto window = (::Window) peer.getNativeHandle();
-    XEvent event {};
-    event.xconfigure.type = ConfigureNotify;
-    event.xconfigure.event = window;
-    event.xconfigure.window = window;
-
-    const juce::XWindowSystemUtilities::ScopedXLock xLock;
-    auto* symbols = juce::X11Symbols::getInstance();
-    symbols->xSendEvent (display, window, False, StructureNotifyMask, &event);
-    symbols->xFlush (display);
-}
-
-} // namespace
-
-juce::Point<int> WindowPlacement::getShownPosition (const juce::Component& window)
+void WindowPlacement::readWindowFromServer() const
 {
     auto* peer = window.getPeer();
-    auto* x11 = juce::XWindowSystem::getInstance();
-    ::Display* display = x11 != nullptr ? x11->getDisplay() : nullptr;
+    ::Display* display = server->display;
 
     if (peer == nullptr || display == nullptr)
-        return window.getScreenPosition();
+        return;
 
-    const juce::XWindowSystemUtilities::ScopedXLock xLock;
-    auto* symbols = juce::X11Symbols::getInstance();
-    int x = 0, y = 0;
-    ::Window child = 0;
-
-    if (! symbols->xTranslateCoordinates (display, (::Window) peer->getNativeHandle(), symbols->xDefaultRootWindow (display),
-                                          0, 0, &x, &y, &child))
-        return window.getScreenPosition();
-
-    return juce::Point<int> (x, y) / peer->getPlatformScaleFactor();
-}
-
-WindowPlacement::WindowPlacement (juce::Component& w)
-    : window (w)
-{
+    const auto handle = (::Window) peer->getNativeHandle();
+    XEvent event {};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = handle;
+    event.xconfigure.window = handle;
+    XSendEvent (display, handle, False, StructureNotifyMask, &event);
+    XFlush (display);
 }
 
 void WindowPlacement::place (juce::Point<int> position)
@@ -91,7 +113,7 @@ void WindowPlacement::timerCallback()
 
     if (! frame)
     {
-        readWindowFromServer (*peer);
+        readWindowFromServer();
 
         if (++unframedChecks > unframedChecksMax)
             stopTimer();
@@ -99,7 +121,7 @@ void WindowPlacement::timerCallback()
         return;
     }
 
-    const auto offset = getShownPosition (window) - placement;
+    const auto offset = getShownPosition() - placement;
 
     if (offset == juce::Point<int>())
     {
@@ -119,7 +141,7 @@ void WindowPlacement::timerCallback()
 
     // JUCE sets nothing when it believes the window is there already: it reads where it is first.
     if (window.getScreenPosition() == placement)
-        readWindowFromServer (*peer);
+        readWindowFromServer();
     else
         window.setTopLeftPosition (placement);
 }

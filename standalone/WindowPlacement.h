@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace standalone {
 
 /**
@@ -19,19 +21,25 @@ class WindowPlacement : private juce::Timer
 public:
     /** Watches the window (not owned), which must outlive this object. */
     explicit WindowPlacement (juce::Component& window);
+    ~WindowPlacement() override;
 
     /** Puts the window's content at the screen position and watches it land there. */
     void place (juce::Point<int> position);
 
-    /** Where the top-level window's content is on the screen now, as the X server has it.
-        JUCE's own idea of it, made from the notifications it heard, may lag behind while the
-        window manager frames and places the window. */
-    static juce::Point<int> getShownPosition (const juce::Component& window);
+    /** Where the window's content is on the screen now, as the X server has it. JUCE's own
+        idea of it, made from the notifications it heard, may lag behind while the window
+        manager frames and places the window. */
+    juce::Point<int> getShownPosition() const;
 
 private:
     void timerCallback() override;
+    void readWindowFromServer() const;
+
+    /** A connection of this object's own to JUCE's X server. */
+    class ServerConnection;
 
     juce::Component& window;
+    std::unique_ptr<ServerConnection> server;
     juce::Point<int> placement;
     int unframedChecks = 0;
     int settledChecks = 0;
