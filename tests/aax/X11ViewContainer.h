@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace vornix::test {
@@ -16,6 +18,8 @@ public:
     {
         type = AAX_eViewContainer_Type_HWND;
         nativeWindow = window;
+        if (display == nullptr)
+            ADD_FAILURE() << "the host's view finds no display " << displayName;
     }
 
     ~X11ViewContainer()
@@ -30,6 +34,8 @@ public:
     AAX_Result SetViewSize (AAX_Point& size) override
     {
         HostViewContainer::SetViewSize (size);
+        if (display == nullptr)
+            return AAX_ERROR_NULL_OBJECT;
         XResizeWindow (display, reinterpret_cast<Window> (nativeWindow), static_cast<unsigned> (size.horz), static_cast<unsigned> (size.vert));
         XSync (display, False);
         return AAX_SUCCESS;

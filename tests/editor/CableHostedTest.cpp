@@ -229,20 +229,31 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
         if (still)
             break;
     }
-    const juce::Point<int> before = editor.getScreenPosition();
+    const juce::Point<int> home = editor.getScreenPosition();
     const auto window = (unsigned long) (juce::pointer_sized_int) host->window.getWindowHandle();
-    // A busy window manager may drop the request: it is asked again.
-    const auto moved = [&] { return editor.getScreenPosition().x >= before.x + 100; };
-    for (int attempt = 0; attempt < 3 && ! moved(); ++attempt)
-    {
-        display.moveWindow (window, before.x + 100, before.y);
-        pumpMessagesUntil (moved, 4000);
-    }
-    ASSERT_EQ (before.x + 100, editor.getScreenPosition().x);
+    const auto moveTo = [&] (int x) {
+        // A busy window manager may drop the request: it is asked again.
+        const auto moved = [&] { return editor.getScreenPosition().x == x; };
+        for (int attempt = 0; attempt < 3 && ! moved(); ++attempt)
+        {
+            display.moveWindow (window, x, home.y);
+            pumpMessagesUntil (moved, 4000);
+        }
+        return moved();
+    };
     // The swing shows at the panel's next animated redraws, however late a busy machine
-    // delivers the move to the editor.
+    // delivers the move to the editor. A machine so busy that the editor's ticks come
+    // seconds apart runs the physics past the swing before it draws: the window goes back
+    // and moves again until a swing is seen.
     juce::Image swinging = editorPicture();
-    pumpMessagesUntil ([&] { swinging = editorPicture(); return cableShapeDifferences (atRest, swinging) > 40; }, 4000);
+    bool swung = false;
+    for (int attempt = 0; attempt < 4 && ! swung; ++attempt)
+    {
+        ASSERT_TRUE (moveTo (home.x)) << "the window does not move back";
+        pumpMessagesUntil ([&] { return cableShapeDifferences (atRest, editorPicture()) < 10; }, 10000);
+        ASSERT_TRUE (moveTo (home.x + 100)) << "the window does not move";
+        swung = pumpMessagesUntil ([&] { swinging = editorPicture(); return cableShapeDifferences (atRest, swinging) > 40; }, 4000);
+    }
     saveArtefact (swinging, "cables-juce-host-swinging.png");
     EXPECT_GT (cableShapeDifferences (atRest, swinging), 40) << "the cable did not swing";
     pumpMessagesUntil ([&] { return cableShapeDifferences (atRest, editorPicture()) < 10; }, 10000);
