@@ -259,7 +259,9 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
             screen = display.takeScreenshot (editor.getScreenBounds());
             saveArtefact (screen, "synth-panel-juce-host-skin-" + juce::String (skin + 1) + ".png");
             if (previous.isValid())
+            {
                 EXPECT_NE (previous.getPixelAt (20, 600), screen.getPixelAt (20, 600)) << "skin " << skin << " looks as the last";
+            }
             previous = screen;
         }
         for (const auto& [input, output] : cables)

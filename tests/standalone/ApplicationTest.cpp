@@ -107,9 +107,11 @@ void expectWholeAndInside (juce::Component& parent)
             << child->getName() << " at " << child->getBounds().toString() << " in " << parent.getLocalBounds().toString();
 
         if (auto* label = dynamic_cast<juce::Label*> (child))
+        {
             EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()) + (float) label->getBorderSize().getLeftAndRight(),
                        (float) label->getWidth())
                 << "\"" << label->getText() << "\" is cut";
+        }
 
         // What a view shows scrolls within it.
         if (dynamic_cast<juce::Viewport*> (child) == nullptr)
