@@ -304,9 +304,15 @@ TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
                 return false;
             };
         };
-        // The editor settles in the host's window, as the other hosted tests let it, before a
-        // click can reach it.
-        runHostFor (1500);
+        // A click reaches the editor once its panel shows in the host's window.
+        ASSERT_TRUE (patiently ([&] {
+            const juce::Image now = shown ({ 0, kSynthTop, 900, 400 });
+            for (int y = 0; y < now.getHeight(); ++y)
+                for (int x = 0; x < now.getWidth(); ++x)
+                    if (now.getPixelAt (x, y) != now.getPixelAt (0, 0))
+                        return true;
+            return false;
+        })) << "the panel never showed";
         const auto click = [&] (juce::Point<int> panel) {
             pointer.moveTo (onScreen (editor, panel));
             runHostFor (100);
