@@ -199,12 +199,15 @@ protected:
     /** One editor tick: JUCE's messages, the widgets, the toolbar. */
     void tick() { vornix->tick(); }
 
+    /** Runs JUCE's messages for a while. Only while an editor is open is the test's thread
+        JUCE's; otherwise the plug-in's own message thread runs them, and JUCE's loop must
+        not run on two threads at once. */
     void pumpMessages (int milliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         while (juce::Time::getMillisecondCounter() < end)
         {
-            while (juce::dispatchNextMessageOnSystemQueue (true))
+            while (juce::MessageManager::getInstance()->isThisTheMessageThread() && juce::dispatchNextMessageOnSystemQueue (true))
             {
             }
             if (vornix.has_value() && editor().isOpen())
