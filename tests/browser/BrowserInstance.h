@@ -3,6 +3,7 @@
 #include "editor/ScreenPointer.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 
 #include <CMapLookAndFeel.h>
 #include <CVornix.h>
@@ -130,10 +131,15 @@ protected:
         ASSERT_EQ (juce::String (PresetMapBuilder::getStepMessage (3)), builder.getStatusMessage());
     }
 
-    /** Runs JUCE's messages until done holds; false when it never does. */
+    /** Runs JUCE's messages and window events until done holds; false when it never does.
+        They run as the host's idle calls run them: JUCE alone would leave a press that one
+        of its own round trips to the X server read early waiting until some other event
+        arrived. */
     bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
     {
-        return pumpMessagesUntil (done, timeoutMilliseconds);
+        if (uiThread == nullptr)
+            return pumpMessagesUntil (done, timeoutMilliseconds);
+        return waitUntil (done, [this] { uiThread->dispatchPending(); }, std::chrono::milliseconds (timeoutMilliseconds));
     }
 
     /**
