@@ -114,8 +114,7 @@ class HostedCables : public JuceHostedEditor
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
-        ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
+        ASSERT_NO_FATAL_FAILURE (JuceHostedEditor::SetUp());
         instance = load();
         ASSERT_NE (nullptr, instance);
         host = std::make_unique<HostEditorWindow> (*instance);
@@ -132,8 +131,6 @@ protected:
         instance.reset();
     }
 
-    VirtualDisplay display;
-    ScreenPointer pointer { display.getName() };
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<HostEditorWindow> host;

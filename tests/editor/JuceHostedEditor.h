@@ -1,7 +1,10 @@
 #pragma once
 
-#include "support/MessagePump.h"
+#include "ScreenPointer.h"
 #include "presets/StoreFixture.h"
+#include "support/MessagePump.h"
+#include "support/VirtualDisplay.h"
+#include "vst/PlayablePatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,6 +13,8 @@
 #endif
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vornix::test {
 
@@ -62,7 +67,8 @@ inline void* effectOf (juce::AudioPluginInstance& instance)
     return visitor.effect;
 }
 
-/** The plug-in keeps its settings and its preset store in a data folder of the test's own. */
+/** The plug-in keeps its settings and its preset store in a data folder of the test's own,
+    and shows on a display of the test's own, where the user's pointer and keyboard act. */
 class JuceHostedEditor : public StoreFixture
 {
 public:
@@ -71,6 +77,20 @@ public:
     static constexpr int kBlock = 512;
 
 protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
+    }
+
+    /** The user's store: bank "Mine" with sub-bank "Keys" holding the presets named. The
+        first, which the plug-in starts on, plays square waves at the keys' pitches. */
+    void writeKeys (const std::vector<std::string>& presets)
+    {
+        writeTree ({ { "Mine", false, { { "Keys", presets } } } });
+        writeBytes ("save\\P0\\B0\\I0\\Parametres", kPlayablePatch);
+    }
+
     /** Vornix2.so as JUCE's VST 2 hosting opens it (JUCE must be initialised). */
     static std::unique_ptr<juce::AudioPluginInstance> load()
     {
@@ -92,6 +112,9 @@ protected:
             instance->prepareToPlay (kRate, kBlock);
         return instance;
     }
+
+    VirtualDisplay display;
+    ScreenPointer pointer { display.getName() };
 };
 
 } // namespace vornix::test

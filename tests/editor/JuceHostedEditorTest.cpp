@@ -22,11 +22,7 @@ namespace {
 
 TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
     // The pointer rests away from the window: over a widget it would show a hover popup.
-    ScreenPointer pointer (display.getName());
-    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
     pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
     const juce::Image expected = expectedEditorFrame();
 
@@ -81,15 +77,9 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
 
 TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
-    ScreenPointer pointer (display.getName());
-    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
-
     // The user's first preset, which the plug-in starts on, plays square waves at the keys'
     // pitches.
-    writeTree ({ { "Mine", false, { { "Keys", { "Square" } } } } });
-    writeBytes ("save\\P0\\B0\\I0\\Parametres", kPlayablePatch);
+    writeKeys ({ "Square" });
 
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<juce::AudioPluginInstance> instance = loadToPlay();
@@ -154,16 +144,8 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
 
 TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenuChangesTheSound)
 {
-    VirtualDisplay display;
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual X display (Xvfb)";
-    ScreenPointer pointer (display.getName());
-    if (! pointer.isAvailable())
-        GTEST_SKIP() << "no XTest extension on the display";
-
     // Two presets of one sub-bank: the first plays, the second is the same sound turned down.
-    writeTree ({ { "Mine", false, { { "Keys", { "Square", "Soft" } } } } });
-    writeBytes ("save\\P0\\B0\\I0\\Parametres", kPlayablePatch);
+    writeKeys ({ "Square", "Soft" });
     writeBytes ("save\\P0\\B0\\I1\\Parametres", juce::String (kPlayablePatch).replace ("VOLUME_GENERAL 0.55", "VOLUME_GENERAL 0.1").toStdString());
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -243,10 +225,6 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
 
 TEST_F (JuceHostedEditor, NamesTypedIntoTheToolbarRenameThePresetTheSubBankAndTheBank)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
-    ScreenPointer pointer (display.getName());
-    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
     ASSERT_NO_FATAL_FAILURE (writeFirstPreset (dataHome));
     const auto toolbarOf = [] (const juce::Image& frame) { return frame.getClippedImage ({ 0, 0, frame.getWidth(), 27 }); };
     const juce::Image firstToolbar = toolbarOf (expectedEditorFrame());

@@ -36,11 +36,6 @@ class HostedSequencer : public JuceHostedEditor
 
 TEST_F (HostedSequencer, ADragOnAStepChangesTheHostsParameterAndTheHostsProgramMovesItBack)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
-    ScreenPointer pointer (display.getName());
-    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
-
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<juce::AudioPluginInstance> instance = load();
     ASSERT_NE (nullptr, instance);

@@ -150,15 +150,9 @@ class HostedSynthPanel : public JuceHostedEditor
 
 TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsEachSkin)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
-    ScreenPointer pointer (display.getName());
-    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
-
     // Two presets: the first plays square waves through the low-pass filter, the second
     // opens the filter almost all the way.
-    writeTree ({ { "Mine", false, { { "Keys", { "Square", "Bright" } } } } });
-    writeBytes ("save\\P0\\B0\\I0\\Parametres", kPlayablePatch);
+    writeKeys ({ "Square", "Bright" });
     writeBytes ("save\\P0\\B0\\I1\\Parametres", std::string (kPlayablePatch) + "COARSE_TUNE_FILTER 0.9\n");
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -274,12 +268,7 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
 
 TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
-    ScreenPointer pointer (display.getName());
-    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
-    writeTree ({ { "Mine", false, { { "Keys", { "Square" } } } } });
-    writeBytes ("save\\P0\\B0\\I0\\Parametres", kPlayablePatch);
+    writeKeys ({ "Square" });
 
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<juce::AudioPluginInstance> instance = load();
