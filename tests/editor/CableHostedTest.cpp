@@ -109,32 +109,15 @@ int cableShapeDifferences (const juce::Image& a, const juce::Image& b)
 
 /** The plug-in in the host's editor window on the bottom page, which shows the keyboard's
     jacks, on a display of the test's own with its pointer and keyboard. */
-class HostedCables : public JuceHostedEditor
+class HostedCables : public PluginInHostsWindow
 {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE (JuceHostedEditor::SetUp());
-        instance = load();
-        ASSERT_NE (nullptr, instance);
-        host = std::make_unique<HostEditorWindow> (*instance);
-        ASSERT_NE (nullptr, host->editor);
-        effect = effectOf (*instance);
-        ASSERT_NE (nullptr, effect);
+        ASSERT_NO_FATAL_FAILURE (openInHost());
         setParameterThroughPlugin (effect, editorParam::kShowBottom, 1.0f);
     }
-
-    void TearDown() override
-    {
-        host.reset();
-        runHostFor (100);
-        instance.reset();
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    std::unique_ptr<HostEditorWindow> host;
-    void* effect = nullptr;
 };
 
 TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheWindowSwingsIt)

@@ -117,4 +117,36 @@ protected:
     ScreenPointer pointer { display.getName() };
 };
 
+/** The plug-in loaded and its editor open in a host's window once the test has written the
+    store; at the end the host closes the window and unloads the plug-in. */
+class PluginInHostsWindow : public JuceHostedEditor
+{
+protected:
+    /** Loads the plug-in (prepared to play, when asked) and opens its editor in a window of
+        the host's: instance, host and effect. */
+    void openInHost (bool preparedToPlay = false)
+    {
+        instance = preparedToPlay ? loadToPlay() : load();
+        ASSERT_NE (nullptr, instance);
+        host = std::make_unique<HostEditorWindow> (*instance);
+        ASSERT_NE (nullptr, host->editor);
+        effect = effectOf (*instance);
+        ASSERT_NE (nullptr, effect);
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        runHostFor (100);
+        if (instance != nullptr)
+            instance->releaseResources();
+        instance.reset();
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<HostEditorWindow> host;
+    void* effect = nullptr;
+};
+
 } // namespace vornix::test

@@ -144,7 +144,7 @@ bool cableBelow (const juce::Image& screen, juce::Point<int> a, juce::Point<int>
     return false;
 }
 
-class HostedSynthPanel : public JuceHostedEditor
+class HostedSynthPanel : public PluginInHostsWindow
 {
 };
 
@@ -155,9 +155,8 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
     writeKeys ({ "Square", "Bright" });
     writeBytes ("save\\P0\\B0\\I1\\Parametres", std::string (kPlayablePatch) + "COARSE_TUNE_FILTER 0.9\n");
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    std::unique_ptr<juce::AudioPluginInstance> instance = loadToPlay();
-    ASSERT_NE (nullptr, instance);
+    ASSERT_NO_FATAL_FAILURE (openInHost (true));
+    juce::Component& editor = *host->editor;
     juce::AudioBuffer<float> buffer (2, kBlock);
     std::vector<float> played;
     // Middle C held from the first block on; a program change when asked.
@@ -182,165 +181,145 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
         render (0.6);
         return spectralEdge (played, played.size() / 2, played.size());
     };
+    runHostFor (1500);
+
+    const double darkEdge = edgeNow();
+    EXPECT_GT (darkEdge, 0.0) << "the first preset plays nothing";
+    const float cutoffBefore = getParameterThroughPlugin (effect, kCutoff);
+
+    // The cutoff slider: its handle dragged 45 px to the left.
+    juce::Image screen = display.takeScreenshot();
+    const int handleBefore = handleX (screen, editor);
+    ASSERT_GE (handleBefore, 0);
+    const juce::Point<int> grip = onScreen (editor, { kCutoffX + handleBefore, kSynthTop + kCutoffY + kSliderHeight / 2 });
+    drag (pointer, 9, [&] (int step) { return grip - juce::Point<int> (5 * step, 0); });
+    pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, kCutoff) < cutoffBefore - 0.3f; }, 4000);
+    const float cutoffAfter = getParameterThroughPlugin (effect, kCutoff);
+    EXPECT_LT (cutoffAfter, cutoffBefore - 0.3f) << "the host's cutoff did not follow the slider";
+    EXPECT_FLOAT_EQ (cutoffAfter, instance->getParameters()[kCutoff]->getValue()) << "JUCE's view of the parameter";
+    const double lowEdge = edgeNow();
+    EXPECT_LT (lowEdge, darkEdge * 0.7) << "the spectrum's edge stays where it was: " << darkEdge << " Hz, now " << lowEdge << " Hz";
+
+    // The external input's level knob: dragged upwards.
+    const float levelBefore = getParameterThroughPlugin (effect, kLevel);
+    const juce::Point<int> knob = onScreen (editor, { kLevelX + 23, kSynthTop + kLevelY + 19 });
+    drag (pointer, 8, [&] (int step) { return knob + juce::Point<int> (step % 2, -6 * step); });
+    pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, kLevel) != levelBefore; }, 4000);
+    EXPECT_NE (levelBefore, getParameterThroughPlugin (effect, kLevel)) << "the knob changed nothing";
+
+    // A program change from MIDI: the second preset's cutoff, and its handle at the next idle.
+    programChange = 1;
+    render (0.1);
+    EXPECT_NEAR (0.9f, getParameterThroughPlugin (effect, kCutoff), 1.0e-4f);
+    const int expectedHandle = (int) std::lround (0.9 * kTravel);
+    pumpMessagesUntil ([&] { return std::abs (handleX (display.takeScreenshot(), editor) - expectedHandle) <= 3; }, 4000);
+    EXPECT_NEAR (expectedHandle, handleX (display.takeScreenshot(), editor), 3) << "the slider stays where the drag left it";
+    EXPECT_GT (edgeNow(), darkEdge) << "the brighter preset's spectrum reaches higher";
+
+    // A drag from oscillator 1's saw to the filter's fourth audio input patches them, and
+    // the cable hangs between them.
+    const juce::Point<int> from = onScreen (editor, jackCentre (1, true)), to = onScreen (editor, jackCentre (196, false));
+    drag (pointer, 10, [&] (int step) { return from + (to - from) * step / 10; });
+    pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, 196) == 1.0f; }, 4000);
+    EXPECT_EQ (1.0f, getParameterThroughPlugin (effect, 196));
+    pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
+    pumpMessagesUntil ([&] { return cableBelow (display.takeScreenshot(), from, to); }, 6000);
+    screen = display.takeScreenshot();
+    saveArtefact (screen, "synth-panel-juce-host-patched.png");
+    EXPECT_TRUE (cableBelow (screen, from, to)) << "no cable hangs between the jacks";
+
+    // More cables, the tracking processors among them (their flap opens), then each skin
+    // in a taller window that shows the synthesizer and the sequencer whole.
+    const std::pair<int, int> cables[] = { { 236, 5 }, { 205, 16 }, { 183, 27 }, { 220, 35 } };
+    for (const auto& [input, output] : cables)
+        setParameterThroughPlugin (effect, input, (float) output);
+    for (int i = 0; i < 8; ++i)
+        setParameterThroughPlugin (effect, editorParam::kIncreaseHeight, 1.0f);
+    pumpMessagesUntil ([&] { return editor.getHeight() == 527 + 8 * 40 && host->window.getHeight() == editor.getHeight(); }, 5000);
+    EXPECT_EQ (527 + 8 * 40, editor.getHeight());
+    runHostFor (2500);
+    juce::Image previous;
+    for (int skin = 0; skin < 3; ++skin)
     {
-        HostEditorWindow host (*instance);
-        ASSERT_NE (nullptr, host.editor);
-        juce::Component& editor = *host.editor;
-        void* effect = effectOf (*instance);
-        ASSERT_NE (nullptr, effect);
-        runHostFor (1500);
-
-        const double darkEdge = edgeNow();
-        EXPECT_GT (darkEdge, 0.0) << "the first preset plays nothing";
-        const float cutoffBefore = getParameterThroughPlugin (effect, kCutoff);
-
-        // The cutoff slider: its handle dragged 45 px to the left.
-        juce::Image screen = display.takeScreenshot();
-        const int handleBefore = handleX (screen, editor);
-        ASSERT_GE (handleBefore, 0);
-        const juce::Point<int> grip = onScreen (editor, { kCutoffX + handleBefore, kSynthTop + kCutoffY + kSliderHeight / 2 });
-        drag (pointer, 9, [&] (int step) { return grip - juce::Point<int> (5 * step, 0); });
-        pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, kCutoff) < cutoffBefore - 0.3f; }, 4000);
-        const float cutoffAfter = getParameterThroughPlugin (effect, kCutoff);
-        EXPECT_LT (cutoffAfter, cutoffBefore - 0.3f) << "the host's cutoff did not follow the slider";
-        EXPECT_FLOAT_EQ (cutoffAfter, instance->getParameters()[kCutoff]->getValue()) << "JUCE's view of the parameter";
-        const double lowEdge = edgeNow();
-        EXPECT_LT (lowEdge, darkEdge * 0.7) << "the spectrum's edge stays where it was: " << darkEdge << " Hz, now " << lowEdge << " Hz";
-
-        // The external input's level knob: dragged upwards.
-        const float levelBefore = getParameterThroughPlugin (effect, kLevel);
-        const juce::Point<int> knob = onScreen (editor, { kLevelX + 23, kSynthTop + kLevelY + 19 });
-        drag (pointer, 8, [&] (int step) { return knob + juce::Point<int> (step % 2, -6 * step); });
-        pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, kLevel) != levelBefore; }, 4000);
-        EXPECT_NE (levelBefore, getParameterThroughPlugin (effect, kLevel)) << "the knob changed nothing";
-
-        // A program change from MIDI: the second preset's cutoff, and its handle at the next idle.
-        programChange = 1;
-        render (0.1);
-        EXPECT_NEAR (0.9f, getParameterThroughPlugin (effect, kCutoff), 1.0e-4f);
-        const int expectedHandle = (int) std::lround (0.9 * kTravel);
-        pumpMessagesUntil ([&] { return std::abs (handleX (display.takeScreenshot(), editor) - expectedHandle) <= 3; }, 4000);
-        EXPECT_NEAR (expectedHandle, handleX (display.takeScreenshot(), editor), 3) << "the slider stays where the drag left it";
-        EXPECT_GT (edgeNow(), darkEdge) << "the brighter preset's spectrum reaches higher";
-
-        // A drag from oscillator 1's saw to the filter's fourth audio input patches them, and
-        // the cable hangs between them.
-        const juce::Point<int> from = onScreen (editor, jackCentre (1, true)), to = onScreen (editor, jackCentre (196, false));
-        drag (pointer, 10, [&] (int step) { return from + (to - from) * step / 10; });
-        pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, 196) == 1.0f; }, 4000);
-        EXPECT_EQ (1.0f, getParameterThroughPlugin (effect, 196));
-        pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
-        pumpMessagesUntil ([&] { return cableBelow (display.takeScreenshot(), from, to); }, 6000);
-        screen = display.takeScreenshot();
-        saveArtefact (screen, "synth-panel-juce-host-patched.png");
-        EXPECT_TRUE (cableBelow (screen, from, to)) << "no cable hangs between the jacks";
-
-        // More cables, the tracking processors among them (their flap opens), then each skin
-        // in a taller window that shows the synthesizer and the sequencer whole.
-        const std::pair<int, int> cables[] = { { 236, 5 }, { 205, 16 }, { 183, 27 }, { 220, 35 } };
-        for (const auto& [input, output] : cables)
-            setParameterThroughPlugin (effect, input, (float) output);
-        for (int i = 0; i < 8; ++i)
-            setParameterThroughPlugin (effect, editorParam::kIncreaseHeight, 1.0f);
-        pumpMessagesUntil ([&] { return editor.getHeight() == 527 + 8 * 40 && host.window.getHeight() == editor.getHeight(); }, 5000);
-        EXPECT_EQ (527 + 8 * 40, editor.getHeight());
-        runHostFor (2500);
-        juce::Image previous;
-        for (int skin = 0; skin < 3; ++skin)
+        setParameterThroughPlugin (effect, editorParam::kSkin, (float) skin);
+        runHostFor (800);
+        screen = display.takeScreenshot (editor.getScreenBounds());
+        saveArtefact (screen, "synth-panel-juce-host-skin-" + juce::String (skin + 1) + ".png");
+        if (previous.isValid())
         {
-            setParameterThroughPlugin (effect, editorParam::kSkin, (float) skin);
-            runHostFor (800);
-            screen = display.takeScreenshot (editor.getScreenBounds());
-            saveArtefact (screen, "synth-panel-juce-host-skin-" + juce::String (skin + 1) + ".png");
-            if (previous.isValid())
-            {
-                EXPECT_NE (previous.getPixelAt (20, 600), screen.getPixelAt (20, 600)) << "skin " << skin << " looks as the last";
-            }
-            previous = screen;
+            EXPECT_NE (previous.getPixelAt (20, 600), screen.getPixelAt (20, 600)) << "skin " << skin << " looks as the last";
         }
-        for (const auto& [input, output] : cables)
-            EXPECT_EQ ((float) output, getParameterThroughPlugin (effect, input));
+        previous = screen;
     }
-    runHostFor (100);
-    instance->releaseResources();
-    instance.reset();
+    for (const auto& [input, output] : cables)
+        EXPECT_EQ ((float) output, getParameterThroughPlugin (effect, input));
 }
 
 TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
 {
     writeKeys ({ "Square" });
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    std::unique_ptr<juce::AudioPluginInstance> instance = load();
-    ASSERT_NE (nullptr, instance);
-    {
-        HostEditorWindow host (*instance);
-        ASSERT_NE (nullptr, host.editor);
-        juce::Component& editor = *host.editor;
-        void* effect = effectOf (*instance);
-        ASSERT_NE (nullptr, effect);
-        const auto patiently = [] (const std::function<bool()>& done) { return waitUntil (done, [] { runHostFor (20); }); };
-        // What the display shows of a part of the panel.
-        const auto shown = [&] (juce::Rectangle<int> panel) { return display.takeScreenshot (panel + onScreen (editor, {})); };
-        const auto changes = [&] (juce::Rectangle<int> panel) {
-            const juce::Image was = shown (panel);
-            return [&shown, panel, was] {
-                const juce::Image now = shown (panel);
-                for (int y = 0; y < now.getHeight(); ++y)
-                    for (int x = 0; x < now.getWidth(); ++x)
-                        if (now.getPixelAt (x, y) != was.getPixelAt (x, y))
-                            return true;
-                return false;
-            };
-        };
-        // A click reaches the editor once its panel shows in the host's window.
-        ASSERT_TRUE (patiently ([&] {
-            const juce::Image now = shown ({ 0, kSynthTop, 900, 400 });
+    ASSERT_NO_FATAL_FAILURE (openInHost());
+    juce::Component& editor = *host->editor;
+    const auto patiently = [] (const std::function<bool()>& done) { return waitUntil (done, [] { runHostFor (20); }); };
+    // What the display shows of a part of the panel.
+    const auto shown = [&] (juce::Rectangle<int> panel) { return display.takeScreenshot (panel + onScreen (editor, {})); };
+    const auto changes = [&] (juce::Rectangle<int> panel) {
+        const juce::Image was = shown (panel);
+        return [&shown, panel, was] {
+            const juce::Image now = shown (panel);
             for (int y = 0; y < now.getHeight(); ++y)
                 for (int x = 0; x < now.getWidth(); ++x)
-                    if (now.getPixelAt (x, y) != now.getPixelAt (0, 0))
+                    if (now.getPixelAt (x, y) != was.getPixelAt (x, y))
                         return true;
             return false;
-        })) << "the panel never showed";
-        const auto click = [&] (juce::Point<int> panel) {
-            pointer.moveTo (onScreen (editor, panel));
-            runHostFor (100);
-            pointer.press();
-            runHostFor (50);
-            pointer.release();
         };
+    };
+    // A click reaches the editor once its panel shows in the host's window.
+    ASSERT_TRUE (patiently ([&] {
+        const juce::Image now = shown ({ 0, kSynthTop, 900, 400 });
+        for (int y = 0; y < now.getHeight(); ++y)
+            for (int x = 0; x < now.getWidth(); ++x)
+                if (now.getPixelAt (x, y) != now.getPixelAt (0, 0))
+                    return true;
+        return false;
+    })) << "the panel never showed";
+    const auto click = [&] (juce::Point<int> panel) {
+        pointer.moveTo (onScreen (editor, panel));
+        runHostFor (100);
+        pointer.press();
+        runHostFor (50);
+        pointer.release();
+    };
 
-        // The tracking processors' flap opened, then the first curve's button: the curve
-        // window shows at (150, 150) in the synthesizer panel, its pane 39 px right of and
-        // 49 px below its corner.
-        const juce::Rectangle<int> curveButton (kCurveButtonX, kSynthTop + kCurveButtonY, 18, 16);
-        const auto flapOpened = changes (curveButton);
-        click ({ kTrackingZoneX + 10, kSynthTop + kTrackingZoneY + 10 });
-        ASSERT_TRUE (patiently (flapOpened)) << "the tracking flap never opened";
-        const juce::Point<int> pane (150 + 39, kSynthTop + 150 + 49);
-        const auto windowShown = changes ({ pane.x + 40, pane.y + 40, 200, 100 });
-        click ({ kCurveButtonX + 9, kSynthTop + kCurveButtonY + 8 });
-        ASSERT_TRUE (patiently (windowShown)) << "the curve window never showed";
-        const std::vector<float> before = getCurveThroughChunk (effect, 0);
-        ASSERT_FALSE (before.empty());
+    // The tracking processors' flap opened, then the first curve's button: the curve
+    // window shows at (150, 150) in the synthesizer panel, its pane 39 px right of and
+    // 49 px below its corner.
+    const juce::Rectangle<int> curveButton (kCurveButtonX, kSynthTop + kCurveButtonY, 18, 16);
+    const auto flapOpened = changes (curveButton);
+    click ({ kTrackingZoneX + 10, kSynthTop + kTrackingZoneY + 10 });
+    ASSERT_TRUE (patiently (flapOpened)) << "the tracking flap never opened";
+    const juce::Point<int> pane (150 + 39, kSynthTop + 150 + 49);
+    const auto windowShown = changes ({ pane.x + 40, pane.y + 40, 200, 100 });
+    click ({ kCurveButtonX + 9, kSynthTop + kCurveButtonY + 8 });
+    ASSERT_TRUE (patiently (windowShown)) << "the curve window never showed";
+    const std::vector<float> before = getCurveThroughChunk (effect, 0);
+    ASSERT_FALSE (before.empty());
 
-        // A stroke across the pane with the free drawing tool.
-        drag (pointer, 12, [&] (int step) { return onScreen (editor, pane + juce::Point<int> (60 + 20 * step, 60 + 5 * step)); });
-        patiently ([&] { return getCurveThroughChunk (effect, 0) != before; });
-        const std::vector<float> drawn = getCurveThroughChunk (effect, 0);
-        EXPECT_NE (before, drawn) << "the stroke drew nothing";
-        saveArtefact (display.takeScreenshot (editor.getScreenBounds()), "curve-window-juce-host.png");
+    // A stroke across the pane with the free drawing tool.
+    drag (pointer, 12, [&] (int step) { return onScreen (editor, pane + juce::Point<int> (60 + 20 * step, 60 + 5 * step)); });
+    patiently ([&] { return getCurveThroughChunk (effect, 0) != before; });
+    const std::vector<float> drawn = getCurveThroughChunk (effect, 0);
+    EXPECT_NE (before, drawn) << "the stroke drew nothing";
+    saveArtefact (display.takeScreenshot (editor.getScreenBounds()), "curve-window-juce-host.png");
 
-        // The keys, typed with the pointer over the pane.
-        pointer.typeChord ({ XK_Control_L, XK_z });
-        patiently ([&] { return getCurveThroughChunk (effect, 0) == before; });
-        EXPECT_EQ (before, getCurveThroughChunk (effect, 0)) << "Control+Z did not restore the curve";
-        pointer.typeChord ({ XK_Control_L, XK_y });
-        patiently ([&] { return getCurveThroughChunk (effect, 0) == drawn; });
-        EXPECT_EQ (drawn, getCurveThroughChunk (effect, 0)) << "Control+Y did not draw the stroke again";
-    }
-    runHostFor (100);
-    instance.reset();
+    // The keys, typed with the pointer over the pane.
+    pointer.typeChord ({ XK_Control_L, XK_z });
+    patiently ([&] { return getCurveThroughChunk (effect, 0) == before; });
+    EXPECT_EQ (before, getCurveThroughChunk (effect, 0)) << "Control+Z did not restore the curve";
+    pointer.typeChord ({ XK_Control_L, XK_y });
+    patiently ([&] { return getCurveThroughChunk (effect, 0) == drawn; });
+    EXPECT_EQ (drawn, getCurveThroughChunk (effect, 0)) << "Control+Y did not draw the stroke again";
 }
 
 } // namespace
