@@ -84,8 +84,16 @@ TEST_F (MapInStore, ClickOnADotLoadsThatPresetAndTheSoundChanges)
     instrument->selectPresetById (first.id);
     const auto before = playMiddleC (0.5);
 
-    const auto* dot = uncoveredDot (*map, first.type);
-    ASSERT_NE (nullptr, dot);
+    // The window manager may still be settling the window's size: a dot counts once the map
+    // as shown holds it whole.
+    const PresetMapButton* dot = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (dot = uncoveredDot (*map, first.type)) != nullptr; })) << [&] {
+        std::string dots;
+        for (auto& d : map->getDots())
+            dots += " " + std::to_string (d->getType()) + "@" + d->getBounds().toString().toStdString();
+        return "no dot of a type other than " + std::to_string (first.type) + " lies whole and uncovered on the map "
+               + map->getLocalBounds().toString().toStdString() + ":" + dots;
+    }();
     // A dot reports its click at the release: the press counts as through once the click shows,
     // so that a press given again never clicks twice.
     ASSERT_TRUE (dragThrough (*dot, { dot->getLocalBounds().getCentre() }, [&] { return ! loader.chosen.empty(); }));
