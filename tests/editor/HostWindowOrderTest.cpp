@@ -5,7 +5,7 @@
 
 #include "EditorInstance.h"
 #include "X11HostWindow.h"
-#include "XErrorScope.h"
+#include "XErrorFilter.h"
 #include "vst/VstTestSupport.h"
 
 #include "support/VirtualDisplay.h"
@@ -103,7 +103,7 @@ TEST_F (HostWindowOrder, ClosingAfterTheHostDestroyedItsWindowAsksNothingAboutTh
         X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
         ASSERT_TRUE (editor.open (host.getHandle()));
         ASSERT_TRUE (idleUntil (editor, host, [&] { return editorShows (host); }));
-        const int dropped = vst2::XErrorScope::getDroppedCount();
+        const int dropped = vst2::XErrorFilter::getDroppedCount();
         host.destroyWindow();
         for (int i = 0; i < idlesAfterDestroying; ++i)
         {
@@ -112,7 +112,7 @@ TEST_F (HostWindowOrder, ClosingAfterTheHostDestroyedItsWindowAsksNothingAboutTh
             juce::Thread::sleep (2);
         }
         editor.close();
-        EXPECT_EQ (dropped, vst2::XErrorScope::getDroppedCount());
+        EXPECT_EQ (dropped, vst2::XErrorFilter::getDroppedCount());
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F (HostWindowOrder, AHostThatTakesItsWindowsChildAtOnceAlwaysFindsTheOpenEd
     X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
     ASSERT_TRUE (host.isMapped());
     const XlibsOwnErrorHandler errors;
-    const int dropped = vst2::XErrorScope::getDroppedCount();
+    const int dropped = vst2::XErrorFilter::getDroppedCount();
     for (int cycle = 0; cycle < 50; ++cycle)
     {
         SCOPED_TRACE (cycle);
@@ -152,7 +152,7 @@ TEST_F (HostWindowOrder, AHostThatTakesItsWindowsChildAtOnceAlwaysFindsTheOpenEd
         EXPECT_TRUE (host.getChildren().empty()) << "the closed editor's window stays";
         host.drain();
     }
-    EXPECT_EQ (dropped, vst2::XErrorScope::getDroppedCount());
+    EXPECT_EQ (dropped, vst2::XErrorFilter::getDroppedCount());
 }
 
 } // namespace
