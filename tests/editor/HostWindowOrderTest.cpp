@@ -244,8 +244,8 @@ TEST_F (HostWindowOrder, TheMomentOpenReturnsTheHostFindsTheWindowMappedAndAtIts
             EXPECT_TRUE (host.isViewable (children.front()));
             ERect* rect = nullptr;
             ASSERT_TRUE (editor.getRect (&rect));
-            EXPECT_EQ (juce::Rectangle<int> (rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
-                       host.getGeometry (children.front()));
+            EXPECT_EQ (juce::Rectangle<int> (rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top).toString(),
+                       host.getGeometry (children.front()).toString());
             editor.close();
             host.drain();
         }
