@@ -5,6 +5,7 @@
 // error: it opens our editor on a thread of its own while its user-interface thread swaps X
 // error handlers for its traps, and it goes on naming the window it last saw arrive in its own.
 
+#include "support/Artefacts.h"
 #include "support/ChildProcess.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
@@ -67,7 +68,8 @@ s:save_state ("", false, false, false, false, false)
 close_session ()
 )lua";
 
-/** A shown override-redirect window (a menu) that holds the point, if there is one now. */
+/** A shown override-redirect window (a menu) whose corner lies at the point, where a menu
+    opened by a click there pops up, if there is one now. */
 std::optional<juce::Rectangle<int>> menuAt (juce::Point<int> point)
 {
     Display* display = XOpenDisplay (nullptr);
@@ -85,7 +87,7 @@ std::optional<juce::Rectangle<int>> menuAt (juce::Point<int> point)
                 || ! attributes.override_redirect)
                 continue;
             const juce::Rectangle<int> bounds (attributes.x, attributes.y, attributes.width, attributes.height);
-            if (bounds.getWidth() > 100 && bounds.getHeight() > 100 && bounds.contains (point))
+            if (bounds.getWidth() > 100 && bounds.getHeight() > 100 && bounds.getTopLeft().getDistanceFrom (point) < 40)
                 found = bounds;
         }
     if (children != nullptr)
@@ -212,7 +214,7 @@ protected:
     {
         if (window.bounds.getY() >= asideY)
             return true;
-        display.moveWindow (window.id, window.bounds.getX(), asideY);
+        xdotool ({ "windowmove", "--sync", std::to_string (window.id), std::to_string (window.bounds.getX()), std::to_string (asideY) });
         return waitFor ([&] {
             const auto now = display.getWindow (window.id);
             return now && now->bounds.getY() >= asideY;
@@ -248,11 +250,27 @@ TEST_F (ArdourGui, TheEditorAndTheGenericControlsTakeTurnsAndArdourLives)
     ASSERT_TRUE (waitFor ([&] { return (main = display.findWindow ("vornix - Ardour")).has_value(); }))
         << "Ardour's session window did not show\n" << dawLog();
 
-    // The mixer (Alt+M), whose track strip holds the plug-in at a place of its own.
-    xdotool ({ "windowactivate", "--sync", std::to_string (main->id) });
-    xdotool ({ "key", "alt+m" });
-    const juce::Point<int> plugin = main->bounds.getTopLeft() + juce::Point<int> (330, 195);
-    ASSERT_TRUE (waitFor ([&] { return pluginShowsAt (plugin); })) << "the mixer did not show the track's plug-in";
+    // The mixer (Alt+M), whose track strip holds the plug-in at a place of its own in the
+    // session window. A key typed while the window still settles may go unread: it is typed
+    // again, a few times, when the mixer did not show.
+    juce::Point<int> plugin;
+    const auto mixerShows = [&] {
+        main = display.findWindow ("vornix - Ardour");
+        if (! main)
+            return false;
+        plugin = main->bounds.getTopLeft() + juce::Point<int> (330, 195);
+        return pluginShowsAt (plugin);
+    };
+    bool mixer = false;
+    for (int attempt = 0; attempt < 3 && ! mixer && dawRuns(); ++attempt)
+    {
+        xdotool ({ "windowactivate", "--sync", std::to_string (main->id) });
+        xdotool ({ "key", "alt+m" });
+        mixer = waitUntil (mixerShows, [] {}, std::chrono::seconds (30));
+    }
+    if (! mixer)
+        saveArtefact (display.takeScreenshot(), "ArdourWithoutMixer.png");
+    ASSERT_TRUE (mixer) << "the mixer did not show the track's plug-in (screenshot ArdourWithoutMixer.png)\n" << dawLog();
 
     const char* cyclesAsked = std::getenv ("VORNIX_ARDOUR_CYCLES");
     const int cycles = cyclesAsked != nullptr ? std::atoi (cyclesAsked) : defaultCycles;
@@ -265,10 +283,20 @@ TEST_F (ArdourGui, TheEditorAndTheGenericControlsTakeTurnsAndArdourLives)
         ASSERT_TRUE (waitFor ([&] { return (editor = pluginWindow (true)).has_value(); })) << "the editor did not open\n" << dawLog();
         ASSERT_TRUE (moveAside (*editor));
 
-        // The generic controls: the plug-in's menu, its third entry ("Edit with generic controls...").
-        clickAt (plugin, 3);
+        // The generic controls: the plug-in's menu, its third entry ("Edit with generic
+        // controls..."). A click that comes while the DAW still settles the moved window may go
+        // unread: it is given again, a few times, when no menu showed.
         std::optional<juce::Rectangle<int>> menu;
-        ASSERT_TRUE (waitFor ([&] { return (menu = menuAt (plugin)).has_value(); })) << "the plug-in's menu did not open";
+        for (int attempt = 0; attempt < 3 && ! menu && dawRuns(); ++attempt)
+        {
+            clickAt (plugin, 3);
+            waitUntil ([&] { return (menu = menuAt (plugin)).has_value(); }, [] {}, std::chrono::seconds (20));
+        }
+        if (! menu)
+        {
+            saveArtefact (display.takeScreenshot(), "ArdourWithoutMenu.png");
+            FAIL() << "the plug-in's menu did not open (screenshot ArdourWithoutMenu.png)\n" << dawLog();
+        }
         clickAt (menu->getTopLeft() + juce::Point<int> (60, 47), 1);
         std::optional<WindowInfo> generic;
         ASSERT_TRUE (waitFor ([&] { return (generic = pluginWindow (false)).has_value(); })) << "the generic controls did not open\n" << dawLog();
