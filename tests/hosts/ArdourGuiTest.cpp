@@ -186,9 +186,11 @@ protected:
         tool.waitForExit (10000);
     }
 
+    /** Clicks there. (xdotool's own waiting for the pointer's move would wait for ever when
+        the pointer is there already; its commands run in order anyway.) */
     void clickAt (juce::Point<int> where, int button, int clicks = 1)
     {
-        xdotool ({ "mousemove", "--sync", std::to_string (where.x), std::to_string (where.y), "click", "--repeat", std::to_string (clicks),
+        xdotool ({ "mousemove", std::to_string (where.x), std::to_string (where.y), "click", "--repeat", std::to_string (clicks),
                    "--delay", "80", std::to_string (button) });
     }
 
