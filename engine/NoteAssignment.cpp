@@ -232,15 +232,6 @@ void releaseEverything (SynthEngine& e)
         slot = -1;
 }
 
-/** All sound off, in its place among the notes: every note released and the sustain lifted.
-    The tails are cut once the block's notes are taken (see takeQueuedNotes). */
-void releaseEverythingAndLiftThePedal (SynthEngine& e)
-{
-    tellSequencerAllNotesOff (e);
-    releaseEverything (e);
-    e.sustain = 0;
-}
-
 void releaseKey (SynthEngine& e, int key, int voiceCount)
 {
     NoteRing& ring = e.ring;
@@ -330,7 +321,7 @@ void takeQueuedNotes (SynthEngine& e, int voiceCount)
     NoteRing::drain (e.ring, [&] (int note, int velocity) {
         if (note == kAllSoundOff)
         {
-            releaseEverythingAndLiftThePedal (e);
+            noteOffEntry (e, kAllNotesOff, voiceCount);
             cut = true;
         }
         else if (note < 1)
@@ -343,7 +334,12 @@ void takeQueuedNotes (SynthEngine& e, int voiceCount)
         }
     });
     if (cut)
+    {
         voicestage::cutTails (e);
+        // The released gates close in this block even under the pedal, which would otherwise
+        // hold them open and strike the cut envelopes again.
+        e.holdLetGo = 1;
+    }
 }
 
 void requestAllNotesOff (SynthEngine& e)

@@ -10,7 +10,7 @@ constexpr int kHeldKeySlots = 128;
 
 /** The ring's value for "all notes off"; other negative values -k release key k. */
 constexpr int kAllNotesOff = -1;
-/** The ring's value for "all sound off": every note released, the sustain lifted and every
+/** The ring's value for "all sound off": every note released, every gate closed and every
     tail cut. Note-offs never carry it: their keys are 21 or more. */
 constexpr int kAllSoundOff = -2;
 

@@ -407,6 +407,7 @@ void voicestage::cutTails (SynthEngine& e)
 {
     EnvelopeGenerator::cutAll (e.adsr);
     EnvelopeGenerator::cutAll (e.ar);
+    Amplifier::cutGains (e.amplifier);
     // The DC blocker's memory would otherwise fade out through the effects for a second.
     e.dcState = 0.0f;
     clearEffectLines (e);

@@ -81,6 +81,9 @@ struct SynthEngine
     int outputChannels = 0;
     int bufferLength = 0;
     int sustain = 0;
+    /** Set for the block that takes an all sound off: neither the pedal nor the keyboard
+        latch holds a released gate open in it. Audio thread only. */
+    int holdLetGo = 0;
     float masterTune = 0.0f;
     float masterGainTarget = 0.0f;
     float masterGain = 0.0f;

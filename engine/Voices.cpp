@@ -352,7 +352,7 @@ bool followGateRequest (SynthEngine& e, int v, int r)
     std::atomic<int>& request = e.voices.gateRequest[v];
 
     const SignalBuffer* latch = e.engineInputs[kInputKeyboardLatch].read (v);
-    const bool hold = latch != nullptr ? latch->data[0] > 0.4f : e.sustain != 0;
+    const bool hold = e.holdLetGo == 0 && (latch != nullptr ? latch->data[0] > 0.4f : e.sustain != 0);
     const SignalBuffer* clock = e.engineInputs[kInputAutoRepeatClock].get (0);
 
     if (e.gateMode == kGateModeOn)
@@ -447,6 +447,7 @@ void SynthEngine::renderBlock (SynthEngine& e, float* leftBlock, float* rightBlo
     renderFootSwitch (e);
     for (int v = 0; v < voiceCount; ++v)
         renderGate (e, v);
+    e.holdLetGo = 0;
 
     Lfo::render (e.lfo);
     Sequencer::render (e.sequencer);

@@ -92,9 +92,12 @@ const NoteScenario kScenarios[] = {
     { "all notes off in the block a note starts releases it at once", 2, 3, 0,
       { { '+', 60 }, { 'x' } },
       { -1, -60, -1 }, { 0, 0, 0 }, { 0, 0, 0 }, 0 },
-    { "all sound off releases every note, deferred ones too, and lifts the pedal", 2, 3, 0,
+    { "all sound off releases every note, deferred ones too, and closes the gates under the pedal", 2, 3, 0,
       { { 's', 1 }, { '+', 60 }, { 'b', 1 }, { '-', 60 }, { '+', 62 }, { '-', 62 }, { 'o' } },
       { -1, -60, -62 }, { 0, 1, 0 }, { 0, 1, 0 }, 0 },
+    { "after all sound off the pedal, still down, holds the next notes", 2, 3, 0,
+      { { 's', 1 }, { '+', 60 }, { 'b', 1 }, { 'o' }, { 'b', 1 }, { '+', 62 }, { 'b', 1 }, { '-', 62 }, { 'b', 8 } },
+      { -1, -60, -62 }, { 0, 1, 1 }, { 0, 1, 0 }, 0 },
 };
 
 struct GateCounter
