@@ -154,7 +154,7 @@ void BankFileDialogs::chooseFileToExport (FileHandler handler, const juce::Strin
                           });
 }
 
-void showBankFileWarning (const juce::String& title, const juce::String& message)
+void showWarningBox (const juce::String& title, const juce::String& message)
 {
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
@@ -167,7 +167,7 @@ void showBankFileWarning (const juce::String& title, const juce::String& message
 
 void showImportFailed()
 {
-    showBankFileWarning ("Import failed", "Your file seems to be corrupted !");
+    showWarningBox ("Import failed", "Your file seems to be corrupted !");
 }
 
 } // namespace vornix
