@@ -160,8 +160,15 @@ void showWarningBox (const juce::String& title, const juce::String& message)
         return;
 
     juce::MessageManager::callAsync ([title, message] {
-        if (mayShowWindow (("the box \"" + title + "\"").toRawUTF8()))
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        if (! mayShowWindow (("the box \"" + title + "\"").toRawUTF8()))
+            return;
+
+        // Above every other window: a box that comes as the plug-in starts would otherwise
+        // hide behind the host's windows that open after it, the editor's among them.
+        auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::WarningIcon);
+        box->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+        box->setAlwaysOnTop (true);
+        box->enterModalState (true, nullptr, true);
     });
 }
 
