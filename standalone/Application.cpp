@@ -227,10 +227,16 @@ void Application::shutdown()
 
     deleteStandaloneLookAndFeel();
 
-    // What the user changed in this run is lost when the settings cannot be saved: the
-    // program says so in its result, besides the log line.
-    if (settingsFile != nullptr && ! settingsFile->flush())
-        setApplicationReturnValue (1);
+    // What the user changed in this run is lost when the settings cannot be saved: no
+    // window is left to show a box in, so the program says so in its result, besides the
+    // log line.
+    if (settingsFile != nullptr)
+    {
+        settingsFile->setFailureBox ({});
+
+        if (! settingsFile->flush())
+            setApplicationReturnValue (1);
+    }
 }
 
 void Application::onEvent (const CommandEvent& event)

@@ -86,10 +86,6 @@ bool isSameFile (const struct stat& a, const struct stat& b) noexcept
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-} // namespace
-
-namespace {
-
 /** True when text is the unique part of a temporary file's name: "<digits>-<digits>-<hex>". */
 bool isUniquePart (std::string_view text) noexcept
 {
