@@ -10,10 +10,11 @@
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
 
-#include <X11/Xlib.h>
-
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+
+// After gtest: Xlib's None macro would otherwise rename a gtest type.
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <optional>
