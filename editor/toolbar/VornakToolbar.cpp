@@ -296,6 +296,8 @@ void VornakToolbar::createControls()
                 auto* edit = place (new ToolbarTextEdit (row.rect, this, row.tag, "", bitmap), row.tooltip);
                 edit->setFont (kNormalFontSmall);
                 edit->setFontColor (kNameColour);
+                // Nothing typed beyond a name's length is taken, rather than dropped later.
+                edit->setMaxLength ((int) kLongestName);
                 nameEdits[(std::size_t) (row.tag - kBankName)] = edit;
                 break;
             }
@@ -748,13 +750,9 @@ void VornakToolbar::confirmDelete (const MenuCommand& command)
 //==============================================================================
 // Renaming
 
-void VornakToolbar::rename (long tag, const std::string& edited)
+void VornakToolbar::rename (long tag, const std::string& name)
 {
     const std::size_t level = (std::size_t) (tag - kBankName);
-    std::string name = edited;
-    // The preset's field shows the modified mark, which is no part of its name.
-    if (tag == kPresetName && modified && name.compare (0, std::strlen (kModifiedMark), kModifiedMark) == 0)
-        name.erase (0, std::strlen (kModifiedMark));
     if (name == names[level])
         return;
 
@@ -787,7 +785,8 @@ void VornakToolbar::rename (long tag, const std::string& edited)
 
 bool VornakToolbar::validateName (const std::string& name)
 {
-    // Longer names fail without a word; the characters of shorter ones are checked.
+    // Longer names fail without a word (the fields take no more); the characters of shorter
+    // ones are checked.
     if (name.size() > kLongestName)
         return false;
     const auto allowed = [] (unsigned char c) {
@@ -909,9 +908,9 @@ void VornakToolbar::updateTitle()
     instrument->getCurrentNames (bank.data(), subBank.data(), preset.data(), CVornix::nameSize);
     names = { bank.data(), subBank.data(), preset.data() };
 
-    nameEdits[0]->setText (names[0].c_str());
-    nameEdits[1]->setText (names[1].c_str());
-    nameEdits[2]->setText (((modified ? kModifiedMark : "") + names[2]).c_str());
+    nameEdits[0]->showName (names[0], names[0]);
+    nameEdits[1]->showName (names[1], names[1]);
+    nameEdits[2]->showName (names[2], (modified ? kModifiedMark : "") + names[2]);
     for (ToolbarTextEdit* edit : nameEdits)
         edit->setDirty();
     getControl (kLarger)->setDirty();

@@ -232,7 +232,7 @@ private:
     /** The presets that a delete removes with what it names. */
     int countPresetsDeleted (const MenuCommand& command);
     bool stillNames (const MenuCommand& command);
-    void rename (long tag, const std::string& edited);
+    void rename (long tag, const std::string& name);
     /** Save; when the preset is gone from the library, asks whether to make it anew. */
     void save();
     /** The title's mark follows the instrument's. */
