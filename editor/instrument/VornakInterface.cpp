@@ -325,6 +325,11 @@ bool VornakInterface::canSave()
     return synth.isUserBank (bank);
 }
 
+bool VornakInterface::findStoredPreset (int& bank, int& subBank, int& preset)
+{
+    return synth.findSaveTarget (bank, subBank, preset);
+}
+
 int VornakInterface::savePresetNotify()
 {
     const int status = synth.savePreset();

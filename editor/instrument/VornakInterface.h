@@ -125,6 +125,9 @@ public:
     /** True when Save acts: the preset the toolbar names is stored in a user bank (its
         own, for a preset of the "All" bank), or is gone, when Save asks to make it anew. */
     bool canSave();
+    /** Where the preset the toolbar names is stored (its own place, for a preset of the
+        "All" bank), as this process last read the store; false when it is gone. */
+    bool findStoredPreset (int& bank, int& subBank, int& preset);
 
     /** Saves the current program into the selected preset; notifies only when it was saved.
         0, 1 when it could not be written, or CVornix::saveTargetGone or saveNameTaken. */

@@ -139,6 +139,9 @@ constexpr char kNewSubBank[] = "New subbank ...";
 constexpr char kNewPreset[] = "New preset ...";
 constexpr char kModifiedMark[] = "* ";
 constexpr char kNameTaken[] = "This name is already taken. Please choose another one.";
+constexpr char kFactoryPresets[] = "You cannot rename factory presets";
+constexpr char kAllBank[] = "The \"All\" bank shows the presets of every bank together and has no name of its own to "
+                            "change. To rename a bank, choose it in the bank menu.";
 /** Names have at most this many characters. */
 constexpr std::size_t kLongestName = 31;
 
@@ -757,15 +760,29 @@ void VornakToolbar::rename (long tag, const std::string& name)
         return;
 
     VornakInterface& library = *instrument;
-    const int bank = library.getCurrentBank();
-    if (! isStoredUserBank (bank))
+    // A preset of the "All" bank, and its sub-bank, are renamed where the preset is stored.
+    int bank = library.getCurrentBank();
+    int subBank = library.getCurrentSubBank();
+    if (bank == library.getBankCount() - 1)
     {
-        showRenameRefusal ("You cannot rename factory presets");
+        if (level == 0)
+        {
+            showRenameRefusal (kAllBank);
+            return;
+        }
+        int preset = -1;
+        // A preset gone from the library: the save that renames it finds it gone.
+        if (! library.findStoredPreset (bank, subBank, preset))
+            bank = subBank = -1;
+    }
+    if (bank >= 0 && ! isStoredUserBank (bank))
+    {
+        showRenameRefusal (kFactoryPresets);
         return;
     }
     const bool taken = level == 0   ? library.bankNameExists (name.c_str())
                        : level == 1 ? library.subBankNameExists (name.c_str(), bank)
-                                    : library.presetNameExists (name.c_str(), bank, library.getCurrentSubBank());
+                                    : library.presetNameExists (name.c_str(), bank, subBank);
     if (taken)
     {
         showRenameRefusal (kNameTaken);

@@ -39,6 +39,10 @@ class VornakInterface;
     library still holds what the question named. Questions and messages never wait: their
     answers arrive later and find nothing once the toolbar is gone.
 
+    In the "All" bank, which gathers the presets of every bank, a preset and its sub-bank
+    are renamed where the preset is stored, as Save there saves it; the "All" bank itself
+    has no name to change.
+
     User-interface thread only: the GUI interface calls its receptor and its
     preset-modified listener there, and the library tells it of changes there.
 */
