@@ -498,20 +498,55 @@ TEST_F (Toolbar, EntriesUnderAnotherBankChangeThatBankOnly)
     }
 }
 
-TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesNothing)
+TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesWhatItNamedOrSaysWhyNot)
 {
-    writeStore ({ { "Mine", false, { { "Leads", { "one", "two" } } } }, { "Yours", false, { { "Bass", { "y1" } } } } });
+    using Lines = std::vector<std::string>;
+    writeStore ({ { "Mine", false, { { "Leads", { "one", "two" } }, { "Solo", { "s1", "s2" } } } },
+                  { "Yours", false, { { "Bass", { "y1" } } } } });
     ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 1));
     ASSERT_TRUE (choose (toolbar->getPresetMenu(), { "Delete preset \"two\"" }));
     ASSERT_TRUE (waitForBoxes (1));
     // While the question waits, the library changes: another preset now stands where "two"
-    // stood.
+    // stood, and "two" stands first. The answer deletes "two" where it stands.
     plugin().selectBankSubBankPreset (0, 0, 0);
     typeName (T::kPresetName, "zed");
-    const auto before = tree();
-    ASSERT_EQ ("P0 B0 I0 two", before[2]);
+    ASSERT_EQ ("P0 B0 I0 two", tree()[2]);
     answer (1);
-    EXPECT_EQ (before, tree());
+    EXPECT_EQ ((Lines { "P0 Mine USER", "P0 B0 Leads", "P0 B0 I0 zed", "P0 B1 Solo", "P0 B1 I0 s1", "P0 B1 I1 s2", "P1 Yours USER",
+                        "P1 B0 Bass", "P1 B0 I0 y1" }),
+               tree());
+    EXPECT_TRUE (openBoxes().empty());
+
+    // A delete of what another name has by the answer deletes nothing, and says why.
+    tick();
+    ASSERT_TRUE (choose (toolbar->getBankMenu(), { "Mine", "Solo", "s2" }));
+    tick();
+    ASSERT_TRUE (choose (toolbar->getPresetMenu(), { "Delete preset \"s2\"" }));
+    ASSERT_TRUE (waitForBoxes (1));
+    ASSERT_EQ (0, store().renamePreset ("s3", 0, 1, 1));
+    const auto renamed = tree();
+    answer (1);
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Unable to delete | \"s2\" is no longer in the library: another program may have deleted or renamed it. | OK",
+               boxText (*openBoxes().back()));
+    answer (1);
+    EXPECT_EQ (renamed, tree());
+
+    // A sub-bank that holds more presets by the answer than its question counted stays.
+    tick();
+    ASSERT_TRUE (choose (toolbar->getSubBankMenu(), { "Delete sub bank \"Solo\"" }));
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Delete sub bank \"Solo\" | Delete the sub bank \"Solo\" and its 2 presets? | Yes, No", boxText (*openBoxes().back()));
+    std::string added;
+    ASSERT_EQ (0, store().newPreset (added, 0, 1));
+    const auto grown = tree();
+    answer (1);
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Unable to delete | \"Solo\" changed while the question was open (another program changed the library): nothing was "
+               "deleted. | OK",
+               boxText (*openBoxes().back()));
+    answer (1);
+    EXPECT_EQ (grown, tree());
 
     // The window closes while a question waits: the answer finds nobody.
     tick();
@@ -519,7 +554,7 @@ TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesNothing)
     ASSERT_TRUE (waitForBoxes (1));
     editor().close();
     EXPECT_TRUE (waitForBoxes (0));
-    EXPECT_EQ (before, tree());
+    EXPECT_EQ (grown, tree());
 }
 
 TEST_F (Toolbar, ADeleteAsksNamingAllThatGoes)
@@ -954,12 +989,17 @@ TEST_F (Toolbar, WithoutAUserBankNewBankMakesOneAndSavingAsAnotherPresetKeepsIt)
     EXPECT_EQ (expected.size() + 2, after.size());
     EXPECT_FLOAT_EQ (0.8f, volumeOnDisk (2, 0, plugin().getCurrentPreset()));
     EXPECT_EQ (2, plugin().getCurrentBank());
-    // The save button does nothing in a factory bank.
+    // The save button writes nothing in a factory bank, and says why.
     ASSERT_TRUE (choose (toolbar->getBankMenu(), { "Alpha", "Pads", "a1" }));
     tick();
     turnVolume (0.9f);
     click (CRect (3, 1, 34, 23));
     tick();
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Unable to save | \"a1\" is a factory preset, which keeps its sound: store yours as a preset of your own with Save "
+               "As. | OK",
+               boxText (*openBoxes().back()));
+    answer (1);
     EXPECT_EQ (after, tree());
     EXPECT_FLOAT_EQ (volumeOf (0), volumeOnDisk (0, 0, 0));
 }
