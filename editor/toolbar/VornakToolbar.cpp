@@ -164,10 +164,12 @@ struct StatusText
     const char* text;
 };
 
+constexpr char kGone[] = "\"%s\" is no longer in the library: another program may have deleted or renamed it.";
+
 constexpr StatusText kStatusTexts[] = {
     { 1, "The library's files for \"%s\" could not be written: the disk may be full, or the data folder read-only." },
-    { CVornix::saveTargetGone, "\"%s\" is no longer in the library: another program may have deleted or renamed it." },
-    { CVornix::entryGone, "\"%s\" is no longer in the library: another program may have deleted or renamed it." },
+    { CVornix::saveTargetGone, kGone },
+    { CVornix::entryGone, kGone },
     { CVornix::entryKept, "\"%s\" is the last of its kind now (another program deleted the others), and the library keeps "
                           "one: nothing was deleted." },
     { CVornix::saveNameTaken, kNameTaken },
