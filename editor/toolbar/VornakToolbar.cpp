@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace vornix {
@@ -182,6 +183,14 @@ constexpr StatusText kStatusTexts[] = {
 /** What a delete's answer finds when the library changed what its question counted. */
 constexpr char kChangedSinceAsked[] = "\"%s\" changed while the question was open (another program changed the library): "
                                       "nothing was deleted.";
+
+/** A box's text: format with the name for its %s. */
+juce::String withName (const char* format, const std::string& name)
+{
+    std::vector<char> text (std::strlen (format) + name.size() + 1);
+    std::snprintf (text.data(), text.size(), format, name.c_str());
+    return juce::String::fromUTF8 (text.data());
+}
 
 using Command = VornakToolbar::MenuCommand;
 
@@ -849,8 +858,8 @@ bool VornakToolbar::findAgain (MenuCommand& command, std::string& gone)
     }
     const int preset = findNamed (command.presetName, presets, command.preset,
                                   [&] (int p) { return presetNameOf (library, command.bank, command.subBank, p); });
-    // A preset that a save was to take the sound is gone: the sound becomes a new preset
-    // beside where it stood, as a save onto another preset of the sub-bank does.
+    // A preset gone that a save was to write: the sound becomes a new preset where it stood,
+    // as a save onto another preset of the sub-bank does.
     if (preset < 0 && command.kind != MenuCommand::saveAs)
     {
         gone = command.presetName;
@@ -897,10 +906,8 @@ void VornakToolbar::confirmDelete (MenuCommand command)
                         std::string gone;
                         if (asked.findAgain (now, gone) && asked.countPresetsDeleted (now) != command.presetsAsked)
                         {
-                            std::vector<char> message (std::strlen (kChangedSinceAsked) + deletedName (command).size() + 1);
-                            std::snprintf (message.data(), message.size(), kChangedSinceAsked, deletedName (command).c_str());
                             asked.boxes.showMessage (juce::MessageBoxIconType::WarningIcon, kUnableToDelete,
-                                                     juce::String::fromUTF8 (message.data()));
+                                                     withName (kChangedSinceAsked, deletedName (command)));
                         }
                         else
                         {
@@ -989,9 +996,7 @@ void VornakToolbar::report (const char* title, int status, const std::string& na
     for (const StatusText& text : kStatusTexts)
         if (text.status == status)
             format = text.text;
-    std::vector<char> message (std::strlen (format) + name.size() + 1);
-    std::snprintf (message.data(), message.size(), format, name.c_str());
-    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, title, juce::String::fromUTF8 (message.data()));
+    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, title, withName (format, name));
 }
 
 void VornakToolbar::save()
