@@ -295,7 +295,7 @@ TEST_F (MenuRaces, ANewPresetInABankTheOtherProgramDeletedSaysSoAndMakesNothing)
         }
         else
         {
-            EXPECT_EQ (Order::atOnce, order) << "the entry did nothing and said nothing";
+            EXPECT_STREQ (nameOf (Order::atOnce), nameOf (order)) << "the entry did nothing and said nothing";
         }
         EXPECT_EQ ((Lines { "P0 Yours USER", "P0 B0 Bass", "P0 B0 I0 y1" }), diskTree()) << "nothing made anew";
         finish();

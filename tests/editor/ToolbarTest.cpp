@@ -9,6 +9,7 @@
 #include "PresetManager.h"
 #include "CMapLookAndFeel.h"
 #include "SharedObjects.h"
+#include "StoreFolders.h"
 #include "ToolbarTestSupport.h"
 #include "VornakInterface.h"
 #include "support/Artefacts.h"
@@ -452,6 +453,36 @@ TEST_F (Toolbar, SavingNewAndDeletingThroughTheWidgetsEndOnDisk)
     EXPECT_EQ ("Delete bank \"Default0\" | Delete the bank \"Default0\" and its 1 preset? | Yes, No", boxText (*openBoxes().back()));
     answer (1);
     EXPECT_EQ (withYoursAt (expected, 2), tree());
+}
+
+TEST_F (Toolbar, ANewPresetInAFullSubBankSaysWhyAndStoresNothing)
+{
+    // A sub-bank that holds as many presets as preset ids can number, in name order.
+    std::vector<std::string> presets;
+    for (int p = 0; p < maxEntries; ++p)
+        presets.push_back (juce::String (p).paddedLeft ('0', 3).toStdString());
+    writeStore ({ { "Mine", false, { { "Full", presets }, { "Leads", { "one" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
+    turnVolume (0.5f);
+    tick();
+    const auto before = tree();
+    ASSERT_EQ (4u + presets.size(), before.size());
+
+    // The menus are built again after each command: each is taken as it stands.
+    using MenuOf = COptionMenu* (VornakToolbar::*)() const noexcept;
+    const std::pair<MenuOf, std::vector<std::string>> entries[] = { { &T::getPresetMenu, { "New preset ..." } },
+                                                                    { &T::getSaveAsMenu, { "Mine", "Full", "New preset ..." } } };
+    for (const auto& [menuOf, path] : entries)
+    {
+        SCOPED_TRACE (path.front());
+        ASSERT_TRUE (choose ((toolbar->*menuOf)(), path));
+        ASSERT_TRUE (waitForBoxes (1)) << "the entry did nothing and said nothing";
+        EXPECT_EQ ("Unable to save | The library cannot hold another entry there: nothing was added. | OK", boxText (*openBoxes().back()));
+        answer (1);
+        EXPECT_EQ (before, tree());
+        EXPECT_TRUE (toolbar->isModified()) << "the sound is stored nowhere, and the title's mark says so";
+        tick();
+    }
 }
 
 TEST_F (Toolbar, EntriesUnderAnotherBankChangeThatBankOnly)
