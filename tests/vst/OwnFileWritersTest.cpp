@@ -191,11 +191,13 @@ TEST_F (OwnFileWriters, AStartThatRewritesTheMapsKeepsTheirModes)
     control().getChildFile ("configurations.props")
         .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"default\" val=\"Gone\"/>\n</PROPERTIES>\n");
     ::chmod (files[1].getFullPathName().toRawUTF8(), 0600);
-    const auto before = files[1].getLastModificationTime();
 
     runHost (root.getChildFile ("host.log"));
 
-    EXPECT_NE (before, files[1].getLastModificationTime()) << "the start rewrote the configuration";
+    // What the file holds tells that the start rewrote it: on a loaded machine its time of
+    // change can read the same as before.
+    EXPECT_FALSE (files[1].loadFileAsString().contains ("\"Gone\"")) << "the start did not rewrite the configuration\n"
+                                                                    << files[1].loadFileAsString();
 
     for (size_t i = 0; i < std::size (files); ++i)
         EXPECT_EQ (modes[i], modeOf (files[i])) << files[i].getFileName();
