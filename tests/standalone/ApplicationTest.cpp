@@ -235,6 +235,58 @@ TEST_F (ApplicationTest, AStoredPositionOffEveryScreenIsBroughtBackOnScreen)
     }
 }
 
+TEST_F (ApplicationTest, AStoredPositionIsKeptOnlyWhenItLiesOnTheScreenBothAcrossAndDown)
+{
+    // Stored positions on the screen across but off it down (or the other way), and near
+    // every edge of the screen, just inside and just outside the margin in which the user
+    // reaches the title bar.
+    constexpr int margin = MainWindow::reachableCorner;
+    constexpr int right = VirtualDisplay::width - margin, bottom = VirtualDisplay::height - margin;
+
+    struct Case
+    {
+        juce::Point<int> stored;
+        bool kept;
+    };
+    const Case cases[] = {
+        { { 100, 99999 }, false },   { { 100, -5000 }, false },  { { 99999, 100 }, false },   { { -5000, 100 }, false },
+        { { right - 1, 100 }, true }, { { right, 100 }, false },  { { 100, bottom - 1 }, true }, { { 100, bottom }, false },
+        { { -margin, 100 }, true },  { { -margin - 1, 100 }, false }, { { 100, -margin }, true }, { { 100, -margin - 1 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored.toString().toStdString());
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"windowX\" val=\""
+                                        + juce::String (c.stored.x) + "\"/>\n  <VALUE name=\"windowY\" val=\"" + juce::String (c.stored.y)
+                                        + "\"/>\n</PROPERTIES>\n");
+
+        ApplicationRun run (std::make_unique<PluginWithEditorFactory>());
+        ASSERT_NE (nullptr, run->getMainWindow());
+        const auto centred = VirtualDisplay::centred (expectedWindowSize (run->getEditor()));
+        // Where the application put the window, before the window manager had a say.
+        const auto put = run->getMainWindow()->getScreenPosition();
+
+        if (c.kept)
+        {
+            EXPECT_EQ (c.stored, put) << "a position on the screen is kept";
+            const auto window = shownWindow ("Vornix2");
+            ASSERT_TRUE (window.has_value());
+            EXPECT_NE (centred, window->bounds);
+        }
+        else
+        {
+            EXPECT_EQ (centred.getPosition(), put) << "a position off the screen is not";
+            const auto window = shownWindow ("Vornix2", centred);
+            ASSERT_TRUE (window.has_value());
+            EXPECT_EQ (centred, window->bounds);
+        }
+
+        run.finish();
+    }
+}
+
 TEST_F (ApplicationTest, TheStoredKnobModeReachesThePluginOnceBeforeTheWindowShowsAndOnceFromTheSelector)
 {
     struct Case
