@@ -8,6 +8,7 @@
 #include "CountingSoundMap.h"
 #include "MapTestSupport.h"
 #include "support/Artefacts.h"
+#include "support/SettledWindow.h"
 #include "vst/StateBytes.h"
 
 #include <CPresetBrowser.h>
@@ -33,7 +34,10 @@ protected:
         window->setTopLeftPosition (20, 50);
         window->setVisible (true);
         ASSERT_TRUE (pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && browser->isShowing(); }));
-        pumpUntil ([] { return false; }, 300);
+        // Clicks go to the window once the window manager has put it where JUCE has it, and
+        // to the map once it has taken its zoom (the zoom slider tells it by a message).
+        ASSERT_TRUE (pumpUntil ([&] { return test::isSettled (display, *window); }, 60000)) << "the browser's window is not placed";
+        ASSERT_TRUE (runQueuedMessages());
     }
 
     /** Closes the window for good, the browser with it, as the toolbar does. */
@@ -42,8 +46,6 @@ protected:
         window.reset();
         browser.reset();
     }
-
-    void wait (int milliseconds) { pumpUntil ([] { return false; }, milliseconds); }
 
     juce::Image screenshot (const juce::String& name)
     {
@@ -97,7 +99,6 @@ TEST_F (BrowserInStore, ListClickLoadsThatPresetOnceAndTheSoundChanges)
     browser->actionListenerCallback ("SL");
     auto& list = browser->getList();
     ASSERT_TRUE (pumpUntil ([&] { return list.isShowing(); }));
-    wait (500);
     int row = 0;
 
     while (row < list.getNumRows() && list.getRows()[(size_t) row]->type == first.type)
@@ -105,11 +106,18 @@ TEST_F (BrowserInStore, ListClickLoadsThatPresetOnceAndTheSoundChanges)
 
     ASSERT_LT (row, 15) << "a row of another type in view";
     auto& rows = list.getTable();
+    // The row is clicked once the list shows it.
+    ASSERT_TRUE (pumpUntil ([&] {
+        auto* shown = rows.getComponentForRowNumber (row);
+        return shown != nullptr && shown->isShowing();
+    }));
     const auto* chosen = list.getRows()[(size_t) row];
     ASSERT_TRUE (dragThrough (rows, { rows.getRowPosition (row, true).getCentre() }, [&] { return ! counting.loads.empty(); }));
     ASSERT_TRUE (pumpUntil ([&] { return ! counting.loads.empty(); }));
 
-    wait (100);
+    // The click's press and release have both been handled: a second load would be asked
+    // for by then, and done by the messages queued.
+    ASSERT_TRUE (runQueuedMessages());
     EXPECT_EQ (std::vector<int> { chosen->id }, counting.loads) << "one load";
     EXPECT_EQ (chosen, browser->getCurrentEntry());
     EXPECT_EQ (instrument->getPresetNameById (chosen->id).toStdString(), currentPresetName());
@@ -160,7 +168,7 @@ TEST_F (BrowserInStore, MorphPadNeedsTwoSnapshotsThenADragMovesTheSoundBetweenFo
     browser->actionListenerCallback ("SMo");
     auto& pad = browser->getMorpher();
     ASSERT_TRUE (pad.isVisible());
-    wait (300);
+    ASSERT_TRUE (runQueuedMessages());
     screenshot ("browser-morph-pad.png");
 
     // A press by the North snapshot sounds mostly like it; a drag to the South one moves the sound.
@@ -204,12 +212,14 @@ TEST_F (BrowserInStore, ClosingTheWindowAndUnloadingWhileTheMapBuildsAndAMorphIs
     ASSERT_TRUE (pad.isMorphing());
     browser->getMap().startRebuild();
     ASSERT_NE (nullptr, browser->getMap().getBuilder());
-    wait (300);
+    // Under way: its worker holds the instrument's counter for its analysis.
+    ASSERT_TRUE (pumpUntil ([&] { return instrument->getProcessLock()->load() > 0; }));
 
     close();
     EXPECT_EQ (0, instrument->getProcessLock()->load()) << "the build's worker stopped and gave the counter back";
+    // Whatever the build asked of the message thread before it stopped runs now.
+    ASSERT_TRUE (runQueuedMessages());
     EXPECT_EQ (0, editor().closeRequests) << "no callback of the build ran";
-    wait (200);
 
     unloadInstrument();
     createInstrument();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -142,6 +143,15 @@ protected:
         return waitUntil (done, [this] { uiThread->dispatchPending(); }, std::chrono::milliseconds (timeoutMilliseconds));
     }
 
+    /** Runs the messages queued by now: what the message thread was asked to do (a click's
+        work, a worker's report) has been done. False when they never run. */
+    bool runQueuedMessages()
+    {
+        auto ran = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([ran] { *ran = true; });
+        return pumpUntil ([ran] { return ran->load(); });
+    }
+
     /**
         A user's drag with the pointer through points of a component (a click for one point).
         Each step waits until the component has seen it, and a press it never saw is given
@@ -179,10 +189,12 @@ protected:
                 continue;
             }
 
+            // Each step once JUCE has seen the pointer there.
             for (auto& p : points)
             {
-                pointer.moveTo (c.localPointToGlobal (p));
-                pumpUntil ([] { return false; }, 60);
+                const auto onScreen = c.localPointToGlobal (p);
+                pointer.moveTo (onScreen);
+                pumpUntil ([&] { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == onScreen; });
             }
 
             pointer.release();

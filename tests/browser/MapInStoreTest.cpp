@@ -5,6 +5,7 @@
 #include "BrowserInstance.h"
 #include "MapTestSupport.h"
 #include "support/Artefacts.h"
+#include "support/SettledWindow.h"
 
 #include <CPresetMapComponent.h>
 #include <IPresetSelector.h>
@@ -40,7 +41,8 @@ protected:
         window->setTopLeftPosition (20, 50);
         window->setVisible (true);
         ASSERT_TRUE (pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && map.isShowing(); }));
-        pumpUntil ([] { return false; }, 300);
+        // Clicks go to the window once the window manager has put it where JUCE has it.
+        ASSERT_TRUE (pumpUntil ([&] { return test::isSettled (display, *window); }, 60000)) << "the map's window is not placed";
     }
 
     std::unique_ptr<juce::DocumentWindow> window;

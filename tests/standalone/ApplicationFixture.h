@@ -22,6 +22,7 @@
 namespace standalone::test {
 
 using vornix::test::pumpMessagesUntil;
+using vornix::test::runQueuedMessages;
 using vornix::test::VirtualDisplay;
 using vornix::test::WindowInfo;
 
@@ -208,12 +209,6 @@ protected:
         }
 
         return false;
-    }
-
-    /** Runs the message loop for a while, whatever happens. */
-    static void pumpFor (int milliseconds)
-    {
-        pumpMessagesUntil ([] { return false; }, milliseconds);
     }
 
     VirtualDisplay display;

@@ -324,7 +324,8 @@ TEST_F (ApplicationTest, TheStoredKnobModeReachesThePluginOnceBeforeTheWindowSho
         const KnobModeRequest expected { vornixRequestIndex, c.sent };
         EXPECT_EQ (std::vector<KnobModeRequest> { expected }, requests);
         pumpUntil ([&] { return requests.size() >= 2; });
-        pumpFor (200);
+        // A third request would be on its way by a message queued by now.
+        ASSERT_TRUE (runQueuedMessages());
         EXPECT_EQ (std::vector<KnobModeRequest> (2, expected), requests);
         EXPECT_EQ (juce::String (c.shown), run.toolbar()->getKnobModeBox()->getText());
 
@@ -368,8 +369,9 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
         EXPECT_EQ (2, manualDevice (run)->getActiveOutputChannels().countNumberOfSetBits());
         rate = manualDevice (run)->getCurrentSampleRate();
         bufferSize = manualDevice (run)->getCurrentBufferSizeSamples();
-        // With a device open, its rows too.
-        pumpFor (100);
+        // With a device open, its rows too, once the selector has heard of the device by a
+        // message.
+        ASSERT_TRUE (runQueuedMessages());
         expectLaidOutInFull (*panel);
         EXPECT_NE (nullptr, findButtonNamed (panel->getSelector(), "Show advanced settings..."));
         // A loaded window manager can hand the new dialog the keyboard focus late, and a key
