@@ -221,7 +221,7 @@ TEST_F (MapFilesSafety, APictureIsShownUpTo2048PixelsASideEachSideCheckedOnItsOw
         log.messages.clear();
 
         const CPresetMapComponent map (&instrument);
-        EXPECT_EQ (c.shown, map.getBackground().getBounds());
+        EXPECT_EQ (c.shown.toString(), map.getBackground().getBounds().toString());
         EXPECT_EQ (1, map.getTable().size()) << "the presets are shown all the same";
         EXPECT_EQ (c.shown.isEmpty() ? 1 : 0, log.messages.size()) << log.messages.joinIntoString ("\n");
     }

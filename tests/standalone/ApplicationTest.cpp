@@ -270,17 +270,17 @@ TEST_F (ApplicationTest, AStoredPositionIsKeptOnlyWhenItLiesOnTheScreenBothAcros
 
         if (c.kept)
         {
-            EXPECT_EQ (c.stored, put) << "a position on the screen is kept";
+            EXPECT_EQ (c.stored.toString(), put.toString()) << "a position on the screen is kept";
             const auto window = shownWindow ("Vornix2");
             ASSERT_TRUE (window.has_value());
-            EXPECT_NE (centred, window->bounds);
+            EXPECT_NE (centred.toString(), window->bounds.toString());
         }
         else
         {
-            EXPECT_EQ (centred.getPosition(), put) << "a position off the screen is not";
+            EXPECT_EQ (centred.getPosition().toString(), put.toString()) << "a position off the screen is not";
             const auto window = shownWindow ("Vornix2", centred);
             ASSERT_TRUE (window.has_value());
-            EXPECT_EQ (centred, window->bounds);
+            EXPECT_EQ (centred.toString(), window->bounds.toString());
         }
 
         run.finish();
