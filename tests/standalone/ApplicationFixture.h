@@ -11,6 +11,7 @@
 #include "presets/TestFolders.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 
 // JUCE names the effect record AEffect: take fst under that name too.
 #include <pluginterfaces/vst2.x/aeffect.h>
@@ -175,7 +176,10 @@ protected:
         return std::make_unique<RecordingVornixFactory> (file);
     }
 
-    static bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 15000)
+    /** Runs the message loop until done holds, for as long as a machine loaded far past its
+        cores may take (the time is spent only when the test fails anyway). */
+    static bool pumpUntil (const std::function<bool()>& done,
+                           int timeoutMilliseconds = (int) std::chrono::milliseconds (vornix::test::patientWait).count())
     {
         return pumpMessagesUntil (done, timeoutMilliseconds);
     }

@@ -197,7 +197,7 @@ TEST_F (ApplicationTest, TheFirstRunShowsItsWindowCentredAndTheCloseButtonStores
     EXPECT_EQ (centred, window->bounds);
     EXPECT_EQ (size, run->getMainWindow()->getLocalBounds());
     // The plug-in's own window lies where the editor does: below the toolbar.
-    EXPECT_TRUE (pumpUntil ([&] { return pluginWindowPlace (display.getName(), *run->getMainWindow(), *run->getEditor()) == juce::Point<int> (0, toolbarHeight); }, 5000))
+    EXPECT_TRUE (pumpUntil ([&] { return pluginWindowPlace (display.getName(), *run->getMainWindow(), *run->getEditor()) == juce::Point<int> (0, toolbarHeight); }))
         << "the plug-in's window is not below the toolbar";
 
     display.requestClose (window->id);
@@ -396,7 +396,7 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
         EXPECT_NEAR (440.0, out.strongestFrequencyFrom (0.3), 3.0);
 
         auto* meter = run.toolbar()->getCpuMeter();
-        EXPECT_TRUE (pumpUntil ([&] { return meter->getLoad() > 0.0; }, 2000));
+        EXPECT_TRUE (pumpUntil ([&] { return meter->getLoad() > 0.0; }));
 
         // The click reaches the application through the message loop, which a loaded machine
         // runs late: the sound is looked at once the application has heard it.
