@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 
 using namespace vornix::aaxhost;
@@ -179,8 +180,18 @@ TEST_F (PontevaEditor, ShowsVornixEditorAsAChildOfTheHostsViewAndSizesTheView)
     ASSERT_EQ (tree.children.size(), 1u) << tree.text;
     EXPECT_EQ (tree.children[0], std::make_pair (static_cast<int> (size.horz), static_cast<int> (size.vert))) << tree.text;
 
-    const juce::Image screen = display.takeScreenshot();
-    ASSERT_TRUE (screen.isValid());
+    // The editor is drawn once the view holds the panel's many colours, where a window not
+    // drawn yet is of one.
+    const juce::Rectangle<int> view (window->getScreenPosition(), window->getScreenPosition() + juce::Point<int> ((int) size.horz, (int) size.vert));
+    juce::Image screen;
+    EXPECT_TRUE (runTimerUntil ([&] {
+        screen = display.takeScreenshot();
+        std::set<juce::uint32> colours;
+        for (int y = view.getY(); y < view.getBottom() && colours.size() < 64; y += 7)
+            for (int x = view.getX(); x < view.getRight() && colours.size() < 64; x += 7)
+                colours.insert (screen.getPixelAt (x, y).getARGB());
+        return colours.size() >= 64;
+    })) << "the editor is not drawn";
     saveArtefact (screen, "ponteva-editor.png");
 
     closeEditor();

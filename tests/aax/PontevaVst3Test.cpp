@@ -235,6 +235,14 @@ TEST_F (PontevaWithVst3, ShowsTheInstrumentsEditorInTheHostsViewAndRemovesItInOr
         EXPECT_EQ (container.sizes.back().vert, size.vert);
         EXPECT_EQ (childWindows (display.getName(), window.getHandle()), 1);
 
+        // Shown once the view's corner holds the ground the instrument's editor paints.
+        const auto corner = window.getScreenPosition() + juce::Point<int> (10, 10);
+        EXPECT_TRUE (waitUntil ([&] { return display.takeScreenshot().getPixelAt (corner.x, corner.y) == juce::Colour (0xff20303a); },
+                                [&] {
+                                    gui->TimerWakeup();
+                                    window.drain();
+                                }))
+            << "the instrument's editor is not drawn";
         saveArtefact (display.takeScreenshot(), artefact);
 
         // The view leaves, forgets its frame and goes; the frame goes last.

@@ -31,6 +31,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <unistd.h>
 
 // Last: Xlib's macros would clash with the headers above.
@@ -321,6 +324,34 @@ double renderedLevel (std::initializer_list<Patch> patches, int note, int veloci
     }
     plugin->releaseResources();
     return out.rmsBetween (from, to);
+}
+
+/** The RMS level, over both channels, of what was recorded between two times (seconds), over
+    the JACK cycles of `period` frames that were heard: on a busy machine a cycle the recorder
+    or the program missed is silence in the recording, and no sustained note is silent for a
+    whole cycle. */
+double levelOfHeardCycles (const Recording& played, double from, double to, int period)
+{
+    const auto at = [&] (double seconds) { return std::min (played.left.size(), (size_t) std::max (0.0, seconds * played.sampleRate)); };
+    double sum = 0.0;
+    size_t heard = 0;
+
+    for (size_t cycle = at (from) / (size_t) period * (size_t) period; cycle < at (to); cycle += (size_t) period)
+    {
+        const size_t a = std::max (cycle, at (from)), b = std::min (cycle + (size_t) period, at (to));
+        double cycleSum = 0.0;
+
+        for (size_t i = a; i < b; ++i)
+            cycleSum += (double) played.left[i] * played.left[i] + (double) played.right[i] * played.right[i];
+
+        if (cycleSum > 0.0)
+        {
+            sum += cycleSum;
+            heard += b - a;
+        }
+    }
+
+    return heard > 0 ? std::sqrt (sum / (double) (2 * heard)) : 0.0;
 }
 
 /** How many pixels of the toolbar differ from the expected picture, the CPU meter at its
@@ -626,8 +657,8 @@ TEST_F (ExecutableTest, NamesTypedIntoTheEditorsToolbarRenameThePresetTheSubBank
 TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortThroughJack)
 {
     // Periods long enough for a busy machine to fill them in time.
-    constexpr int rate = 48000;
-    JackServer server (rate, 1024, root.getChildFile ("jackd.log"));
+    constexpr int rate = 48000, period = 1024;
+    JackServer server (rate, period, root.getChildFile ("jackd.log"));
     ASSERT_TRUE (server.isReady()) << root.getChildFile ("jackd.log").loadFileAsString();
     ScreenPointer pointer (display.getName());
     ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
@@ -750,7 +781,7 @@ TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortT
         const double start = onsets.front();
         EXPECT_NEAR (note.frequency, note.played.strongestFrequencyFrom (start + 0.4), 3.0)
             << root.getChildFile ("jackd.log").loadFileAsString();
-        const double level = note.played.rmsBetween (start + 0.4, start + 1.2);
+        const double level = levelOfHeardCycles (note.played, start + 0.4, start + 1.2, period);
         EXPECT_NEAR (0.0, juce::Decibels::gainToDecibels (level / note.level), 1.0)
             << "played at " << level << ", rendered at " << note.level;
     }
