@@ -1,5 +1,6 @@
 #include <CMDSScalerEngine.h>
 #include <CMapNavigator.h>
+#include <CPresetBrowser.h>
 #include <CPresetMapComponent.h>
 #include <MapBackground.h>
 
@@ -98,25 +99,29 @@ void backgroundEveryPixel (benchmark::State& state)
 }
 
 /**
-    A map of some presets as the browser opens it: their cache and a background picture in a
-    data folder of its own, read by the map component. One per preset count, kept for the run.
+    A data folder of its own holding the cache of some presets and a background picture, as a
+    map build leaves them, and the instrument over it. One per preset count, kept for the run.
 */
-class MapOfPresets
+class CachedPresets
 {
 public:
-    static CPresetMapComponent& get (int presets)
+    static CachedPresets& get (int presets)
     {
-        static std::map<int, std::unique_ptr<MapOfPresets>> maps;
-        auto& made = maps[presets];
+        static std::map<int, std::unique_ptr<CachedPresets>> made;
+        auto& folder = made[presets];
 
-        if (made == nullptr)
-            made.reset (new MapOfPresets (presets));
+        if (folder == nullptr)
+            folder.reset (new CachedPresets (presets));
 
-        return *made->map;
+        return *folder;
     }
 
+    ~CachedPresets() { folder.deleteRecursively(); }
+
+    test::FixtureSoundMap& getInstrument() { return *instrument; }
+
 private:
-    explicit MapOfPresets (int presets)
+    explicit CachedPresets (int presets)
     {
         folder.createDirectory();
         // The fixture instrument's store lies in this data folder; the user's is left alone.
@@ -141,23 +146,61 @@ private:
         juce::FileOutputStream out (instrument->backgroundFile());
         juce::PNGImageFormat().writeImageToStream (picture, out);
         out.flush();
-
-        map = std::make_unique<CPresetMapComponent> (instrument.get());
     }
 
-public:
-    ~MapOfPresets()
-    {
-        map.reset();
-        folder.deleteRecursively();
-    }
-
-private:
     juce::ScopedJuceInitialiser_GUI gui;
     juce::File folder { juce::File::createTempFile ("vornix-map-bench") };
     std::unique_ptr<test::FixtureSoundMap> instrument;
-    std::unique_ptr<CPresetMapComponent> map;
 };
+
+/** A map of some presets as the browser opens it, read by the map component from the cache.
+    One per preset count, kept for the run. */
+class MapOfPresets
+{
+public:
+    static CPresetMapComponent& get (int presets)
+    {
+        // The folders are made first, so that they go last, after the maps that read them.
+        auto& instrument = CachedPresets::get (presets).getInstrument();
+        static std::map<int, std::unique_ptr<CPresetMapComponent>> maps;
+        auto& made = maps[presets];
+
+        if (made == nullptr)
+            made = std::make_unique<CPresetMapComponent> (&instrument);
+
+        return *made;
+    }
+};
+
+/** Opening the map: reading the cache of that many presets, making a dot of each, and
+    drawing what the browser first shows of it: the 512 x 512 view at its middle and the
+    overview's thumbnail of the whole map. */
+void mapOpening (benchmark::State& state)
+{
+    auto& instrument = CachedPresets::get ((int) state.range (0)).getInstrument();
+
+    for (auto _ : state)
+    {
+        CPresetMapComponent map (&instrument);
+        const auto view = juce::Rectangle<int> (512, 512).withCentre (map.getLocalBounds().getCentre());
+        benchmark::DoNotOptimize (map.createComponentSnapshot (view, false, 1.0f));
+        benchmark::DoNotOptimize (map.createComponentSnapshot (map.getLocalBounds(), false, 0.125f));
+        state.counters["dots"] = (double) map.getDots().size();
+    }
+}
+
+/** Opening the browser on the map, as the toolbar's button does: the map, the list of the
+    same presets, the overview and the bar. */
+void browserOpening (benchmark::State& state)
+{
+    auto& instrument = CachedPresets::get ((int) state.range (0)).getInstrument();
+
+    for (auto _ : state)
+    {
+        CPresetBrowser browser (&instrument);
+        benchmark::DoNotOptimize (browser.getWidth());
+    }
+}
 
 /** The browser's 512 x 512 view of the map at a zoom (the second argument, in tenths),
     around the map's middle. */
@@ -193,10 +236,15 @@ void mapThumbnail (benchmark::State& state)
 
 } // namespace
 
-// Drawing the map as the browser shows it, with 500 to 4,000 dots at zoom 1 and 5.
-BENCHMARK (mapView)->ArgsProduct ({ { 500, 2000, 4000 }, { 10, 50 } })->Unit (benchmark::kMillisecond);
+// Drawing the map as the browser shows it, with 500 to 32,768 dots at zoom 1 and 5.
+BENCHMARK (mapView)->ArgsProduct ({ { 500, 2000, 4000, 32768 }, { 10, 50 } })->Unit (benchmark::kMillisecond);
 // The overview's thumbnail of the whole map, rendered again after each zoom.
-BENCHMARK (mapThumbnail)->ArgsProduct ({ { 500, 4000 }, { 10, 50 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (mapThumbnail)->ArgsProduct ({ { 500, 4000, 32768 }, { 10, 50 } })->Unit (benchmark::kMillisecond);
+
+// Opening the map and the browser over caches up to the most presets a cache may list:
+// linear in the count.
+BENCHMARK (mapOpening)->RangeMultiplier (2)->Range (4096, 32768)->Unit (benchmark::kMillisecond);
+BENCHMARK (browserOpening)->RangeMultiplier (2)->Range (4096, 32768)->Unit (benchmark::kMillisecond);
 
 // The eigen decomposition grows with the cube of the preset count.
 BENCHMARK (scaling)->Arg (500)->Arg (1000)->Arg (1500)->Arg (2000)->Arg (4000)->Unit (benchmark::kMillisecond)->Iterations (1);

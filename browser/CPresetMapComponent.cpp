@@ -49,6 +49,27 @@ juce::Image readMapPicture (ISoundMapSupport& support)
     return {};
 }
 
+/** Hides a component while it lives, and shows it again (and draws it whole) when it was
+    shown. */
+class WithDotsOutOfSight
+{
+public:
+    explicit WithDotsOutOfSight (juce::Component& c) : component (c), shown (c.isVisible()) { component.setVisible (false); }
+
+    ~WithDotsOutOfSight()
+    {
+        component.setVisible (shown);
+        component.repaint();
+    }
+
+    WithDotsOutOfSight (const WithDotsOutOfSight&) = delete;
+    WithDotsOutOfSight& operator= (const WithDotsOutOfSight&) = delete;
+
+private:
+    juce::Component& component;
+    const bool shown;
+};
+
 } // namespace
 
 CPresetMapComponent::CPresetMapComponent (ISoundMapSupport* s) : support (s)
@@ -80,7 +101,9 @@ CPresetMapComponent::~CPresetMapComponent()
     builder.reset();
 
     // Let go of from the last: a dot deleted first would look for itself from the first of
-    // the children, a search as long as the map for every dot.
+    // the children, a search as long as the map for every dot. Out of sight, a dot taken
+    // away asks the window system nothing and leaves nothing to redraw.
+    setVisible (false);
     removeAllChildren();
 }
 
@@ -91,6 +114,12 @@ void CPresetMapComponent::setZoom (float z)
 
     const int size = std::min ((int) ((float) dotSize * z), largestDotSize);
 
+    // The dots move out of sight: each dot that moves in a shown window asks the window
+    // system whether the window is minimised (a round trip to the display) and adds its old
+    // and new places to the window's areas to redraw, seconds for a map of 32,768 dots. The
+    // map is drawn again once, whole.
+    const WithDotsOutOfSight hidden (*this);
+
     for (auto& dot : dots)
         if (auto* entry = dot->getEntry())
             dot->setBounds ((int) (z * entry->x), (int) (z * entry->y), size, size);
@@ -98,7 +127,6 @@ void CPresetMapComponent::setZoom (float z)
     const int side = (int) ((float) mapSize * z);
     zoom = z;
     setSize (side, side);
-    repaint();
 }
 
 void CPresetMapComponent::setTypeFilter (int mask)

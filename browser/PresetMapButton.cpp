@@ -38,12 +38,16 @@ PresetMapButton::PresetMapButton (const PresetMapEntry* e, int type)
     applyEntry (e);
 }
 
-PresetMapButton::~PresetMapButton() = default;
-
 void PresetMapButton::applyEntry (const PresetMapEntry* e)
 {
     entry = e;
     setSize (16, 16);
+
+    // The dot draws inside its bounds (paintButton): JUCE need not clip to them. A clipped
+    // child has JUCE look through every sibling painted after it for opaque ones to clip
+    // away, so a map of n dots would cost some n * n / 8 looks at each paint of its view
+    // and n * n / 2 at each overview; unclipped, a paint costs a look at each dot.
+    setPaintingIsUnclipped (true);
 
     if (entry != nullptr)
         setTooltip (juce::String::fromUTF8 (entry->name));
@@ -55,6 +59,8 @@ void PresetMapButton::applyEntry (const PresetMapEntry* e)
     const auto colour = getPresetTypeColour (getType());
     setColours (colour, juce::Colours::white, colour);
 }
+
+PresetMapButton::~PresetMapButton() = default;
 
 int PresetMapButton::getType() const noexcept
 {

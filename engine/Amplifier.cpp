@@ -248,6 +248,12 @@ void Amplifier::clearInput (Amplifier& m, int slot, int voice)
         m.inUse.set (0);
 }
 
+void Amplifier::cutGains (Amplifier& m)
+{
+    std::fill (std::begin (m.exponentialGain1), std::end (m.exponentialGain1), 0.0f);
+    std::fill (std::begin (m.exponentialGain2), std::end (m.exponentialGain2), 0.0f);
+}
+
 bool Amplifier::isActive (const Amplifier& m)
 {
     return m.inUse.get() != 0;

@@ -76,6 +76,9 @@ struct Amplifier
     static void releaseOutput (Amplifier& m, int code, int voice);
     static void setInput (Amplifier& m, int slot, SignalBuffer* source, int voice);
     static void clearInput (Amplifier& m, int slot, int voice);
+    /** Drops every voice's smoothed gain to nothing: a voice still rendered after its
+        envelope was cut must not fade out through the 1 ms smoothing. Thread: audio. */
+    static void cutGains (Amplifier& m);
     static bool isActive (const Amplifier& m);
     static void render (Amplifier& m);
     static void free (Amplifier& m);

@@ -58,7 +58,7 @@ enum class EngineCommand : int
     ExternalGain = 69,
     Reverb = 70,
     PortamentoSwitch = 71,
-    AllSoundOff = 72               ///< every note released, sustain lifted, every tail cut
+    AllSoundOff = 72               ///< every note released and its gate closed, every tail cut
 };
 
 /** The event of a note-on (cmd::Note); any other event is a note-off. */
@@ -443,8 +443,9 @@ struct PortamentoSwitch
 };
 
 /** Silences the instrument at the start of the next block, in order with the notes queued
-    before it: every note is released at once, the sustain pedal is lifted, and the envelopes'
-    releases and the delay, chorus and reverb tails are cut. */
+    before it: every note is released at once and its gate closed, even under the sustain
+    pedal (which stays down for the notes after), and the envelopes' releases, the voices'
+    amplifiers and the delay, chorus and reverb tails are cut. */
 struct AllSoundOff
 {
     static constexpr EngineCommand code = EngineCommand::AllSoundOff;

@@ -84,14 +84,25 @@ int lowestFreeHeldKey (const SynthEngine& e, int voiceCount)
 //==============================================================================
 // Assignment
 
+/** A note (new, or a held key struck again) starts on voice v: it is played from here. */
+void strikeVoice (SynthEngine& e, int v, int request)
+{
+    e.voices.playedBlocks[v] = 0;
+    e.voices.releaseDeferred[v] = 0;
+    setGateRequest (e, v, request);
+    restartLfo (e, v);
+}
+
 void startVoice (SynthEngine& e, int v, int key, float velocity, int request)
 {
-    e.voices.releaseDeferred[v] = 0;
+    // A voice still playing out a note shorter than the shortest note has its gate open:
+    // the next note on it takes an attack of its own all the same.
+    if (e.voices.releaseDeferred[v] != 0)
+        request = kGateRequestRetrigger;
     e.voices.key[v] = key;
     e.voices.velocity[v] = velocity;
     SynthEngine::setVoicePitch (e, (float) key, v);
-    setGateRequest (e, v, request);
-    restartLfo (e, v);
+    strikeVoice (e, v, request);
 }
 
 void assignRotating (SynthEngine& e, int key, float velocity, int glideKey, int voiceCount)
@@ -166,8 +177,7 @@ void assignNote (SynthEngine& e, int key, int velocityIndex, int mode, int glide
             if (e.voices.key[v] == key)
             {
                 SynthEngine::setVoicePitch (e, (float) key, v);
-                setGateRequest (e, v, kGateRequestRetrigger);
-                restartLfo (e, v);
+                strikeVoice (e, v, kGateRequestRetrigger);
             }
         return;
     }
@@ -182,20 +192,20 @@ void assignNote (SynthEngine& e, int key, int velocityIndex, int mode, int glide
 //==============================================================================
 // Release
 
-/** Whether the note that voice v was given has not yet opened its gate: a new attack still
-    to come, or a gate asked to open that is still closed. */
-bool gateStillToOpen (const SynthEngine& e, int v)
+/** Whether voice v's note asks for its gate and has not yet been played for the shortest
+    note's length. */
+bool shorterThanTheShortestNote (const SynthEngine& e, int v)
 {
-    const int request = e.voices.gateRequest[v].load (std::memory_order_relaxed);
-    return request == kGateRequestRetrigger || (request == kGateRequestOn && ! voicestage::keyboardGateOpen (e, v));
+    return e.voices.gateRequest[v].load (std::memory_order_relaxed) != kGateRequestOff
+        && e.voices.playedBlocks[v] < e.ring.shortestNote;
 }
 
 void releaseVoice (SynthEngine& e, int v, int key)
 {
     e.voices.key[v] = -key;
-    // A note released within the block it started in would never open its envelopes: its
-    // gate opens for one block first (renderGate then takes the release).
-    if (gateStillToOpen (e, v))
+    // A note released sooner than the shortest note would barely open its envelopes, or
+    // not at all: it is played to that length first (renderGate then takes the release).
+    if (shorterThanTheShortestNote (e, v))
         e.voices.releaseDeferred[v] = 1;
     else
         setGateRequest (e, v, kGateRequestOff);
@@ -220,15 +230,6 @@ void releaseEverything (SynthEngine& e)
     }
     for (int& slot : ring.heldKeys)
         slot = -1;
-}
-
-/** All sound off, in its place among the notes: every note released and the sustain lifted.
-    The tails are cut once the block's notes are taken (see takeQueuedNotes). */
-void releaseEverythingAndLiftThePedal (SynthEngine& e)
-{
-    tellSequencerAllNotesOff (e);
-    releaseEverything (e);
-    e.sustain = 0;
 }
 
 void releaseKey (SynthEngine& e, int key, int voiceCount)
@@ -320,7 +321,7 @@ void takeQueuedNotes (SynthEngine& e, int voiceCount)
     NoteRing::drain (e.ring, [&] (int note, int velocity) {
         if (note == kAllSoundOff)
         {
-            releaseEverythingAndLiftThePedal (e);
+            noteOffEntry (e, kAllNotesOff, voiceCount);
             cut = true;
         }
         else if (note < 1)
@@ -333,7 +334,12 @@ void takeQueuedNotes (SynthEngine& e, int voiceCount)
         }
     });
     if (cut)
+    {
         voicestage::cutTails (e);
+        // The released gates close in this block even under the pedal, which would otherwise
+        // hold them open and strike the cut envelopes again.
+        e.holdLetGo = 1;
+    }
 }
 
 void requestAllNotesOff (SynthEngine& e)

@@ -10,9 +10,18 @@ constexpr int kHeldKeySlots = 128;
 
 /** The ring's value for "all notes off"; other negative values -k release key k. */
 constexpr int kAllNotesOff = -1;
-/** The ring's value for "all sound off": every note released, the sustain lifted and every
+/** The ring's value for "all sound off": every note released, every gate closed and every
     tail cut. Note-offs never carry it: their keys are 21 or more. */
 constexpr int kAllSoundOff = -2;
+
+/**
+    The shortest note the instrument plays. A note released sooner keeps its gate asked open
+    until it has been played this long, so that its envelopes open and it sounds with its
+    release: the amplifier follows an envelope over 160 dB, and an envelope stopped after the
+    first block of its attack (a third of the way up at the factory sounds' 2.3 ms attack)
+    would be some 100 dB down, silent. 5 ms lets the fast attacks reach their peak.
+*/
+constexpr float kShortestNoteMs = 5.0f;
 
 /** Note assignment modes: a poly key takes the next voice in turn; a mono or unison key
     takes every voice. */
@@ -49,6 +58,7 @@ struct NoteRing
     std::atomic<int> allNotesOffRequest { 0 };
 
     int threshold = 0;          ///< blocks in 200 ms
+    int shortestNote = 1;       ///< blocks in kShortestNoteMs, at least 1
     int blockCounter = 0;
     int glideStartKey = 0;
     int assignmentMode = 0;     ///< kRotatingAssignment or kAllVoicesAssignment

@@ -24,6 +24,7 @@ void setSmoothingCoefficients (SynthEngine& e)
     e.smoothing3ms = onePoleCoefficient (ms, 3.0);
     e.smoothing1ms = onePoleCoefficient (ms, 1.0);
     e.ring.threshold = (int) (e.samplesPerMs * 200.0f / (float) e.blockLength);
+    e.ring.shortestNote = std::max (1, (int) std::lround (e.samplesPerMs * kShortestNoteMs / (float) e.blockLength));
 }
 
 void setRateFields (SynthEngine& e, float rate)
@@ -406,6 +407,7 @@ void voicestage::cutTails (SynthEngine& e)
 {
     EnvelopeGenerator::cutAll (e.adsr);
     EnvelopeGenerator::cutAll (e.ar);
+    Amplifier::cutGains (e.amplifier);
     // The DC blocker's memory would otherwise fade out through the effects for a second.
     e.dcState = 0.0f;
     clearEffectLines (e);

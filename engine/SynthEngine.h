@@ -42,8 +42,12 @@ struct VoiceTable
     float velocity[kMaxVoices] {};
     /** A kGateRequest value; written by notes and by the envelope start commands. */
     std::atomic<int> gateRequest[kMaxVoices] {};
-    /** A note released before its gate opened: renderGate releases it once the gate has
-        been open for a block, so that it sounds with its release. Audio thread only. */
+    /** Blocks the voice's note has been played for, its gate asked open (a new attack's
+        closed block not counted), up to the shortest note. Audio thread only. */
+    int playedBlocks[kMaxVoices] {};
+    /** A note released before it was played for the shortest note's length: renderGate
+        releases it once it has been, so that it opens its envelopes and sounds with its
+        release. Audio thread only. */
     int releaseDeferred[kMaxVoices] {};
     float pitch[kMaxVoices] {};          ///< sounding key in semitones
     float pressure[kMaxVoices] {};
@@ -77,6 +81,9 @@ struct SynthEngine
     int outputChannels = 0;
     int bufferLength = 0;
     int sustain = 0;
+    /** Set for the block that takes an all sound off: neither the pedal nor the keyboard
+        latch holds a released gate open in it. Audio thread only. */
+    int holdLetGo = 0;
     float masterTune = 0.0f;
     float masterGainTarget = 0.0f;
     float masterGain = 0.0f;

@@ -343,44 +343,46 @@ void SynthEngine::setVoicePitch (SynthEngine& e, float pitch, int voice)
 namespace {
 
 /** Writes voice v's gate and trigger for this block by the gate mode, from the gate request r
-    read at the start of the block. */
-void followGateRequest (SynthEngine& e, int v, int r)
+    read at the start of the block; true when the block held the gate closed for a new
+    attack. */
+bool followGateRequest (SynthEngine& e, int v, int r)
 {
     SignalBuffer& gate = e.perVoiceSources[kSourceKeyboardGate].voice[v];
     SignalBuffer& trigger = e.perVoiceSources[kSourceKeyboardTrigger].voice[v];
     std::atomic<int>& request = e.voices.gateRequest[v];
 
     const SignalBuffer* latch = e.engineInputs[kInputKeyboardLatch].read (v);
-    const bool hold = latch != nullptr ? latch->data[0] > 0.4f : e.sustain != 0;
+    const bool hold = e.holdLetGo == 0 && (latch != nullptr ? latch->data[0] > 0.4f : e.sustain != 0);
     const SignalBuffer* clock = e.engineInputs[kInputAutoRepeatClock].get (0);
 
     if (e.gateMode == kGateModeOn)
     {
         // The gate follows the auto-repeat clock.
         if (clock == nullptr)
-            return;
+            return false;
         const float x = clock->data[0];
         if (x == gate.data[0])
         {
             writeTrigger (trigger, false);
-            return;
+            return false;
         }
         const bool triggerWasHigh = trigger.data[0] != 0.0f;
         shiftHistory (gate);
         fillBlock (gate, x);
         writeTrigger (trigger, x != 0.0f && ! triggerWasHigh);
-        return;
+        return false;
     }
 
     const bool gateWasHigh = keyboardGateOpen (e, v);
+    const bool newAttack = r == kGateRequestRetrigger;
     int next = 0;
     if (e.gateMode == kGateModeKeyboardGate)
     {
         // Held keys let the auto-repeat clock through.
         if (clock == nullptr)
-            return;
+            return false;
         const int clockHigh = clock->data[0] > 0.1f ? 1 : 0;
-        if (r == kGateRequestRetrigger)
+        if (newAttack)
         {
             request.store (kGateRequestOn, std::memory_order_relaxed);
             next = 0;
@@ -397,7 +399,7 @@ void followGateRequest (SynthEngine& e, int v, int r)
     else
     {
         // The gate follows the keys; a new attack drops it for one block first.
-        if (r == kGateRequestRetrigger)
+        if (newAttack)
         {
             request.store (kGateRequestOn, std::memory_order_relaxed);
             r = kGateRequestOff;
@@ -405,6 +407,7 @@ void followGateRequest (SynthEngine& e, int v, int r)
         next = hold && gateWasHigh ? 1 : r;
     }
     writeGate (gate, trigger, next);
+    return newAttack;
 }
 
 } // namespace
@@ -414,11 +417,14 @@ void SynthEngine::renderGate (SynthEngine& e, int v)
     if (v < 0 || v >= kMaxVoices || e.ready.load (std::memory_order_acquire) == 0)
         return;
     const int requested = e.voices.gateRequest[v].load (std::memory_order_relaxed);
-    followGateRequest (e, v, requested);
+    const bool closedForNewAttack = followGateRequest (e, v, requested);
 
-    // A note released before its gate opened has now had its block of open gate (a new attack
-    // still to come first drops the gate, and keeps the release for the block after).
-    if (e.voices.releaseDeferred[v] != 0 && requested != kGateRequestRetrigger)
+    int& played = e.voices.playedBlocks[v];
+    if (requested != kGateRequestOff && ! closedForNewAttack && played < e.ring.shortestNote)
+        ++played;
+
+    // A note released sooner than the shortest note is released once it has been that long.
+    if (e.voices.releaseDeferred[v] != 0 && played >= e.ring.shortestNote)
     {
         e.voices.releaseDeferred[v] = 0;
         e.voices.gateRequest[v].store (kGateRequestOff, std::memory_order_relaxed);
@@ -441,6 +447,7 @@ void SynthEngine::renderBlock (SynthEngine& e, float* leftBlock, float* rightBlo
     renderFootSwitch (e);
     for (int v = 0; v < voiceCount; ++v)
         renderGate (e, v);
+    e.holdLetGo = 0;
 
     Lfo::render (e.lfo);
     Sequencer::render (e.sequencer);

@@ -44,7 +44,7 @@ void BankFileCommands::exportSelection (int kind)
     {
         for (const Refusal& refusal : refusals)
             if (refusal.kind == kind)
-                showBankFileWarning (refusal.title, refusal.message);
+                showWarningBox (refusal.title, refusal.message);
         return;
     }
 

@@ -193,8 +193,9 @@ void IAutoloaderSupport::autoloadBanks()
 
     BankAutoLoader (*this, relative.replace ("/", paths->getSeparator()), files, record).run();
 
-    if (record.write (*io, files) != CCPFileIO::ok)
-        juce::Logger::writeToLog ("The record of the bank files loaded automatically could not be written");
+    // A record the system refuses to store is reported by the file layer, with its path and
+    // the reason; the files it does not list are tried again at the next start.
+    record.write (*io, files);
 }
 
 //==============================================================================

@@ -154,20 +154,27 @@ void BankFileDialogs::chooseFileToExport (FileHandler handler, const juce::Strin
                           });
 }
 
-void showBankFileWarning (const juce::String& title, const juce::String& message)
+void showWarningBox (const juce::String& title, const juce::String& message)
 {
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
     juce::MessageManager::callAsync ([title, message] {
-        if (mayShowWindow (("the box \"" + title + "\"").toRawUTF8()))
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        if (! mayShowWindow (("the box \"" + title + "\"").toRawUTF8()))
+            return;
+
+        // Above every other window: a box that comes as the plug-in starts would otherwise
+        // hide behind the host's windows that open after it, the editor's among them.
+        auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::WarningIcon);
+        box->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+        box->setAlwaysOnTop (true);
+        box->enterModalState (true, nullptr, true);
     });
 }
 
 void showImportFailed()
 {
-    showBankFileWarning ("Import failed", "Your file seems to be corrupted !");
+    showWarningBox ("Import failed", "Your file seems to be corrupted !");
 }
 
 } // namespace vornix

@@ -59,13 +59,14 @@ private:
     std::shared_ptr<int> lifetime = std::make_shared<int> (0);
 };
 
-/** A warning box about a bank file command, with one button, shown on the message thread
-    without waiting; nothing in a process without one, nor on a display where a window cannot
-    be shown safely (see BankFileDialogs). */
-void showBankFileWarning (const juce::String& title, const juce::String& message);
+/** A warning box with one button, "OK", shown above every other window on the message
+    thread without waiting, whether an editor is open or not; nothing in a process without
+    a message thread, nor on a display where a window cannot be shown safely (see
+    BankFileDialogs). Any thread. */
+void showWarningBox (const juce::String& title, const juce::String& message);
 
 /** The warning that a bank file was refused: "Import failed", "Your file seems to be
-    corrupted !" (see showBankFileWarning). */
+    corrupted !" (see showWarningBox). */
 void showImportFailed();
 
 } // namespace vornix

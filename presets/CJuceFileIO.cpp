@@ -4,6 +4,7 @@
 #include "ProductPaths.h"
 #include "StoreFolders.h"
 #include "WordScan.h"
+#include "WriteFailures.h"
 
 #include <os/OwnFiles.h>
 #include <os/SystemVersion.h>
@@ -41,6 +42,19 @@ juce::int64 readLimitFor (const std::string& name) noexcept
 {
     return name == parameterFileName ? CCPFileIO::maxParameterFileSize : CCPFileIO::maxReadFileSize;
 }
+
+/** True for an error by which the system refuses to store anything (a read-only or full
+    disk, a folder the user may not write), rather than one that the store's state explains
+    (a name that is gone, a folder that is not empty). */
+bool refusesStorage (int error) noexcept
+{
+    return error == EROFS || error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT || error == EIO || error == EFBIG;
+}
+
+/** What could not be written, for the log: a file or folder of the store, or a file the
+    user chose (an exported bank). */
+constexpr const char* storeEntry = "Could not write the preset store's file";
+constexpr const char* chosenFile = "Could not write the file";
 
 /** True for a name that is one entry of a folder, not a path. */
 bool isEntryName (const juce::String& name)
@@ -185,6 +199,12 @@ bool CJuceFileIO::openEntry (const juce::String& path, FileDescriptor& folder, s
     return folder.isValid();
 }
 
+void CJuceFileIO::reportRefusal (const std::string& relative) const
+{
+    if (const int error = errno; refusesStorage (error))
+        reportWriteFailure (storeEntry, root.getChildFile (juce::String::fromUTF8 (relative.c_str())), error);
+}
+
 bool CJuceFileIO::isRefused (const juce::String& path) const
 {
     const auto relative = relativePath (path);
@@ -226,7 +246,8 @@ int CJuceFileIO::openWithLimit (const juce::String& path, const char* mode, std:
         if (kind != noFollow::EntryKind::missing && kind != noFollow::EntryKind::regularFile)
             return cannotOpen;
 
-        return startWriting (std::make_unique<FileReplacement> (std::move (folder), name), mode);
+        return startWriting (std::make_unique<FileReplacement> (std::move (folder), name), mode,
+                             root.getChildFile (juce::String::fromUTF8 (relativePath (path)->c_str())), storeEntry);
     }
 
     const auto cap = limit.value_or (readLimitFor (name));
@@ -247,7 +268,7 @@ int CJuceFileIO::openAbsolute (const juce::File& file, const char* mode)
         return cannotOpen;
 
     if (isWriteMode (mode))
-        return startWriting (std::make_unique<FileReplacement> (file), mode);
+        return startWriting (std::make_unique<FileReplacement> (file), mode, file, chosenFile);
 
     // Opened without waiting, and kept only when it is a regular file: a FIFO that a user
     // chose is refused, not waited on.
@@ -265,12 +286,17 @@ int CJuceFileIO::startReading (int descriptor, juce::int64 limit)
     return ok;
 }
 
-int CJuceFileIO::startWriting (std::unique_ptr<FileReplacement> replacement, const char* mode)
+int CJuceFileIO::startWriting (std::unique_ptr<FileReplacement> replacement, const char* mode, const juce::File& target, const char* what)
 {
     if (replacement->getStream() == nullptr)
+    {
+        reportWriteFailure (what, target, replacement->getError());
         return cannotOpen;
+    }
 
     output = std::move (replacement);
+    outputFile = target;
+    outputKind = what;
     textOutput = ! isBinaryMode (mode);
     state = isOpen;
     return ok;
@@ -281,7 +307,12 @@ int CJuceFileIO::close()
     int result = notOpen;
 
     if (output != nullptr)
+    {
         result = output->commit() ? ok : streamError;
+
+        if (result != ok)
+            reportWriteFailure (outputKind, outputFile, output->getError());
+    }
     else if (input != nullptr)
         result = ok;
 
@@ -449,17 +480,22 @@ int CJuceFileIO::removeEntry (const juce::String& path, bool wholeTree)
     if (! openEntry (path, folder, name))
         return errno == ENOENT ? ok : failed;
 
+    bool removed = false;
+
     switch (noFollow::kindOf (folder.get(), name.c_str()))
     {
         case noFollow::EntryKind::missing:     return ok;
-        case noFollow::EntryKind::regularFile: return ::unlinkat (folder.get(), name.c_str(), 0) == 0 ? ok : failed;
+        case noFollow::EntryKind::regularFile: removed = ::unlinkat (folder.get(), name.c_str(), 0) == 0; break;
         case noFollow::EntryKind::folder:
-            if (wholeTree)
-                return noFollow::removeTree (folder.get(), name.c_str()) ? ok : failed;
-            return ::unlinkat (folder.get(), name.c_str(), AT_REMOVEDIR) == 0 ? ok : failed;
-        case noFollow::EntryKind::other:       break;
+            removed = wholeTree ? noFollow::removeTree (folder.get(), name.c_str()) : ::unlinkat (folder.get(), name.c_str(), AT_REMOVEDIR) == 0;
+            break;
+        case noFollow::EntryKind::other:       return failed;
     }
 
+    if (removed)
+        return ok;
+
+    reportRefusal (*relativePath (path));
     return failed;
 }
 
@@ -474,7 +510,11 @@ int CJuceFileIO::createFolder (const juce::String& parent, const juce::String& n
     if (! root.isDirectory())
         root.createDirectory();
 
-    return openFolder (*relative, true).isValid() ? ok : failed;
+    if (openFolder (*relative, true).isValid())
+        return ok;
+
+    reportRefusal (*relative);
+    return failed;
 }
 
 int CJuceFileIO::deleteFolder (const juce::String& path)
@@ -500,9 +540,14 @@ int CJuceFileIO::renameInFolder (const juce::String& folder, const juce::String&
     const auto source = noFollow::kindOf (directory.get(), from.c_str());
     const auto target = noFollow::kindOf (directory.get(), to.c_str());
 
-    if ((source != noFollow::EntryKind::folder && source != noFollow::EntryKind::regularFile)
-        || target == noFollow::EntryKind::other || ::renameat (directory.get(), from.c_str(), directory.get(), to.c_str()) != 0)
+    if ((source != noFollow::EntryKind::folder && source != noFollow::EntryKind::regularFile) || target == noFollow::EntryKind::other)
         return failed;
+
+    if (::renameat (directory.get(), from.c_str(), directory.get(), to.c_str()) != 0)
+    {
+        reportRefusal (relative->empty() ? from : *relative + "/" + from);
+        return failed;
+    }
 
     noFollow::syncFolder (directory.get());
     return ok;
@@ -517,9 +562,14 @@ int CJuceFileIO::moveFolder (const juce::String& source, const juce::String& des
     // A move never merges into or replaces what stands at the destination.
     if (isRefused (source) || isRefused (destination) || to->rfind (*from + "/", 0) == 0
         || ! openEntry (source, fromFolder, fromName) || ! openEntry (destination, toFolder, toName)
-        || noFollow::kindOf (fromFolder.get(), fromName.c_str()) != noFollow::EntryKind::folder
-        || ! noFollow::renameWithoutReplacing (fromFolder.get(), fromName.c_str(), toFolder.get(), toName.c_str()))
+        || noFollow::kindOf (fromFolder.get(), fromName.c_str()) != noFollow::EntryKind::folder)
         return failed;
+
+    if (! noFollow::renameWithoutReplacing (fromFolder.get(), fromName.c_str(), toFolder.get(), toName.c_str()))
+    {
+        reportRefusal (*from);
+        return failed;
+    }
 
     noFollow::syncFolder (toFolder.get());
     noFollow::syncFolder (fromFolder.get());

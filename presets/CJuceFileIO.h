@@ -77,12 +77,20 @@ private:
     int startReading (int descriptor, juce::int64 limit);
     /** open, reading no more than limit bytes of a file (the cap for its name when none). */
     int openWithLimit (const juce::String& path, const char* mode, std::optional<juce::int64> limit);
-    int startWriting (std::unique_ptr<FileReplacement> replacement, const char* mode);
+    /** Takes over a new content for target, or reports why it could not be made (what
+        names the kind of file in the report). */
+    int startWriting (std::unique_ptr<FileReplacement> replacement, const char* mode, const juce::File& target, const char* what);
+    /** Reports the failed change of the entry at a relative path (reportWriteFailure) when
+        errno says the system refuses to store anything; other failures are the caller's. */
+    void reportRefusal (const std::string& relative) const;
     int count (const juce::String& folder, int kinds);
     int list (const juce::String& folder, int kinds, int capacity, EntryName* names);
 
     juce::File root;
     std::unique_ptr<FileReplacement> output;
+    /** The file that output replaces, for the report of a failure. */
+    juce::File outputFile;
+    const char* outputKind = nullptr;
     bool textOutput = false;
     std::unique_ptr<juce::BufferedInputStream> input;
     int state = isClosed;

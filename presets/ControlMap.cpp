@@ -417,13 +417,13 @@ bool ControlMap::load (const juce::File& file)
     return load (file.getParentDirectory().getFullPathName().toStdString(), file.getFileName().toStdString(), why);
 }
 
-bool ControlMap::save (const std::string& folder, const std::string& path) const
+os::OwnFileWrite ControlMap::save (const std::string& folder, const std::string& path) const
 {
     Lock lock (getLock());
     return os::replaceOwnFile (folder, path, createXml()->toString().toStdString());
 }
 
-bool ControlMap::save (const juce::File& file) const
+os::OwnFileWrite ControlMap::save (const juce::File& file) const
 {
     return save (file.getParentDirectory().getFullPathName().toStdString(), file.getFileName().toStdString());
 }

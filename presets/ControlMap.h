@@ -2,6 +2,8 @@
 
 #include "CircularFifo.h"
 
+#include <os/OwnFiles.h>
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -146,11 +148,12 @@ public:
     bool load (const juce::File& file);
 
     /** Writes the map file at path below folder, which must be missing or a regular file,
-        through a temporary file renamed over it; false when it cannot be written, the old
-        file then staying as it was. */
-    bool save (const std::string& folder, const std::string& path) const;
+        through a temporary file of its own renamed over it (os::replaceOwnFile): the file
+        keeps its access mode. When it cannot be written the old file stays as it was, and
+        the answer holds the system's reason. */
+    os::OwnFileWrite save (const std::string& folder, const std::string& path) const;
     /** save of the file in its folder. */
-    bool save (const juce::File& file) const;
+    os::OwnFileWrite save (const juce::File& file) const;
 
 private:
     using Table = std::multimap<Key, Assignment>;

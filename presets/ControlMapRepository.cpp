@@ -1,5 +1,7 @@
 #include "ControlMapRepository.h"
 
+#include "WriteFailures.h"
+
 #include <os/OwnFileLimits.h>
 #include <os/OwnFiles.h>
 #include <os/OwnXmlFiles.h>
@@ -147,17 +149,35 @@ void ControlMapRepository::loadAll()
     }
 
     juce::PropertySet properties (false);
-
-    if (const auto why = readConfiguration (properties); why.isNotEmpty())
-        juce::Logger::writeToLog ("The control map configuration could not be read (" + why + "): the first configuration is the default: "
-                                  + folder.getChildFile (configurationFileName).getFullPathName());
-
+    const auto configurationFile = folder.getChildFile (configurationFileName).getFullPathName();
+    const auto why = readConfiguration (properties);
     const auto wanted = properties.getValue (defaultKey);
 
+    configurationKept = why.isNotEmpty();
+    defaultKept = false;
+
+    if (configurationKept)
+        juce::Logger::writeToLog ("The control map configuration could not be read (" + why
+                                  + "): the first configuration is the default for this run, and the file is kept: " + configurationFile);
+
     if (maps.count (wanted) != 0)
+    {
         defaultName = wanted;
-    else if (! maps.empty())
+        return;
+    }
+
+    if (! maps.empty())
         defaultName = maps.begin()->first;
+
+    // A default whose file could not be read (damaged, or cut short) is still the user's
+    // choice: another map stands in for this run only, and the choice stays stored.
+    if (unreadableNames.count (wanted) != 0)
+    {
+        defaultKept = true;
+        juce::Logger::writeToLog ("The default control map " + wanted + " could not be read: "
+                                  + (defaultName ? "\"" + *defaultName + "\" is used" : juce::String ("no map is used"))
+                                  + " for this run, and " + wanted + " stays the default: " + configurationFile);
+    }
 }
 
 juce::String ControlMapRepository::readConfiguration (juce::PropertySet& properties) const
@@ -325,7 +345,10 @@ void ControlMapRepository::setDefaultConfiguration (const juce::String& name)
     Lock l (lock);
 
     if (maps.count (name) != 0)
+    {
         defaultName = name;
+        defaultChosen = true;
+    }
 }
 
 void ControlMapRepository::writeAll()
@@ -339,18 +362,23 @@ void ControlMapRepository::writeAll()
         os::removeOwnFile (dataFolder(), pathFor (name + mapFileExtension));
 
     for (auto& [name, map] : maps)
-        if (! map->save (dataFolder(), pathFor (name + mapFileExtension)))
-            juce::Logger::writeToLog ("Control map file could not be written: " + fileFor (name).getFullPathName());
+        if (const auto saved = map->save (dataFolder(), pathFor (name + mapFileExtension)); ! saved)
+            reportWriteFailure ("Could not write the control map file", fileFor (name), saved.error);
 
-    // Whatever else the file holds stays (what could not be read was reported at the start).
+    // Only a choice the user made changes what is stored: a default that stood in for one
+    // that could not be read, or for a configuration file that could not be read, does not.
+    if (! defaultChosen && (defaultKept || configurationKept))
+        return;
+
+    // Whatever else the file holds stays.
     juce::PropertySet properties (false);
     readConfiguration (properties);
 
     if (getDefaultMap() != nullptr)
         properties.setValue (defaultKey, *defaultName);
 
-    if (! os::replaceOwnFile (dataFolder(), pathFor (configurationFileName), os::writePropertiesXml (properties)))
-        juce::Logger::writeToLog ("Control map configuration could not be written: " + folder.getChildFile (configurationFileName).getFullPathName());
+    if (const auto saved = os::replaceOwnFile (dataFolder(), pathFor (configurationFileName), os::writePropertiesXml (properties)); ! saved)
+        reportWriteFailure ("Could not write the control map configuration", folder.getChildFile (configurationFileName), saved.error);
 }
 
 } // namespace vornix

@@ -56,7 +56,11 @@ public:
 
     A configuration's name is its file name without ".xml", so names are checked before
     they are stored (see isValidName). Map files that cannot be parsed are skipped with a
-    message and their names stay taken, so such a file is never overwritten. Every file is
+    message and their names stay taken, so such a file is never overwritten. A file that
+    cannot be read changes nothing stored: when it is the default's map, or
+    "configurations.props" itself, the first configuration stands in as the default for
+    this run only, and the stored choice stays until the user chooses another default.
+    Files that cannot be written are reported (reportWriteFailure). Every file is
     one of the product's own (os::readOwnFile): nothing below the data folder is followed
     through a link, only regular files are read, each under its cap, and each is written
     whole through a temporary file.
@@ -160,6 +164,13 @@ private:
     std::set<juce::String> unreadableNames;
     std::unique_ptr<ControlMap> emptyDefaultMap;
     bool folderSet = false;
+    /** The stored default's map could not be read: another one stands in for this run, and
+        the stored choice is kept. */
+    bool defaultKept = false;
+    /** "configurations.props" is there but could not be read: it is kept as it is. */
+    bool configurationKept = false;
+    /** The user chose the default in this run (setDefaultConfiguration): it is stored. */
+    bool defaultChosen = false;
     mutable std::recursive_mutex lock;
 };
 

@@ -26,11 +26,13 @@ FileReplacement::FileReplacement (const juce::File& target)
                                                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
                                         target.getFileName().toStdString(), os::ReplacementFile::Target::anyEntry))
 {
+    error = stream->file.getError();
 }
 
 FileReplacement::FileReplacement (FileDescriptor parent, const std::string& entryName)
     : stream (std::make_unique<Stream> (std::move (parent), entryName, os::ReplacementFile::Target::missingOrRegularFile))
 {
+    error = stream->file.getError();
 }
 
 FileReplacement::~FileReplacement() = default;
@@ -46,6 +48,7 @@ bool FileReplacement::commit()
         return false;
 
     const bool committed = stream->file.commit();
+    error = stream->file.getError();
     stream.reset();
     return committed;
 }

@@ -39,10 +39,15 @@ public:
         unchanged, when a write failed or the content could not be flushed or renamed. */
     bool commit();
 
+    /** The system's error (an errno value) of the first step that failed; 0 while none
+        did. */
+    int getError() const noexcept { return error; }
+
 private:
     class Stream;
 
     std::unique_ptr<Stream> stream;
+    int error = 0;
 };
 
 } // namespace vornix

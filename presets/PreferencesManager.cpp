@@ -1,5 +1,7 @@
 #include "PreferencesManager.h"
 
+#include "WriteFailures.h"
+
 #include <os/OwnFileLimits.h>
 #include <os/OwnFiles.h>
 
@@ -9,10 +11,6 @@ namespace vornix {
 
 namespace {
 
-void reportSaveFailure()
-{
-    juce::Logger::writeToLog ("Cannot save preferences file");
-}
 
 std::string folderOf (const juce::File& file)
 {
@@ -87,18 +85,21 @@ bool jucePreferencesManagerImplementation::save()
     if (file == juce::File())
         return false;
 
-    const bool written = os::replaceOwnFile (folderOf (file), nameOf (file), toText().toStdString());
+    const auto written = os::replaceOwnFile (folderOf (file), nameOf (file), toText().toStdString());
 
     needsSaving = ! written;
-    return written;
+    lastError = written.error;
+    return written.written;
 }
 
 bool jucePreferencesManagerImplementation::flush()
 {
     const bool saved = save();
 
-    if (! saved)
-        reportSaveFailure();
+    if (! saved && getFile() == juce::File())
+        juce::Logger::writeToLog ("Cannot save preferences file: none was loaded");
+    else if (! saved)
+        reportWriteFailure ("Cannot save preferences file", getFile(), lastError);
 
     return saved;
 }

@@ -11,8 +11,10 @@ namespace vornix {
     "key:value" per setting. Every change restarts a timer, and the whole set is written
     saveDelayMs after the last change of a series, to a temporary file beside the old one
     that then takes its place. A save that fails stays pending: the next change and the last
-    instance's close try again, and each failure is logged ("Cannot save preferences file")
-    through JUCE's logger, which writes to the standard error stream when none is installed.
+    instance's close try again, and each failure is reported (reportWriteFailure): a line
+    "Cannot save preferences file", the file and the system's reason, through JUCE's
+    logger, which writes to the standard error stream when none is installed, and the
+    session's first failed write in the product's box.
 
     One object serves the whole process (getInstance) and lives until the process ends, so
     that the settings stay when every instance has closed. The timer runs on JUCE's message
@@ -64,6 +66,8 @@ private:
     juce::File file;
     const int saveDelayMs;
     bool needsSaving = false;
+    /** The system's error of the last save that failed. */
+    int lastError = 0;
     /** When the latest change came, on JUCE's millisecond counter. */
     double lastChangeMs = 0.0;
 };

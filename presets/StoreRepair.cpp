@@ -4,6 +4,8 @@
 #include "ProductPaths.h"
 #include "StoreFolders.h"
 
+#include <os/ReplacementFile.h>
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -151,6 +153,11 @@ std::optional<StoreRepair::Names> StoreRepair::keepFiles (const juce::String& fo
 
     for (auto& name : *files)
     {
+        // A writer's temporary file is its own: it goes when its writer is done, or with
+        // the next writer of its file when its writer is gone.
+        if (os::ReplacementFile::isTemporaryName (name))
+            continue;
+
         if (keep (name))
             kept.push_back (std::move (name));
         else

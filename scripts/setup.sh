@@ -18,8 +18,9 @@ packages=(
   locales-all
   # Third-party VST 2 plug-ins that the tests load to exercise our own hosting code
   amsynth dpf-plugins-vst zynaddsubfx-vst lsp-plugins-vst
-  # A second real host whose plug-in scanner the tests run on our plug-in
-  ardour
+  # A second real host whose plug-in scanner the tests run on our plug-in, and whose own
+  # windows the tests drive with the display's pointer
+  ardour xdotool
 )
 
 missing=()

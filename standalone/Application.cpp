@@ -13,6 +13,8 @@
 #include "StandaloneLookAndFeel.h"
 #include "Toolbar.h"
 
+#include <os/OwnFiles.h>
+
 namespace standalone {
 
 Application::Application()
@@ -72,6 +74,9 @@ void Application::initialise (const juce::String&)
     deviceManager->setFilter (processor.get());
 
     settingsFile = std::make_unique<SettingsFile> (standalone::getSettingsFile (description->getFolderName()));
+    settingsFile->setFailureBox ([this] (const std::string& folder, int error) {
+        showSaveFailure (juce::String::fromUTF8 (folder.c_str()), juce::String::fromUTF8 (vornix::os::describeSystemError (error).c_str()));
+    });
 
     // The device may already be running while the plug-in takes its state.
     audioOpenError = restoreAudioSetup (*settingsFile, *processor, *deviceManager);
@@ -142,6 +147,50 @@ void Application::showLoadFailure()
                                             juce::ModalCallbackFunction::create ([] (int) { quit(); }));
 }
 
+void Application::showSaveFailure (const juce::String& folder, const juce::String& reason)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Cannot save the settings: " + reason,
+                                            "The settings (audio and MIDI devices, window position, the instrument's state) could not be "
+                                            "saved in the folder\n" + folder + "\n(" + reason + ").\n\nThe next start uses the settings saved before.",
+                                            {}, mainWindow.get(),
+                                            juce::ModalCallbackFunction::create ([this] (int) {
+                                                if (quitWhenBoxCloses)
+                                                    quit();
+                                            }));
+}
+
+void Application::quitAfterSaving (bool withWindowPosition)
+{
+    if (settingsFile != nullptr && ! quitWhenBoxCloses)
+    {
+        if (mainWindow != nullptr && withWindowPosition)
+            mainWindow->saveWindowPosition (*settingsFile);
+
+        if (deviceManager != nullptr)
+            saveAudioSetup (*settingsFile, *deviceManager);
+
+        if (processor != nullptr)
+            saveFilterState (*settingsFile, *processor);
+
+        // A failure told now is told while the window still shows.
+        const bool toldBefore = settingsFile->hasToldFailure();
+
+        if (! settingsFile->flush() && ! toldBefore && settingsFile->hasToldFailure() && mainWindow != nullptr)
+        {
+            quitWhenBoxCloses = true;
+            return;
+        }
+    }
+
+    if (! quitWhenBoxCloses)
+        quit();
+}
+
+void Application::systemRequestedQuit()
+{
+    quitAfterSaving (false);
+}
+
 void Application::shutdown()
 {
     stopTimer();
@@ -177,6 +226,17 @@ void Application::shutdown()
     }
 
     deleteStandaloneLookAndFeel();
+
+    // What the user changed in this run is lost when the settings cannot be saved: no
+    // window is left to show a box in, so the program says so in its result, besides the
+    // log line.
+    if (settingsFile != nullptr)
+    {
+        settingsFile->setFailureBox ({});
+
+        if (! settingsFile->flush())
+            setApplicationReturnValue (1);
+    }
 }
 
 void Application::onEvent (const CommandEvent& event)

@@ -64,7 +64,8 @@ public:
     void initialise (const juce::String& commandLine) override;
 
     /** Stores the device setup, the plug-in state and the knob mode, then takes everything
-        down in order: devices, window, editor, plug-in, look and feel. */
+        down in order: devices, window, editor, plug-in, look and feel, and saves the
+        settings. When they cannot be saved, the program ends with 1 instead of 0. */
     void shutdown() override;
 
     /** Another copy of the program runs independently; nothing to do. */
@@ -72,6 +73,15 @@ public:
 
     /** The factory of the toolbar above the editor; the shell's own by default. */
     virtual ToolbarFactory* getToolbarFactory();
+
+    /** Stores what the application keeps between runs (the window's position only when
+        asked: the close button stores it, the framework's quit command does not), saves the
+        settings at once, then quits. When that save is the run's first to fail, the box
+        that tells the user shows first, and the application quits once it is closed. */
+    void quitAfterSaving (bool withWindowPosition);
+
+    /** The framework's quit command: quitAfterSaving without the window's position. */
+    void systemRequestedQuit() override;
 
     /** Handles the toolbar's settings and panic commands; other ids are ignored. */
     void onEvent (const CommandEvent& event) override;
@@ -94,6 +104,10 @@ private:
     void timerCallback() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void showLoadFailure();
+    /** Tells the user, in a box over the main window titled "Cannot save the settings: "
+        and the reason, that the settings could not be saved in the folder; the first failed
+        save of the run calls it. Quits once it is closed when a quit waits for it. */
+    void showSaveFailure (const juce::String& folder, const juce::String& reason);
     /** Tells the toolbar (and the log, when it changes) whether and why no audio output plays. */
     void updateAudioOutputMessage();
     /** Tells the log, when it changes, where MIDI comes from (see describeMidiInput). */
@@ -111,6 +125,7 @@ private:
     juce::String audioOpenError;        // why the last device the application opened did not open
     juce::String audioOutputMessage;    // what the toolbar says about the audio output now
     juce::String midiInputMessage;      // what the log last said about the MIDI inputs
+    bool quitWhenBoxCloses = false;     // a quit waits for the box of a failed save to close
 
     JUCE_DECLARE_NON_COPYABLE (Application)
 };

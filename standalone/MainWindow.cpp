@@ -147,15 +147,9 @@ void MainWindow::resized()
 void MainWindow::closeButtonPressed()
 {
     if (application != nullptr)
-    {
-        if (auto* file = application->getSettingsFile())
-        {
-            saveWindowPosition (*file);
-            file->flush();
-        }
-    }
-
-    juce::JUCEApplication::quit();
+        application->quitAfterSaving (true);
+    else
+        juce::JUCEApplication::quit();
 }
 
 void MainWindow::componentMovedOrResized (juce::Component& component, bool, bool wasResized)

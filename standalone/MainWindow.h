@@ -65,7 +65,8 @@ public:
         content (the toolbar stores its settings as it goes). */
     void prepareForShutdown();
 
-    /** Stores the position, saves the settings at once and asks the application to quit. */
+    /** Has the application store the position with its other settings, save them at once
+        and quit (Application::quitAfterSaving). */
     void closeButtonPressed() override;
 
     void resized() override;

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace standalone {
 
 namespace {
@@ -48,7 +50,12 @@ private:
 SettingsFile::SettingsFile (const juce::File& file)
     : juce::PropertiesFile (juce::File(), settingsOptions()),
       settingsFile (file),
-      delayedSave (std::make_unique<DelayedSave> (*this))
+      delayedSave (std::make_unique<DelayedSave> (*this)),
+      notice ([] (const std::string& line) { logMessage (logKinds::error, "settings", juce::String::fromUTF8 (line.c_str())); },
+              [this] (const std::string& folder, int error) {
+                  if (failureBox)
+                      failureBox (folder, error);
+              })
 {
     read();
 }
@@ -79,15 +86,25 @@ bool SettingsFile::flush()
     if (! needsToBeSaved())
         return true;
 
-    if (createPrivateFolder (settingsFile.getParentDirectory())
-        && vornix::os::replaceOwnFile (folderOf (settingsFile), settingsFile.getFileName().toStdString(), vornix::os::writePropertiesXml (*this)))
+    int error = 0;
+
+    if (! createPrivateFolder (settingsFile.getParentDirectory(), error))
     {
-        setNeedsToBeSaved (false);
-        return true;
+        notice.report ("could not save", settingsFile.getFullPathName().toStdString(), error);
+        return false;
     }
 
-    logMessage (logKinds::error, "settings", "could not save " + settingsFile.getFullPathName());
-    return false;
+    const auto saved = vornix::os::replaceOwnFile (folderOf (settingsFile), settingsFile.getFileName().toStdString(),
+                                                   vornix::os::writePropertiesXml (*this));
+
+    if (! saved)
+    {
+        notice.report ("could not save", settingsFile.getFullPathName().toStdString(), saved.error);
+        return false;
+    }
+
+    setNeedsToBeSaved (false);
+    return true;
 }
 
 void SettingsFile::propertyChanged()
@@ -107,17 +124,33 @@ juce::File getSettingsFile (const juce::String& productFolderName)
     return getSettingsFolder (productFolderName).getChildFile (settingsFileName);
 }
 
-bool createPrivateFolder (const juce::File& folder)
+bool createPrivateFolder (const juce::File& folder, int& error)
 {
     if (folder.isDirectory())
         return true;
 
     const auto parent = folder.getParentDirectory();
 
-    if (parent == folder || ! createPrivateFolder (parent))
+    if (parent == folder)
+    {
+        error = ENOENT;
+        return false;
+    }
+
+    if (! createPrivateFolder (parent, error))
         return false;
 
-    return ::mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0 || folder.isDirectory();
+    if (::mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0 || folder.isDirectory())
+        return true;
+
+    error = errno;
+    return false;
+}
+
+bool createPrivateFolder (const juce::File& folder)
+{
+    int error = 0;
+    return createPrivateFolder (folder, error);
 }
 
 } // namespace standalone

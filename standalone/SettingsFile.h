@@ -1,5 +1,7 @@
 #pragma once
 
+#include <os/WriteFailureNotice.h>
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
@@ -19,10 +21,12 @@ namespace standalone {
     line reports it and the defaults are used.
 
     Every save goes through flush(), which creates missing folders for the user alone (mode
-    0700) and reports a failed save on standard error; the values stay in memory and the
-    next change or flush tries again. The file is replaced as a whole through a temporary
-    file beside it, flushed to the disk, so a failed save never leaves half a file; only a
-    regular file is ever replaced. Message thread only.
+    0700). A failed save is a line on standard error naming the file and the system's
+    reason, and the first of the run is also handed to the box the owner gave
+    (setFailureBox) to tell the user; the values stay in memory and the next change or
+    flush tries again. The file is replaced as a whole through a temporary file of its own
+    beside it, flushed to the disk, and keeps its access mode, so a failed save never
+    leaves half a file; only a regular file is ever replaced. Message thread only.
 */
 class SettingsFile : public juce::PropertiesFile
 {
@@ -42,6 +46,13 @@ public:
     /** The settings file (the base class's own file is none: it never touches the disk). */
     const juce::File& getFile() const noexcept { return settingsFile; }
 
+    /** How the run's first failed save is told to the user: show gets the folder and the
+        system's error. Without one, the failure is only logged. */
+    void setFailureBox (vornix::os::WriteFailureNotice::ShowBox show) { failureBox = std::move (show); }
+
+    /** True once a failed save was handed to the box. */
+    bool hasToldFailure() const noexcept { return notice.hasShownBox(); }
+
 protected:
     void propertyChanged() override;
 
@@ -52,6 +63,8 @@ private:
 
     const juce::File settingsFile;
     std::unique_ptr<DelayedSave> delayedSave;
+    vornix::os::WriteFailureNotice::ShowBox failureBox;
+    vornix::os::WriteFailureNotice notice;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)
 };
@@ -67,5 +80,7 @@ juce::File getSettingsFile (const juce::String& productFolderName);
 /** Creates a folder and any missing parents with access for the user alone (0700); folders
     that exist keep their permissions. Returns true when the folder exists. */
 bool createPrivateFolder (const juce::File& folder);
+/** createPrivateFolder, setting error to the system's error (an errno value) when it fails. */
+bool createPrivateFolder (const juce::File& folder, int& error);
 
 } // namespace standalone

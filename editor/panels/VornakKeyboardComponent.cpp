@@ -28,19 +28,14 @@ std::vector<VornakKeyboardComponent::KeyStrip> readKeyStrips()
     std::vector<VornakKeyboardComponent::KeyStrip> strips;
     for (const resources::PictureEntry& picture : pictureTable())
     {
-        if (picture.picture != "keys")
+        if (picture.picture != resources::PictureKind::keys)
             continue;
-        const auto argument = [&picture] (const char* key)
-        {
-            const auto found = picture.arguments.find (key);
-            return found != picture.arguments.end() ? resources::toInt (found->second, -1) : -1;
-        };
         VornakKeyboardComponent::KeyStrip strip;
         strip.bitmap = picture.number();
-        strip.a = argument ("a");
-        strip.b = argument ("b");
-        strip.c = argument ("c");
-        strip.x = argument ("x");
+        strip.a = picture.arguments.a;
+        strip.b = picture.arguments.b;
+        strip.c = picture.arguments.c;
+        strip.x = picture.arguments.x;
         strip.width = picture.width;
         strip.height = picture.height;
         strips.push_back (strip);

@@ -10,32 +10,25 @@ namespace vornix::resources {
 namespace {
 
 /** The tables' words, in the order of the enums. */
-const char* const panelNames[] = { "synth", "sequencer", "keyboard" };
-const char* const kindNames[] = { "knob", "slider",  "switch", "kick",     "lamp",    "button",
+const char* const panelWords[] = { "synth", "sequencer", "keyboard" };
+const char* const kindWords[] = { "knob", "slider",  "switch", "kick",     "lamp",    "button",
                                   "in",   "modin",   "out",    "keyboard", "hitzone", "curveview" };
 const char groupLetters[] = { 'E', 'T', 'L', 'S' };
+/** The places a legend names; the enum's others have no word. */
+const char* const legendPlaceWords[] = { "above", "below", "left", "right", "inside" };
+const char* const waveformWords[] = { "sine", "saw", "square", "tri" };
+const char* const alignWords[] = { "left", "centre", "right" };
 
-static_assert (std::size (panelNames) == std::size (allPanels));
-static_assert (std::size (kindNames) == (std::size_t) LayoutKind::curveView + 1);
-
-/** The index of the column's word among names; throws naming the words it may be. */
-template <std::size_t count>
-int oneOf (const TableRow& row, const char* column, const char* const (&names)[count])
-{
-    const std::string& field = row.text (column);
-    std::string known;
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        if (field == names[i])
-            return (int) i;
-        known += (i == 0 ? "" : ", ") + std::string (names[i]);
-    }
-    row.fail (column, "\"" + field + "\" is none of " + known);
-}
+static_assert (std::size (panelWords) == std::size (allPanels));
+static_assert (std::size (kindWords) == (std::size_t) LayoutKind::curveView + 1);
+static_assert (std::size (legendPlaceWords) == (std::size_t) LegendPlace::at);
+static_assert (std::size (waveformWords) == (std::size_t) Waveform::triangle + 1);
+static_assert (std::size (familyWords) == (std::size_t) Family::utilities + 1);
+static_assert (std::size (alignWords) == (std::size_t) TextAlign::right + 1);
 
 Panel readPanel (const TableRow& row)
 {
-    return (Panel) oneOf (row, "panel", panelNames);
+    return row.word<Panel> ("panel", panelWords);
 }
 
 std::uint8_t readGroups (const TableRow& row)
@@ -51,16 +44,46 @@ std::uint8_t readGroups (const TableRow& row)
     return groups;
 }
 
+/** "TEXT", "TEXT@place" or "TEXT@x,y", where TEXT may be "#" and a waveform's word. */
+Legend readLegend (const TableRow& row)
+{
+    Legend legend;
+    const std::string field = row.optionalText ("legend");
+    const auto at = field.find ('@');
+    legend.text = field.substr (0, at);
+    if (at != std::string::npos)
+    {
+        const std::string place = field.substr (at + 1);
+        const auto comma = place.find (',');
+        if (comma == std::string::npos)
+            legend.place = row.word<LegendPlace> ("legend", place, legendPlaceWords, "place");
+        else
+        {
+            legend.place = LegendPlace::at;
+            legend.x = row.numberIn ("legend", place.substr (0, comma), "place");
+            legend.y = row.numberIn ("legend", place.substr (comma + 1), "place");
+        }
+    }
+    if (! legend.text.empty() && legend.text[0] == '#')
+    {
+        legend.waveform = row.word<Waveform> ("legend", legend.text.substr (1), waveformWords, "waveform");
+        legend.text.clear();
+    }
+    if (at != std::string::npos && ! legend.printed())
+        row.fail ("legend", "\"" + field + "\" places no text");
+    return legend;
+}
+
 } // namespace
 
 const char* panelName (Panel panel) noexcept
 {
-    return panelNames[(int) panel];
+    return panelWords[(int) panel];
 }
 
 const char* kindName (LayoutKind kind) noexcept
 {
-    return kindNames[(int) kind];
+    return kindWords[(int) kind];
 }
 
 std::vector<LayoutItem> readPanelLayout (const std::string& path)
@@ -75,7 +98,7 @@ std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::st
     {
         LayoutItem item;
         item.panel = readPanel (row);
-        item.kind = (LayoutKind) oneOf (row, "kind", kindNames);
+        item.kind = row.word<LayoutKind> ("kind", kindWords);
         item.descriptor = row.text ("descriptor");
         item.id = row.number ("id", -1);
         item.amount = row.number ("amount", -1);
@@ -85,7 +108,7 @@ std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::st
         item.y = row.number ("y");
         item.colour = row.number ("colour", 0);
         item.groups = readGroups (row);
-        item.legend = row.optionalText ("legend");
+        item.legend = readLegend (row);
         items.push_back (item);
     }
     return items;
@@ -93,13 +116,28 @@ std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::st
 
 std::vector<ModuleFrame> readModuleFrames (const std::string& path)
 {
+    return parseModuleFrames (readTextFile (path), path);
+}
+
+std::vector<ModuleFrame> parseModuleFrames (const std::string& text, const std::string& path)
+{
     std::vector<ModuleFrame> frames;
-    for (const TableRow& row : readTable (path))
+    for (const TableRow& row : parseTable (text, path))
     {
         ModuleFrame frame;
         frame.panel = readPanel (row);
-        frame.title = row.optionalText ("title");
-        frame.family = row.text ("family");
+        const std::string title = row.optionalText ("title");
+        const auto at = title.find ('@');
+        frame.title = title.substr (0, at);
+        if (at != std::string::npos)
+        {
+            if (title.compare (at, std::string::npos, "@left") != 0)
+                row.fail ("title", "\"" + title.substr (at) + "\" is no place for a title: only @left is");
+            if (frame.title.empty())
+                row.fail ("title", "\"" + title + "\" places no title");
+            frame.titleAtLeft = true;
+        }
+        frame.family = row.word<Family> ("family", familyWords);
         frame.x = row.number ("x");
         frame.y = row.number ("y");
         frame.width = row.number ("width");
@@ -112,10 +150,15 @@ std::vector<ModuleFrame> readModuleFrames (const std::string& path)
 
 std::vector<PanelText> readPanelTexts (const std::string& path)
 {
+    return parsePanelTexts (readTextFile (path), path);
+}
+
+std::vector<PanelText> parsePanelTexts (const std::string& text, const std::string& path)
+{
     std::vector<PanelText> texts;
-    for (const TableRow& row : readTable (path))
-        texts.push_back ({ readPanel (row), row.text ("text"), row.number ("x"), row.number ("y"), row.text ("align"),
-                           row.number ("size", 9) });
+    for (const TableRow& row : parseTable (text, path))
+        texts.push_back ({ readPanel (row), row.text ("text"), row.number ("x"), row.number ("y"),
+                           row.word<TextAlign> ("align", alignWords), row.number ("size", 9) });
     return texts;
 }
 

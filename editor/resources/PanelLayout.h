@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vornix::resources {
@@ -40,6 +42,63 @@ enum LayoutGroup : std::uint8_t
     skinSwitchGroup = 1 << 3    ///< S: a switch whose look follows the skin
 };
 
+/** The module families, each with an accent colour: the rule under a module's title and the
+    value arc of its knobs (Modules.tsv's "family" column, the pictures' "accent" argument). */
+enum class Family
+{
+    sources,
+    filter,
+    modulation,
+    effects,
+    utilities
+};
+
+/** The words the tables write for a family, in the enum's order. */
+inline constexpr const char* familyWords[] = { "sources", "filter", "modulation", "effects", "utilities" };
+
+/** A waveform the skins print instead of a word ("#sine", "#saw", "#square" or "#tri" in a
+    legend). */
+enum class Waveform
+{
+    sine,
+    saw,
+    square,
+    triangle
+};
+
+/** Where the skins print a legend: where its place ("@above" and so on, after its text) puts
+    it, or else on the first side of its widget with room for it. */
+enum class LegendPlace
+{
+    above,
+    below,
+    left,
+    right,
+    inside,     ///< over a horizontal slider's slot, which its handle passes
+    at,         ///< "@x,y": centred on x, its baseline at y, in panel coordinates
+    free        ///< no place given
+};
+
+/** The silk-screen text printed for a widget (the layout's "legend" column). */
+struct Legend
+{
+    /** The word printed; empty for none, and for a waveform. */
+    std::string text;
+    /** The waveform printed instead of a word. */
+    std::optional<Waveform> waveform;
+    LegendPlace place = LegendPlace::free;
+    /** The point a legend placed `at` stands on. */
+    int x = 0, y = 0;
+
+    /** Whether anything is printed. */
+    bool printed() const noexcept { return ! text.empty() || waveform.has_value(); }
+
+    bool operator== (const Legend& other) const noexcept
+    {
+        return std::tie (text, waveform, place, x, y) == std::tie (other.text, other.waveform, other.place, other.x, other.y);
+    }
+};
+
 /** One widget or jack of an instrument panel (PanelLayout.tsv). */
 struct LayoutItem
 {
@@ -56,8 +115,7 @@ struct LayoutItem
     int colour = 0;
     /** LayoutGroup flags. */
     std::uint8_t groups = 0;
-    /** The silk-screen text; empty for none. */
-    std::string legend;
+    Legend legend;
 
     bool isIn (LayoutGroup group) const noexcept { return (groups & group) != 0; }
     /** An input or modulation input jack. */
@@ -70,12 +128,23 @@ struct LayoutItem
 struct ModuleFrame
 {
     Panel panel = Panel::synth;
+    /** Empty for none. */
     std::string title;
-    /** sources, filter, modulation, effects or utilities. */
-    std::string family;
+    /** The title starts at the section's left ("@left" after it), clear of a jack at its
+        right, instead of centred. */
+    bool titleAtLeft = false;
+    Family family = Family::sources;
     int x = 0, y = 0, width = 0, height = 0;
     /** Sections of one frame are split by rules instead of drawn apart. */
     std::string frameGroup;
+};
+
+/** Which end of a panel text its x gives (PanelPrint.tsv's "align" column). */
+enum class TextAlign
+{
+    left,
+    centre,
+    right
 };
 
 /** A text the skins print besides the widgets' labels (PanelPrint.tsv). */
@@ -86,8 +155,7 @@ struct PanelText
     int x = 0;
     /** The baseline. */
     int y = 0;
-    /** left, centre or right: which end of the text x gives. */
-    std::string align;
+    TextAlign align = TextAlign::left;
     int size = 9;
 };
 
@@ -98,13 +166,20 @@ constexpr Panel allPanels[] = { Panel::synth, Panel::sequencer, Panel::keyboard 
 const char* panelName (Panel panel) noexcept;
 const char* kindName (LayoutKind kind) noexcept;
 
+// The readers throw on a malformed row and on a word the tables do not know (a panel, kind,
+// group, legend's place or waveform, family, title's place or alignment), naming the table,
+// the line and the column: the picture generator reads the tables so at build time, so a
+// typo stops the build.
+
 std::vector<LayoutItem> readPanelLayout (const std::string& path);
-/** The rows of the layout's text (path names it in errors). Throws on a malformed row, and
-    on a panel, kind or group the layout does not know, naming the table, line and column:
-    the picture generator reads the table so at build time, so a typo stops the build. */
+/** The rows of the layout's text (path names it in errors). */
 std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::string& path);
 std::vector<PanelText> readPanelTexts (const std::string& path);
+/** The rows of PanelPrint.tsv's text (path names it in errors). */
+std::vector<PanelText> parsePanelTexts (const std::string& text, const std::string& path);
 std::vector<ModuleFrame> readModuleFrames (const std::string& path);
+/** The rows of Modules.tsv's text (path names it in errors). */
+std::vector<ModuleFrame> parseModuleFrames (const std::string& text, const std::string& path);
 
 /** Where a panel's top lies in the instrument panel. */
 int panelTop (Panel panel) noexcept;

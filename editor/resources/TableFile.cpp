@@ -52,12 +52,7 @@ std::string TableRow::optionalText (const std::string& column) const
 
 int TableRow::number (const std::string& column) const
 {
-    const std::string& field = text (column);
-    char* end = nullptr;
-    const long value = std::strtol (field.c_str(), &end, 10);
-    if (field.empty() || *end != 0)
-        fail (column, "\"" + field + "\" is not a whole number");
-    return (int) value;
+    return numberIn (column, text (column), {});
 }
 
 int TableRow::number (const std::string& column, int fallback) const
@@ -65,12 +60,38 @@ int TableRow::number (const std::string& column, int fallback) const
     return text (column) == "-" ? fallback : number (column);
 }
 
+int TableRow::numberIn (const std::string& column, const std::string& field, const std::string& what) const
+{
+    char* end = nullptr;
+    const long value = std::strtol (field.c_str(), &end, 10);
+    if (field.empty() || *end != 0)
+        fail (column, (what.empty() ? "" : what + " ") + "\"" + field + "\" is not a whole number");
+    return (int) value;
+}
+
 bool TableRow::flag (const std::string& column) const
 {
-    const std::string& field = text (column);
+    return flagIn (column, text (column), {});
+}
+
+bool TableRow::flagIn (const std::string& column, const std::string& field, const std::string& what) const
+{
     if (field != "yes" && field != "no")
-        fail (column, "\"" + field + "\" is neither yes nor no");
+        fail (column, (what.empty() ? "" : what + " ") + "\"" + field + "\" is neither yes nor no");
     return field == "yes";
+}
+
+int TableRow::indexOfWord (const std::string& column, const std::string& field, const char* const* words, std::size_t count,
+                           const std::string& what) const
+{
+    std::string known;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (field == words[i])
+            return (int) i;
+        known += (i == 0 ? "" : ", ") + std::string (words[i]);
+    }
+    fail (column, (what.empty() ? "" : what + " ") + "\"" + field + "\" is none of " + known);
 }
 
 //==============================================================================
@@ -115,22 +136,6 @@ std::string readTextFile (const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::map<std::string, std::string> parseArguments (const std::string& text)
-{
-    std::map<std::string, std::string> arguments;
-    if (text == "-")
-        return arguments;
-    std::stringstream items (text);
-    std::string item;
-    while (std::getline (items, item, ','))
-    {
-        const auto equals = item.find ('=');
-        if (equals != std::string::npos)
-            arguments[item.substr (0, equals)] = item.substr (equals + 1);
-    }
-    return arguments;
 }
 
 int toInt (const std::string& field, int fallback)

@@ -1,11 +1,24 @@
 #pragma once
 
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace vornix::resources {
+
+/** The word of an entry of a list of words: the entry itself, or the `word` of a row of a
+    table that gives each word what goes with it. */
+inline const char* wordOf (const char* word) noexcept
+{
+    return word;
+}
+
+template <typename Row>
+const char* wordOf (const Row& row) noexcept
+{
+    return row.word;
+}
 
 /**
     One row of a data table, whose fields are found by the names its header gives the
@@ -26,8 +39,33 @@ public:
     int number (const std::string& column) const;
     /** A whole number, or fallback for "-". */
     int number (const std::string& column, int fallback) const;
+    /** A whole number the column's field holds among others, such as an argument's value;
+        what names it in the message. */
+    int numberIn (const std::string& column, const std::string& field, const std::string& what) const;
     /** "yes" or "no". */
     bool flag (const std::string& column) const;
+    /** "yes" or "no" the column's field holds among others; what names it in the message. */
+    bool flagIn (const std::string& column, const std::string& field, const std::string& what) const;
+
+    /** The value of an enum whose words a table writes, in the enum's order, in words (one list
+        of their spellings, or a table whose rows start with them). Any other word throws,
+        naming the words the field may be. */
+    template <typename Enum, typename Word, std::size_t count>
+    Enum word (const std::string& column, const Word (&words)[count]) const
+    {
+        return word<Enum> (column, text (column), words);
+    }
+
+    /** As word (column, words), for a word the column's field holds among others, such as an
+        argument's value; what names it in the message. */
+    template <typename Enum, typename Word, std::size_t count>
+    Enum word (const std::string& column, const std::string& field, const Word (&words)[count], const std::string& what = {}) const
+    {
+        const char* spellings[count];
+        for (std::size_t i = 0; i < count; ++i)
+            spellings[i] = wordOf (words[i]);
+        return (Enum) indexOfWord (column, field, spellings, count, what);
+    }
 
     /** The table and line the row stands on, for messages. */
     const std::string& where() const noexcept { return place; }
@@ -37,6 +75,9 @@ public:
     [[noreturn]] void fail (const std::string& column, const std::string& problem) const;
 
 private:
+    int indexOfWord (const std::string& column, const std::string& field, const char* const* words, std::size_t count,
+                     const std::string& what) const;
+
     std::shared_ptr<const std::vector<std::string>> columns;
     std::vector<std::string> fields;
     std::string place;
@@ -56,9 +97,6 @@ std::vector<TableRow> readTable (const std::string& path);
 
 /** The whole text of a file. Throws when it cannot be read. */
 std::string readTextFile (const std::string& path);
-
-/** Arguments written "key=value,key=value" ("-": none). */
-std::map<std::string, std::string> parseArguments (const std::string& text);
 
 /** A whole number in a field; fallback for "-" and for text that is not one. */
 int toInt (const std::string& field, int fallback = 0);

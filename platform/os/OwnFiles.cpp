@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace vornix::os {
@@ -106,16 +107,24 @@ OwnFileStatus readOwnFile (const std::string& folder, const std::string& path, l
     return OwnFileStatus::read;
 }
 
-bool replaceOwnFile (const std::string& folder, const std::string& path, std::string_view content, int folderMode)
+OwnFileWrite replaceOwnFile (const std::string& folder, const std::string& path, std::string_view content, int folderMode)
 {
     std::string name;
     auto parent = openParentOf (folder, path, name, folderMode);
 
     if (! parent.isValid())
-        return false;
+        return { false, errno != 0 ? errno : ENOENT };
 
     ReplacementFile replacement (std::move (parent), name);
-    return replacement.write (content.data(), content.size()) && replacement.commit();
+    const bool written = replacement.write (content.data(), content.size()) && replacement.commit();
+    return { written, written ? 0 : replacement.getError() };
+}
+
+std::string describeSystemError (int error)
+{
+    char text[256] {};
+    // The GNU form: the answer may be a text of the library's own rather than the buffer.
+    return ::strerror_r (error, text, sizeof (text));
 }
 
 bool createOwnFile (const std::string& folder, const std::string& path)
@@ -210,21 +219,39 @@ std::string describeUnreadOwnFile (const std::string& what, OwnFileStatus status
     return what + " could not be read (" + describeOwnFileStatus (status, maxSize) + "): " + instead;
 }
 
-bool isPlainXml (std::string_view text, int maxDepth, int maxValueReferences) noexcept
+XmlFindings inspectXml (std::string_view text, int maxDepth, int maxValueReferences) noexcept
 {
     // Only the plain forms that the product's own writer produces pass; anything else that
     // a parser might read another way is refused. So the depth counted here is the depth
-    // any parser meets.
+    // any parser meets. Beside that, the first thing that keeps the text from being whole,
+    // well-formed XML is noted, for a message that says what is wrong with a file.
     const auto isSpace = [] (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     const auto isNameChar = [] (char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':'
                || c == '.';
     };
 
+    XmlFindings findings;
     const size_t size = text.size();
     size_t at = 0;
     int depth = 0;
 
+    // The open elements' names and where they begin, as far as they are kept track of.
+    constexpr int namesKept = 64;
+    std::string_view openNames[namesKept];
+    size_t openPlaces[namesKept] {};
+
+    const auto lineAt = [&] (size_t position) {
+        return 1 + (int) std::count (text.begin(), text.begin() + (std::ptrdiff_t) std::min (position, size), '\n');
+    };
+    const auto refuse = [&] (XmlFinding::Kind kind, size_t position, std::string detail = {}) {
+        findings.refusal = { kind, lineAt (position), std::move (detail) };
+        return findings;
+    };
+    const auto noteFault = [&] (XmlFinding::Kind kind, size_t position, std::string detail) {
+        if (findings.fault.kind == XmlFinding::Kind::plain)
+            findings.fault = { kind, lineAt (position), std::move (detail) };
+    };
     const auto skipPast = [&] (std::string_view end) {
         const auto found = text.find (end, at);
         at = found == std::string_view::npos ? size : found + end.size();
@@ -243,97 +270,173 @@ bool isPlainXml (std::string_view text, int maxDepth, int maxValueReferences) no
             ++at;
     };
 
-    while ((at = text.find ('<', at)) != std::string_view::npos)
+    try
     {
-        const auto rest = text.substr (at);
+        while ((at = text.find ('<', at)) != std::string_view::npos)
+        {
+            const auto begin = at;
+            const auto rest = text.substr (at);
 
-        if (rest.compare (0, 4, "<!--") == 0)
-        {
-            at += 4;
-            skipPast ("-->");
-        }
-        else if (rest.compare (0, 9, "<![CDATA[") == 0)
-        {
-            at += 9;
-            skipPast ("]]>");
-        }
-        else if (rest.compare (0, 2, "<?") == 0)
-        {
-            at += 2;
-            skipPast ("?>");
-        }
-        else if (rest.compare (0, 2, "<!") == 0)
-        {
-            // A document type or an entity declaration.
-            return false;
-        }
-        else if (rest.compare (0, 2, "</") == 0)
-        {
-            depth = depth > 0 ? depth - 1 : 0;
-            at += 2;
-            skipPast (">");
-        }
-        else
-        {
-            // A start tag: a name, then attributes name="value" or name='value', then ">"
-            // or "/>".
-            ++at;
-
-            if (! skipName())
-                return false;
-
-            for (;;)
+            if (rest.compare (0, 4, "<!--") == 0)
             {
-                skipSpace();
+                at += 4;
 
-                if (at >= size)
-                    return false;
+                if (! skipPast ("-->"))
+                    noteFault (XmlFinding::Kind::endsEarly, begin, "inside a comment");
+            }
+            else if (rest.compare (0, 9, "<![CDATA[") == 0)
+            {
+                at += 9;
 
-                if (text[at] == '>')
-                {
-                    ++at;
+                if (! skipPast ("]]>"))
+                    noteFault (XmlFinding::Kind::endsEarly, begin, "inside a CDATA section");
+            }
+            else if (rest.compare (0, 2, "<?") == 0)
+            {
+                at += 2;
 
-                    if (++depth > maxDepth)
-                        return false;
+                if (! skipPast ("?>"))
+                    noteFault (XmlFinding::Kind::endsEarly, begin, "inside a processing instruction");
+            }
+            else if (rest.compare (0, 2, "<!") == 0)
+            {
+                // A document type or an entity declaration.
+                return refuse (XmlFinding::Kind::documentType, begin);
+            }
+            else if (rest.compare (0, 2, "</") == 0)
+            {
+                at += 2;
+                const auto nameBegin = at;
+                skipName();
+                const auto closed = text.substr (nameBegin, at - nameBegin);
 
-                    break;
-                }
+                if (depth == 0)
+                    noteFault (XmlFinding::Kind::malformed, begin, "</" + std::string (closed) + "> closes no element");
+                else if (depth <= namesKept && closed != openNames[depth - 1])
+                    noteFault (XmlFinding::Kind::malformed, begin,
+                               "</" + std::string (closed) + "> closes <" + std::string (openNames[depth - 1]) + ">");
 
-                if (text[at] == '/')
-                {
-                    if (at + 1 >= size || text[at + 1] != '>')
-                        return false;
+                depth = depth > 0 ? depth - 1 : 0;
 
-                    at += 2;
-                    break;
-                }
+                if (! skipPast (">"))
+                    noteFault (XmlFinding::Kind::endsEarly, begin, "inside a closing tag");
+            }
+            else
+            {
+                // A start tag: a name, then attributes name="value" or name='value', then ">"
+                // or "/>".
+                ++at;
+                const auto nameBegin = at;
 
                 if (! skipName())
-                    return false;
+                    return refuse (at >= size ? XmlFinding::Kind::endsEarly : XmlFinding::Kind::malformed, begin,
+                                   at >= size ? "inside a tag" : "a tag without a name");
 
-                skipSpace();
+                const auto name = text.substr (nameBegin, at - nameBegin);
 
-                if (at >= size || text[at] != '=')
-                    return false;
+                for (;;)
+                {
+                    skipSpace();
 
-                ++at;
-                skipSpace();
+                    if (at >= size)
+                        return refuse (XmlFinding::Kind::endsEarly, begin, "inside the tag <" + std::string (name) + ">");
 
-                if (at >= size || (text[at] != '"' && text[at] != '\''))
-                    return false;
+                    if (text[at] == '>')
+                    {
+                        ++at;
 
-                const auto valueEnd = text.find (text[at], at + 1);
+                        if (++depth > maxDepth)
+                            return refuse (XmlFinding::Kind::tooDeep, begin);
 
-                if (valueEnd == std::string_view::npos
-                    || std::count (text.begin() + (std::ptrdiff_t) at, text.begin() + (std::ptrdiff_t) valueEnd, '&') > maxValueReferences)
-                    return false;
+                        if (depth <= namesKept)
+                        {
+                            openNames[depth - 1] = name;
+                            openPlaces[depth - 1] = begin;
+                        }
 
-                at = valueEnd + 1;
+                        break;
+                    }
+
+                    if (text[at] == '/')
+                    {
+                        if (at + 1 >= size)
+                            return refuse (XmlFinding::Kind::endsEarly, begin, "inside the tag <" + std::string (name) + ">");
+
+                        if (text[at + 1] != '>')
+                            return refuse (XmlFinding::Kind::malformed, at, "a \"/\" inside the tag <" + std::string (name) + ">");
+
+                        at += 2;
+                        break;
+                    }
+
+                    if (! skipName())
+                        return refuse (XmlFinding::Kind::malformed, at, "an attribute without a name in the tag <" + std::string (name) + ">");
+
+                    skipSpace();
+
+                    if (at >= size)
+                        return refuse (XmlFinding::Kind::endsEarly, begin, "inside the tag <" + std::string (name) + ">");
+
+                    if (text[at] != '=')
+                        return refuse (XmlFinding::Kind::malformed, at, "an attribute without a value in the tag <" + std::string (name) + ">");
+
+                    ++at;
+                    skipSpace();
+
+                    if (at >= size)
+                        return refuse (XmlFinding::Kind::endsEarly, begin, "inside the tag <" + std::string (name) + ">");
+
+                    if (text[at] != '"' && text[at] != '\'')
+                        return refuse (XmlFinding::Kind::malformed, at, "an attribute value without quotes in the tag <" + std::string (name) + ">");
+
+                    const auto valueEnd = text.find (text[at], at + 1);
+
+                    if (valueEnd == std::string_view::npos)
+                        return refuse (XmlFinding::Kind::endsEarly, at, "inside a value of the tag <" + std::string (name) + ">");
+
+                    if (std::count (text.begin() + (std::ptrdiff_t) at, text.begin() + (std::ptrdiff_t) valueEnd, '&') > maxValueReferences)
+                        return refuse (XmlFinding::Kind::tooManyReferences, at);
+
+                    at = valueEnd + 1;
+                }
             }
         }
+
+        if (depth > 0 && depth <= namesKept)
+            noteFault (XmlFinding::Kind::endsEarly, openPlaces[depth - 1],
+                       "the element <" + std::string (openNames[depth - 1]) + "> is never closed");
+        else if (depth > 0)
+            noteFault (XmlFinding::Kind::endsEarly, size, "elements are left open");
+    }
+    catch (...)
+    {
+        // Only the texts of a finding take memory: the finding stands without them.
     }
 
-    return true;
+    return findings;
+}
+
+bool isPlainXml (std::string_view text, int maxDepth, int maxValueReferences) noexcept
+{
+    return inspectXml (text, maxDepth, maxValueReferences).refusal.kind == XmlFinding::Kind::plain;
+}
+
+std::string describeXmlFinding (const XmlFinding& finding, int maxDepth, int maxValueReferences)
+{
+    const auto line = std::to_string (finding.line);
+
+    switch (finding.kind)
+    {
+        case XmlFinding::Kind::plain:             return "it is plain XML";
+        case XmlFinding::Kind::documentType:      return "it declares a document type or an entity, at line " + line;
+        case XmlFinding::Kind::tooDeep:           return "its elements nest deeper than " + std::to_string (maxDepth) + ", at line " + line;
+        case XmlFinding::Kind::tooManyReferences:
+            return "a value holds more than " + std::to_string (maxValueReferences) + " character references, at line " + line;
+        case XmlFinding::Kind::endsEarly:         return "it ends early: " + finding.detail + " (line " + line + ")";
+        case XmlFinding::Kind::malformed:         return "it is not well-formed at line " + line + ": " + finding.detail;
+    }
+
+    return {};
 }
 
 } // namespace vornix::os

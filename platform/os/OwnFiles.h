@@ -47,10 +47,25 @@ OwnFileStatus ownFileStatusOf (int error) noexcept;
     file of at most maxSize bytes. */
 OwnFileStatus readOwnFile (const std::string& folder, const std::string& path, long long maxSize, std::string& content);
 
+/** What a replacement of a file came to. */
+struct OwnFileWrite
+{
+    /** True when the file holds the new content. */
+    bool written = false;
+    /** Why it does not: the system's error (an errno value) of the step that failed. */
+    int error = 0;
+
+    explicit operator bool() const noexcept { return written; }
+};
+
 /** Writes content in place of the file at path below folder, which must be missing or a
-    regular file. With folderMode above 0, missing folders of the path below folder are
-    made with that access mode. True when the file holds the content. */
-bool replaceOwnFile (const std::string& folder, const std::string& path, std::string_view content, int folderMode = 0);
+    regular file, through a ReplacementFile: however many writers replace it at once, it
+    ends holding one whole content, and keeps its access mode. With folderMode above 0,
+    missing folders of the path below folder are made with that access mode. */
+OwnFileWrite replaceOwnFile (const std::string& folder, const std::string& path, std::string_view content, int folderMode = 0);
+
+/** The system's words for an error (an errno value), "Read-only file system" say. */
+std::string describeSystemError (int error);
 
 /** Creates the file at path below folder, empty, unless a regular file stands there
     already; a link standing there is neither followed nor replaced. True when a regular
@@ -85,15 +100,53 @@ std::string describeOwnFileStatus (OwnFileStatus status, long long maxSize);
 std::string describeUnreadOwnFile (const std::string& what, OwnFileStatus status, long long maxSize,
                                    const std::string& instead = "the defaults are used");
 
+/** What a look at an XML text found: its kind, the line (from 1) where it was found, and
+    for the kinds that need one, what exactly ("the element <map> is never closed"). */
+struct XmlFinding
+{
+    enum class Kind
+    {
+        plain,
+        documentType,
+        tooDeep,
+        tooManyReferences,
+        /** The text stops inside a tag, value, comment or element: a file cut short. */
+        endsEarly,
+        /** A tag that XML does not allow, or one that closes another element than the
+            last one opened. */
+        malformed
+    };
+
+    Kind kind = Kind::plain;
+    int line = 0;
+    std::string detail;
+};
+
+/** What inspectXml found: why a parser must not be given the text (refusal), and the
+    first thing that keeps it from being whole, well-formed XML (fault); plain for none. */
+struct XmlFindings
+{
+    XmlFinding refusal, fault;
+};
+
 /**
-    True when text can be handed to an XML parser without risk: it declares no document
-    type and no entity (a parser could fetch them from anywhere, or expand them without
-    bound), its elements nest no deeper than maxDepth (a parser that descends one call per
-    element would run out of stack), and no attribute value holds more than
-    maxValueReferences character references ("&amp;", "&#233;": JUCE's parser grows a value
-    by a copy of it at each one). Only the plain forms of XML that the product's own writer
-    produces pass. The scan takes one pass over the text.
+    Looks at an XML text in one pass. It is refused (refusal) unless it can be handed to an
+    XML parser without risk: it declares no document type and no entity (a parser could
+    fetch them from anywhere, or expand them without bound), its elements nest no deeper
+    than maxDepth (a parser that descends one call per element would run out of stack), no
+    attribute value holds more than maxValueReferences character references ("&amp;",
+    "&#233;": JUCE's parser grows a value by a copy of it at each one), and its tags are of
+    the plain forms that the product's own writer produces. Elements left open and closing
+    tags that do not match are no risk; they are noted as the fault, so that a message can
+    say what is wrong with a file a parser then refuses.
 */
+XmlFindings inspectXml (std::string_view text, int maxDepth, int maxValueReferences) noexcept;
+
+/** True when inspectXml refuses nothing. */
 bool isPlainXml (std::string_view text, int maxDepth, int maxValueReferences) noexcept;
+
+/** A finding in words for a log line: "it ends early: the element <map> is never closed
+    (line 3)", "it is not well-formed at line 7: </entry> closes <control>". */
+std::string describeXmlFinding (const XmlFinding& finding, int maxDepth, int maxValueReferences);
 
 } // namespace vornix::os

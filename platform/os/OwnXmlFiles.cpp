@@ -26,20 +26,32 @@ std::unique_ptr<juce::XmlElement> parseXmlValue (const juce::String& value)
 
 std::unique_ptr<juce::XmlElement> parseOwnXml (const std::string& text, juce::String& why)
 {
-    if (! isPlainXml (text, ownFileLimits::xmlDepth, ownFileLimits::xmlValueReferences))
+    const auto findings = inspectXml (text, ownFileLimits::xmlDepth, ownFileLimits::xmlValueReferences);
+    const auto describe = [] (const XmlFinding& finding) {
+        return juce::String::fromUTF8 (describeXmlFinding (finding, ownFileLimits::xmlDepth, ownFileLimits::xmlValueReferences).c_str());
+    };
+
+    if (findings.refusal.kind != XmlFinding::Kind::plain)
     {
-        why = "it is no plain XML of the product's: a document type, an entity, elements nested deeper than "
-              + juce::String (ownFileLimits::xmlDepth) + ", or a value of over " + juce::String (ownFileLimits::xmlValueReferences)
-              + " character references";
+        why = describe (findings.refusal);
         return nullptr;
     }
 
-    auto document = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    juce::XmlDocument parser (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    auto document = parser.getDocumentElement();
 
-    if (document == nullptr)
-        why = "it is no XML";
+    if (document != nullptr)
+        return document;
 
-    return document;
+    // What the scan noted says where; the parser's own words serve when it noted nothing.
+    if (findings.fault.kind != XmlFinding::Kind::plain)
+        why = describe (findings.fault);
+    else if (text.find ('<') == std::string::npos)
+        why = "it holds no XML element";
+    else
+        why = "it is not well-formed XML (" + (parser.getLastParseError().isNotEmpty() ? parser.getLastParseError() : juce::String ("no root element")) + ")";
+
+    return nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> readOwnXmlFile (const std::string& folder, const std::string& path, long long maxSize,
@@ -88,10 +100,16 @@ bool readPropertiesXml (const juce::XmlElement& document, juce::PropertySet& set
 
         const auto value = element->getStringAttribute (valueAttribute);
 
-        if (value.containsChar ('<') && ! isPlainXml (value.toStdString(), ownFileLimits::xmlDepth, ownFileLimits::xmlValueReferences))
+        if (value.containsChar ('<'))
         {
-            why = "its value " + name + " holds XML nested too deep, or a document type";
-            return false;
+            const auto refusal = inspectXml (value.toStdString(), ownFileLimits::xmlDepth, ownFileLimits::xmlValueReferences).refusal;
+
+            if (refusal.kind != XmlFinding::Kind::plain)
+            {
+                why = "its value " + name + " holds XML that is refused: "
+                      + juce::String::fromUTF8 (describeXmlFinding (refusal, ownFileLimits::xmlDepth, ownFileLimits::xmlValueReferences).c_str());
+                return false;
+            }
         }
 
         entries.emplace_back (name, value);

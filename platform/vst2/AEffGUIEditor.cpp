@@ -2,6 +2,7 @@
 
 #include "AudioEffectX.h"
 #include "CFrame.h"
+#include "EmbeddingWindow.h"
 
 #include <atomic>
 
@@ -19,6 +20,12 @@ AEffGUIEditor::~AEffGUIEditor()
 {
     if (frame != nullptr || hostMessages != nullptr)
         AEffGUIEditor::close();
+    if (embedding != nullptr)
+    {
+        // The embedding window is JUCE's connection's: this thread runs JUCE while it goes.
+        const vst2::HostDrivenMessages juceHere;
+        embedding = nullptr;
+    }
 }
 
 bool AEffGUIEditor::getRect (ERect** ppRect)
@@ -66,6 +73,13 @@ bool AEffGUIEditor::setKnobMode (VstInt32 mode)
 {
     knobMode.store (mode, std::memory_order_relaxed);
     return true;
+}
+
+vstgui_detail::EmbeddingWindow* AEffGUIEditor::getEmbeddingWindow()
+{
+    if (embedding == nullptr)
+        embedding = std::make_unique<vstgui_detail::EmbeddingWindow>();
+    return embedding.get();
 }
 
 vst2::KnobMode AEffGUIEditor::getKnobMode() const

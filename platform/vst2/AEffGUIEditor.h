@@ -15,6 +15,9 @@
     own, then runs JUCE's waiting messages (the frame's mouse, keys and repaints among
     them), then the editor's idle().
 
+    Every frame lies in the host's window through the editor's embedding window, which lives
+    as long as the editor (see EmbeddingWindow).
+
     The knob mode that a host sets (effSetEditKnobMode) holds for every editor of the
     process.
 */
@@ -47,9 +50,12 @@ public:
     void beginEdit (long index) override;
     void endEdit (long index) override;
 
+    vstgui_detail::EmbeddingWindow* getEmbeddingWindow() override;
+
 protected:
     ERect rect {};
 
 private:
     std::unique_ptr<vst2::HostDrivenMessages> hostMessages;
+    std::unique_ptr<vstgui_detail::EmbeddingWindow> embedding;
 };

@@ -1,6 +1,6 @@
 #include "PluginMessageLoop.h"
 
-#include "XErrorScope.h"
+#include "XErrorFilter.h"
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_events/juce_events.h>
@@ -42,6 +42,7 @@ bool dispatchQueuedWindowEvents()
 /** Runs every waiting JUCE message and window event, those that were already read included. */
 bool dispatchAllPending()
 {
+    XErrorFilter::filterJuceDisplay();
     for (bool any = false;; any = true)
     {
         while (juce::dispatchNextMessageOnSystemQueue (true))
@@ -78,23 +79,14 @@ public:
 
     void run() override
     {
-        {
-            const XErrorScope errors;
-            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-            juce::XWindowSystem::getInstance();
-        }
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        juce::XWindowSystem::getInstance();
+        XErrorFilter::filterJuceDisplay();
         initialised.signal();
 
         while (! threadShouldExit())
-        {
-            bool any = false;
-            {
-                const XErrorScope errors;
-                any = dispatchAllPending();
-            }
-            if (! any)
+            if (! dispatchAllPending())
                 juce::Thread::sleep (1);
-        }
     }
 
 private:
@@ -116,7 +108,6 @@ public:
     void dispatchPending()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        XErrorScope::reassert();
         dispatchAllPending();
     }
 
@@ -132,23 +123,14 @@ struct PluginMessageLoop::Holder
     juce::SharedResourcePointer<MessageThread> messageThread;
 };
 
-PluginMessageLoop::PluginMessageLoop()
+PluginMessageLoop::PluginMessageLoop() : holder (std::make_unique<Holder>())
 {
-    const XErrorScope errors;
-    holder = std::make_unique<Holder>();
 }
 
-PluginMessageLoop::~PluginMessageLoop()
-{
-    // The last instance's closes the plug-in's connection to the X server.
-    const XErrorScope errors;
-    holder = nullptr;
-}
+PluginMessageLoop::~PluginMessageLoop() = default;
 
 struct HostDrivenMessages::Holder
 {
-    /** The host's thread talks to the X server for the open editor. */
-    XErrorScope errors;
     juce::SharedResourcePointer<HostDrivenLoop> loop;
 };
 

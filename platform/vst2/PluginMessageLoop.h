@@ -16,8 +16,9 @@ namespace vst2 {
       and the host's user-interface thread, which opens, idles and closes the editor, is
       JUCE's message thread, running the waiting messages at each idle call.
 
-    The last HostDrivenMessages to go starts the message thread again. Wherever the plug-in's
-    JUCE runs, an XErrorScope keeps the errors of its windows from ending the host.
+    The last HostDrivenMessages to go starts the message thread again. Whichever thread runs
+    JUCE, an XErrorFilter on JUCE's connection to the X server keeps the errors of the
+    plug-in's windows from ending the host.
 */
 class PluginMessageLoop
 {

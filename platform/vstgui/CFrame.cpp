@@ -6,6 +6,7 @@
 
 #include "CDrawContext.h"
 #include "KeyTranslation.h"
+#include "EmbeddingWindow.h"
 #include "PinnedLookAndFeel.h"
 #include "VSTGUIEditorInterface.h"
 #include "WindowDestructionWatch.h"
@@ -203,24 +204,34 @@ public:
         return juce::String::fromUTF8 (text.data());
     }
 
-    void attachTo (void* parent)
+    /** Shows the window in the host's, through the embedding window when the editor has
+        one (else straight in the host's). */
+    void attachTo (void* parent, vstgui_detail::EmbeddingWindow* embedding)
     {
         hostWindow = (::Window) (juce::pointer_sized_uint) parent;
         setVisible (false);
-        addToDesktop (0, parent);
-        // As JUCE's own plug-in wrapper does: make sure the X server knows the window's
-        // parent before the host moves or resizes it.
-        auto* x11 = juce::XWindowSystem::getInstance();
-        if (auto* peer = getPeer(); peer != nullptr && x11->getDisplay() != nullptr)
+        ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
+        const unsigned long holder = display != nullptr && embedding != nullptr ? embedding->prepare (getWidth(), getHeight()) : 0;
+        if (holder == 0)
         {
-            const auto own = (::Window) peer->getNativeHandle();
-            destruction.emplace (x11->getDisplay(), own);
-            juce::X11Symbols::getInstance()->xReparentWindow (x11->getDisplay(), own, hostWindow, frame.size.left, frame.size.top);
+            addToDesktop (0, parent);
+            setVisible (true);
+            return;
         }
+        // Made, sized and shown in the parked embedding window, which then moves into the
+        // host's whole: the host sees one window arrive (the same at every opening) and no
+        // change in its window before that (Ardour, seeing one, would move the window that
+        // it saw arrive last).
+        setTopLeftPosition (0, 0);
+        addToDesktop (0, (void*) (juce::pointer_sized_uint) holder);
+        if (auto* peer = getPeer())
+            destruction.emplace (display, (unsigned long) peer->getNativeHandle());
         setVisible (true);
-        // A host may move the window into its place on a connection of its own as soon as
-        // the editor is open: the server has done all of the above by then, so the
-        // reparenting never lands after the host's move and undoes it.
+        embedding->enter (hostWindow, frame.size.left, frame.size.top);
+        // A host may look at its window's children, and move them into place, on a
+        // connection of its own as soon as the editor is open: the server has done all of
+        // the above by then (the window is there, mapped and sized, and its arrival never
+        // lands after the host's move and undoes it).
         synchronise();
     }
 
@@ -295,7 +306,10 @@ CFrame::CFrame (const CRect& rect, void* hostWindow, VSTGUIEditorInterface* fram
     parentFrame = this;
     window->setBounds (rect.left, rect.top, rect.width(), rect.height());
     if (hostWindow != nullptr)
-        window->attachTo (hostWindow);
+    {
+        embedding = editor != nullptr ? editor->getEmbeddingWindow() : nullptr;
+        window->attachTo (hostWindow, embedding);
+    }
 }
 
 CFrame::~CFrame()
@@ -304,6 +318,8 @@ CFrame::~CFrame()
     setFocusView (nullptr);
     removeAll (true);
     window = nullptr;
+    if (embedding != nullptr)
+        embedding->leave();
 }
 
 juce::Component& CFrame::getComponent() const
@@ -336,6 +352,8 @@ bool CFrame::setSize (CCoord width, CCoord height)
     size.setWidth (width);
     size.setHeight (height);
     window->setSize (width, height);
+    if (embedding != nullptr)
+        embedding->setSize (width, height);
     return true;
 }
 

@@ -5,13 +5,15 @@
 #include <memory>
 
 namespace juce { class Component; }
+namespace vstgui_detail { class EmbeddingWindow; }
 class VSTGUIEditorInterface;
 
 /**
     The editor's window: a view container that lives in a window of its own, embedded in
     the host's window (on Linux an X11 window, whose id the host hands to effEditOpen).
     Its views use the same coordinates as the rectangle it was made with, whose top-left
-    corner is where the frame sits in the host's window.
+    corner is where the frame sits in the host's window. It lies there through the editor's
+    embedding window (see EmbeddingWindow), which outlives it.
 
     A host may destroy its window, and the frame's with it, before it closes the editor:
     the frame then lets its window go without asking the X server anything more about it
@@ -94,6 +96,8 @@ private:
     class Window;
 
     VSTGUIEditorInterface* editor;
+    /** The editor's window in the host's, which holds the frame's window; null: none. */
+    vstgui_detail::EmbeddingWindow* embedding = nullptr;
     CView* focusView = nullptr;
     std::unique_ptr<Window> window;
 };

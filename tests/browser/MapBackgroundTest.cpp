@@ -134,7 +134,7 @@ TEST_F (MapBackgroundFile, SavedPictureIsAnRgbPngOfTheRendering)
     EXPECT_EQ (side, loaded.getWidth());
     EXPECT_FALSE (loaded.hasAlphaChannel());
     EXPECT_TRUE (rgbOf (loaded) == rgbOf (table.computeBackground()));
-    EXPECT_FALSE (file.getSiblingFile ("mapBackground.png.tmp").exists());
+    EXPECT_EQ (juce::StringArray(), test::temporaryFilesIn (file.getParentDirectory()));
 }
 
 TEST_F (MapBackgroundFile, FailedWriteKeepsTheOldPicture)
@@ -144,9 +144,12 @@ TEST_F (MapBackgroundFile, FailedWriteKeepsTheOldPicture)
     juce::MemoryBlock before;
     ASSERT_TRUE (instrument.backgroundFile().loadFileAsData (before));
 
-    ASSERT_TRUE (instrument.backgroundFile().getSiblingFile ("mapBackground.png.tmp").getChildFile ("x").create());
+    // A disk that takes no file past 16 bytes, as a full one: the new picture cannot be whole.
     table.add (at (5, 5, 2));
-    EXPECT_FALSE (table.saveBackgroundImage (instrument));
+    bool saved = true;
+    test::withFileSizeLimit (16, [&] { saved = table.saveBackgroundImage (instrument); });
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (juce::StringArray(), test::temporaryFilesIn (instrument.backgroundFile().getParentDirectory()));
 
     juce::MemoryBlock after;
     ASSERT_TRUE (instrument.backgroundFile().loadFileAsData (after));

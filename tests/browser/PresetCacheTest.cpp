@@ -246,7 +246,7 @@ TEST_F (PresetCacheFiles, SavedCacheIsTheGoldenFileAndReadsBack)
     ASSERT_TRUE (instrument.cacheFile().loadFileAsData (written));
     ASSERT_TRUE (fixture ("golden-cache.dat").loadFileAsData (golden));
     EXPECT_EQ (golden, written);
-    EXPECT_FALSE (instrument.cacheFile().getSiblingFile ("presetCache.dat.tmp").exists());
+    EXPECT_EQ (juce::StringArray(), test::temporaryFilesIn (instrument.storeFolder()));
 
     PresetMapTable loaded;
     ASSERT_TRUE (loaded.loadPresetCache (instrument.getPresetCachePath(), instrument.getProductPaths()));
@@ -287,13 +287,14 @@ TEST_F (PresetCacheFiles, FailedWriteKeepsTheOldCache)
     ASSERT_TRUE (goldenTable().savePresetCache (instrument.getPresetCachePath(), instrument.getProductPaths()));
     const auto before = instrument.cacheFile().loadFileAsString();
 
-    // A folder where the temporary file would go: the write cannot start.
-    ASSERT_TRUE (instrument.cacheFile().getSiblingFile ("presetCache.dat.tmp").getChildFile ("x").create());
-
+    // A disk that takes no file past 16 bytes, as a full one: the new cache cannot be whole.
     PresetMapTable other;
     other.add (makeEntry (5, 1, 1, 1, false, false, "Other", ""));
-    EXPECT_FALSE (other.savePresetCache (instrument.getPresetCachePath(), instrument.getProductPaths()));
+    bool saved = true;
+    test::withFileSizeLimit (16, [&] { saved = other.savePresetCache (instrument.getPresetCachePath(), instrument.getProductPaths()); });
+    EXPECT_FALSE (saved);
     EXPECT_EQ (before, instrument.cacheFile().loadFileAsString());
+    EXPECT_EQ (juce::StringArray(), test::temporaryFilesIn (instrument.storeFolder()));
 }
 
 TEST_F (PresetCacheFiles, CoordinatesGoToTheirEntriesOrNowhere)

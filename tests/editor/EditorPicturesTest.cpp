@@ -220,10 +220,8 @@ TEST_F (EditorPictures, TheKeyboardStripsAreTheKeyboardsTable)
     {
         const PictureEntry& s = entry (std::to_string (strip[0]));
         EXPECT_EQ (std::make_tuple (strip[4], 126, 8), std::make_tuple (s.width, s.height, s.frames)) << strip[0];
-        EXPECT_EQ (std::to_string (x), s.arguments.at ("x")) << strip[0];
-        EXPECT_EQ (std::make_tuple (std::to_string (strip[1]), std::to_string (strip[2]), std::to_string (strip[3])),
-                   std::make_tuple (s.arguments.at ("a"), s.arguments.at ("b"), s.arguments.at ("c")))
-            << strip[0];
+        EXPECT_EQ (x, s.arguments.x) << strip[0];
+        EXPECT_EQ (std::make_tuple (strip[1], strip[2], strip[3]), std::make_tuple (s.arguments.a, s.arguments.b, s.arguments.c)) << strip[0];
         x += strip[4];
     }
     EXPECT_EQ (693, x);

@@ -1,11 +1,12 @@
 // Hosts that open, close and destroy the editor's windows in orders of their own. Whatever
 // the order, no X error of the plug-in's may end the host, the editor asks the X server
-// nothing about a window that its host destroyed, and the window a host finds in its own
-// window right after the editor opened is that opening's.
+// nothing about a window that its host destroyed, the window a host finds in its own window
+// right after the editor opened is that opening's, and a window the host saw arrive there
+// once is never gone while the editor lives.
 
 #include "EditorInstance.h"
 #include "X11HostWindow.h"
-#include "XErrorScope.h"
+#include "XErrorFilter.h"
 #include "vst/VstTestSupport.h"
 
 #include "support/VirtualDisplay.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <optional>
 
 namespace vornix::test {
 namespace {
@@ -48,6 +51,70 @@ bool editorShows (X11HostWindow& host)
 
 class HostWindowOrder : public FreshXdgFolders
 {
+};
+
+/**
+    A host as Ardour is on its editor thread: a window of its own for each opening, in which it
+    takes the last window that it saw arrive (made in it or reparented into it) for the
+    plug-in's, and moves that one back to its corner and maps it whenever anything in its
+    window changes, until it has seen the next one arrive; on a connection of its own, with
+    Xlib's handler, which ends the process on any error.
+*/
+class WindowKeepingHost
+{
+public:
+    explicit WindowKeepingHost (const std::string& displayName) : display (XOpenDisplay (displayName.c_str())) {}
+    ~WindowKeepingHost()
+    {
+        if (window != 0)
+            XDestroyWindow (display, window);
+        XCloseDisplay (display);
+    }
+
+    /** A new window of the host's for the next opening (the one before is destroyed). */
+    void* newWindow()
+    {
+        if (window != 0)
+            XDestroyWindow (display, window);
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 920, 527, 0, 0, 0);
+        XSelectInput (display, window, SubstructureNotifyMask);
+        XMapWindow (display, window);
+        XSync (display, False);
+        return reinterpret_cast<void*> (window);
+    }
+
+    /** Reads what happened in its window, as its editor thread does between the editor's
+        calls, and moves and maps the window it takes for the plug-in's at each change. */
+    void handleEvents()
+    {
+        XSync (display, False);
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+            if (event.type == ReparentNotify && event.xreparent.parent == window)
+                pluginWindow = event.xreparent.window;
+            else if (event.type == CreateNotify && event.xcreatewindow.parent == window)
+                pluginWindow = event.xcreatewindow.window;
+            else if (event.type == ConfigureNotify && event.xconfigure.event == window && pluginWindow != 0)
+                showPluginWindow();
+        }
+    }
+
+    /** What Ardour's user-interface thread does when the plug-in's window is shown or moves. */
+    void showPluginWindow()
+    {
+        if (pluginWindow == 0)
+            return;
+        XMoveResizeWindow (display, pluginWindow, 0, 0, 920, 527);
+        XMapRaised (display, pluginWindow);
+        XSync (display, False);
+    }
+
+private:
+    Display* display;
+    Window window = 0;
+    Window pluginWindow = 0;
 };
 
 // A host of its own process opens the plug-in through its entry point and, twenty times,
@@ -88,6 +155,44 @@ TEST_F (HostWindowOrder, AHostThatDestroysItsWindowBeforeClosingTheEditorEndsWit
         testing::ExitedWithCode (0), "");
 }
 
+// As Ardour does on its two threads: the host moves and maps the window that it saw arrive
+// last in its window whenever something changes there or the window is shown again, even
+// after the editor closed and while it opens again in a new window of the host's, before the
+// host has seen the new arrival. Xlib's own handler, which ends the process, is in charge.
+TEST_F (HostWindowOrder, AHostThatKeepsTheWindowItSawArriveLastCanAlwaysMoveIt)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    const auto runHost = [&display] {
+        const XlibsOwnErrorHandler errors;
+        TestHost testHost;
+        LoadedPlugin plugin;
+        if (plugin.effect == nullptr)
+            _exit (2);
+        plugin.dispatch (effOpen);
+        WindowKeepingHost host (display.getName());
+        for (int cycle = 0; cycle < 10; ++cycle)
+        {
+            plugin.dispatch (effEditOpen, 0, 0, host.newWindow());
+            host.showPluginWindow();
+            for (int i = 0; i < 3; ++i)
+            {
+                plugin.dispatch (effEditIdle);
+                host.handleEvents();
+            }
+            plugin.dispatch (effEditClose);
+            host.showPluginWindow();
+            host.handleEvents();
+        }
+    };
+    EXPECT_EXIT (
+        {
+            runHost();
+            _exit (0);
+        },
+        testing::ExitedWithCode (0), "");
+}
+
 // The same order in this process, with the editor's code linked in: neither the idle calls
 // after the host destroyed its window nor the close make a request that fails (each would
 // be an error that the plug-in's handler counts).
@@ -103,7 +208,7 @@ TEST_F (HostWindowOrder, ClosingAfterTheHostDestroyedItsWindowAsksNothingAboutTh
         X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
         ASSERT_TRUE (editor.open (host.getHandle()));
         ASSERT_TRUE (idleUntil (editor, host, [&] { return editorShows (host); }));
-        const int dropped = vst2::XErrorScope::getDroppedCount();
+        const int dropped = vst2::XErrorFilter::getDroppedCount();
         host.destroyWindow();
         for (int i = 0; i < idlesAfterDestroying; ++i)
         {
@@ -112,7 +217,38 @@ TEST_F (HostWindowOrder, ClosingAfterTheHostDestroyedItsWindowAsksNothingAboutTh
             juce::Thread::sleep (2);
         }
         editor.close();
-        EXPECT_EQ (dropped, vst2::XErrorScope::getDroppedCount());
+        EXPECT_EQ (dropped, vst2::XErrorFilter::getDroppedCount());
+    }
+}
+
+// A host looks at its window from its own connection the moment the editor's open returns,
+// with nothing run in between: the editor's window is there, mapped, and at the size that the
+// editor answers. The page's height is the last thing the opening sets; under the host that
+// gets a frame of its own height first, it changes the window's size then.
+TEST_F (HostWindowOrder, TheMomentOpenReturnsTheHostFindsTheWindowMappedAndAtItsSize)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    for (const char* vendor : { "", "FXpansion Audio" })
+    {
+        SCOPED_TRACE (vendor);
+        EditorInstance vornix ({ { "page", "2" }, { "windowheight", "700" } }, vendor);
+        VornixEditor& editor = vornix.editor();
+        X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
+        ASSERT_TRUE (host.isMapped());
+        for (int opening = 0; opening < 3; ++opening)
+        {
+            ASSERT_TRUE (editor.open (host.getHandle()));
+            const auto children = host.getChildren();
+            ASSERT_EQ (1u, children.size());
+            EXPECT_TRUE (host.isViewable (children.front()));
+            ERect* rect = nullptr;
+            ASSERT_TRUE (editor.getRect (&rect));
+            EXPECT_EQ (juce::Rectangle<int> (rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top).toString(),
+                       host.getGeometry (children.front()).toString());
+            editor.close();
+            host.drain();
+        }
     }
 }
 
@@ -129,7 +265,7 @@ TEST_F (HostWindowOrder, AHostThatTakesItsWindowsChildAtOnceAlwaysFindsTheOpenEd
     X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
     ASSERT_TRUE (host.isMapped());
     const XlibsOwnErrorHandler errors;
-    const int dropped = vst2::XErrorScope::getDroppedCount();
+    const int dropped = vst2::XErrorFilter::getDroppedCount();
     for (int cycle = 0; cycle < 50; ++cycle)
     {
         SCOPED_TRACE (cycle);
@@ -152,7 +288,7 @@ TEST_F (HostWindowOrder, AHostThatTakesItsWindowsChildAtOnceAlwaysFindsTheOpenEd
         EXPECT_TRUE (host.getChildren().empty()) << "the closed editor's window stays";
         host.drain();
     }
-    EXPECT_EQ (dropped, vst2::XErrorScope::getDroppedCount());
+    EXPECT_EQ (dropped, vst2::XErrorFilter::getDroppedCount());
 }
 
 } // namespace

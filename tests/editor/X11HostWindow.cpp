@@ -139,6 +139,16 @@ bool X11HostWindow::isViewable (unsigned long window) const
     return XGetWindowAttributes (connection->display, (Window) window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
+juce::Rectangle<int> X11HostWindow::getGeometry (unsigned long window) const
+{
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry (connection->display, (Window) window, &root, &x, &y, &width, &height, &border, &depth) == 0)
+        return {};
+    return { x, y, (int) width, (int) height };
+}
+
 void X11HostWindow::resize (unsigned long window, int width, int height)
 {
     XResizeWindow (connection->display, (Window) window, (unsigned) width, (unsigned) height);

@@ -48,6 +48,8 @@ public:
     std::vector<unsigned long> getChildren() const;
     /** True when a window of the display is mapped, its ancestors too. */
     bool isViewable (unsigned long window) const;
+    /** A window's place in its parent and its size, as the server has them now. */
+    juce::Rectangle<int> getGeometry (unsigned long window) const;
     /** Resizes a window of the display at once (the server has done it on return). */
     void resize (unsigned long window, int width, int height);
 

@@ -36,7 +36,7 @@ const NoteScenario kScenarios[] = {
       { { '+', 60 }, { '+', 62 }, { '+', 64 }, { 'b', 1 }, { '+', 65 } },
       { 64, 65, 62 }, { 1, 2, 1 }, { 0, 1, 0 }, 4 },
     { "poly reuses a released voice", 2, 3, 0,
-      { { '+', 60 }, { '+', 62 }, { 'b', 1 }, { '-', 60 }, { 'b', 1 }, { '+', 67 } },
+      { { '+', 60 }, { '+', 62 }, { 'b', 1 }, { '-', 60 }, { 'b', 5 }, { '+', 67 } },
       { 67, -60, 62 }, { 1, 1, 1 }, { 0, 1, 0 }, 2 },
     { "a held key pressed again re-attacks its voice", 2, 3, 0,
       { { '+', 60 }, { 'b', 1 }, { '+', 60 } },
@@ -74,14 +74,17 @@ const NoteScenario kScenarios[] = {
     { "a full ring refuses a note-on and loses none of the queued ones", 2, 3, 0,
       { { 'r', 21, 84 }, { '+', 100 } },
       { 83, 84, 82 }, { 1, 1, 1 }, { 0, 0, 0 }, 64 },
-    { "a note released in the block it starts opens its gate for one block", 2, 3, 0,
-      { { '+', 60 }, { '-', 60 }, { 'b', 1 } },
+    { "a note released in the block it starts opens its gate, then closes it", 2, 3, 0,
+      { { '+', 60 }, { '-', 60 }, { 'b', 3 } },
       { -1, -60, -1 }, { 0, 1, 0 }, { 0, 1, 0 }, 0 },
     { "so does a mono note", 0, 8, 0,
-      { { '+', 60 }, { '-', 60 } },
+      { { '+', 60 }, { '-', 60 }, { 'b', 3 } },
       { -60 }, { 1 }, { 1 }, 0 },
-    { "a re-attack released in the block it starts drops the gate, then opens it for one block", 2, 3, 0,
-      { { '+', 60 }, { 'b', 1 }, { '+', 60 }, { '-', 60 } },
+    { "a note struck while a shorter one plays out its length takes its own attack", 0, 8, 0,
+      { { '+', 60 }, { '-', 60 }, { 'b', 2 }, { '+', 62 } },
+      { 62 }, { 2 }, { 1 }, 1 },
+    { "a re-attack released in the block it starts drops the gate, then opens and closes it", 2, 3, 0,
+      { { '+', 60 }, { 'b', 1 }, { '+', 60 }, { '-', 60 }, { 'b', 4 } },
       { -1, -60, -1 }, { 0, 2, 0 }, { 0, 2, 0 }, 0 },
     { "with the pedal down a note released at once is held", 2, 3, 0,
       { { 's', 1 }, { '+', 60 }, { '-', 60 }, { 'b', 2 } },
@@ -89,9 +92,12 @@ const NoteScenario kScenarios[] = {
     { "all notes off in the block a note starts releases it at once", 2, 3, 0,
       { { '+', 60 }, { 'x' } },
       { -1, -60, -1 }, { 0, 0, 0 }, { 0, 0, 0 }, 0 },
-    { "all sound off releases every note, deferred ones too, and lifts the pedal", 2, 3, 0,
+    { "all sound off releases every note, deferred ones too, and closes the gates under the pedal", 2, 3, 0,
       { { 's', 1 }, { '+', 60 }, { 'b', 1 }, { '-', 60 }, { '+', 62 }, { '-', 62 }, { 'o' } },
       { -1, -60, -62 }, { 0, 1, 0 }, { 0, 1, 0 }, 0 },
+    { "after all sound off the pedal, still down, holds the next notes", 2, 3, 0,
+      { { 's', 1 }, { '+', 60 }, { 'b', 1 }, { 'o' }, { 'b', 1 }, { '+', 62 }, { 'b', 1 }, { '-', 62 }, { 'b', 8 } },
+      { -1, -60, -62 }, { 0, 1, 1 }, { 0, 1, 0 }, 0 },
 };
 
 struct GateCounter
@@ -165,6 +171,97 @@ TEST (NoteAssignment, Scenarios)
         }
         EXPECT_EQ (scenario.held, e->ring.heldCount);
         EXPECT_EQ (e->voices.activeCount.load(), (int) scenario.keys.size());
+    }
+}
+
+TEST (NoteAssignment, ANoteOfAnyLengthIsPlayedForAtLeastTheShortestNote)
+{
+    constexpr int shortest = 5;   // blocks: 5 ms at 44.1 kHz
+
+    // How the voices take a note, and whether the key struck is already held (a new attack,
+    // which first closes the gate for a block).
+    struct Setting
+    {
+        const char* name;
+        int mode;       ///< 0 mono, 1 unison, 2 poly
+        int legato;
+        int gateMode;
+        bool struckAgain;
+    };
+    const Setting settings[] = {
+        { "poly", 2, 0, kGateModeOff, false },
+        { "mono", 0, 0, kGateModeOff, false },
+        { "mono legato", 0, 1, kGateModeOff, false },
+        { "unison", 1, 0, kGateModeOff, false },
+        { "keyboard gate, its clock high", 2, 0, kGateModeKeyboardGate, false },
+        { "a held key struck again", 2, 0, kGateModeOff, true },
+        { "a held mono key struck again", 0, 0, kGateModeOff, true },
+    };
+
+    for (const Setting& setting : settings)
+    {
+        for (int length : { 0, 1, 2, 4, 5, 6, 9 })   // blocks between the note-on and the note-off
+        {
+            SCOPED_TRACE (std::string (setting.name) + ", released after " + std::to_string (length) + " blocks");
+            AllocatedEngine e;
+            connectDefaults (*e);
+            setVoiceMode (*e, setting.mode, 4, setting.gateMode);
+            sendLegato (*e, setting.legato);
+            // The wheel at full as the auto-repeat clock: always high.
+            SynthEngine::connect (*e, kOutWheel, kInAutoRepeatClock);
+            SynthEngine::command (*e, cmd::Wheel { 1.0f });
+            renderBlocks (*e, 4);
+
+            sendNote (*e, 60, true);
+            if (setting.struckAgain)
+            {
+                renderBlocks (*e, 3);
+                sendNote (*e, 60, true);
+            }
+            const int v = setting.mode == 2 ? 1 : 0;   // poly starts after voice 0
+
+            // The gate, block by block from the note on: its last open run is the note's.
+            std::vector<bool> open;
+            for (int b = 0; b < length; ++b)
+            {
+                renderBlocks (*e, 1);
+                open.push_back (gateHigh (*e, v));
+            }
+            sendNote (*e, 60, false);
+            do
+            {
+                renderBlocks (*e, 1);
+                open.push_back (gateHigh (*e, v));
+            } while ((open.back() || std::count (open.begin(), open.end(), true) == 0) && open.size() < (size_t) (length + 3 * shortest));
+            ASSERT_FALSE (open.back()) << "the gate never closes";
+            const auto lastClosed = std::find (open.rbegin() + 1, open.rend(), false);
+            const auto run = lastClosed - open.rbegin() - 1;
+
+            // A new attack's closed block is part of the note, but not of its open gate.
+            const int played = setting.struckAgain ? std::max (length - 1, 0) : length;
+            EXPECT_EQ (std::max (played, shortest), run);
+            for (int u = 0; u < 4; ++u)
+                EXPECT_EQ (kGateRequestOff, e->voices.gateRequest[u].load()) << "voice " << u;
+        }
+    }
+}
+
+TEST (NoteAssignment, TheShortestNoteLastsFiveMillisecondsAtEveryRate)
+{
+    for (const auto& [rate, blocks] : { std::pair { 22050.0f, 3 }, { 44100.0f, 5 }, { 48000.0f, 5 }, { 96000.0f, 11 } })
+    {
+        SCOPED_TRACE (rate);
+        AllocatedEngine e (rate);
+        connectDefaults (*e);
+        sendNote (*e, 60, true);
+        sendNote (*e, 60, false);
+        int open = 0;
+        for (int b = 0; b < 20; ++b)
+        {
+            renderBlocks (*e, 1);
+            open += gateHigh (*e, 1) ? 1 : 0;
+        }
+        EXPECT_EQ (blocks, open);   // blocks of 44 samples nearest to 5 ms
     }
 }
 

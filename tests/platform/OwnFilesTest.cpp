@@ -6,6 +6,7 @@
 #include "support/DamagedFiles.h"
 
 #include <os/OwnFiles.h>
+#include <os/OwnXmlFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F (OwnFiles, EachDamagedFormReadsAsItsStatusAndOnlyARegularFileIsReplaced)
             const bool regular = expected[row] == OwnFileStatus::tooLarge;
             EXPECT_EQ (regular, os::isOwnFile (folderPath, "settings"));
             EXPECT_EQ (regular, os::createOwnFile (folderPath, "settings"));
-            EXPECT_EQ (regular, os::replaceOwnFile (folderPath, "settings", "new"));
+            EXPECT_EQ (regular, (bool) os::replaceOwnFile (folderPath, "settings", "new"));
             ++row;
         });
 }
@@ -126,4 +127,66 @@ TEST (OwnXml, OnlyPlainXmlWithinItsDepthReachesAParser)
 
     for (const auto& c : cases)
         EXPECT_EQ (c.plain, os::isPlainXml (c.text, 32, 4)) << c.name;
+}
+
+TEST (OwnXml, WhatIsWrongWithARefusedTextIsNamedWithItsLine)
+{
+    using Kind = os::XmlFinding::Kind;
+    const std::string whole = "<?xml version=\"1.0\"?>\n<map id=\"1\">\n  <map name=\"map\">\n    <control id=\"7\">\n"
+                              "      <entry param=\"2\" min=\"0\" max=\"1\"/>\n    </control>\n  </map>\n</map>\n";
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        Kind refusal, fault;
+        const char* words;
+    };
+
+    const Case cases[] = {
+        { "whole", whole, Kind::plain, Kind::plain, "it is plain XML" },
+        { "cut between two tags", whole.substr (0, whole.find ("    </control>")), Kind::plain, Kind::endsEarly,
+          "it ends early: the element <control> is never closed (line 4)" },
+        { "cut inside a tag", whole.substr (0, whole.find ("max=")), Kind::endsEarly, Kind::plain,
+          "it ends early: inside the tag <entry> (line 5)" },
+        { "cut inside a value", whole.substr (0, whole.find ("max=") + 6), Kind::endsEarly, Kind::plain,
+          "it ends early: inside a value of the tag <entry> (line 5)" },
+        { "cut inside a comment", whole + "<!-- a note", Kind::plain, Kind::endsEarly, "it ends early: inside a comment (line 9)" },
+        { "a closing tag of another element", "<a>\n<b>\n</a>\n</b>\n", Kind::plain, Kind::malformed,
+          "it is not well-formed at line 3: </a> closes <b>" },
+        { "a closing tag of none", "<a/>\n</b>\n", Kind::plain, Kind::malformed, "it is not well-formed at line 2: </b> closes no element" },
+        { "a value without quotes", "<a>\n<b x=1/>\n</a>", Kind::malformed, Kind::plain,
+          "it is not well-formed at line 2: an attribute value without quotes in the tag <b>" },
+        { "a document type", "\n<!DOCTYPE a>\n<a/>", Kind::documentType, Kind::plain, "it declares a document type or an entity, at line 2" },
+        { "too deep", "<a>\n<a>\n<a>\n", Kind::tooDeep, Kind::plain, "its elements nest deeper than 2, at line 3" },
+        { "too many references", "<a\nx=\"&amp;&amp;&amp;\"/>", Kind::tooManyReferences, Kind::plain,
+          "a value holds more than 2 character references, at line 2" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto found = os::inspectXml (c.text, 2 + (c.refusal == Kind::tooDeep ? 0 : 30), 2);
+        EXPECT_EQ (c.refusal, found.refusal.kind);
+        EXPECT_EQ (c.fault, found.fault.kind);
+        const auto& told = found.refusal.kind != Kind::plain ? found.refusal : found.fault;
+        EXPECT_EQ (c.words, os::describeXmlFinding (told, 2, 2));
+    }
+}
+
+TEST (OwnXml, AParserSaysWhatIsWrongWithATextItRefuses)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        { "<map>\n  <map name=\"map\">\n", "it ends early: the element <map> is never closed (line 2)" },
+        { "<map name=\"a\" id=\"1\"", "it ends early: inside the tag <map> (line 1)" },
+        { "", "it holds no XML element" },
+        { "just words", "it holds no XML element" },
+    };
+
+    for (const auto& [text, words] : cases)
+    {
+        juce::String why;
+        EXPECT_EQ (nullptr, os::parseOwnXml (text, why)) << text;
+        EXPECT_TRUE (why.startsWith (words)) << text << ": " << why;
+    }
 }

@@ -173,7 +173,7 @@ TEST_F (ControlMapFile, SavingReplacesTheFileThroughATemporaryOne)
 
     // A disk that refuses the new bytes keeps the old file, and no temporary.
     bool saved = true;
-    test::withFileSizeLimit (16, [&] { saved = ControlMap (0, "Empty").save (output); });
+    test::withFileSizeLimit (16, [&] { saved = (bool) ControlMap (0, "Empty").save (output); });
     EXPECT_FALSE (saved);
     EXPECT_EQ (bytesOf (fixture ("studio.xml")), bytesOf (output));
     EXPECT_EQ (1, output.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles));

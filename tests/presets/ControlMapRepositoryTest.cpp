@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace vornix;
 
 namespace {
@@ -388,4 +395,170 @@ TEST_F (ControlMapRepositoryTest, UnparsableMapFilesAreSkippedWithAMessageAndNev
 
     EXPECT_EQ (brokenBefore, broken.loadFileAsString());
     EXPECT_EQ (notAMapBefore, notAMap.loadFileAsString());
+}
+
+namespace {
+
+/** What a map file may hold after a write cut short, a bad copy or a full disk, and the
+    words the log must use for it. */
+struct MapDamage
+{
+    const char* name;
+    std::function<std::string (const std::string& whole)> damage;
+    const char* found;
+};
+
+const std::vector<MapDamage>& mapDamages()
+{
+    static const std::vector<MapDamage> damages {
+        { "cut after its first half", [] (const std::string& whole) { return whole.substr (0, whole.size() / 2); }, "it ends early" },
+        { "cut inside a tag", [] (const std::string& whole) { return whole.substr (0, whole.find ("min=") + 2); }, "it ends early" },
+        { "empty", [] (const std::string&) { return std::string(); }, "it holds no XML element" },
+        { "with a value without quotes",
+          [] (const std::string& whole) {
+              auto text = whole;
+              text.replace (text.find ("param=\"2\""), 9, "param=2");
+              return text;
+          },
+          "it is not well-formed at line 5: an attribute value without quotes in the tag <entry>" },
+        { "with a document type", [] (const std::string& whole) { return "<!DOCTYPE map [<!ENTITY x \"y\">]>\n" + whole; },
+          "it declares a document type or an entity, at line 1" },
+        { "nested too deep", [] (const std::string& whole) {
+              std::string deep;
+              for (int i = 0; i < 40; ++i)
+                  deep += "<a>\n";
+              return whole.substr (0, whole.find ("</map>")) + deep;
+          },
+          "its elements nest deeper than 32, at line 37" },
+        { "larger than a map can be", [] (const std::string& whole) { return whole + std::string (2 * 1024 * 1024, ' '); }, "it is larger than" },
+    };
+    return damages;
+}
+
+/** Writes the bytes as they are, an empty file included (JUCE deletes a file it would
+    leave empty). */
+void writeBytes (const juce::File& file, const std::string& bytes)
+{
+    std::ofstream (file.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void writeDefault (const juce::File& folder, const juce::String& name)
+{
+    folder.getChildFile ("configurations.props")
+        .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"default\" val=\"" + name + "\"/>\n</PROPERTIES>\n");
+}
+
+} // namespace
+
+TEST_F (ControlMapRepositoryTest, ARefusedMapIsLoggedWithWhatWasFoundAndItsPath)
+{
+    writeMapFile (folder, "Good.xml", "id=\"0\"");
+    writeMapFile (folder, "Studio.xml", "id=\"1\"", 7, 2);
+    const auto studio = folder.getChildFile ("Studio.xml");
+    const auto whole = studio.loadFileAsString().toStdString();
+
+    for (const auto& damage : mapDamages())
+    {
+        SCOPED_TRACE (damage.name);
+        const auto damaged = damage.damage (whole);
+        writeBytes (studio, damaged);
+        CapturingLogger logger;
+        open (folder);
+
+        const auto line = logger.messages.joinIntoString ("\n");
+        EXPECT_EQ (1, logger.messages.size()) << line;
+        EXPECT_TRUE (line.contains (studio.getFullPathName())) << line;
+        EXPECT_TRUE (line.contains (damage.found)) << line;
+        EXPECT_EQ (damaged, studio.loadFileAsString().toStdString()) << "a file that could not be read is kept as it is";
+    }
+}
+
+TEST_F (ControlMapRepositoryTest, ADefaultMapThatCannotBeReadStandsAsideForOneRunOnly)
+{
+    writeMapFile (folder, "Alpha.xml", "id=\"0\"");
+    writeMapFile (folder, "Studio.xml", "id=\"1\"", 7, 2);
+    writeDefault (folder, "Studio");
+    const auto studio = folder.getChildFile ("Studio.xml");
+    const auto whole = studio.loadFileAsString().toStdString();
+
+    for (const auto& damage : mapDamages())
+    {
+        SCOPED_TRACE (damage.name);
+        const auto damaged = damage.damage (whole);
+        writeBytes (studio, damaged);
+        {
+            CapturingLogger logger;
+            auto repository = open (folder);
+            ASSERT_NE (nullptr, repository->getDefaultMap());
+            EXPECT_EQ (juce::String ("Alpha"), repository->getDefaultMap()->getName()) << "another map stands in for this run";
+            int fallbacks = 0;
+            for (const auto& message : logger.messages)
+                fallbacks += message.contains ("stays the default") ? 1 : 0;
+            EXPECT_EQ (1, fallbacks) << logger.messages.joinIntoString ("\n");
+        }
+        EXPECT_EQ (juce::String ("Studio"), defaultNameOnDisk (folder)) << "the user's choice stays stored";
+
+        // Whole again, it is the default again.
+        studio.replaceWithText (juce::String (whole));
+        EXPECT_EQ (juce::String ("Studio"), open (folder)->getDefaultMap()->getName());
+        EXPECT_EQ (juce::String ("Studio"), defaultNameOnDisk (folder));
+    }
+
+    // A choice the user makes while the default cannot be read is stored.
+    studio.replaceWithText ("<map");
+    {
+        auto repository = open (folder);
+        repository->setDefaultConfiguration ("Alpha");
+    }
+    EXPECT_EQ (juce::String ("Alpha"), defaultNameOnDisk (folder));
+}
+
+TEST_F (ControlMapRepositoryTest, AConfigurationFileThatCannotBeReadIsKeptUntilTheUserChooses)
+{
+    writeMapFile (folder, "Alpha.xml", "id=\"0\"");
+    writeMapFile (folder, "Studio.xml", "id=\"1\"", 7, 2);
+    const auto props = folder.getChildFile ("configurations.props");
+    const std::string cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"default\" val=\"Stu";
+    writeBytes (props, cut);
+    {
+        CapturingLogger logger;
+        auto repository = open (folder);
+        EXPECT_EQ (juce::String ("Alpha"), repository->getDefaultMap()->getName());
+        EXPECT_TRUE (logger.messages.joinIntoString ("\n").contains ("it ends early")) << logger.messages.joinIntoString ("\n");
+    }
+    EXPECT_EQ (cut, props.loadFileAsString().toStdString());
+
+    {
+        auto repository = open (folder);
+        repository->setDefaultConfiguration ("Studio");
+    }
+    EXPECT_EQ (juce::String ("Studio"), defaultNameOnDisk (folder));
+}
+
+TEST_F (ControlMapRepositoryTest, MapsAndTheirConfigurationKeepTheModesTheUserGaveThem)
+{
+    writeMapFile (folder, "Studio.xml", "id=\"0\"");
+    writeMapFile (folder, "Stage.xml", "id=\"1\"");
+    writeDefault (folder, "Studio");
+    const std::pair<const char*, int> modes[] = { { "Studio.xml", 0600 }, { "Stage.xml", 0640 }, { "configurations.props", 0600 } };
+
+    for (const auto& [name, mode] : modes)
+        ::chmod (folder.getChildFile (name).getFullPathName().toRawUTF8(), (mode_t) mode);
+
+    {
+        auto repository = open (folder);
+        repository->getMap ("Stage")->assign (cc, 9, 3);
+        repository->setDefaultConfiguration ("Stage");
+    }
+
+    EXPECT_EQ (juce::String ("Stage"), defaultNameOnDisk (folder)) << "the files were written";
+
+    for (const auto& [name, mode] : modes)
+    {
+        struct stat info {};
+        ASSERT_EQ (0, ::stat (folder.getChildFile (name).getFullPathName().toRawUTF8(), &info));
+        EXPECT_EQ (mode, (int) (info.st_mode & 07777)) << name;
+    }
+
+    EXPECT_EQ (3, folder.getNumberOfChildFiles (juce::File::findFiles)) << "no temporary file is left";
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -324,10 +326,10 @@ TEST_F (FileIOTest, WhatIsWrittenReachesTheDiskBeforeItReplacesWhatStood)
     const Case cases[] = {
         { "a name file rewritten through the layer",
           [&] { EXPECT_EQ (0, writeThroughLayer ("save\\P0\\NomPreset", "w", "New")); },
-          { "sync save/P0/NomPreset.tmp", "rename save/P0/NomPreset.tmp -> save/P0/NomPreset", "sync save/P0" } },
+          { "sync save/P0/NomPreset.<own>.tmp", "rename save/P0/NomPreset.<own>.tmp -> save/P0/NomPreset", "sync save/P0" } },
         { "a small file of the product's own replaced",
           [&] { EXPECT_TRUE (os::replaceOwnFile (dataRoot.getFullPathName().toStdString(), "prefs.xml", "new")); },
-          { "sync prefs.xml.tmp", "rename prefs.xml.tmp -> prefs.xml", "sync ." } },
+          { "sync prefs.xml.<own>.tmp", "rename prefs.xml.<own>.tmp -> prefs.xml", "sync ." } },
         { "a folder made",
           [&] { EXPECT_EQ (0, createFileIO (*paths)->createFolder ("save", "P1")); },
           { "sync save" } },
@@ -353,9 +355,16 @@ TEST_F (FileIOTest, WhatIsWrittenReachesTheDiskBeforeItReplacesWhatStood)
         c.step();
         auto events = watch.events (prefix + "/");
 
+        // Each writer's temporary file has a name of its own: "<file>.<process>-<count>-<random>.tmp".
+        const std::regex ownTemporary (R"(\.[0-9]+-[0-9]+-[0-9a-f]+\.tmp)");
+
         for (auto& event : events)
+        {
             if (event == "sync " + prefix)
                 event = "sync .";
+
+            event = std::regex_replace (event, ownTemporary, ".<own>.tmp");
+        }
 
         EXPECT_EQ (c.events, events);
     }

@@ -176,7 +176,7 @@ TEST_F (PreferencesTest, ABurstOfChangesGivesOneWriteAfterTheLastOne)
     {
         EXPECT_EQ (1u, writes.size());
     }
-    EXPECT_FALSE (prefsFile().getSiblingFile ("Vornix2.prefs.tmp").exists());
+    EXPECT_EQ (juce::StringArray(), test::temporaryFilesIn (prefsFile().getParentDirectory()));
 }
 
 TEST_F (PreferencesTest, TheProcessObjectIsOneAndKeptInMemoryWithoutAFile)

@@ -71,6 +71,17 @@ private:
 
 /** Runs f while the system refuses every byte of a file past the first bytes, as a full
     disk does: the refusal holds for root too, which a read-only folder does not. */
+/** The temporary files in a folder (names ending ".tmp"): a writer that is done leaves none. */
+inline juce::StringArray temporaryFilesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*.tmp"))
+        names.add (file.getFileName());
+
+    return names;
+}
+
 inline void withFileSizeLimit (rlim_t bytes, const std::function<void()>& f)
 {
     const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);

@@ -93,6 +93,32 @@ std::optional<WindowInfo> findTitled (Display* d, Window parent, const std::stri
     return found;
 }
 
+/** Counts the viewable windows with the title below `parent`, searched as findTitled does. */
+int countTitled (Display* d, Window parent, const std::string& title, int depth)
+{
+    Window root = None, parentOfParent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (d, parent, &root, &parentOfParent, &children, &count) == 0)
+        return 0;
+
+    int found = 0;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (windowTitle (d, children[i]) == title && describe (d, children[i]))
+            ++found;
+        else if (depth > 0)
+            found += countTitled (d, children[i], title, depth - 1);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return found;
+}
+
 /** Sends a client message about a window to a target (the window itself or the root, where
     the window manager listens). */
 void sendClientMessage (Display* d, Window target, Window window, long mask, const char* type, std::initializer_list<long> data)
@@ -261,6 +287,11 @@ VirtualDisplay::~VirtualDisplay()
 std::optional<WindowInfo> VirtualDisplay::findWindow (const juce::String& title) const
 {
     return findTitled (asDisplay (display), DefaultRootWindow (asDisplay (display)), title.toStdString(), 3);
+}
+
+int VirtualDisplay::countWindows (const juce::String& title) const
+{
+    return countTitled (asDisplay (display), DefaultRootWindow (asDisplay (display)), title.toStdString(), 3);
 }
 
 std::optional<WindowInfo> VirtualDisplay::waitForWindow (const juce::String& title, int timeoutMilliseconds) const

@@ -67,6 +67,9 @@ public:
     /** The shown top-level window of that exact title, if there is one now. */
     std::optional<WindowInfo> findWindow (const juce::String& title) const;
 
+    /** How many shown top-level windows have that exact title now. */
+    int countWindows (const juce::String& title) const;
+
     /** findWindow, waiting up to the time given for the window to show. */
     std::optional<WindowInfo> waitForWindow (const juce::String& title, int timeoutMilliseconds) const;
 

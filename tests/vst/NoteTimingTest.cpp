@@ -183,15 +183,16 @@ constexpr Words kStruckPatch {
     { param::kArAttack, 0.0f }, { param::kArRelease, 0.6f }, { param::kVolume, 0.55f },
 };
 
-/** The library, started at 44.1 kHz in blocks of 512, holding the default program with the
-    words given changed. */
+/** The library, started at 44.1 kHz in host blocks of 512 (or the size given), holding the
+    default program with the words given changed. */
 struct PlayingLibrary
 {
-    PlayingLibrary (std::initializer_list<Words> patches, float midiChannel = 0.0f)
+    PlayingLibrary (std::initializer_list<Words> patches, float midiChannel = 0.0f, int blockSize = kHostBlock)
+        : hostBlock (blockSize)
     {
         if (plugin.effect == nullptr)
             return;
-        plugin.start ((float) kRate, kHostBlock);
+        plugin.start ((float) kRate, hostBlock);
         ProgramBlock block {};
         makeDefaultProgram (block);
         for (const auto& patch : patches)
@@ -208,9 +209,9 @@ struct PlayingLibrary
     void play (MidiList& midi)
     {
         plugin.dispatch (effProcessEvents, 0, 0, midi.list());
-        StereoBlock block (kHostBlock);
-        plugin.process (block, kHostBlock);
-        for (int i = 0; i < kHostBlock; ++i)
+        StereoBlock block (hostBlock);
+        plugin.process (block, hostBlock);
+        for (int i = 0; i < hostBlock; ++i)
             out.push_back (block.left[(size_t) i] + block.right[(size_t) i]);
     }
 
@@ -224,6 +225,7 @@ struct PlayingLibrary
 
     size_t at (double seconds) const { return (size_t) (seconds * kRate); }
 
+    int hostBlock;
     TestHost host;
     LoadedPlugin plugin;
     std::vector<float> out;
@@ -316,6 +318,53 @@ TEST_F (LibraryNoteTiming, AllSoundOffOnTheInstrumentsChannelSilencesEverythingW
     library.playFor (1.0);
     EXPECT_GT (rmsOf (library.out, at - offset, at), 0.5 * sustained) << "silent before the controller";
     EXPECT_LT (peakOf (library.out, at + 2 * kEngineBlock, library.out.size()), 1e-6);
+}
+
+TEST_F (LibraryNoteTiming, AllSoundOffSilencesEverythingWithinOneBlockWhereverItFallsInTheHostBlock)
+{
+    // Eight notes on two channels, so that every voice sounds (voice 0, which renders in every
+    // block, among them), some held by the pedal; long releases, the chorus, a short echo with
+    // feedback and the reverb. Host blocks of 256, as a JACK period.
+    const Words tails {
+        { param::kAdsrRelease, 0.9f }, { param::kArRelease, 0.9f }, { param::kEffectsHatch, 1.0f },
+        { param::kChorusMix, 0.5f }, { param::kChorusOn, 1.0f },
+        { param::kDelayMix, 0.5f }, { param::kDelayTimeLeft, 0.1f }, { param::kDelayTimeRight, 0.1f },
+        { param::kDelayFeedbackLeft, 0.8f }, { param::kDelayFeedbackRight, 0.8f },
+        { param::kReverbLeftAmount, 0.5f }, { param::kReverbRightAmount, 0.5f },
+    };
+    constexpr int kBlock = 256;
+    PlayingLibrary library ({ kStruckPatch, tails }, 0.0f, kBlock);
+    ASSERT_TRUE (library.isLoaded());
+
+    std::vector<int> offsets (kEngineBlock + 1);
+    std::iota (offsets.begin(), offsets.end(), 0);
+    offsets.insert (offsets.end(), { 100, 131, 200, kBlock - 2, kBlock - 1 });
+    for (int offset : offsets)
+    {
+        SCOPED_TRACE ("all sound off at offset " + std::to_string (offset));
+        MidiList chord;
+        chord.add (0, 0xB0, 64, 127);
+        for (int k = 0; k < 8; ++k)
+            chord.add (2 * k, k % 2 == 0 ? 0x90 : 0x91, 48 + 3 * k, 100);
+        library.play (chord);
+        library.playFor (0.1);
+        MidiList released;
+        released.add (0, 0x80, 48, 0).add (0, 0x91, 51, 0);
+        library.play (released);
+        library.playFor (0.02);
+
+        // Notes struck in the same block just before it are silenced with the others.
+        MidiList silence;
+        silence.add (offset / 2, 0x91, 80, 100).add (offset, 0x90, 84, 100).add (offset, 0xB0, 120, 0);
+        const size_t at = library.out.size() + (size_t) offset;
+        library.play (silence);
+        library.playFor (0.3);
+
+        const double sounding = peakOf (library.out, at - kEngineBlock, at);
+        const double after = peakOf (library.out, at + kEngineBlock, library.out.size());
+        ASSERT_GT (sounding, 0.05) << "silent before the controller";
+        EXPECT_LT (20.0 * std::log10 (std::max (after, 1e-30)), -100.0) << "one internal block after it";
+    }
 }
 
 } // namespace

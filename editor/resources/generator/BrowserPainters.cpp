@@ -1,6 +1,5 @@
 // The preset browser's pictures: its image buttons, its bar and the morph pad.
 
-#include "IconPainter.h"
 #include "Painters.h"
 
 #include <cmath>
@@ -34,56 +33,60 @@ void drawCompass (juce::Graphics& g, juce::Point<float> c, int memory)
 
 void paintBrowserButton (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext& context)
 {
-    const bool pressed = argument (entry, "pressed") == "yes";
-    const std::string icon = argument (entry, "icon");
+    const bool pressed = entry.arguments.pressed;
+    const BrowserIcon icon = entry.arguments.browserIcon;
     const juce::Rectangle<float> unpressed (0.5f, 0.5f, (float) entry.width - 1.5f, (float) entry.height - 2.0f);
     drawButtonCap (g, unpressed, pressed, 3.0f);
     const juce::Rectangle<float> cap = unpressed.translated (0.0f, pressed ? 1.0f : 0.0f);
 
-    const juce::Colour ink = pressed ? palette::accent ("sources") : palette::silk;
+    const juce::Colour ink = pressed ? palette::accent (Family::sources) : palette::silk;
     g.setColour (ink);
     const auto c = cap.getCentre();
     const juce::Font label = context.fonts.label (9.0f);
-    if (icon == "zoom-in" || icon == "zoom-out")
-        drawMagnifier (g, c.translated (-0.5f, -0.5f), icon == "zoom-in", true);
-    else if (icon == "actual-size")
-        drawTextInBox (g, "1:1", label, cap);
-    else if (icon == "fit")
+    switch (icon)
     {
-        g.drawRect (juce::Rectangle<float> (16.0f, 11.0f).withCentre (c), 1.0f);
-        g.drawLine (c.x - 5.0f, c.y, c.x + 5.0f, c.y, 1.0f);
-        g.drawLine (c.x, c.y - 3.0f, c.x, c.y + 3.0f, 1.0f);
-    }
-    else if (icon == "all" || icon == "none")
-        drawTextInBox (g, icon == "all" ? "ALL" : "NONE", label, cap);
-    else if (icon == "save" || icon == "load")
-    {
-        const int memory = toInt (argument (entry, "memory", "1"));
-        drawCompass (g, c.translated (-7.0f, 0.0f), memory);
-        drawTextAt (g, (icon == "save" ? "S" : "L") + juce::String (memory), label, c.x + 2.0f, c.y + capHeight (label) / 2.0f);
-    }
-    else if (icon == "previous" || icon == "next")
-    {
-        juce::Path p;
-        const float s = icon == "next" ? 1.0f : -1.0f;
-        p.addTriangle (c.x - 3.5f * s, c.y - 4.5f, c.x - 3.5f * s, c.y + 4.5f, c.x + 4.0f * s, c.y);
-        g.fillPath (p);
-    }
-    else if (icon == "show-map")
-    {
-        const float dots[][2] = { { -8, -3 }, { -3, 3 }, { 1, -4 }, { 5, 2 }, { 9, -2 }, { -9, 4 } };
-        for (const auto& d : dots)
-            g.fillEllipse (c.x + d[0] - 1.5f, c.y + d[1] - 1.5f, 3.0f, 3.0f);
-    }
-    else if (icon == "show-list")
-    {
-        for (int i = -1; i <= 1; ++i)
-            g.fillRect (c.x - 8.0f, c.y + 4.0f * (float) i - 0.6f, 16.0f, 1.2f);
-    }
-    else if (icon == "show-morpher")
-    {
-        g.drawRect (juce::Rectangle<float> (14.0f, 14.0f).withCentre (c), 1.0f);
-        g.fillEllipse (c.x - 2.0f, c.y - 2.0f, 4.0f, 4.0f);
+        case BrowserIcon::zoomIn:
+        case BrowserIcon::zoomOut: drawMagnifier (g, c.translated (-0.5f, -0.5f), icon == BrowserIcon::zoomIn, true); break;
+        case BrowserIcon::actualSize: drawTextInBox (g, "1:1", label, cap); break;
+        case BrowserIcon::fit:
+            g.drawRect (juce::Rectangle<float> (16.0f, 11.0f).withCentre (c), 1.0f);
+            g.drawLine (c.x - 5.0f, c.y, c.x + 5.0f, c.y, 1.0f);
+            g.drawLine (c.x, c.y - 3.0f, c.x, c.y + 3.0f, 1.0f);
+            break;
+        case BrowserIcon::selectAll:
+        case BrowserIcon::selectNone: drawTextInBox (g, icon == BrowserIcon::selectAll ? "ALL" : "NONE", label, cap); break;
+        case BrowserIcon::save:
+        case BrowserIcon::load:
+        {
+            const int memory = entry.arguments.memory;
+            drawCompass (g, c.translated (-7.0f, 0.0f), memory);
+            drawTextAt (g, (icon == BrowserIcon::save ? "S" : "L") + juce::String (memory), label, c.x + 2.0f, c.y + capHeight (label) / 2.0f);
+            break;
+        }
+        case BrowserIcon::previous:
+        case BrowserIcon::next:
+        {
+            juce::Path p;
+            const float s = icon == BrowserIcon::next ? 1.0f : -1.0f;
+            p.addTriangle (c.x - 3.5f * s, c.y - 4.5f, c.x - 3.5f * s, c.y + 4.5f, c.x + 4.0f * s, c.y);
+            g.fillPath (p);
+            break;
+        }
+        case BrowserIcon::showMap:
+        {
+            const float dots[][2] = { { -8, -3 }, { -3, 3 }, { 1, -4 }, { 5, 2 }, { 9, -2 }, { -9, 4 } };
+            for (const auto& d : dots)
+                g.fillEllipse (c.x + d[0] - 1.5f, c.y + d[1] - 1.5f, 3.0f, 3.0f);
+            break;
+        }
+        case BrowserIcon::showList:
+            for (int i = -1; i <= 1; ++i)
+                g.fillRect (c.x - 8.0f, c.y + 4.0f * (float) i - 0.6f, 16.0f, 1.2f);
+            break;
+        case BrowserIcon::showMorpher:
+            g.drawRect (juce::Rectangle<float> (14.0f, 14.0f).withCentre (c), 1.0f);
+            g.fillEllipse (c.x - 2.0f, c.y - 2.0f, 4.0f, 4.0f);
+            break;
     }
 }
 
@@ -111,7 +114,7 @@ void paintMorphPad (juce::Graphics& g, const PictureEntry& entry, int, const Pic
         g.drawEllipse (w / 2.0f - (float) r, h / 2.0f - (float) r, 2.0f * (float) r, 2.0f * (float) r, 1.0f);
     g.drawLine (w / 2.0f, 32.0f, w / 2.0f, h - 32.0f, 1.0f);
     g.drawLine (32.0f, h / 2.0f, w - 32.0f, h / 2.0f, 1.0f);
-    g.setColour (palette::accent ("modulation"));
+    g.setColour (palette::accent (Family::modulation));
     for (const auto& p : { juce::Point<float> (256, 32), juce::Point<float> (480, 256), juce::Point<float> (256, 480),
                            juce::Point<float> (32, 256) })
         g.drawEllipse (p.x - 9.0f, p.y - 9.0f, 18.0f, 18.0f, 1.5f);

@@ -11,16 +11,14 @@ void paintCurveButton (juce::Graphics& g, const PictureEntry& entry, int frame, 
     const bool down = frame == 1;
     const juce::Rectangle<float> cap (0.5f, 0.5f, (float) entry.width - 2.0f, (float) entry.height - 2.5f);
     drawButtonCap (g, cap, down);
-    drawIcon (g, "curve", cap.reduced (4.0f, 4.0f).translated (0.0f, down ? 1.0f : 0.0f), palette::silk);
+    drawIcon (g, CurveIcon::curve, cap.reduced (4.0f, 4.0f).translated (0.0f, down ? 1.0f : 0.0f), palette::silk);
 }
 
 void paintChoiceButton (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
-    const bool disabled = argument (entry, "disabled") == "yes";
+    const bool disabled = entry.arguments.disabled;
     const bool down = ! disabled && frame == 1;
-    const std::string icon = argument (entry, "icon");
-    const std::string colourName = argument (entry, "colour");
-    const juce::Colour iconColour = colourName.empty() ? palette::silk : palette::curve (colourName);
+    const juce::Colour iconColour = palette::curve (entry.arguments.colour);
 
     if (disabled)
     {
@@ -34,10 +32,10 @@ void paintChoiceButton (juce::Graphics& g, const PictureEntry& entry, int frame,
     if (down)
     {
         // Selected: a warm ring and a brighter icon.
-        g.setColour (palette::accent ("sources"));
+        g.setColour (palette::accent (Family::sources));
         g.drawRoundedRectangle (face.reduced (0.8f), 2.0f, 1.2f);
     }
-    drawIcon (g, icon, face.reduced (4.5f, 5.0f), down ? iconColour.brighter (0.3f) : iconColour.withMultipliedBrightness (0.85f));
+    drawIcon (g, entry.arguments.curveIcon, face.reduced (4.5f, 5.0f), down ? iconColour.brighter (0.3f) : iconColour.withMultipliedBrightness (0.85f));
     if (disabled)
         g.endTransparencyLayer();
 }

@@ -10,12 +10,10 @@ namespace vornix::resources {
 
 namespace {
 
-void paintFlap (juce::Graphics& g, const PictureEntry& entry, const PictureContext& context, const juce::String& title,
-                const std::string& family)
+void paintFlap (juce::Graphics& g, const PictureEntry& entry, const PictureContext& context, const juce::String& title, Family family)
 {
-    const int skin = toInt (argument (entry, "skin", "0"));
-    const int frame = toInt (argument (entry, "frame", "0"));
-    const SkinColours colours = skinColours (skin);
+    const int frame = entry.arguments.frame;
+    const SkinColours colours = skinColours (entry.arguments.skin);
     const float w = (float) entry.width;
     const float h = (float) entry.height;
     // The lid turns about its top edge: its face shrinks by the cosine of its angle and
@@ -34,8 +32,8 @@ void paintFlap (juce::Graphics& g, const PictureEntry& entry, const PictureConte
 
 } // namespace
 
-void drawLid (juce::Graphics& g, juce::Rectangle<float> lid, const SkinColours& colours, const juce::String& title,
-              const std::string& family, const Fonts& fonts)
+void drawLid (juce::Graphics& g, juce::Rectangle<float> lid, const SkinColours& colours, const juce::String& title, Family family,
+              const Fonts& fonts)
 {
     g.setGradientFill (juce::ColourGradient (colours.frameFill.brighter (0.12f), lid.getX(), lid.getY(), colours.frameFill.darker (0.15f),
                                              lid.getRight(), lid.getBottom(), false));
@@ -60,12 +58,12 @@ void drawLid (juce::Graphics& g, juce::Rectangle<float> lid, const SkinColours& 
 
 void paintEffectsFlap (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext& context)
 {
-    paintFlap (g, entry, context, juce::String::fromUTF8 ("CHORUS \xc2\xb7 DELAY"), "effects");
+    paintFlap (g, entry, context, juce::String::fromUTF8 ("CHORUS \xc2\xb7 DELAY"), Family::effects);
 }
 
 void paintTrackingFlap (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext& context)
 {
-    paintFlap (g, entry, context, "TRACKING", "modulation");
+    paintFlap (g, entry, context, "TRACKING", Family::modulation);
 }
 
 } // namespace vornix::resources

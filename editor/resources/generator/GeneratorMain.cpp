@@ -19,9 +19,7 @@ namespace {
 
 juce::Image render (const PictureEntry& entry, const PictureContext& context)
 {
-    const Painter painter = findPainter (entry.picture);
-    if (painter == nullptr)
-        throw std::runtime_error ("no painter for " + entry.picture + " (" + entry.id + ")");
+    const Painter painter = painterOf (entry.picture);
     juce::Image image (juce::Image::ARGB, entry.width, entry.height * entry.frames, true);
     for (int frame = 0; frame < entry.frames; ++frame)
     {
@@ -129,13 +127,17 @@ int main (int argc, char* argv[])
         }
         writeEmbedding (table, output);
 
-        for (int i = 4; i + 1 < argc; i += 2)
+        for (int i = 4; i < argc; i += 2)
         {
             const std::string option = argv[i];
+            if (i + 1 == argc)
+                throw std::runtime_error (option + " names no file");
             if (option == "--sheet")
                 writePng (contactSheet (table, pictures, fonts), juce::File (argv[i + 1]));
             else if (option == "--preview")
                 writePng (panelPreview (pictures, context), juce::File (argv[i + 1]));
+            else
+                throw std::runtime_error ("no option " + option);
         }
     }
     catch (const std::exception& e)

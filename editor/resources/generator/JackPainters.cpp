@@ -37,7 +37,7 @@ void paintModulationRing (juce::Graphics& g, const PictureEntry& entry, int fram
                                                                                     juce::PathStrokeType::rounded));
     if (std::abs (amount) > 0.02f)
     {
-        g.setColour (amount > 0.0f ? palette::accent ("sources") : palette::accent ("effects"));
+        g.setColour (amount > 0.0f ? palette::accent (Family::sources) : palette::accent (Family::effects));
         g.strokePath (arcBetween (cx, cy, radius, std::min (angle, centre), std::max (angle, centre)),
                       juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     }

@@ -67,12 +67,11 @@ std::vector<Key> layKeys (const std::vector<PictureEntry>& pictures)
     std::map<int, std::pair<float, float>> allowed;
     for (const PictureEntry& strip : pictures)
     {
-        if (strip.picture != "keys")
+        if (strip.picture != PictureKind::keys)
             continue;
-        const float x = (float) toInt (argument (strip, "x"));
-        for (const char* key : { "a", "b", "c" })
+        const float x = (float) strip.arguments.x;
+        for (const int note : { strip.arguments.a, strip.arguments.b, strip.arguments.c })
         {
-            const int note = toInt (argument (strip, key));
             auto [it, added] = allowed.emplace (note, std::make_pair (x, x + (float) strip.width));
             if (! added)
                 it->second = { std::min (it->second.first, x), std::max (it->second.second, x + (float) strip.width) };
@@ -192,14 +191,14 @@ void drawBlack (juce::Graphics& g, const Key& key, bool lit)
 void paintKeys (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext& context)
 {
     static const std::vector<Key> keys = layKeys (context.pictures);
-    const int notes[3] = { toInt (argument (entry, "a")), toInt (argument (entry, "b")), toInt (argument (entry, "c")) };
+    const int notes[3] = { entry.arguments.a, entry.arguments.b, entry.arguments.c };
     std::set<int> lit;
     for (int i = 0; i < 3; ++i)
         if ((frame & (4 >> i)) != 0)
             lit.insert (notes[i]);
 
     g.fillAll (juce::Colour (0xff101113));
-    g.setOrigin (-toInt (argument (entry, "x")), 0);
+    g.setOrigin (-entry.arguments.x, 0);
     for (const Key& key : keys)
         if (! key.black)
             drawWhite (g, key, lit.count (key.note) > 0);

@@ -138,7 +138,7 @@ void paintKnob (juce::Graphics& g, const PictureEntry& entry, int frame, const P
     drawArcTrack (g, s);
     if (value > 0.0f)
     {
-        g.setColour (palette::accent (argument (entry, "accent")));
+        g.setColour (palette::accent (entry.arguments.accent));
         g.strokePath (arcBetween (s.cx, s.cy, s.arc, startAngle, angle),
                       juce::PathStrokeType (s.arcWidth, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     }
@@ -163,7 +163,7 @@ void paintBendKnob (juce::Graphics& g, const PictureEntry& entry, int frame, con
     drawArcTrack (g, s);
     if (std::abs (angle - centre) > 0.5f)
     {
-        g.setColour (palette::accent (argument (entry, "accent")));
+        g.setColour (palette::accent (entry.arguments.accent));
         g.strokePath (arcBetween (s.cx, s.cy, s.arc, std::min (angle, centre), std::max (angle, centre)),
                       juce::PathStrokeType (s.arcWidth, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     }
@@ -203,7 +203,7 @@ void paintThumbwheel (juce::Graphics& g, const PictureEntry& entry, int frame, c
     g.setGradientFill (cylinder);
     g.fillRoundedRectangle (wheel, 2.0f);
 
-    // Ribs every 12 degrees turn with the wheel; the marker shows where it stands.
+    // Ribs every 12 degrees turn with the wheel; a marker shows where it stands.
     const float turn = (value - 0.5f) * 140.0f;
     for (int k = -20; k <= 20; ++k)
     {
@@ -217,9 +217,12 @@ void paintThumbwheel (juce::Graphics& g, const PictureEntry& entry, int frame, c
         g.setColour (juce::Colours::white.withAlpha (0.12f * depth));
         g.fillRect (wheel.getX() + 1.0f, y + 0.5f, wheel.getWidth() - 2.0f, 0.8f);
     }
-    const float markerY = cy - radius * std::sin (turn * 3.14159265f / 180.0f);
-    g.setColour (palette::accent ("sources"));
-    g.fillRoundedRectangle (wheel.getX() + 0.5f, markerY - 1.0f, wheel.getWidth() - 1.0f, 2.0f, 0.8f);
+    if (entry.arguments.marker)
+    {
+        const float markerY = cy - radius * std::sin (turn * 3.14159265f / 180.0f);
+        g.setColour (palette::accent (Family::sources));
+        g.fillRoundedRectangle (wheel.getX() + 0.5f, markerY - 1.0f, wheel.getWidth() - 1.0f, 2.0f, 0.8f);
+    }
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.drawRoundedRectangle (wheel, 2.0f, 0.8f);
 }

@@ -1,60 +1,52 @@
 #include "Painters.h"
 
-#include <map>
-
 namespace vornix::resources {
 
-Painter findPainter (const std::string& picture)
+Painter painterOf (PictureKind picture)
 {
-    static const std::map<std::string, Painter> painters = {
-        { "skin", paintSkin },
-        { "effects-flap", paintEffectsFlap },
-        { "tracking-flap", paintTrackingFlap },
-        { "keys", paintKeys },
-        { "knob", paintKnob },
-        { "knob-shadow", paintKnobShadow },
-        { "bend-knob", paintBendKnob },
-        { "thumbwheel", paintThumbwheel },
-        { "slider-handle", paintSliderHandle },
-        { "slider-shadow", paintSliderShadow },
-        { "toggle-bat", paintToggleBat },
-        { "push-button", paintPushButton },
-        { "push-button-shadow", paintPushButtonShadow },
-        { "lamp", paintLamp },
-        { "latch-button", paintLatchButton },
-        { "slide-switch", paintSlideSwitch },
-        { "inverter-switch", paintInverterSwitch },
-        { "curve-button", paintCurveButton },
-        { "choice-button", paintChoiceButton },
-        { "jack-bypass", paintJackBypass },
-        { "modulation-ring", paintModulationRing },
-        { "tool-kick", paintToolKick },
-        { "tool-menu", paintToolMenu },
-        { "tool-dropdown", paintToolDropdown },
-        { "tool-field", paintToolField },
-        { "tool-lamp", paintToolLamp },
-        { "tool-toggle", paintToolToggle },
-        { "curve-window", paintCurveWindow },
-        { "learn-window", paintLearnWindow },
-        { "learn-slot", paintLearnSlot },
-        { "learn-handle", paintLearnHandle },
-        { "text-button", paintTextButton },
-        { "check-box", paintCheckBox },
-        { "close-box", paintCloseBox },
-        { "list-field", paintListField },
-        { "browser-button", paintBrowserButton },
-        { "browser-bar", paintBrowserBar },
-        { "morph-pad", paintMorphPad },
-        { "morph-cursor", paintMorphCursor },
-    };
-    const auto found = painters.find (picture);
-    return found != painters.end() ? found->second : nullptr;
-}
-
-std::string argument (const PictureEntry& entry, const std::string& key, const std::string& fallback)
-{
-    const auto found = entry.arguments.find (key);
-    return found != entry.arguments.end() ? found->second : fallback;
+    switch (picture)
+    {
+        case PictureKind::skin: return paintSkin;
+        case PictureKind::effectsFlap: return paintEffectsFlap;
+        case PictureKind::trackingFlap: return paintTrackingFlap;
+        case PictureKind::keys: return paintKeys;
+        case PictureKind::knob: return paintKnob;
+        case PictureKind::knobShadow: return paintKnobShadow;
+        case PictureKind::bendKnob: return paintBendKnob;
+        case PictureKind::thumbwheel: return paintThumbwheel;
+        case PictureKind::sliderHandle: return paintSliderHandle;
+        case PictureKind::sliderShadow: return paintSliderShadow;
+        case PictureKind::toggleBat: return paintToggleBat;
+        case PictureKind::pushButton: return paintPushButton;
+        case PictureKind::pushButtonShadow: return paintPushButtonShadow;
+        case PictureKind::lamp: return paintLamp;
+        case PictureKind::latchButton: return paintLatchButton;
+        case PictureKind::slideSwitch: return paintSlideSwitch;
+        case PictureKind::inverterSwitch: return paintInverterSwitch;
+        case PictureKind::curveButton: return paintCurveButton;
+        case PictureKind::choiceButton: return paintChoiceButton;
+        case PictureKind::jackBypass: return paintJackBypass;
+        case PictureKind::modulationRing: return paintModulationRing;
+        case PictureKind::toolKick: return paintToolKick;
+        case PictureKind::toolMenu: return paintToolMenu;
+        case PictureKind::toolDropdown: return paintToolDropdown;
+        case PictureKind::toolField: return paintToolField;
+        case PictureKind::toolLamp: return paintToolLamp;
+        case PictureKind::toolToggle: return paintToolToggle;
+        case PictureKind::curveWindow: return paintCurveWindow;
+        case PictureKind::learnWindow: return paintLearnWindow;
+        case PictureKind::learnSlot: return paintLearnSlot;
+        case PictureKind::learnHandle: return paintLearnHandle;
+        case PictureKind::textButton: return paintTextButton;
+        case PictureKind::checkBox: return paintCheckBox;
+        case PictureKind::closeBox: return paintCloseBox;
+        case PictureKind::listField: return paintListField;
+        case PictureKind::browserButton: return paintBrowserButton;
+        case PictureKind::browserBar: return paintBrowserBar;
+        case PictureKind::morphPad: return paintMorphPad;
+        case PictureKind::morphCursor: return paintMorphCursor;
+    }
+    return nullptr;
 }
 
 } // namespace vornix::resources

@@ -28,8 +28,8 @@ struct PictureContext
     clipped to the frame. Transparent parts are left untouched (the generator keys them). */
 using Painter = void (*) (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext& context);
 
-/** The painter of a picture kind (the table's "picture" column); null for an unknown kind. */
-Painter findPainter (const std::string& picture);
+/** The painter of a kind of picture. */
+Painter painterOf (PictureKind picture);
 
 // Instrument panels
 void paintSkin (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
@@ -85,8 +85,5 @@ void paintBrowserButton (juce::Graphics&, const PictureEntry&, int, const Pictur
 void paintBrowserBar (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
 void paintMorphPad (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
 void paintMorphCursor (juce::Graphics&, const PictureEntry&, int, const PictureContext&);
-
-/** The argument's value, or fallback when the row does not give it. */
-std::string argument (const PictureEntry& entry, const std::string& key, const std::string& fallback = "");
 
 } // namespace vornix::resources

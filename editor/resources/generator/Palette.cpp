@@ -4,28 +4,29 @@ namespace vornix::resources {
 
 namespace palette {
 
-juce::Colour accent (const std::string& family)
+juce::Colour accent (Family family)
 {
-    if (family == "sources")
-        return juce::Colour (0xffe0a030);
-    if (family == "filter")
-        return juce::Colour (0xff3fb5a8);
-    if (family == "modulation")
-        return juce::Colour (0xff9b7fd4);
-    if (family == "effects")
-        return juce::Colour (0xff4f8fd9);
-    return juce::Colour (0xff8fa37a);
+    switch (family)
+    {
+        case Family::sources: return juce::Colour (0xffe0a030);
+        case Family::filter: return juce::Colour (0xff3fb5a8);
+        case Family::modulation: return juce::Colour (0xff9b7fd4);
+        case Family::effects: return juce::Colour (0xff4f8fd9);
+        case Family::utilities: return juce::Colour (0xff8fa37a);
+    }
+    return {};
 }
 
-juce::Colour curve (const std::string& name)
+juce::Colour curve (CurveColour colour)
 {
-    if (name == "red")
-        return juce::Colour (0xffe8463a);
-    if (name == "green")
-        return juce::Colour (0xff3fc05a);
-    if (name == "blue")
-        return juce::Colour (0xff4a7fe0);
-    return juce::Colour (0xffe9e4d4);
+    switch (colour)
+    {
+        case CurveColour::red: return juce::Colour (0xffe8463a);
+        case CurveColour::green: return juce::Colour (0xff3fc05a);
+        case CurveColour::blue: return juce::Colour (0xff4a7fe0);
+        case CurveColour::white: return silk;
+    }
+    return {};
 }
 
 } // namespace palette

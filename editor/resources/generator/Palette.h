@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "ResourceTable.h"
 
-#include <string>
+#include <juce_graphics/juce_graphics.h>
 
 namespace vornix::resources {
 
@@ -42,10 +42,10 @@ const juce::Colour keyLit (0xffe0a030);
 /** Pure green: the transparent colour of keyed pictures; never drawn as art. */
 const juce::Colour key (0xff00ff00);
 
-/** The accent of a module family: sources, filter, modulation, effects or utilities. */
-juce::Colour accent (const std::string& family);
-/** Curve colours of the tracking processors (1 to 4: red, green, blue, white). */
-juce::Colour curve (const std::string& name);
+/** The accent of a module family. */
+juce::Colour accent (Family family);
+/** The colour of a tracking processor's curve. */
+juce::Colour curve (CurveColour colour);
 
 } // namespace palette
 

@@ -139,7 +139,7 @@ void drawLogo (juce::Graphics& g, juce::Rectangle<int> bounds, const Fonts& font
     g.setColour (palette::silk);
     const juce::Font name = fonts.title (15.0f);
     drawTextCentred (g, "VORNAK", name, r.getCentreX(), r.getY() + 20.0f);
-    g.setColour (palette::accent ("sources"));
+    g.setColour (palette::accent (Family::sources));
     g.fillRect (r.getCentreX() - textWidth ("VORNAK", name) / 2.0f, r.getY() + 23.0f, textWidth ("VORNAK", name), 2.0f);
     g.setColour (palette::silk);
     drawTextCentred (g, "QUARVEL", fonts.label (9.0f), r.getCentreX(), r.getY() + 33.0f);
@@ -157,17 +157,17 @@ void drawKeybed (juce::Graphics& g, juce::Rectangle<int> keys)
 struct Label
 {
     juce::String text;
+    std::optional<Waveform> waveform;
     juce::Rectangle<float> box;
 };
 
-/** A waveform printed instead of a word ("#sine", "#saw", "#square", "#tri"): one period in
-    a box of 12 x 7 px. */
+/** A waveform printed instead of a word: one period in a box of 12 x 7 px. */
 constexpr float glyphWidth = 12.0f;
 constexpr float glyphHeight = 7.0f;
 
-void drawWaveform (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> box)
+void drawWaveform (juce::Graphics& g, Waveform waveform, juce::Rectangle<float> box)
 {
-    const juce::Path wave = waveformPath (name.substring (1).toStdString(), box.reduced (0.5f));
+    const juce::Path wave = waveformPath (waveform, box.reduced (0.5f));
     g.strokePath (wave, juce::PathStrokeType (1.3f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
 }
 
@@ -194,10 +194,10 @@ juce::Rectangle<float> inkOf (const LayoutItem& item, juce::Rectangle<int> bound
     }
 }
 
-/** Where a label may go around a widget, in the order tried, or where its hint puts it
-    ("@above", "@below", "@left", "@right", "@inside", or "@x,y" for its baseline centre). */
+/** Where a label may go around a widget, in the order tried, or where its legend's place puts
+    it. */
 std::vector<juce::Rectangle<float>> candidates (const LayoutItem& item, juce::Rectangle<int> bounds, float width, float height,
-                                                const std::string& hint, const DescriptorTables& d)
+                                                const DescriptorTables& d)
 {
     const auto b = item.kind == LayoutKind::output ? toFloat (bounds).expanded (2.0f) : toFloat (bounds);
     const float cx = b.getCentreX();
@@ -208,26 +208,21 @@ std::vector<juce::Rectangle<float>> candidates (const LayoutItem& item, juce::Re
     const juce::Rectangle<float> below (cx - width / 2.0f, b.getBottom() + 1.0f, width, height);
     const juce::Rectangle<float> left (b.getX() - 2.0f - width, b.getCentreY() - height / 2.0f, width, height);
     const juce::Rectangle<float> right (b.getRight() + 2.0f, b.getCentreY() - height / 2.0f, width, height);
-    if (hint == "above")
-        return { above };
-    if (hint == "below")
-        return { below };
-    if (hint == "left")
-        return { left };
-    if (hint == "right")
-        return { right };
-    if (hint == "inside")
+    switch (item.legend.place)
     {
-        // Engraved above the slot of a horizontal slider: its handle passes over it.
-        const SliderGeometry& s = d.sliders.at (item.descriptor);
-        return { { b.getX() + (float) s.handleWidth / 2.0f + 1.0f, b.getY() + 1.0f, width, height } };
-    }
-    if (! hint.empty())
-    {
-        const auto comma = hint.find (',');
-        const float x = (float) toInt (hint.substr (0, comma));
-        const float y = (float) toInt (hint.substr (comma + 1));
-        return { { x - width / 2.0f, y - height + 1.0f, width, height } };
+        case LegendPlace::above: return { above };
+        case LegendPlace::below: return { below };
+        case LegendPlace::left: return { left };
+        case LegendPlace::right: return { right };
+        case LegendPlace::inside:
+        {
+            // Engraved above the slot of a horizontal slider: its handle passes over it.
+            const SliderGeometry& s = d.sliders.at (item.descriptor);
+            return { { b.getX() + (float) s.handleWidth / 2.0f + 1.0f, b.getY() + 1.0f, width, height } };
+        }
+        case LegendPlace::at:
+            return { { (float) item.legend.x - width / 2.0f, (float) item.legend.y - height + 1.0f, width, height } };
+        case LegendPlace::free: break;
     }
     if (item.isJack())
         return { above, below, right, left };
@@ -316,11 +311,9 @@ void printModuleFrames (juce::Graphics& g, Panel panel, const SkinColours& colou
         }
         if (m.title.empty())
             continue;
-        // A title marked "@left" starts at the section's left, clear of a jack at its right.
-        const bool left = m.title.size() > 5 && m.title.compare (m.title.size() - 5, 5, "@left") == 0;
-        const juce::String text = juce::String::fromUTF8 (m.title.substr (0, m.title.size() - (left ? 5 : 0)).c_str());
+        const juce::String text = juce::String::fromUTF8 (m.title.c_str());
         const float width = textWidth (text, title);
-        const float cx = left ? (float) m.x + 6.0f + width / 2.0f : (float) m.x + (float) m.width / 2.0f;
+        const float cx = m.titleAtLeft ? (float) m.x + 6.0f + width / 2.0f : (float) m.x + (float) m.width / 2.0f;
         g.setColour (palette::silk);
         drawTextCentred (g, text, title, cx, (float) m.y + 11.0f);
         g.setColour (palette::accent (m.family));
@@ -379,7 +372,7 @@ void printPanelWidgets (juce::Graphics& g, Panel panel, const SkinColours&, cons
     std::vector<Label> placed;
     for (const LayoutItem* item : items)
     {
-        if (item->legend.empty())
+        if (! item->legend.printed())
             continue;
         const auto bounds = itemBounds (*item, context.descriptors);
         // A slider above a jack of the same name shares the jack's label.
@@ -395,35 +388,35 @@ void printPanelWidgets (juce::Graphics& g, Panel panel, const SkinColours&, cons
         if (shared)
             continue;
 
-        const auto at = item->legend.find ('@');
-        const std::string hint = at == std::string::npos ? "" : item->legend.substr (at + 1);
-        const juce::String text = juce::String::fromUTF8 (item->legend.substr (0, at).c_str());
-        const bool glyph = text.startsWithChar ('#');
+        const juce::String text = juce::String::fromUTF8 (item->legend.text.c_str());
+        const bool glyph = item->legend.waveform.has_value();
         const float width = glyph ? glyphWidth : textWidth (text, font);
+        // A legend given its place goes there; others find room in their section.
+        const bool free = item->legend.place == LegendPlace::free;
         const ModuleFrame* section = sectionOf (*item, context.modules);
         bool done = false;
-        for (const auto& box : candidates (*item, bounds, width, glyph ? glyphHeight : height, hint, context.descriptors))
+        for (const auto& box : candidates (*item, bounds, width, glyph ? glyphHeight : height, context.descriptors))
         {
-            if (hint.empty() && section != nullptr && ! toFloat (sectionBounds (*section)).reduced (1.0f).contains (box))
+            if (free && section != nullptr && ! toFloat (sectionBounds (*section)).reduced (1.0f).contains (box))
                 continue;
             std::vector<juce::Rectangle<float>> others = obstacles;
             for (const Label& l : placed)
                 others.push_back (l.box);
-            if (hint.empty() && overlapsAny (box, others))
+            if (free && overlapsAny (box, others))
                 continue;
-            placed.push_back ({ text, box });
+            placed.push_back ({ text, item->legend.waveform, box });
             done = true;
             break;
         }
         if (! done)
-            std::cerr << "warning: no room for the label " << item->legend << " of " << kindName (item->kind) << " " << item->id << " on the "
+            std::cerr << "warning: no room for the label " << text << " of " << kindName (item->kind) << " " << item->id << " on the "
                       << panelName (panel) << " panel\n";
     }
     g.setColour (palette::silk);
     for (const Label& l : placed)
     {
-        if (l.text.startsWithChar ('#'))
-            drawWaveform (g, l.text, l.box);
+        if (l.waveform)
+            drawWaveform (g, *l.waveform, l.box);
         else
             drawTextAt (g, l.text, font, l.box.getX(), l.box.getBottom() - 1.0f);
     }
@@ -435,7 +428,7 @@ void printPanelWidgets (juce::Graphics& g, Panel panel, const SkinColours&, cons
         const juce::Font textFont = context.fonts.label ((float) t.size);
         const juce::String text = juce::String::fromUTF8 (t.text.c_str());
         const float width = textWidth (text, textFont);
-        const float x = t.align == "right" ? (float) t.x - width : t.align == "centre" ? (float) t.x - width / 2.0f : (float) t.x;
+        const float x = t.align == TextAlign::right ? (float) t.x - width : t.align == TextAlign::centre ? (float) t.x - width / 2.0f : (float) t.x;
         drawTextAt (g, text, textFont, x, (float) t.y);
     }
 }

@@ -44,7 +44,7 @@ juce::Image contactSheet (const std::vector<PictureEntry>& table, const std::map
     int x = gap, y = gap + 12, rowHeight = 0;
     for (const PictureEntry& entry : table)
     {
-        if (entry.picture == "skin")
+        if (entry.picture == PictureKind::skin)
             continue;
         const int columns = std::max (1, std::min (entry.frames, (sheetWidth - 2 * gap) / (entry.width + 2)));
         const int rows = (entry.frames + columns - 1) / columns;
@@ -149,16 +149,16 @@ juce::Image panelPreview (const std::map<std::string, juce::Image>& pictures, co
     }
     for (const PictureEntry& strip : context.pictures)
     {
-        if (strip.picture != "keys")
+        if (strip.picture != PictureKind::keys)
             continue;
         int frame = 0;
-        if (chord.count (toInt (argument (strip, "a"))) > 0)
+        if (chord.count (strip.arguments.a) > 0)
             frame |= 4;
-        if (chord.count (toInt (argument (strip, "b"))) > 0)
+        if (chord.count (strip.arguments.b) > 0)
             frame |= 2;
-        if (chord.count (toInt (argument (strip, "c"))) > 0)
+        if (chord.count (strip.arguments.c) > 0)
             frame |= 1;
-        drawFrame (g, pictures.at (strip.id), 126, frame, 200 + toInt (argument (strip, "x")), 57 + toolbarHeight + panelTop (Panel::keyboard),
+        drawFrame (g, pictures.at (strip.id), 126, frame, 200 + strip.arguments.x, 57 + toolbarHeight + panelTop (Panel::keyboard),
                    strip.width);
     }
     // The tracking flap closed, the effects flap half open.

@@ -116,7 +116,7 @@ void drawHeader (juce::Graphics& g, const SkinColours& colours, const Fonts& fon
     drawTextAt (g, "VORNAK", fonts.title (12.0f), 30.0f, y + 46.0f);
     const juce::Font maker = fonts.label (9.0f);
     drawTextAt (g, "QUARVEL", maker, 890.0f - textWidth ("QUARVEL", maker), y + 46.0f);
-    g.setColour (palette::accent ("sources"));
+    g.setColour (palette::accent (Family::sources));
     g.fillRect (30.0f, y + 48.0f, textWidth ("VORNAK", fonts.title (12.0f)), 1.0f);
 }
 
@@ -137,7 +137,7 @@ void drawToolbarGround (juce::Graphics& g, float width, float y)
 
 void paintSkin (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext& context)
 {
-    const int skin = toInt (argument (entry, "skin", "0"));
+    const int skin = entry.arguments.skin;
     const SkinColours colours = skinColours (skin);
     const int panelHeight = entry.height - toolbarHeight;
 

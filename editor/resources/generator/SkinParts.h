@@ -21,7 +21,7 @@ void printPanelWidgets (juce::Graphics& g, Panel panel, const SkinColours& colou
 void printModuleFrames (juce::Graphics& g, Panel panel, const SkinColours& colours, const PictureContext& context);
 
 /** A lid the colour of the skin's frames, with its screws and its title. */
-void drawLid (juce::Graphics& g, juce::Rectangle<float> lid, const SkinColours& colours, const juce::String& title,
-              const std::string& family, const Fonts& fonts);
+void drawLid (juce::Graphics& g, juce::Rectangle<float> lid, const SkinColours& colours, const juce::String& title, Family family,
+              const Fonts& fonts);
 
 } // namespace vornix::resources

@@ -22,13 +22,15 @@ struct HandleColours
     juce::Colour light, dark, grip;
 };
 
-HandleColours coloursOf (const std::string& style)
+HandleColours coloursOf (HandleStyle style)
 {
-    if (style == "steel")
-        return { juce::Colour (0xffdfe4ea), juce::Colour (0xff98a0ab), juce::Colour (0xff262a30) };
-    if (style == "selector")
-        return { juce::Colour (0xffe2e4e7), juce::Colour (0xff858a92), juce::Colour (0xff23262b) };
-    return { juce::Colour (0xfff6f2e7), juce::Colour (0xffc9c2ae), juce::Colour (0xff2e2c27) };
+    switch (style)
+    {
+        case HandleStyle::cream: return { juce::Colour (0xfff6f2e7), juce::Colour (0xffc9c2ae), juce::Colour (0xff2e2c27) };
+        case HandleStyle::steel: return { juce::Colour (0xffdfe4ea), juce::Colour (0xff98a0ab), juce::Colour (0xff262a30) };
+        case HandleStyle::selector: return { juce::Colour (0xffe2e4e7), juce::Colour (0xff858a92), juce::Colour (0xff23262b) };
+    }
+    return {};
 }
 
 } // namespace
@@ -36,8 +38,8 @@ HandleColours coloursOf (const std::string& style)
 void paintSliderHandle (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
     const juce::Rectangle<float> block = blockOf (entry);
-    const HandleColours c = coloursOf (argument (entry, "style"));
-    const bool horizontal = argument (entry, "orientation") == "h";
+    const HandleColours c = coloursOf (entry.arguments.style);
+    const bool horizontal = entry.arguments.orientation == Orientation::horizontal;
     const float corner = block.getWidth() < 10.0f || block.getHeight() < 10.0f ? 1.2f : 2.0f;
 
     g.setGradientFill (juce::ColourGradient (c.light, block.getX(), block.getY(), c.dark, block.getRight(), block.getBottom(), false));

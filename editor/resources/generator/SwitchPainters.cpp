@@ -9,7 +9,7 @@ namespace {
 
 juce::Rectangle<float> pushCap (const PictureEntry& entry, bool pressed)
 {
-    if (argument (entry, "size") == "small")
+    if (entry.arguments.size == ButtonSize::small)
         return juce::Rectangle<float> (1.5f, 1.0f, 9.5f, 9.5f).translated (0.0f, pressed ? 1.0f : 0.0f);
     return juce::Rectangle<float> (2.0f, 1.5f, 19.5f, 27.5f).translated (0.0f, pressed ? 1.0f : 0.0f);
 }
@@ -42,7 +42,7 @@ void drawCap (juce::Graphics& g, juce::Rectangle<float> cap, bool pressed, bool 
 void paintPushButton (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
     const bool pressed = frame == 1;
-    const bool small = argument (entry, "size") == "small";
+    const bool small = entry.arguments.size == ButtonSize::small;
     drawCap (g, pushCap (entry, pressed), pressed, small);
     if (! small)
     {
@@ -58,7 +58,7 @@ void paintPushButtonShadow (juce::Graphics& g, const PictureEntry& entry, int fr
 {
     const bool pressed = frame == 1;
     juce::Path cap;
-    if (argument (entry, "size") == "small")
+    if (entry.arguments.size == ButtonSize::small)
         cap.addEllipse (pushCap (entry, pressed));
     else
         cap.addRoundedRectangle (pushCap (entry, pressed), 3.0f);
@@ -71,7 +71,7 @@ void paintLamp (juce::Graphics& g, const PictureEntry& entry, int frame, const P
     const float h = (float) entry.height;
     const float cx = w / 2.0f;
     const float cy = h / 2.0f;
-    const bool round = argument (entry, "bezel") == "round";
+    const bool round = entry.arguments.bezel == Bezel::round;
     const juce::Rectangle<float> bezel (0.5f, 0.5f, w - 1.0f, h - 1.0f);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff6a7079), 0.0f, 0.0f, juce::Colour (0xff141518), w, h, false));
     if (round)
@@ -104,7 +104,7 @@ void paintLamp (juce::Graphics& g, const PictureEntry& entry, int frame, const P
 
 void paintLatchButton (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
-    const juce::Colour led = palette::curve (argument (entry, "colour"));
+    const juce::Colour led = palette::curve (entry.arguments.colour);
     const bool on = frame == 1;
     if (frame == 2)
         g.beginTransparencyLayer (0.4f);
@@ -140,8 +140,7 @@ void paintSlideSwitch (juce::Graphics& g, const PictureEntry& entry, int frame, 
 
 void paintInverterSwitch (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
 {
-    const int skin = toInt (argument (entry, "skin", "0"));
-    const SkinColours skinColour = skinColours (skin);
+    const SkinColours skinColour = skinColours (entry.arguments.skin);
     const float w = (float) entry.width;
     const float h = (float) entry.height;
     const juce::Rectangle<float> bezel (1.5f, 0.5f, w - 3.0f, h - 1.0f);

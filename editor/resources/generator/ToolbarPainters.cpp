@@ -1,7 +1,6 @@
 // The toolbar's buttons, menu buttons, fields and lamp: flat dark caps on the toolbar strip,
 // icons in silk-screen colour; a lit button carries the warm accent.
 
-#include "IconPainter.h"
 #include "Painters.h"
 #include "SkinParts.h"
 
@@ -9,7 +8,7 @@ namespace vornix::resources {
 
 namespace {
 
-const juce::Colour lit = palette::accent ("sources");
+const juce::Colour lit = palette::accent (Family::sources);
 
 void drawTriangle (juce::Graphics& g, juce::Point<float> centre, float size, bool up)
 {
@@ -49,54 +48,74 @@ void drawTray (juce::Graphics& g, juce::Rectangle<float> b, juce::Colour colour,
     drawTriangle (g, { cx, in ? b.getBottom() - 3.5f : b.getY() + 2.0f }, 3.0f, ! in);
 }
 
-void drawToolIcon (juce::Graphics& g, const std::string& icon, juce::Rectangle<float> face, juce::Colour colour,
-                   const Fonts& fonts)
+bool isPage (ToolIcon icon)
+{
+    return icon == ToolIcon::pageTop || icon == ToolIcon::pageBottom || icon == ToolIcon::pageAll;
+}
+
+/** A page layout: the page in three parts, those shown filled. */
+void drawPage (juce::Graphics& g, ToolIcon page, juce::Rectangle<float> box)
+{
+    g.drawRect (box, 1.0f);
+    const float third = box.getHeight() / 3.0f;
+    g.fillRect (box.getX(), box.getY() + third, box.getWidth(), 1.0f);
+    g.fillRect (box.getX(), box.getY() + 2.0f * third, box.getWidth(), 1.0f);
+    if (page == ToolIcon::pageTop)
+        g.fillRect (box.withHeight (third + 1.0f));
+    else if (page == ToolIcon::pageBottom)
+        g.fillRect (box.withTrimmedTop (2.0f * third));
+    else
+        g.fillRect (box);
+}
+
+void drawToolIcon (juce::Graphics& g, ToolIcon icon, juce::Rectangle<float> face, juce::Colour colour, const Fonts& fonts)
 {
     const auto centre = face.getCentre();
     g.setColour (colour);
-    if (icon == "save")
-        drawFloppy (g, juce::Rectangle<float> (10.0f, 10.0f).withCentre (centre), colour);
-    else if (icon == "save-as")
+    switch (icon)
     {
-        drawFloppy (g, juce::Rectangle<float> (10.0f, 10.0f).withCentre (centre.translated (-4.0f, 0.0f)), colour);
-        drawTriangle (g, centre.translated (8.5f, 1.0f), 2.5f, false);
-    }
-    else if (icon == "import")
-        drawTray (g, juce::Rectangle<float> (11.0f, 11.0f).withCentre (centre), colour, true);
-    else if (icon == "export")
-    {
-        drawTray (g, juce::Rectangle<float> (11.0f, 11.0f).withCentre (centre.translated (-3.0f, 0.0f)), colour, false);
-        drawTriangle (g, centre.translated (8.0f, 1.0f), 2.5f, false);
-    }
-    else if (icon == "next" || icon == "previous")
-        drawTriangle (g, centre, 3.2f, icon == "previous");
-    else if (icon == "grow" || icon == "shrink")
-    {
-        g.fillRect (centre.x - 3.5f, centre.y - 0.6f, 7.0f, 1.2f);
-        if (icon == "grow")
-            g.fillRect (centre.x - 0.6f, centre.y - 3.5f, 1.2f, 7.0f);
-    }
-    else if (icon == "page-top" || icon == "page-bottom" || icon == "page-all")
-        drawIcon (g, icon, juce::Rectangle<float> (14.0f, 11.0f).withCentre (centre).translated (0.5f, 0.5f), colour);
-    else if (icon == "cable")
-    {
-        juce::Path cable;
-        cable.startNewSubPath (centre.x - 7.0f, centre.y - 3.0f);
-        cable.cubicTo (centre.x - 4.0f, centre.y + 7.0f, centre.x + 4.0f, centre.y + 7.0f, centre.x + 7.0f, centre.y - 3.0f);
-        g.strokePath (cable, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        g.fillEllipse (centre.x - 9.0f, centre.y - 5.0f, 4.0f, 4.0f);
-        g.fillEllipse (centre.x + 5.0f, centre.y - 5.0f, 4.0f, 4.0f);
-    }
-    else if (icon == "map")
-    {
-        const float dots[][2] = { { -8, -2 }, { -4, 3 }, { -1, -4 }, { 3, 1 }, { 6, -3 }, { 8, 4 }, { -7, 5 } };
-        for (const auto& d : dots)
-            g.fillEllipse (centre.x + d[0] - 1.2f, centre.y + d[1] - 1.2f, 2.4f, 2.4f);
-    }
-    else if (icon == "learn")
-    {
-        drawTextCentred (g, "MIDI", fonts.label (9.0f), centre.x, centre.y - 1.0f);
-        drawTextCentred (g, "LEARN", fonts.label (9.0f), centre.x, centre.y + 8.0f);
+        case ToolIcon::save: drawFloppy (g, juce::Rectangle<float> (10.0f, 10.0f).withCentre (centre), colour); break;
+        case ToolIcon::saveAs:
+            drawFloppy (g, juce::Rectangle<float> (10.0f, 10.0f).withCentre (centre.translated (-4.0f, 0.0f)), colour);
+            drawTriangle (g, centre.translated (8.5f, 1.0f), 2.5f, false);
+            break;
+        case ToolIcon::importFile: drawTray (g, juce::Rectangle<float> (11.0f, 11.0f).withCentre (centre), colour, true); break;
+        case ToolIcon::exportFile:
+            drawTray (g, juce::Rectangle<float> (11.0f, 11.0f).withCentre (centre.translated (-3.0f, 0.0f)), colour, false);
+            drawTriangle (g, centre.translated (8.0f, 1.0f), 2.5f, false);
+            break;
+        case ToolIcon::next:
+        case ToolIcon::previous: drawTriangle (g, centre, 3.2f, icon == ToolIcon::previous); break;
+        case ToolIcon::grow:
+        case ToolIcon::shrink:
+            g.fillRect (centre.x - 3.5f, centre.y - 0.6f, 7.0f, 1.2f);
+            if (icon == ToolIcon::grow)
+                g.fillRect (centre.x - 0.6f, centre.y - 3.5f, 1.2f, 7.0f);
+            break;
+        case ToolIcon::pageTop:
+        case ToolIcon::pageBottom:
+        case ToolIcon::pageAll: drawPage (g, icon, juce::Rectangle<float> (14.0f, 11.0f).withCentre (centre).translated (0.5f, 0.5f)); break;
+        case ToolIcon::cable:
+        {
+            juce::Path cable;
+            cable.startNewSubPath (centre.x - 7.0f, centre.y - 3.0f);
+            cable.cubicTo (centre.x - 4.0f, centre.y + 7.0f, centre.x + 4.0f, centre.y + 7.0f, centre.x + 7.0f, centre.y - 3.0f);
+            g.strokePath (cable, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.fillEllipse (centre.x - 9.0f, centre.y - 5.0f, 4.0f, 4.0f);
+            g.fillEllipse (centre.x + 5.0f, centre.y - 5.0f, 4.0f, 4.0f);
+            break;
+        }
+        case ToolIcon::map:
+        {
+            const float dots[][2] = { { -8, -2 }, { -4, 3 }, { -1, -4 }, { 3, 1 }, { 6, -3 }, { 8, 4 }, { -7, 5 } };
+            for (const auto& d : dots)
+                g.fillEllipse (centre.x + d[0] - 1.2f, centre.y + d[1] - 1.2f, 2.4f, 2.4f);
+            break;
+        }
+        case ToolIcon::learn:
+            drawTextCentred (g, "MIDI", fonts.label (9.0f), centre.x, centre.y - 1.0f);
+            drawTextCentred (g, "LEARN", fonts.label (9.0f), centre.x, centre.y + 8.0f);
+            break;
     }
 }
 
@@ -104,12 +123,12 @@ void drawToolIcon (juce::Graphics& g, const std::string& icon, juce::Rectangle<f
 
 void paintToolKick (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext& context)
 {
-    drawToolbarGround (g, (float) entry.width, (float) toInt (argument (entry, "toolbar-y")));
+    drawToolbarGround (g, (float) entry.width, (float) entry.arguments.toolbarY);
     // A button a row taller than its picture shows the first row of the next picture under
     // it: that row is the toolbar's strip in both.
     const bool down = frame == 1;
-    const std::string icon = argument (entry, "icon");
-    const bool page = icon.rfind ("page-", 0) == 0;
+    const ToolIcon icon = entry.arguments.toolIcon;
+    const bool page = isPage (icon);
     const juce::Rectangle<float> cap (0.5f, 1.0f, (float) entry.width - 1.0f, (float) entry.height - 2.0f);
     drawButtonCap (g, cap, down);
     const auto face = cap.translated (0.0f, down ? 1.0f : 0.0f);
@@ -118,17 +137,17 @@ void paintToolKick (juce::Graphics& g, const PictureEntry& entry, int frame, con
 
 void paintToolMenu (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext& context)
 {
-    drawToolbarGround (g, (float) entry.width, (float) toInt (argument (entry, "toolbar-y")));
-    const bool open = argument (entry, "pressed") == "yes";
+    drawToolbarGround (g, (float) entry.width, (float) entry.arguments.toolbarY);
+    const bool open = entry.arguments.pressed;
     const juce::Rectangle<float> cap (0.5f, 1.0f, (float) entry.width - 1.0f, (float) entry.height - 3.0f);
     drawButtonCap (g, cap, open);
-    drawToolIcon (g, argument (entry, "icon"), cap.translated (0.0f, open ? 1.0f : 0.0f), open ? lit : palette::silk, context.fonts);
+    drawToolIcon (g, entry.arguments.toolIcon, cap.translated (0.0f, open ? 1.0f : 0.0f), open ? lit : palette::silk, context.fonts);
 }
 
 void paintToolDropdown (juce::Graphics& g, const PictureEntry& entry, int, const PictureContext&)
 {
-    drawToolbarGround (g, (float) entry.width, (float) toInt (argument (entry, "toolbar-y")));
-    const bool open = argument (entry, "pressed") == "yes";
+    drawToolbarGround (g, (float) entry.width, (float) entry.arguments.toolbarY);
+    const bool open = entry.arguments.pressed;
     const juce::Rectangle<float> cap (0.0f, 0.0f, (float) entry.width, (float) entry.height);
     g.setColour (open ? juce::Colour (0xff24272c) : palette::buttonCap);
     g.fillRoundedRectangle (cap, 2.0f);
@@ -155,20 +174,20 @@ void paintToolField (juce::Graphics& g, const PictureEntry& entry, int, const Pi
 
 void paintToolLamp (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext& context)
 {
-    drawToolbarGround (g, (float) entry.width, (float) toInt (argument (entry, "toolbar-y")));
+    drawToolbarGround (g, (float) entry.width, (float) entry.arguments.toolbarY);
     paintLamp (g, entry, frame, context);
 }
 
 void paintToolToggle (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext& context)
 {
-    drawToolbarGround (g, (float) entry.width, (float) toInt (argument (entry, "toolbar-y")));
-    const std::string icon = argument (entry, "icon");
+    drawToolbarGround (g, (float) entry.width, (float) entry.arguments.toolbarY);
+    const ToolIcon icon = entry.arguments.toolIcon;
     // The cable animation runs at the button's first picture; the others light when on.
-    const bool on = icon == "cable" ? frame == 0 : frame == 1;
+    const bool on = icon == ToolIcon::cable ? frame == 0 : frame == 1;
     const juce::Rectangle<float> cap (0.5f, 1.0f, (float) entry.width - 1.0f, (float) entry.height - 2.0f);
     drawButtonCap (g, cap, on);
     const auto face = cap.translated (0.0f, on ? 1.0f : 0.0f);
-    const juce::Colour colour = on ? (icon == "learn" ? palette::lampOn : lit) : palette::silk.withMultipliedBrightness (0.8f);
+    const juce::Colour colour = on ? (icon == ToolIcon::learn ? palette::lampOn : lit) : palette::silk.withMultipliedBrightness (0.8f);
     drawToolIcon (g, icon, face, colour, context.fonts);
 }
 

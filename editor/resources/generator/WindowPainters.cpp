@@ -43,7 +43,7 @@ void paintCurveWindow (juce::Graphics& g, const PictureEntry& entry, int, const 
     drawTextAt (g, "EDIT", label, 40.0f, 15.0f);
     drawTextAt (g, "TOOLS", label, 100.0f, 15.0f);
     drawTextAt (g, "CURVE", label, 7.0f, 44.0f);
-    g.setColour (palette::accent ("modulation"));
+    g.setColour (palette::accent (Family::modulation));
     g.fillRect (290.0f, 18.0f, textWidth ("TRACKING CURVES", title), 3.0f);
 }
 
@@ -55,7 +55,7 @@ void paintLearnWindow (juce::Graphics& g, const PictureEntry& entry, int, const 
     // The title bar behind "MIDI Control Setup", which the window writes itself.
     g.setColour (juce::Colour (0xff24272d));
     g.fillRect (1.0f, 2.0f, w - 2.0f, 14.0f);
-    g.setColour (palette::accent ("modulation"));
+    g.setColour (palette::accent (Family::modulation));
     g.fillRect (1.0f, 15.0f, w - 2.0f, 1.0f);
 }
 
@@ -92,7 +92,7 @@ void paintTextButton (juce::Graphics& g, const PictureEntry& entry, int frame, c
     const juce::Rectangle<float> cap (0.5f, 0.5f, (float) entry.width - 1.5f, (float) entry.height - 2.0f);
     drawButtonCap (g, cap, down);
     g.setColour (palette::silk);
-    drawTextInBox (g, argument (entry, "text"), context.fonts.label (10.0f), cap.translated (0.0f, down ? 1.0f : 0.0f));
+    drawTextInBox (g, entry.arguments.text, context.fonts.label (10.0f), cap.translated (0.0f, down ? 1.0f : 0.0f));
 }
 
 void paintCheckBox (juce::Graphics& g, const PictureEntry& entry, int frame, const PictureContext&)
@@ -108,7 +108,7 @@ void paintCheckBox (juce::Graphics& g, const PictureEntry& entry, int frame, con
         tick.startNewSubPath (box.getX() + 2.5f, box.getCentreY());
         tick.lineTo (box.getCentreX() - 0.5f, box.getBottom() - 2.5f);
         tick.lineTo (box.getRight() - 2.0f, box.getY() + 2.5f);
-        g.setColour (palette::accent ("sources"));
+        g.setColour (palette::accent (Family::sources));
         g.strokePath (tick, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 }

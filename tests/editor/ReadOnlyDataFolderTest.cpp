@@ -1,0 +1,139 @@
+// The plug-in in JUCE's VST 2 host, on a data folder it cannot write (a read-only disk; the
+// test runs as root, which file modes do not stop, so the folder is a read-only mount in a
+// mount namespace of the test's own): the first change the user makes that cannot be saved
+// is told in one box, with the folder and the system's reason; the sound plays on, and later
+// failures add no box.
+
+#include "JuceHostedEditor.h"
+#include "support/Artefacts.h"
+#include "support/ReadOnlyFolder.h"
+#include "vst/SoundMeasures.h"
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace vornix::test {
+namespace {
+
+constexpr const char* insideVariable = "VORNIX_READ_ONLY_DATA_FOLDER";
+constexpr const char* boxTitle = "Cannot save: Read-only file system";
+
+/** The toolbar's page buttons, in the editor window's coordinates (their middles). */
+const juce::Point<int> showBottom { 842, 12 };
+const juce::Point<int> showTop { 804, 12 };
+
+// The test starts this program again in the mount namespace, to run the part below; the
+// variable names the data folder it made read-only.
+
+/** The part of the test that runs in the mount namespace, where the data folder is read-only
+    (see the test below, which starts it); disabled in any other run. */
+class InReadOnlyDataFolder : public PluginInHostsWindow
+{
+};
+
+TEST_F (InReadOnlyDataFolder, DISABLED_TheFirstChangeThatCannotBeSavedIsToldOnceAndTheSoundPlaysOn)
+{
+    const char* const outside = std::getenv (insideVariable);
+
+    if (outside == nullptr)
+        GTEST_SKIP() << "runs only inside the read-only data folder's mount namespace";
+
+    // The data folder of the test that started this run, written before it was made
+    // read-only.
+    ::setenv ("XDG_DATA_HOME", outside, 1);
+    const auto data = juce::File (outside).getChildFile ("Quarvel/Vornix2");
+    ASSERT_NE (0, ::access (data.getFullPathName().toRawUTF8(), W_OK));
+    ASSERT_EQ (EROFS, errno);
+
+    const auto click = [&] (juce::Point<int> where) {
+        pointer.moveTo (host->editor->getScreenPosition() + where);
+        runHostFor (100);
+        pointer.press();
+        runHostFor (50);
+        pointer.release();
+    };
+
+    // The plug-in's first write fails as it starts (the store's index) or, at the latest,
+    // when the user turns a page (a preference, saved a moment later).
+    openInHost (true);
+    pumpMessagesUntil ([&] { return display.findWindow (boxTitle).has_value(); }, 5000);
+
+    if (! display.findWindow (boxTitle))
+        click (showBottom);
+
+    pumpMessagesUntil ([&] { return display.findWindow (boxTitle).has_value(); }, 30000);
+    const auto box = display.findWindow (boxTitle);
+    ASSERT_TRUE (box.has_value()) << "no box tells that nothing can be saved";
+    runHostFor (300);
+    saveArtefact (display.takeScreenshot(), "read-only-data-folder-juce-host.png");
+    EXPECT_EQ (1, display.countWindows (boxTitle));
+
+    // The sound plays on while the box shows: a note, as the host's MIDI brings it.
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    std::vector<float> played;
+    for (int n = 0; n < (int) kRate / kBlock; ++n)
+    {
+        juce::MidiBuffer midi;
+        if (n == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        instance->processBlock (buffer, midi);
+        played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock);
+    }
+    EXPECT_GT (rmsOf (played, played.size() / 2, played.size()), 0.01);
+    EXPECT_NEAR (261.63, pitchOf (played, played.size() / 2, played.size(), kRate), 261.63 * 0.01);
+
+    // The user closes the box and turns pages: that cannot be saved either, and is only
+    // logged. The preference is saved 300 ms after the change; two seconds of the host's
+    // running see that save fail and any box it would bring show.
+    for (int attempt = 0; attempt < 5 && display.findWindow (boxTitle); ++attempt)
+    {
+        display.typeKeys (box->id, { XK_Return });
+        pumpMessagesUntil ([&] { return ! display.findWindow (boxTitle).has_value(); }, 2000);
+    }
+    ASSERT_FALSE (display.findWindow (boxTitle).has_value()) << "the box does not close";
+    click (showTop);
+    runHostFor (500);
+    click (showBottom);
+    runHostFor (2000);
+    EXPECT_EQ (0, display.countWindows (boxTitle)) << "a second box";
+}
+
+class ReadOnlyDataFolder : public JuceHostedEditor
+{
+};
+
+TEST_F (ReadOnlyDataFolder, TheEditorInJucesHostTellsItOnceInABoxWithTheFolderAndTheReason)
+{
+    writeKeys ({ "Square" });
+
+    if (const auto why = whyNoReadOnlyFolder (dataRoot); ! why.empty())
+        GTEST_SKIP() << why;
+
+    // This program again, in the mount namespace, running the part above.
+    char self[4096] {};
+    ASSERT_GT (::readlink ("/proc/self/exe", self, sizeof (self) - 1), 0);
+    const auto log = root.getChildFile ("inside.log");
+    ChildProcess inside (withReadOnlyFolder (dataRoot, { self, "--gtest_also_run_disabled_tests",
+                                                         "--gtest_filter=InReadOnlyDataFolder.DISABLED_*" }),
+                         { std::string (insideVariable) + "=" + dataHome.getFullPathName().toStdString() }, log);
+    const auto status = inside.waitForExit (600000);
+
+    ASSERT_TRUE (status.has_value()) << "the run in the namespace does not end";
+    EXPECT_EQ (0, *status) << log.loadFileAsString();
+    EXPECT_TRUE (log.loadFileAsString().contains ("[  PASSED  ] 1 test")) << log.loadFileAsString();
+
+    // Every failure is logged with its path and the reason; the box named the folder.
+    const auto lines = log.loadFileAsString();
+    EXPECT_TRUE (lines.contains ("Cannot save preferences file " + dataRoot.getChildFile ("Vornix2.prefs").getFullPathName()
+                                 + " (Read-only file system)"))
+        << lines;
+}
+
+} // namespace
+} // namespace vornix::test
