@@ -8,7 +8,6 @@
 #include "CountingSoundMap.h"
 #include "MapTestSupport.h"
 #include "support/Artefacts.h"
-#include "support/SettledWindow.h"
 #include "vst/StateBytes.h"
 
 #include <CPresetBrowser.h>
@@ -28,15 +27,8 @@ protected:
     void open (ISoundMapSupport& support)
     {
         browser = std::make_unique<CPresetBrowser> (&support);
-        window = std::make_unique<juce::DocumentWindow> ("Rorer URO", juce::Colours::white, juce::DocumentWindow::closeButton);
-        window->setUsingNativeTitleBar (true);
-        window->setContentNonOwned (browser.get(), true);
-        window->setTopLeftPosition (20, 50);
-        window->setVisible (true);
-        ASSERT_TRUE (pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && browser->isShowing(); }));
-        // Clicks go to the window once the window manager has put it where JUCE has it, and
-        // to the map once it has taken its zoom (the zoom slider tells it by a message).
-        ASSERT_TRUE (pumpUntil ([&] { return test::isSettled (display, *window); }, 60000)) << "the browser's window is not placed";
+        ASSERT_TRUE (showInWindow (*browser, window));
+        // Clicks go to the map once it has taken its zoom (the zoom slider tells it by a message).
         ASSERT_TRUE (runQueuedMessages());
     }
 

@@ -5,7 +5,6 @@
 #include "BrowserInstance.h"
 #include "MapTestSupport.h"
 #include "support/Artefacts.h"
-#include "support/SettledWindow.h"
 
 #include <CPresetMapComponent.h>
 #include <IPresetSelector.h>
@@ -32,19 +31,7 @@ struct Loader final : IPresetSelector
 class MapInStore : public test::BrowserInstance
 {
 protected:
-    /** The map in a window of its own, shown. */
-    void show (CPresetMapComponent& map)
-    {
-        window = std::make_unique<juce::DocumentWindow> ("Rorer URO", juce::Colours::white, juce::DocumentWindow::closeButton);
-        window->setUsingNativeTitleBar (true);
-        window->setContentNonOwned (&map, true);
-        window->setTopLeftPosition (20, 50);
-        window->setVisible (true);
-        ASSERT_TRUE (pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && map.isShowing(); }));
-        // Clicks go to the window once the window manager has put it where JUCE has it.
-        ASSERT_TRUE (pumpUntil ([&] { return test::isSettled (display, *window); }, 60000)) << "the map's window is not placed";
-    }
-
+    /** The map's window while a test shows it. */
     std::unique_ptr<juce::DocumentWindow> window;
 };
 
@@ -80,7 +67,7 @@ TEST_F (MapInStore, ClickOnADotLoadsThatPresetAndTheSoundChanges)
     Loader loader (*instrument);
     map->setPresetSelector (&loader);
     map->setZoom (0.5f);
-    show (*map);
+    ASSERT_TRUE (showInWindow (*map, window));
 
     const auto& first = map->getTable()[0];
     instrument->selectPresetById (first.id);

@@ -187,18 +187,21 @@ protected:
     juce::Component& showEditorWindow()
     {
         juce::Component& window = editor().getFrame()->getComponent();
+        const auto size = window.getBounds();
         window.addToDesktop (0);
         window.setTopLeftPosition (40, 40);
         window.setVisible (true);
-        EXPECT_TRUE (waitUntilSettled (window)) << "the editor's window is not placed";
+        EXPECT_TRUE (waitUntilSettled (window, size.getWidth(), size.getHeight()))
+            << "the editor's window is not placed at its size " << size.toString() << " but at " << window.getBounds().toString();
         return window;
     }
 
     /** Runs JUCE's messages and the editor's ticks until the window manager shows the
-        top-level window where JUCE has it; false when it never does. */
-    bool waitUntilSettled (juce::Component& window)
+        top-level window where JUCE has it, at the size given; false when it never does. */
+    bool waitUntilSettled (juce::Component& window, int width, int height)
     {
-        return waitUntil ([&] { return isSettled (display, window); }, [this] { pumpMessages (4); });
+        return settleAtSize (display, window, width, height,
+                             [this] (auto& done) { return waitUntil (done, [this] { pumpMessages (4); }); });
     }
 
     VornixEditor& editor() { return vornix->editor(); }
