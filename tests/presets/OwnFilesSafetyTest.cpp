@@ -385,7 +385,7 @@ TEST_F (OwnFilesSafety, MapFilesNestedDeeperThan32AreRefused)
 
         if (depth > 32)
         {
-            EXPECT_TRUE (logged.contains ("Deep.xml")) << logged;
+            EXPECT_TRUE (logged.contains ("Deep.xml") && logged.contains ("its elements nest deeper than 32, at line 2")) << logged;
         }
 
         repository = {};

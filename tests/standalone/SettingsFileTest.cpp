@@ -186,17 +186,22 @@ TEST_F (SettingsFileTest, XmlNestedDeeperThan32IsReadAsNone)
     {
         const char* what;
         std::function<std::string (int depth)> file;
+        int referencesPerLevel; ///< Past 256 in one value the file is refused for those first.
     };
     const Form forms[] = {
-        { "an element", [&] (int depth) {
-             // PROPERTIES and VALUE above the setup.
-             return "<PROPERTIES>\n<VALUE name=\"knobmode\" val=\"2\"/>\n<VALUE name=\"audioSetup\">" + nested (depth - 2, "<", ">", "\"")
-                    + "</VALUE>\n</PROPERTIES>\n";
-         } },
-        { "a value's text", [&] (int depth) {
-             return "<PROPERTIES>\n<VALUE name=\"knobmode\" val=\"2\"/>\n<VALUE name=\"audioSetup\" val=\"" + nested (depth, "&lt;", "&gt;", "&quot;")
-                    + "\"/>\n</PROPERTIES>\n";
-         } },
+        { "an element",
+          [&] (int depth) {
+              // PROPERTIES and VALUE above the setup.
+              return "<PROPERTIES>\n<VALUE name=\"knobmode\" val=\"2\"/>\n<VALUE name=\"audioSetup\">" + nested (depth - 2, "<", ">", "\"")
+                     + "</VALUE>\n</PROPERTIES>\n";
+          },
+          0 },
+        { "a value's text",
+          [&] (int depth) {
+              return "<PROPERTIES>\n<VALUE name=\"knobmode\" val=\"2\"/>\n<VALUE name=\"audioSetup\" val=\"" + nested (depth, "&lt;", "&gt;", "&quot;")
+                     + "\"/>\n</PROPERTIES>\n";
+          },
+          4 },
     };
 
     for (const auto& form : forms)
@@ -215,5 +220,11 @@ TEST_F (SettingsFileTest, XmlNestedDeeperThan32IsReadAsNone)
             EXPECT_EQ (depth <= 32 ? 2 : 0, settings.getIntValue (settingsKeys::knobMode, 0));
             EXPECT_EQ (depth <= 32, setup != nullptr && setup->hasTagName ("DEVICESETUP"));
             EXPECT_EQ (depth <= 32, reported.empty()) << reported;
+
+            if (depth > 32)
+            {
+                const auto reason = form.referencesPerLevel * depth > 256 ? "more than 256 character references" : "nest deeper than 32";
+                EXPECT_NE (std::string::npos, reported.find (reason)) << reported;
+            }
         }
 }
