@@ -189,7 +189,21 @@ TEST_F (BrowserInStore, MorphPadNeedsTwoSnapshotsThenADragMovesTheSoundBetweenFo
 TEST_F (BrowserInStore, ClosingTheWindowAndUnloadingWhileTheMapBuildsAndAMorphIsHeldFaultsNothing)
 {
     buildMap();
-    open (*instrument);
+    // The build's walk stays in its first preset until it is asked to stop: however slow the
+    // machine, the window closes while the build's worker is under way.
+    test::CountingSoundMap walk (*instrument);
+    std::atomic<bool> walking { false };
+    walk.onLoad = [&] (int) {
+        // The presets the test chooses load on the message thread.
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            return;
+
+        walking = true;
+        test::waitUntil ([] { return juce::Thread::currentThreadShouldExit(); }, [] {});
+    };
+    // The walk's instrument outlives the build, also when the test stops early.
+    const juce::ScopeGuard closeFirst { [this] { close(); } };
+    open (walk);
     const auto sources = entriesOfDifferentTypes (browser->getMap().getTable(), 2);
     ASSERT_EQ (2u, sources.size());
     browser->selectPreset (sources[0]);
@@ -204,8 +218,8 @@ TEST_F (BrowserInStore, ClosingTheWindowAndUnloadingWhileTheMapBuildsAndAMorphIs
     ASSERT_TRUE (pad.isMorphing());
     browser->getMap().startRebuild();
     ASSERT_NE (nullptr, browser->getMap().getBuilder());
-    // Under way: its worker holds the instrument's counter for its analysis.
-    ASSERT_TRUE (pumpUntil ([&] { return instrument->getProcessLock()->load() > 0; }));
+    ASSERT_TRUE (pumpUntil ([&] { return walking.load(); }, 60000)) << "the build's walk does not start";
+    EXPECT_GT (instrument->getProcessLock()->load(), 0) << "the walk holds the instrument's counter";
 
     close();
     EXPECT_EQ (0, instrument->getProcessLock()->load()) << "the build's worker stopped and gave the counter back";
