@@ -270,6 +270,12 @@ public:
     /** What savePreset answers when a name given by setCurrentNames was taken meanwhile:
         nothing was renamed or written, and the selection keeps its names. */
     static constexpr int saveNameTaken = 3;
+    /** What a save as new or a delete answers when the entry it names is no longer in the
+        store: nothing was done. */
+    static constexpr int entryGone = 4;
+    /** What a delete answers when its guard keeps the entry (another process deleted its
+        neighbours meanwhile): nothing was deleted. */
+    static constexpr int entryKept = 5;
 
     /**
         Writes the current program into the preset last loaded, saved or restored (the
@@ -280,14 +286,16 @@ public:
         process changed. When that preset is gone, nothing is written (saveTargetGone) unless
         remakeWhatIsGone, when the bank, sub-bank and preset are made anew by those names as
         far as they are gone. The file is replaced only once the new one is written whole;
-        the sound is then no longer edited. 0, 1 when it could not be written, or
-        saveNameTaken.
+        the sound is then no longer edited. 0, 1 when it could not be written, saveNameTaken,
+        or PresetManager::storeBusy or storeFull; a save that renamed nothing leaves the
+        selection its names.
     */
     int savePreset (bool remakeWhatIsGone = false);
     /** Saves the current program as a new preset of the sub-bank, a new sub-bank of the
         bank, or a new bank; the new entries get names of the "Default" kind. Bank and
         sub-bank name what the caller saw (its menus): they are found again by their names
-        (made anew when gone). */
+        in the store as it now is. As savePreset answers, or entryGone for a bank or sub-bank
+        that is not there (nothing is saved). */
     int saveAsNewPreset (int bank, int subBank);
     int saveAsNewSubBank (int bank);
     int saveAsNewBank();
@@ -310,12 +318,13 @@ public:
 
     /** Delete an entry of a user bank, chosen at these indexes of the store as this process
         last read it (the menus the user chose from) and found again by its names in the
-        store as it now is: when it is gone, or the guard keeps it, nothing is deleted. The
-        selection stays where it was, found again by its names, or moves to the first
-        preset when its own entry went. */
-    void deletePreset (int bank, int subBank, int preset, DeleteGuard guard = DeleteGuard::none);
-    void deleteSubBank (int bank, int subBank, DeleteGuard guard = DeleteGuard::none);
-    void deleteBank (int bank, DeleteGuard guard = DeleteGuard::none);
+        store as it now is: when it is gone (entryGone), or the guard keeps it (entryKept),
+        nothing is deleted. The selection stays where it was, found again by its names, or
+        moves to the first preset when its own entry went. 0, those, 1 when its files could
+        not be deleted, or PresetManager::storeBusy. */
+    int deletePreset (int bank, int subBank, int preset, DeleteGuard guard = DeleteGuard::none);
+    int deleteSubBank (int bank, int subBank, DeleteGuard guard = DeleteGuard::none);
+    int deleteBank (int bank, DeleteGuard guard = DeleteGuard::none);
 
     /** Write the selected bank, sub-bank or preset (the one the selection names, as the
         store now is) as a bank file into file, open for writing: 0, or 1 when it failed

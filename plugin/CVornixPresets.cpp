@@ -516,13 +516,13 @@ int CVornix::savePreset (bool remakeWhatIsGone)
 int CVornix::saveAsNewPreset (int bank, int subBank)
 {
     const auto names = namesOf (bank, subBank);
-    return names[1].empty() ? 1 : save (SaveKind::newPreset, names[0], names[1], true);
+    return names[1].empty() ? entryGone : save (SaveKind::newPreset, names[0], names[1], true);
 }
 
 int CVornix::saveAsNewSubBank (int bank)
 {
     const auto names = namesOf (bank);
-    return names[0].empty() ? 1 : save (SaveKind::newSubBank, names[0], {}, true);
+    return names[0].empty() ? entryGone : save (SaveKind::newSubBank, names[0], {}, true);
 }
 
 int CVornix::saveAsNewBank()
@@ -537,12 +537,18 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
     if (manager == nullptr)
         return 1;
 
+    // A save that renames nothing leaves the selection the names it had.
+    const auto refuse = [this] (int status) {
+        std::memcpy (selectedNames, previousNames, sizeof (selectedNames));
+        return status;
+    };
+
     // From finding the preset to writing its file no other process changes the store; what
     // one changed before is read first, and the selection found again by its names.
     const PresetManager::StoreCommand command (*manager);
 
     if (! command.isHeld())
-        return 1;
+        return refuse (PresetManager::storeBusy);
 
     const auto findIn = [manager] (const std::string& bank, const std::string& subBank, const std::string& preset) {
         auto banks = manager->read();
@@ -571,11 +577,11 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
     else if (kind == SaveKind::onto)
     {
         if (! remakeWhatIsGone)
-            return saveTargetGone;
+            return refuse (saveTargetGone);
 
         // Which of the banks held a preset of the "All" bank, a restored state may not tell.
         if (identityInAllBank && originBankName[0] == 0)
-            return 1;
+            return refuse (entryGone);
 
         names[0] = identityInAllBank ? originBankName : previousNames[0];
         names[1] = previousNames[1];
@@ -585,6 +591,12 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
     if (! found)
     {
         target = findIn (names[0], names[1], names[2]);
+
+        // A new entry goes where the caller's names say, in the store as it now is: a bank or
+        // sub-bank that another process deleted meanwhile is not made anew unasked.
+        if ((kind == SaveKind::newPreset && target.subBank < 0) || (kind == SaveKind::newSubBank && target.bank < 0))
+            return refuse (entryGone);
+
         int status = 0;
 
         if (kind == SaveKind::newBank || target.bank < 0)
@@ -601,7 +613,7 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
         }
 
         if (status != 0)
-            return 1;
+            return refuse (status == PresetManager::storeFull || status == PresetManager::storeBusy ? status : 1);
 
         target = findIn (names[0], names[1], names[2]);
 
@@ -624,10 +636,7 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
 
         if (const Place taken = findIn (renamed[0], renamed[1], renamed[2]);
             (level == 0 ? taken.bank : level == 1 ? taken.subBank : taken.preset) >= 0)
-        {
-            std::memcpy (selectedNames, previousNames, sizeof (selectedNames));
-            return saveNameTaken;
-        }
+            return refuse (saveNameTaken);
 
         const int status = level == 0   ? manager->renameBank (renamed[0], target.bank)
                            : level == 1 ? manager->renameSubBank (renamed[1], target.bank, target.subBank)
@@ -680,82 +689,103 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
 //==============================================================================
 // Deleting
 
-void CVornix::deletePreset (int bank, int subBank, int preset, DeleteGuard guard)
+int CVornix::deletePreset (int bank, int subBank, int preset, DeleteGuard guard)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
-        return;
+        return entryGone;
 
     // What the user chose, by its names in the lists the menus showed; then, the store held,
     // where it stands now.
     const auto chosen = namesOf (bank, subBank, preset);
     const PresetManager::StoreCommand command (*manager);
-    Place at;
 
-    if (! command.isHeld() || (at = findChosen (chosen, { bank, subBank, preset })).preset < 0)
-        return;
+    if (! command.isHeld())
+        return PresetManager::storeBusy;
+
+    const Place at = findChosen (chosen, { bank, subBank, preset });
+
+    if (at.preset < 0)
+        return entryGone;
 
     if (guard == DeleteGuard::keepLast && (! manager->isUserBank (at.bank) || manager->getPresetCount (at.bank, at.subBank) < 2))
-        return;
+        return entryKept;
 
     Place named;
     const bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank
                           && named.bank == at.bank && named.subBank == at.subBank && named.preset == at.preset;
-    manager->deletePreset (at.bank, at.subBank, at.preset);
+
+    // What a failed delete left, the store told as it read its folders again.
+    if (manager->deletePreset (at.bank, at.subBank, at.preset) != 0)
+        return 1;
 
     // Another preset: the selection was found again as the store told of the change.
-    if (! selected)
-        return;
+    if (selected)
+    {
+        model.getSelection().preset = 0;
+        selectPreset (0);
+    }
 
-    model.getSelection().preset = 0;
-    selectPreset (0);
+    return 0;
 }
 
-void CVornix::deleteSubBank (int bank, int subBank, DeleteGuard guard)
+int CVornix::deleteSubBank (int bank, int subBank, DeleteGuard guard)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
-        return;
+        return entryGone;
 
     const auto chosen = namesOf (bank, subBank);
     const PresetManager::StoreCommand command (*manager);
-    Place at;
 
-    if (! command.isHeld() || (at = findChosen (chosen, { bank, subBank, -1 })).subBank < 0)
-        return;
+    if (! command.isHeld())
+        return PresetManager::storeBusy;
+
+    const Place at = findChosen (chosen, { bank, subBank, -1 });
+
+    if (at.subBank < 0)
+        return entryGone;
 
     if (guard == DeleteGuard::keepLast && (! manager->isUserBank (at.bank) || manager->getSubBankCount (at.bank) < 2))
-        return;
+        return entryKept;
 
     Place named;
     const bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank
                           && named.bank == at.bank && named.subBank == at.subBank;
-    manager->deleteSubBank (at.bank, at.subBank);
 
-    if (! selected)
-        return;
+    if (manager->deleteSubBank (at.bank, at.subBank) != 0)
+        return 1;
 
-    PresetSelection& s = model.getSelection();
-    s.preset = s.subBank = 0;
-    selectSubBank (0);
-    selectPreset (0);
+    if (selected)
+    {
+        PresetSelection& s = model.getSelection();
+        s.preset = s.subBank = 0;
+        selectSubBank (0);
+        selectPreset (0);
+    }
+
+    return 0;
 }
 
-void CVornix::deleteBank (int bank, DeleteGuard guard)
+int CVornix::deleteBank (int bank, DeleteGuard guard)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
-        return;
+        return entryGone;
 
     const auto chosen = namesOf (bank);
     const PresetManager::StoreCommand command (*manager);
-    Place at;
 
-    if (! command.isHeld() || (at = findChosen (chosen, { bank, -1, -1 })).bank < 0)
-        return;
+    if (! command.isHeld())
+        return PresetManager::storeBusy;
+
+    const Place at = findChosen (chosen, { bank, -1, -1 });
+
+    if (at.bank < 0)
+        return entryGone;
 
     if (guard == DeleteGuard::keepLast)
     {
@@ -765,21 +795,25 @@ void CVornix::deleteBank (int bank, DeleteGuard guard)
             userBanks += manager->isUserBank (b) ? 1 : 0;
 
         if (! manager->isUserBank (at.bank) || userBanks < 2)
-            return;
+            return entryKept;
     }
 
     Place named;
     const bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank && named.bank == at.bank;
-    manager->deleteBank (at.bank);
 
-    if (! selected)
-        return;
+    if (manager->deleteBank (at.bank) != 0)
+        return 1;
 
-    PresetSelection& s = model.getSelection();
-    s.preset = s.subBank = s.bank = 0;
-    selectBank (0);
-    selectSubBank (0);
-    selectPreset (0);
+    if (selected)
+    {
+        PresetSelection& s = model.getSelection();
+        s.preset = s.subBank = s.bank = 0;
+        selectBank (0);
+        selectSubBank (0);
+        selectPreset (0);
+    }
+
+    return 0;
 }
 
 //==============================================================================

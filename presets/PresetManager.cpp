@@ -150,11 +150,6 @@ bool PresetManager::readChangesOfOthers()
     return true;
 }
 
-int PresetManager::refuseStaleIndexes (const StoreCommand& command) noexcept
-{
-    return command.hasReadChanges() ? storeChanged : 0;
-}
-
 //==============================================================================
 bool PresetManager::checkSessionMarker()
 {
@@ -379,6 +374,26 @@ int PresetManager::finishEdit (Edit& edit)
     return edit.status;
 }
 
+template <typename Step>
+int PresetManager::runEdit (Positions positions, Step&& step)
+{
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return storeBusy;
+
+    // Positions found before the lists were read again may name other entries now.
+    if (positions == Positions::given && command.hasReadChanges())
+        return storeChanged;
+
+    auto edit = beginEdit();
+
+    if (const int refused = step (edit); refused != 0)
+        return refused;
+
+    return finishEdit (edit);
+}
+
 void PresetManager::publish (std::unique_ptr<PresetBankList> banks)
 {
     retired.push_back (std::move (published));
@@ -399,53 +414,17 @@ void PresetManager::releaseRetiredLists()
 //==============================================================================
 int PresetManager::newBank (std::string& bankName, std::string& subBankName, std::string& presetName)
 {
-    const StoreCommand command (*this);
-
-    if (! command.isHeld())
-        return storeBusy;
-
-    auto edit = beginEdit();
-
-    if (const int refused = addNewBank (edit, bankName, subBankName, presetName); refused != 0)
-        return refused;
-
-    return finishEdit (edit);
+    return runEdit (Positions::none, [&] (Edit& edit) { return addNewBank (edit, bankName, subBankName, presetName); });
 }
 
 int PresetManager::newSubBank (std::string& subBankName, std::string& presetName, int bank)
 {
-    const StoreCommand command (*this);
-
-    if (! command.isHeld())
-        return storeBusy;
-
-    if (const int refused = refuseStaleIndexes (command); refused != 0)
-        return refused;
-
-    auto edit = beginEdit();
-
-    if (const int refused = addNewSubBank (edit, subBankName, presetName, bank); refused != 0)
-        return refused;
-
-    return finishEdit (edit);
+    return runEdit (Positions::given, [&] (Edit& edit) { return addNewSubBank (edit, subBankName, presetName, bank); });
 }
 
 int PresetManager::newPreset (std::string& presetName, int bank, int subBank)
 {
-    const StoreCommand command (*this);
-
-    if (! command.isHeld())
-        return storeBusy;
-
-    if (const int refused = refuseStaleIndexes (command); refused != 0)
-        return refused;
-
-    auto edit = beginEdit();
-
-    if (const int refused = addNewPreset (edit, presetName, bank, subBank); refused != 0)
-        return refused;
-
-    return finishEdit (edit);
+    return runEdit (Positions::given, [&] (Edit& edit) { return addNewPreset (edit, presetName, bank, subBank); });
 }
 
 int PresetManager::addNewBank (Edit& edit, std::string& bankName, std::string& subBankName, std::string& presetName)
@@ -539,249 +518,193 @@ void PresetManager::sortBankFolders (Edit& edit)
 //==============================================================================
 int PresetManager::deleteBank (int bankIndex)
 {
-    const StoreCommand command (*this);
+    return runEdit (Positions::given, [&] (Edit& edit) {
+        const PresetBank* bank = edit.banks->getRealBank (bankIndex);
 
-    if (! command.isHeld())
-        return storeBusy;
+        if (bank == nullptr)
+            return -1;
 
-    if (const int refused = refuseStaleIndexes (command); refused != 0)
-        return refused;
+        auto io = createFileIO (paths);
+        edit.check (removeFolder (paths, *io, paths.getRootFolder(), numberedFolderName (bankLetter, bank->getIndex())));
 
-    auto edit = beginEdit();
-    const PresetBank* bank = edit.banks->getRealBank (bankIndex);
+        if (edit.succeeding())
+        {
+            edit.banks->removeBank (bankIndex);
+            sortBankFolders (edit);
+        }
 
-    if (bank == nullptr)
-        return -1;
-
-    auto io = createFileIO (paths);
-    edit.check (removeFolder (paths, *io, paths.getRootFolder(), numberedFolderName (bankLetter, bank->getIndex())));
-
-    if (edit.succeeding())
-    {
-        edit.banks->removeBank (bankIndex);
-        sortBankFolders (edit);
-    }
-
-    edit.changes.push_back (Change::bankList);
-    return finishEdit (edit);
+        edit.changes.push_back (Change::bankList);
+        return 0;
+    });
 }
 
 int PresetManager::deleteSubBank (int bankIndex, int subBankIndex)
 {
-    const StoreCommand command (*this);
+    return runEdit (Positions::given, [&] (Edit& edit) {
+        PresetBank* bank = edit.banks->getRealBank (bankIndex);
 
-    if (! command.isHeld())
-        return storeBusy;
+        if (bank == nullptr || bank->getSubBank (subBankIndex) == nullptr)
+            return -1;
 
-    if (const int refused = refuseStaleIndexes (command); refused != 0)
-        return refused;
+        const auto bankPath = bankFolderPath (paths, bank->getIndex());
+        edit.check (bank->deleteSubBank (bankPath, subBankIndex));
 
-    auto edit = beginEdit();
-    PresetBank* bank = edit.banks->getRealBank (bankIndex);
+        if (edit.succeeding())
+            edit.check (bank->sortSubBanks (bankPath));
 
-    if (bank == nullptr || bank->getSubBank (subBankIndex) == nullptr)
-        return -1;
-
-    const auto bankPath = bankFolderPath (paths, bank->getIndex());
-    edit.check (bank->deleteSubBank (bankPath, subBankIndex));
-
-    if (edit.succeeding())
-        edit.check (bank->sortSubBanks (bankPath));
-
-    edit.changes.push_back (Change::subBankList);
-    return finishEdit (edit);
+        edit.changes.push_back (Change::subBankList);
+        return 0;
+    });
 }
 
 int PresetManager::deletePreset (int bankIndex, int subBankIndex, int presetIndex)
 {
-    const StoreCommand command (*this);
+    return runEdit (Positions::given, [&] (Edit& edit) {
+        PresetBank* bank = edit.banks->getRealBank (bankIndex);
+        PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
 
-    if (! command.isHeld())
-        return storeBusy;
+        if (subBank == nullptr || subBank->getPreset (presetIndex) == nullptr)
+            return -1;
 
-    if (const int refused = refuseStaleIndexes (command); refused != 0)
-        return refused;
+        const auto bankPath = bankFolderPath (paths, bank->getIndex());
+        edit.check (subBank->removePreset (presetIndex, bankPath));
 
-    auto edit = beginEdit();
-    PresetBank* bank = edit.banks->getRealBank (bankIndex);
-    PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
+        if (edit.succeeding())
+            edit.check (subBank->sortPresets (bankPath));
 
-    if (subBank == nullptr || subBank->getPreset (presetIndex) == nullptr)
-        return -1;
-
-    const auto bankPath = bankFolderPath (paths, bank->getIndex());
-    edit.check (subBank->removePreset (presetIndex, bankPath));
-
-    if (edit.succeeding())
-        edit.check (subBank->sortPresets (bankPath));
-
-    edit.changes.push_back (Change::presetList);
-    return finishEdit (edit);
+        edit.changes.push_back (Change::presetList);
+        return 0;
+    });
 }
 
 //==============================================================================
 int PresetManager::renameBank (const std::string& name, int bankIndex)
 {
-    const StoreCommand command (*this);
+    return runEdit (Positions::given, [&] (Edit& edit) {
+        PresetBank* bank = edit.banks->getRealBank (bankIndex);
 
-    if (! command.isHeld())
-        return storeBusy;
+        if (bank == nullptr)
+            return -1;
 
-    if (const int refused = refuseStaleIndexes (command); refused != 0)
-        return refused;
+        edit.check (writeBankNameFile (name, bank->getIndex()));
 
-    auto edit = beginEdit();
-    PresetBank* bank = edit.banks->getRealBank (bankIndex);
+        if (edit.succeeding())
+        {
+            bank->setName (name);
+            sortBankFolders (edit);
+        }
 
-    if (bank == nullptr)
-        return -1;
-
-    edit.check (writeBankNameFile (name, bank->getIndex()));
-
-    if (edit.succeeding())
-    {
-        bank->setName (name);
-        sortBankFolders (edit);
-    }
-
-    edit.changes.push_back (Change::bankList);
-    return finishEdit (edit);
+        edit.changes.push_back (Change::bankList);
+        return 0;
+    });
 }
 
 int PresetManager::renameSubBank (const std::string& name, int bankIndex, int subBankIndex)
 {
-    const StoreCommand command (*this);
+    return runEdit (Positions::given, [&] (Edit& edit) {
+        PresetBank* bank = edit.banks->getRealBank (bankIndex);
+        PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
 
-    if (! command.isHeld())
-        return storeBusy;
+        if (subBank == nullptr)
+            return -1;
 
-    if (const int refused = refuseStaleIndexes (command); refused != 0)
-        return refused;
+        const auto bankPath = bankFolderPath (paths, bank->getIndex());
+        edit.check (writeSubBankNameFile (name, bank->getIndex(), subBank->getIndex()));
 
-    auto edit = beginEdit();
-    PresetBank* bank = edit.banks->getRealBank (bankIndex);
-    PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
+        if (edit.succeeding())
+        {
+            subBank->setName (name);
+            edit.check (bank->sortSubBanks (bankPath));
+        }
 
-    if (subBank == nullptr)
-        return -1;
-
-    const auto bankPath = bankFolderPath (paths, bank->getIndex());
-    edit.check (writeSubBankNameFile (name, bank->getIndex(), subBank->getIndex()));
-
-    if (edit.succeeding())
-    {
-        subBank->setName (name);
-        edit.check (bank->sortSubBanks (bankPath));
-    }
-
-    edit.changes.push_back (Change::subBankList);
-    return finishEdit (edit);
+        edit.changes.push_back (Change::subBankList);
+        return 0;
+    });
 }
 
 int PresetManager::renamePreset (const std::string& name, int bankIndex, int subBankIndex, int presetIndex)
 {
-    const StoreCommand command (*this);
+    return runEdit (Positions::given, [&] (Edit& edit) {
+        PresetBank* bank = edit.banks->getRealBank (bankIndex);
+        PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
+        Preset* preset = subBank != nullptr ? subBank->getPreset (presetIndex) : nullptr;
 
-    if (! command.isHeld())
-        return storeBusy;
+        if (preset == nullptr)
+            return -1;
 
-    if (const int refused = refuseStaleIndexes (command); refused != 0)
-        return refused;
+        const auto bankPath = bankFolderPath (paths, bank->getIndex());
+        edit.check (writePresetNameFile (name, bank->getIndex(), subBank->getIndex(), preset->getIndex()));
 
-    auto edit = beginEdit();
-    PresetBank* bank = edit.banks->getRealBank (bankIndex);
-    PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
-    Preset* preset = subBank != nullptr ? subBank->getPreset (presetIndex) : nullptr;
+        if (edit.succeeding())
+        {
+            preset->setName (name);
+            edit.check (subBank->sortPresets (bankPath));
+        }
 
-    if (preset == nullptr)
-        return -1;
-
-    const auto bankPath = bankFolderPath (paths, bank->getIndex());
-    edit.check (writePresetNameFile (name, bank->getIndex(), subBank->getIndex(), preset->getIndex()));
-
-    if (edit.succeeding())
-    {
-        preset->setName (name);
-        edit.check (subBank->sortPresets (bankPath));
-    }
-
-    edit.changes.push_back (Change::presetList);
-    return finishEdit (edit);
+        edit.changes.push_back (Change::presetList);
+        return 0;
+    });
 }
 
 //==============================================================================
 int PresetManager::movePresets (int sourceBank, int sourceSubBank, int destinationBank, int destinationSubBank)
 {
-    const StoreCommand command (*this);
+    return runEdit (Positions::given, [&] (Edit& edit) {
+        const PresetBank* fromBank = edit.banks->getRealBank (sourceBank);
+        const PresetBank* toBank = edit.banks->getRealBank (destinationBank);
+        const PresetSubBank* from = fromBank != nullptr ? fromBank->getSubBank (sourceSubBank) : nullptr;
+        const PresetSubBank* to = toBank != nullptr ? toBank->getSubBank (destinationSubBank) : nullptr;
 
-    if (! command.isHeld())
-        return storeBusy;
+        if (from == nullptr || to == nullptr || from == to)
+            return -1;
 
-    if (const int refused = refuseStaleIndexes (command); refused != 0)
-        return refused;
+        if (from->getPresetCount() + to->getPresetCount() > maxEntries)
+            return storeFull;
 
-    auto edit = beginEdit();
-    const PresetBank* fromBank = edit.banks->getRealBank (sourceBank);
-    const PresetBank* toBank = edit.banks->getRealBank (destinationBank);
-    const PresetSubBank* from = fromBank != nullptr ? fromBank->getSubBank (sourceSubBank) : nullptr;
-    const PresetSubBank* to = toBank != nullptr ? toBank->getSubBank (destinationSubBank) : nullptr;
+        const auto toBankPath = bankFolderPath (paths, toBank->getIndex());
+        moveNumberedFolders (edit,
+                             subBankFolderPath (paths, bankFolderPath (paths, fromBank->getIndex()), from->getIndex()),
+                             subBankFolderPath (paths, toBankPath, to->getIndex()),
+                             presetLetter, from->getPresetCount(), to->getPresetCount());
 
-    if (from == nullptr || to == nullptr || from == to)
-        return -1;
+        // The moved presets come as the folders hold them; the destination then sorts them in.
+        edit.banks = scanStoreFolders (paths);
 
-    if (from->getPresetCount() + to->getPresetCount() > maxEntries)
-        return storeFull;
+        if (edit.succeeding())
+            if (PresetBank* bank = edit.banks->getRealBank (destinationBank))
+                if (PresetSubBank* subBank = bank->getSubBank (destinationSubBank))
+                    edit.check (subBank->sortPresets (toBankPath));
 
-    const auto toBankPath = bankFolderPath (paths, toBank->getIndex());
-    moveNumberedFolders (edit,
-                         subBankFolderPath (paths, bankFolderPath (paths, fromBank->getIndex()), from->getIndex()),
-                         subBankFolderPath (paths, toBankPath, to->getIndex()),
-                         presetLetter, from->getPresetCount(), to->getPresetCount());
-
-    // The moved presets come as the folders hold them; the destination then sorts them in.
-    edit.banks = scanStoreFolders (paths);
-
-    if (edit.succeeding())
-        if (PresetBank* bank = edit.banks->getRealBank (destinationBank))
-            if (PresetSubBank* subBank = bank->getSubBank (destinationSubBank))
-                edit.check (subBank->sortPresets (toBankPath));
-
-    edit.changes.push_back (Change::subBankList);
-    return finishEdit (edit);
+        edit.changes.push_back (Change::subBankList);
+        return 0;
+    });
 }
 
 int PresetManager::moveSubBanks (int sourceBank, int destinationBank)
 {
-    const StoreCommand command (*this);
+    return runEdit (Positions::given, [&] (Edit& edit) {
+        const PresetBank* from = edit.banks->getRealBank (sourceBank);
+        const PresetBank* to = edit.banks->getRealBank (destinationBank);
 
-    if (! command.isHeld())
-        return storeBusy;
+        if (from == nullptr || to == nullptr || from == to)
+            return -1;
 
-    if (const int refused = refuseStaleIndexes (command); refused != 0)
-        return refused;
+        if (from->getSubBankCount() + to->getSubBankCount() > maxEntries)
+            return storeFull;
 
-    auto edit = beginEdit();
-    const PresetBank* from = edit.banks->getRealBank (sourceBank);
-    const PresetBank* to = edit.banks->getRealBank (destinationBank);
+        const auto toBankPath = bankFolderPath (paths, to->getIndex());
+        moveNumberedFolders (edit, bankFolderPath (paths, from->getIndex()), toBankPath, subBankLetter,
+                             from->getSubBankCount(), to->getSubBankCount());
 
-    if (from == nullptr || to == nullptr || from == to)
-        return -1;
+        edit.banks = scanStoreFolders (paths);
 
-    if (from->getSubBankCount() + to->getSubBankCount() > maxEntries)
-        return storeFull;
+        if (edit.succeeding())
+            if (PresetBank* bank = edit.banks->getRealBank (destinationBank))
+                edit.check (bank->sortSubBanks (toBankPath));
 
-    const auto toBankPath = bankFolderPath (paths, to->getIndex());
-    moveNumberedFolders (edit, bankFolderPath (paths, from->getIndex()), toBankPath, subBankLetter,
-                         from->getSubBankCount(), to->getSubBankCount());
-
-    edit.banks = scanStoreFolders (paths);
-
-    if (edit.succeeding())
-        if (PresetBank* bank = edit.banks->getRealBank (destinationBank))
-            edit.check (bank->sortSubBanks (toBankPath));
-
-    edit.changes.push_back (Change::subBankList);
-    return finishEdit (edit);
+        edit.changes.push_back (Change::subBankList);
+        return 0;
+    });
 }
 
 void PresetManager::moveNumberedFolders (Edit& edit, const juce::String& sourceParent, const juce::String& destinationParent,
@@ -817,23 +740,18 @@ int PresetManager::addBank (std::unique_ptr<PresetBank> bank, bool createFolder)
     if (bank == nullptr)
         return -1;
 
-    const StoreCommand command (*this);
+    return runEdit (Positions::none, [&] (Edit& edit) {
+        if (edit.banks->getBankCount() >= maxBanks)
+            return storeFull;
 
-    if (! command.isHeld())
-        return storeBusy;
+        PresetBank* added = bank.get();
+        edit.banks->addBank (std::move (bank));
 
-    auto edit = beginEdit();
+        if (createFolder)
+            edit.check (createBankFolder (added->getName(), added->getIndex()));
 
-    if (edit.banks->getBankCount() >= maxBanks)
-        return storeFull;
-
-    PresetBank* added = bank.get();
-    edit.banks->addBank (std::move (bank));
-
-    if (createFolder)
-        edit.check (createBankFolder (added->getName(), added->getIndex()));
-
-    return finishEdit (edit);
+        return 0;
+    });
 }
 
 int PresetManager::writeBankNameFile (const std::string& name, int bank)
@@ -890,14 +808,10 @@ int PresetManager::renameNumberToBankFolder (int bank)
 
 int PresetManager::sortBanks()
 {
-    const StoreCommand command (*this);
-
-    if (! command.isHeld())
-        return storeBusy;
-
-    auto edit = beginEdit();
-    sortBankFolders (edit);
-    return finishEdit (edit);
+    return runEdit (Positions::none, [this] (Edit& edit) {
+        sortBankFolders (edit);
+        return 0;
+    });
 }
 
 void PresetManager::rebuildAllBank()

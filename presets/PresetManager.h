@@ -299,12 +299,27 @@ private:
 
     using EditLock = std::lock_guard<std::recursive_mutex>;
 
+    /** Whether an edit acts on positions in the lists that its caller found before it. */
+    enum class Positions
+    {
+        none,
+        given
+    };
+
     /** The first step of the outermost StoreCommand: true when the lists were read again. */
     bool readChangesOfOthers();
-    /** Gives storeChanged when command read the lists again, which an edit given indexes
-        from before must not act on; else 0. */
-    static int refuseStaleIndexes (const StoreCommand& command) noexcept;
 
+    /**
+        Runs one edit as a StoreCommand, with the checks that every edit needs around it:
+        storeBusy when the store cannot be had, and storeChanged for an edit given positions
+        when the command read the lists again, which may hold other entries there now. Then
+        step works on the next list (Edit): it answers 0 to have the edit finished (its list
+        published, the listeners told, the other processes signalled, its status answered),
+        or a refusal made before anything changed (-1 for a missing entry, storeFull), which
+        is answered as it stands.
+    */
+    template <typename Step>
+    int runEdit (Positions positions, Step&& step);
     Edit beginEdit() const;
     /** Publishes the edit's list (or, after a failure, the lists read afresh from the
         folders), tells the listeners and answers the edit's status. */

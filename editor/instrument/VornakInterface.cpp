@@ -325,6 +325,11 @@ bool VornakInterface::canSave()
     return synth.isUserBank (bank);
 }
 
+bool VornakInterface::findStoredPreset (int& bank, int& subBank, int& preset)
+{
+    return synth.findSaveTarget (bank, subBank, preset);
+}
+
 int VornakInterface::savePresetNotify()
 {
     const int status = synth.savePreset();
@@ -347,58 +352,66 @@ int VornakInterface::saveAnewAndNotify()
     return status;
 }
 
-void VornakInterface::newBank()
+int VornakInterface::newBank()
 {
-    synth.saveAsNewBank();
+    const int status = synth.saveAsNewBank();
     notifyReloaded();
+    return status;
 }
 
-void VornakInterface::newSubBank (int bank)
+int VornakInterface::newSubBank (int bank)
 {
-    synth.saveAsNewSubBank (bank);
+    const int status = synth.saveAsNewSubBank (bank);
     notifyReloaded();
+    return status;
 }
 
-void VornakInterface::newPreset (int bank, int subBank)
+int VornakInterface::newPreset (int bank, int subBank)
 {
-    synth.saveAsNewPreset (bank, subBank);
+    const int status = synth.saveAsNewPreset (bank, subBank);
     notifyReloaded();
+    return status;
 }
 
 // The guard is checked against the store as it is when the delete runs, not as the menus
 // showed it.
-void VornakInterface::deleteUserBank (int bank)
+int VornakInterface::deleteUserBank (int bank)
 {
-    synth.deleteBank (bank, CVornix::DeleteGuard::keepLast);
+    const int status = synth.deleteBank (bank, CVornix::DeleteGuard::keepLast);
     notifyReloaded();
+    return status;
 }
 
-void VornakInterface::deleteUserSubBank (int bank, int subBank)
+int VornakInterface::deleteUserSubBank (int bank, int subBank)
 {
-    synth.deleteSubBank (bank, subBank, CVornix::DeleteGuard::keepLast);
+    const int status = synth.deleteSubBank (bank, subBank, CVornix::DeleteGuard::keepLast);
     notifyReloaded();
+    return status;
 }
 
-void VornakInterface::deleteUserPreset (int bank, int subBank, int preset)
+int VornakInterface::deleteUserPreset (int bank, int subBank, int preset)
 {
-    synth.deletePreset (bank, subBank, preset, CVornix::DeleteGuard::keepLast);
+    const int status = synth.deletePreset (bank, subBank, preset, CVornix::DeleteGuard::keepLast);
     notifyReloaded();
+    return status;
 }
 
-void VornakInterface::saveAs (int bank, int subBank, int preset)
+int VornakInterface::saveAs (int bank, int subBank, int preset)
 {
     const bool selected = bank == synth.getCurrentBank() && subBank == synth.getCurrentSubBank()
                           && preset == synth.getCurrentPreset();
     // The plug-in's save-as-new operations save as they make the new entry.
+    int status = 0;
     if (bank >= synth.getBankCount())
-        synth.saveAsNewBank();
+        status = synth.saveAsNewBank();
     else if (subBank >= synth.getSubBankCount (bank))
-        synth.saveAsNewSubBank (bank);
+        status = synth.saveAsNewSubBank (bank);
     else if (preset >= synth.getPresetCount (bank, subBank) || ! selected)
-        synth.saveAsNewPreset (bank, subBank);
+        status = synth.saveAsNewPreset (bank, subBank);
     else
-        synth.savePreset();
+        status = synth.savePreset();
     notifyReloaded();
+    return status;
 }
 
 void VornakInterface::exportBank()    { bankFiles.exportSelection (bankFile::wholeBank); }

@@ -125,6 +125,9 @@ public:
     /** True when Save acts: the preset the toolbar names is stored in a user bank (its
         own, for a preset of the "All" bank), or is gone, when Save asks to make it anew. */
     bool canSave();
+    /** Where the preset the toolbar names is stored (its own place, for a preset of the
+        "All" bank), as this process last read the store; false when it is gone. */
+    bool findStoredPreset (int& bank, int& subBank, int& preset);
 
     /** Saves the current program into the selected preset; notifies only when it was saved.
         0, 1 when it could not be written, or CVornix::saveTargetGone or saveNameTaken. */
@@ -135,24 +138,26 @@ public:
         names as far as it is gone; notifies whatever the outcome. */
     int saveAnewAndNotify();
 
-    /** Save the current program as a new bank, sub-bank of bank, or preset of (bank, sub-bank). */
-    void newBank();
-    void newSubBank (int bank);
-    void newPreset (int bank, int subBank);
+    /** Save the current program as a new bank, sub-bank of bank, or preset of (bank,
+        sub-bank): 0, or what CVornix::saveAsNewPreset answers. */
+    int newBank();
+    int newSubBank (int bank);
+    int newPreset (int bank, int subBank);
 
     /** Delete from user banks only, never the last user bank, the last sub-bank of a bank or
-        the last preset of a sub-bank. */
-    void deleteUserBank (int bank);
-    void deleteUserSubBank (int bank, int subBank);
-    void deleteUserPreset (int bank, int subBank, int preset);
+        the last preset of a sub-bank: 0, or what CVornix::deletePreset answers. */
+    int deleteUserBank (int bank);
+    int deleteUserSubBank (int bank, int subBank);
+    int deleteUserPreset (int bank, int subBank, int preset);
 
     /**
         Saves the current program at (bank, sub-bank, preset): an index at or past its count
         makes a new bank, sub-bank or preset there. A target that is an existing preset is
         overwritten only when it is the selected one; another existing preset is left alone
         and the program goes into a new preset of its sub-bank, so nothing stored is lost.
+        0, or what the save answers.
     */
-    void saveAs (int bank, int subBank, int preset);
+    int saveAs (int bank, int subBank, int preset);
 
     /** Ask for a bank file and write the selected bank, sub-bank or preset into it; a bank
         or sub-bank of the "All" bank is not exported, and a box says why. */

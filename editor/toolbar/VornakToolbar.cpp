@@ -7,6 +7,7 @@
 #include "PreferenceKeys.h"
 #include "Preferences.h"
 #include "PresetId.h"
+#include "PresetManager.h"
 #include "ToolbarTextEdit.h"
 #include "VornakGuiInterface.h"
 #include "VornakInterface.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace vornix {
@@ -139,8 +141,56 @@ constexpr char kNewSubBank[] = "New subbank ...";
 constexpr char kNewPreset[] = "New preset ...";
 constexpr char kModifiedMark[] = "* ";
 constexpr char kNameTaken[] = "This name is already taken. Please choose another one.";
+constexpr char kFactoryPresets[] = "You cannot rename factory presets";
+constexpr char kAllBank[] = "The \"All\" bank shows the presets of every bank together and has no name of its own to "
+                            "change. To rename a bank, choose it in the bank menu.";
 /** Names have at most this many characters. */
 constexpr std::size_t kLongestName = 31;
+
+/** The titles of the boxes that say why a command did not do what it says. */
+constexpr char kUnableToSave[] = "Unable to save";
+constexpr char kUnableToDelete[] = "Unable to delete";
+constexpr char kUnableToRename[] = "Unable to rename";
+constexpr char kUnableToLoad[] = "Unable to load";
+
+/** What Save answers in a factory bank, which keeps its sounds (a status of the toolbar's
+    own, beside the instrument's). */
+constexpr int kFactorySave = -100;
+
+/** Why a command did nothing (or not all of it), by what the instrument answered; %s is what
+    it acted on. */
+struct StatusText
+{
+    int status;
+    const char* text;
+};
+
+constexpr char kGone[] = "\"%s\" is no longer in the library: another program may have deleted or renamed it.";
+
+constexpr StatusText kStatusTexts[] = {
+    { 1, "The library's files for \"%s\" could not be written: the disk may be full, or the data folder read-only." },
+    { CVornix::saveTargetGone, kGone },
+    { CVornix::entryGone, kGone },
+    { CVornix::entryKept, "\"%s\" is the last of its kind now (another program deleted the others), and the library keeps "
+                          "one: nothing was deleted." },
+    { CVornix::saveNameTaken, kNameTaken },
+    { PresetManager::storeBusy, "Another program kept the preset library busy: nothing was changed. Please try again." },
+    { PresetManager::storeFull, "The library cannot hold another entry there: nothing was added." },
+    { PresetManager::storeChanged, "Another program changed the library meanwhile: nothing was changed. Please choose again." },
+    { kFactorySave, "\"%s\" is a factory preset, which keeps its sound: store yours as a preset of your own with Save As." },
+};
+
+/** What a delete's answer finds when the library changed what its question counted. */
+constexpr char kChangedSinceAsked[] = "\"%s\" changed while the question was open (another program changed the library): "
+                                      "nothing was deleted.";
+
+/** A box's text: format with the name for its %s. */
+juce::String withName (const char* format, const std::string& name)
+{
+    std::vector<char> text (std::strlen (format) + name.size() + 1);
+    std::snprintf (text.data(), text.size(), format, name.c_str());
+    return juce::String::fromUTF8 (text.data());
+}
 
 using Command = VornakToolbar::MenuCommand;
 
@@ -189,9 +239,9 @@ std::string deleteQuestion (const Command& command, int presets)
     return question + "?";
 }
 
-/** A delete of what these names name, at these indexes. */
-VornakToolbar::MenuCommand deleteCommand (VornakToolbar::MenuCommand::Kind kind, int bank, int subBank, int preset,
-                                          std::string bankName, std::string subBankName = {}, std::string presetName = {})
+/** A command on the entries of these names, standing at these indexes. */
+VornakToolbar::MenuCommand namedCommand (VornakToolbar::MenuCommand::Kind kind, int bank, int subBank, int preset,
+                                         std::string bankName, std::string subBankName = {}, std::string presetName = {})
 {
     VornakToolbar::MenuCommand command (kind, bank, subBank, preset);
     command.bankName = std::move (bankName);
@@ -296,6 +346,8 @@ void VornakToolbar::createControls()
                 auto* edit = place (new ToolbarTextEdit (row.rect, this, row.tag, "", bitmap), row.tooltip);
                 edit->setFont (kNormalFontSmall);
                 edit->setFontColor (kNameColour);
+                // Nothing typed beyond a name's length is taken, rather than dropped later.
+                edit->setMaxLength ((int) kLongestName);
                 nameEdits[(std::size_t) (row.tag - kBankName)] = edit;
                 break;
             }
@@ -406,6 +458,14 @@ VornakToolbar::MenuCommand VornakToolbar::getMenuCommand (const COptionMenu* men
     return found->second[(std::size_t) index];
 }
 
+bool VornakToolbar::isMenuOpen() const
+{
+    for (const COptionMenu* shown : { menus.bank, menus.subBank, menus.preset, menus.saveAs })
+        if (shown != nullptr && shown->isOpen())
+            return true;
+    return false;
+}
+
 bool VornakToolbar::isStoredUserBank (int bank)
 {
     return bank >= 0 && bank < instrument->getBankCount() - 1 && instrument->isUserBank (bank);
@@ -429,7 +489,7 @@ void VornakToolbar::rebuildPresetMenus()
         const std::string bankName = bankNameOf (*instrument, build.bank);
         addSeparator (menus.bank);
         addCommand (menus.bank, deleteEntry (MenuCommand::deleteBank, bankName),
-                    deleteCommand (MenuCommand::deleteBank, build.bank, -1, -1, bankName));
+                    namedCommand (MenuCommand::deleteBank, build.bank, -1, -1, bankName));
     }
     addSeparator (menus.saveAs);
     addCommand (menus.saveAs, kNewBank, MenuCommand (MenuCommand::saveAs, build.bankCount, 0, 0));
@@ -466,16 +526,16 @@ void VornakToolbar::addBankMenus (int index, MenuBuild& build)
     if (user)
     {
         addSeparator (bank.subBanks);
-        addCommand (bank.subBanks, kNewSubBank, MenuCommand (MenuCommand::newSubBank, index));
+        addCommand (bank.subBanks, kNewSubBank, namedCommand (MenuCommand::newSubBank, index, -1, -1, bank.name));
         if (index == build.bank && subBankCount > 1 && build.subBank >= 0 && build.subBank < subBankCount)
         {
             const std::string subBankName = subBankNameOf (library, index, build.subBank);
             addSeparator (bank.subBanks);
             addCommand (bank.subBanks, deleteEntry (MenuCommand::deleteSubBank, subBankName),
-                        deleteCommand (MenuCommand::deleteSubBank, index, build.subBank, -1, bank.name, subBankName));
+                        namedCommand (MenuCommand::deleteSubBank, index, build.subBank, -1, bank.name, subBankName));
         }
         addSeparator (bank.saveAsSubBanks);
-        addCommand (bank.saveAsSubBanks, kNewSubBank, MenuCommand (MenuCommand::saveAs, index, subBankCount, 0));
+        addCommand (bank.saveAsSubBanks, kNewSubBank, namedCommand (MenuCommand::saveAs, index, subBankCount, -1, bank.name));
         addSubMenu (menus.saveAs, bank.saveAsSubBanks, bank.name);
     }
     if (index == build.bank)
@@ -502,25 +562,29 @@ void VornakToolbar::addSubBankMenus (const BankMenus& bank, int subBank, MenuBui
     for (int preset = 0; preset < presetCount; ++preset)
     {
         const std::string name = presetNameOf (library, bank.index, subBank, preset);
-        addCommand (presets, name, MenuCommand (MenuCommand::selectPreset, bank.index, subBank, preset));
+        MenuCommand select = namedCommand (MenuCommand::selectPreset, bank.index, subBank, preset, bank.name, subBankName, name);
+        select.inAllBank = bank.index == build.storedBanks;
+        addCommand (presets, name, select);
         if (saveAsPresets != nullptr)
-            addCommand (saveAsPresets, name, MenuCommand (MenuCommand::saveAs, bank.index, subBank, preset));
+            addCommand (saveAsPresets, name,
+                        namedCommand (MenuCommand::saveAs, bank.index, subBank, preset, bank.name, subBankName, name));
         if (current && preset == build.preset)
             currentPresetName = name;
     }
     if (bank.user)
     {
         addSeparator (presets);
-        addCommand (presets, kNewPreset, MenuCommand (MenuCommand::newPreset, bank.index, subBank));
+        addCommand (presets, kNewPreset, namedCommand (MenuCommand::newPreset, bank.index, subBank, -1, bank.name, subBankName));
         if (current && presetCount > 1 && build.preset >= 0 && build.preset < presetCount)
         {
             addSeparator (presets);
             addCommand (presets, deleteEntry (MenuCommand::deletePreset, currentPresetName),
-                        deleteCommand (MenuCommand::deletePreset, bank.index, subBank, build.preset, bank.name, subBankName,
+                        namedCommand (MenuCommand::deletePreset, bank.index, subBank, build.preset, bank.name, subBankName,
                                        currentPresetName));
         }
         addSeparator (saveAsPresets);
-        addCommand (saveAsPresets, kNewPreset, MenuCommand (MenuCommand::saveAs, bank.index, subBank, presetCount));
+        addCommand (saveAsPresets, kNewPreset,
+                    namedCommand (MenuCommand::saveAs, bank.index, subBank, presetCount, bank.name, subBankName));
     }
     if (current)
     {
@@ -579,6 +643,8 @@ void VornakToolbar::valueChanged (CControl* control)
         case kSave:
             if (pressed && instrument->canSave())
                 save();
+            else if (pressed)
+                report (kUnableToSave, kFactorySave, names[2]);
             break;
         case kBankName:
         case kSubBankName:
@@ -654,58 +720,152 @@ void VornakToolbar::runMenuCommand (COptionMenu* menu)
     }
 }
 
-void VornakToolbar::runCommand (const MenuCommand& command)
+void VornakToolbar::runCommand (MenuCommand command)
 {
+    if (command.kind == MenuCommand::none)
+        return;
+    // Another program may have changed the library since the menu was built: the entries
+    // named are acted on where they stand now.
+    const MenuCommand chosen = command;
+    std::string gone;
+    const bool found = findAgain (command, gone);
+    if (command.kind == MenuCommand::selectPreset)
+    {
+        if (! found)
+            report (kUnableToLoad, CVornix::entryGone, gone);
+        // The preset already loaded is not loaded again.
+        else if (command.bank != instrument->getCurrentBank() || command.subBank != instrument->getCurrentSubBank()
+                 || command.preset != instrument->getCurrentPreset())
+            instrument->selectPresetAt (command.bank, command.subBank, command.preset);
+        rebuildMenusLater();
+        return;
+    }
+
+    const bool deletes = command.kind == MenuCommand::deleteBank || command.kind == MenuCommand::deleteSubBank
+                         || command.kind == MenuCommand::deletePreset;
+    const char* title = deletes ? kUnableToDelete : kUnableToSave;
+    if (! found)
+    {
+        report (title, CVornix::entryGone, gone);
+        rebuildMenusLater();
+        return;
+    }
+
     VornakInterface& library = *instrument;
+    int status = 0;
+    std::string name = command.presetName;
     switch (command.kind)
     {
-        case MenuCommand::none:
-            return;
-        case MenuCommand::selectPreset:
-            // The preset already loaded is not loaded again.
-            if (command.bank == library.getCurrentBank() && command.subBank == library.getCurrentSubBank()
-                && command.preset == library.getCurrentPreset())
-                return;
-            library.selectPresetAt (command.bank, command.subBank, command.preset);
-            break;
         case MenuCommand::newBank:
-            library.newBank();
+            status = library.newBank();
             break;
         case MenuCommand::newSubBank:
-            library.newSubBank (command.bank);
+            status = library.newSubBank (command.bank);
+            name = command.bankName;
             break;
         case MenuCommand::newPreset:
-            library.newPreset (command.bank, command.subBank);
+            status = library.newPreset (command.bank, command.subBank);
+            name = command.subBankName;
             break;
         case MenuCommand::deleteBank:
-            library.deleteUserBank (command.bank);
+            status = library.deleteUserBank (command.bank);
+            name = command.bankName;
             break;
         case MenuCommand::deleteSubBank:
-            library.deleteUserSubBank (command.bank, command.subBank);
+            status = library.deleteUserSubBank (command.bank, command.subBank);
+            name = command.subBankName;
             break;
         case MenuCommand::deletePreset:
-            library.deleteUserPreset (command.bank, command.subBank, command.preset);
+            status = library.deleteUserPreset (command.bank, command.subBank, command.preset);
             break;
         case MenuCommand::saveAs:
-            library.saveAs (command.bank, command.subBank, command.preset);
+            status = library.saveAs (command.bank, command.subBank, command.preset);
+            if (name.empty())
+                name = ! command.subBankName.empty() ? command.subBankName : command.bankName;
+            break;
+        default:
             break;
     }
+    // What the instrument found gone as it read the other programs' changes, by its name.
+    if (MenuCommand again = chosen; status == CVornix::entryGone && ! findAgain (again, gone))
+        name = gone;
+    report (title, status, name.empty() ? names[2] : name);
     rebuildMenusLater();
 }
 
-bool VornakToolbar::stillNames (const MenuCommand& command)
+namespace {
+
+/** The entry called name among count (nameOf (n) names entry n): preferred when that one
+    still has the name, else the first that has it; -1 when none has. */
+template <typename NameOf>
+int findNamed (const std::string& name, int count, int preferred, NameOf nameOf)
+{
+    if (preferred >= 0 && preferred < count && nameOf (preferred) == name)
+        return preferred;
+    for (int n = 0; n < count; ++n)
+        if (nameOf (n) == name)
+            return n;
+    return -1;
+}
+
+} // namespace
+
+bool VornakToolbar::findAgain (MenuCommand& command, std::string& gone)
 {
     VornakInterface& library = *instrument;
-    if (! isStoredUserBank (command.bank) || bankNameOf (library, command.bank) != command.bankName)
+    // Each level: its entry found by name, or, with a place and no name, a new entry at the
+    // end of the level; nothing below a new entry.
+    const int stored = library.getBankCount() - 1;
+    if (command.bank < 0)
+        return true;
+    if (command.bankName.empty())
+    {
+        command.bank = library.getBankCount();
+        return true;
+    }
+    command.bank = command.inAllBank ? stored
+                                     : findNamed (command.bankName, stored, command.bank,
+                                                  [&] (int b) { return bankNameOf (library, b); });
+    if (command.bank < 0)
+    {
+        gone = command.bankName;
         return false;
-    if (command.subBank >= 0
-        && (command.subBank >= library.getSubBankCount (command.bank)
-            || subBankNameOf (library, command.bank, command.subBank) != command.subBankName))
+    }
+
+    if (command.subBank < 0)
+        return true;
+    const int subBanks = std::max (library.getSubBankCount (command.bank), 0);
+    if (command.subBankName.empty())
+    {
+        command.subBank = subBanks;
+        return true;
+    }
+    command.subBank = findNamed (command.subBankName, subBanks, command.subBank,
+                                 [&] (int s) { return subBankNameOf (library, command.bank, s); });
+    if (command.subBank < 0)
+    {
+        gone = command.subBankName;
         return false;
-    if (command.preset >= 0
-        && (command.preset >= library.getPresetCount (command.bank, command.subBank)
-            || presetNameOf (library, command.bank, command.subBank, command.preset) != command.presetName))
+    }
+
+    if (command.preset < 0)
+        return true;
+    const int presets = std::max (library.getPresetCount (command.bank, command.subBank), 0);
+    if (command.presetName.empty())
+    {
+        command.preset = presets;
+        return true;
+    }
+    const int preset = findNamed (command.presetName, presets, command.preset,
+                                  [&] (int p) { return presetNameOf (library, command.bank, command.subBank, p); });
+    // A preset gone that a save was to write: the sound becomes a new preset where it stood,
+    // as a save onto another preset of the sub-bank does.
+    if (preset < 0 && command.kind != MenuCommand::saveAs)
+    {
+        gone = command.presetName;
         return false;
+    }
+    command.preset = preset < 0 ? presets : preset;
     return true;
 }
 
@@ -728,19 +888,31 @@ int VornakToolbar::countPresetsDeleted (const MenuCommand& command)
     }
 }
 
-void VornakToolbar::confirmDelete (const MenuCommand& command)
+void VornakToolbar::confirmDelete (MenuCommand command)
 {
     const auto text = [] (const std::string& utf8) { return juce::String::fromUTF8 (utf8.c_str()); };
+    command.presetsAsked = countPresetsDeleted (command);
     std::weak_ptr<VornakToolbar*> toolbar = self;
     boxes.askYesNo (juce::MessageBoxIconType::WarningIcon, text (deleteEntry (command.kind, deletedName (command))),
-                    text (deleteQuestion (command, countPresetsDeleted (command))), [toolbar, command] {
+                    text (deleteQuestion (command, command.presetsAsked)), [toolbar, command] {
                         const auto alive = toolbar.lock();
                         if (alive == nullptr || *alive == nullptr)
                             return;
                         VornakToolbar& asked = **alive;
-                        // The library may have changed while the question waited.
-                        if (asked.stillNames (command))
+                        // The library may have changed while the question waited: what it
+                        // named is deleted where it stands now, when it holds what the
+                        // question counted.
+                        MenuCommand now = command;
+                        std::string gone;
+                        if (asked.findAgain (now, gone) && asked.countPresetsDeleted (now) != command.presetsAsked)
+                        {
+                            asked.boxes.showMessage (juce::MessageBoxIconType::WarningIcon, kUnableToDelete,
+                                                     withName (kChangedSinceAsked, deletedName (command)));
+                        }
+                        else
+                        {
                             asked.runCommand (command);
+                        }
                         asked.updateTitle();
                     });
 }
@@ -748,26 +920,36 @@ void VornakToolbar::confirmDelete (const MenuCommand& command)
 //==============================================================================
 // Renaming
 
-void VornakToolbar::rename (long tag, const std::string& edited)
+void VornakToolbar::rename (long tag, const std::string& name)
 {
     const std::size_t level = (std::size_t) (tag - kBankName);
-    std::string name = edited;
-    // The preset's field shows the modified mark, which is no part of its name.
-    if (tag == kPresetName && modified && name.compare (0, std::strlen (kModifiedMark), kModifiedMark) == 0)
-        name.erase (0, std::strlen (kModifiedMark));
     if (name == names[level])
         return;
 
     VornakInterface& library = *instrument;
-    const int bank = library.getCurrentBank();
-    if (! isStoredUserBank (bank))
+    // A preset of the "All" bank, and its sub-bank, are renamed where the preset is stored.
+    int bank = library.getCurrentBank();
+    int subBank = library.getCurrentSubBank();
+    if (bank == library.getBankCount() - 1)
     {
-        showRenameRefusal ("You cannot rename factory presets");
+        if (level == 0)
+        {
+            showRenameRefusal (kAllBank);
+            return;
+        }
+        int preset = -1;
+        // A preset gone from the library: the save that renames it says so.
+        if (! library.findStoredPreset (bank, subBank, preset))
+            bank = subBank = -1;
+    }
+    if (bank >= 0 && ! isStoredUserBank (bank))
+    {
+        showRenameRefusal (kFactoryPresets);
         return;
     }
     const bool taken = level == 0   ? library.bankNameExists (name.c_str())
                        : level == 1 ? library.subBankNameExists (name.c_str(), bank)
-                                    : library.presetNameExists (name.c_str(), bank, library.getCurrentSubBank());
+                                    : library.presetNameExists (name.c_str(), bank, subBank);
     if (taken)
     {
         showRenameRefusal (kNameTaken);
@@ -779,15 +961,15 @@ void VornakToolbar::rename (long tag, const std::string& edited)
     std::array<std::string, 3> renamed = names;
     renamed[level] = name;
     library.setCurrentNames (renamed[0].c_str(), renamed[1].c_str(), renamed[2].c_str());
-    // Another program may have taken the name since it was checked.
-    if (library.savePresetNotify() == CVornix::saveNameTaken)
-        showRenameRefusal (kNameTaken);
+    // Another program may have taken the name since it was checked, or changed the preset.
+    report (kUnableToRename, library.savePresetNotify(), names[2]);
     rebuildMenusLater();
 }
 
 bool VornakToolbar::validateName (const std::string& name)
 {
-    // Longer names fail without a word; the characters of shorter ones are checked.
+    // Longer names fail without a word (the fields take no more); the characters of shorter
+    // ones are checked.
     if (name.size() > kLongestName)
         return false;
     const auto allowed = [] (unsigned char c) {
@@ -803,13 +985,28 @@ bool VornakToolbar::validateName (const std::string& name)
 
 void VornakToolbar::showRenameRefusal (const char* message)
 {
-    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, "Unable to rename", message);
+    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, kUnableToRename, message);
+}
+
+void VornakToolbar::report (const char* title, int status, const std::string& name)
+{
+    if (status == 0)
+        return;
+    const char* format = "\"%s\" could not be stored.";
+    for (const StatusText& text : kStatusTexts)
+        if (text.status == status)
+            format = text.text;
+    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, title, withName (format, name));
 }
 
 void VornakToolbar::save()
 {
-    if (instrument->saveAndNotify() != CVornix::saveTargetGone)
+    const int status = instrument->saveAndNotify();
+    if (status != CVornix::saveTargetGone)
+    {
+        report (kUnableToSave, status, names[2]);
         return;
+    }
 
     // Another program deleted the preset: nothing was written, and only the user says
     // whether the sound becomes a preset of that name again.
@@ -822,7 +1019,7 @@ void VornakToolbar::save()
                         if (alive == nullptr || *alive == nullptr)
                             return;
                         VornakToolbar& asked = **alive;
-                        asked.instrument->saveAnewAndNotify();
+                        asked.report (kUnableToSave, asked.instrument->saveAnewAndNotify(), asked.names[2]);
                         asked.rebuildMenusLater();
                         asked.updateTitle();
                     });
@@ -909,9 +1106,9 @@ void VornakToolbar::updateTitle()
     instrument->getCurrentNames (bank.data(), subBank.data(), preset.data(), CVornix::nameSize);
     names = { bank.data(), subBank.data(), preset.data() };
 
-    nameEdits[0]->setText (names[0].c_str());
-    nameEdits[1]->setText (names[1].c_str());
-    nameEdits[2]->setText (((modified ? kModifiedMark : "") + names[2]).c_str());
+    nameEdits[0]->showName (names[0], names[0]);
+    nameEdits[1]->showName (names[1], names[1]);
+    nameEdits[2]->showName (names[2], (modified ? kModifiedMark : "") + names[2]);
     for (ToolbarTextEdit* edit : nameEdits)
         edit->setDirty();
     getControl (kLarger)->setDirty();
@@ -953,7 +1150,8 @@ void VornakToolbar::idle()
     updateLamp();
     // The instrument's own threads (a program change, the map's walk) change the sound too.
     followEditMark();
-    if (menusDirty.exchange (false, std::memory_order_relaxed))
+    // A menu open on the screen stays as the user sees it; its entries act by their names.
+    if (! isMenuOpen() && menusDirty.exchange (false, std::memory_order_relaxed))
     {
         rebuildPresetMenus();
         updateTitle();

@@ -33,11 +33,18 @@ class VornakInterface;
 
     The preset title carries "* " while the sound differs from the preset it names (the
     instrument's edit mark: after a change or a morph, or a restored state that differs);
-    the menus are built again after every change of the library. A menu entry carries the
-    command it stands for (with the entries it acts on), so no entry is ever taken for
-    another; a delete asks first, naming all that goes, and its answer acts only when the
-    library still holds what the question named. Questions and messages never wait: their
-    answers arrive later and find nothing once the toolbar is gone.
+    the menus are built again after every change of the library, but never under the user's
+    eyes: a menu open while another program changes the library stays open. A menu entry
+    carries the command it stands for with the names of the entries it acts on, and acts on
+    the library as it is when it is chosen, where those names stand then; a delete asks
+    first, naming all that goes, and its answer acts only when the library still holds what
+    the question named. Every command that cannot do what it says tells the user why in a
+    box. Questions and messages never wait: their answers arrive later and find nothing once
+    the toolbar is gone.
+
+    In the "All" bank, which gathers the presets of every bank, a preset and its sub-bank
+    are renamed where the preset is stored, as Save there saves it; the "All" bank itself
+    has no name to change.
 
     User-interface thread only: the GUI interface calls its receptor and its
     preset-modified listener there, and the library tells it of changes there.
@@ -108,11 +115,17 @@ public:
         }
 
         Kind kind = none;
+        /** Where the entries acted on stood when the menu was built; a level with a place
+            and no name is a new entry at the end of its level. */
         int bank = -1;
         int subBank = -1;
         int preset = -1;
-        /** The names of what a delete acts on, checked again when the answer comes. */
+        /** The names of the entries acted on, found again when the command runs. */
         std::string bankName, subBankName, presetName;
+        /** An entry of the "All" bank's menus. */
+        bool inAllBank = false;
+        /** The presets that a delete's question said would go. */
+        int presetsAsked = 0;
     };
 
     /** rect in the editor's toolkit frame; background is the toolbar's picture. Both
@@ -225,13 +238,16 @@ private:
     void updateTitle();
 
     void runMenuCommand (COptionMenu* menu);
-    void runCommand (const MenuCommand& command);
-    /** Asks before a delete; the answer deletes only what the library still holds under
-        the command's names. */
-    void confirmDelete (const MenuCommand& command);
+    void runCommand (MenuCommand command);
+    /** Finds the entries the command names where they stand in the library now (an entry
+        that kept its name keeps its place); false, with the name of the first entry gone,
+        when one is no longer there. */
+    bool findAgain (MenuCommand& command, std::string& gone);
+    /** Asks before a delete; the answer deletes what the library still holds under the
+        command's names, as the question counted it. */
+    void confirmDelete (MenuCommand command);
     /** The presets that a delete removes with what it names. */
     int countPresetsDeleted (const MenuCommand& command);
-    bool stillNames (const MenuCommand& command);
     void rename (long tag, const std::string& edited);
     /** Save; when the preset is gone from the library, asks whether to make it anew. */
     void save();
@@ -239,7 +255,13 @@ private:
     void followEditMark();
     bool validateName (const std::string& name);
     void showRenameRefusal (const char* message);
+    /** Tells the user, in a box titled for what was tried, why a command did nothing or not
+        all it should (status: what the instrument answered; name: what it acted on);
+        nothing for a command that did what it says (0). */
+    void report (const char* title, int status, const std::string& name);
     void exportSelection (int kind);
+    /** True while one of the library's menus is open on the screen. */
+    bool isMenuOpen() const;
 
     /** A bank of the store (not the "All" bank, which gathers the others) that is the user's. */
     bool isStoredUserBank (int bank);

@@ -97,6 +97,7 @@ void CTextEdit::takeFocus()
                              : getHoriAlign() == kRightText ? juce::Justification::centredRight
                                                             : juce::Justification::centred);
     field->setText (juce::String::fromUTF8 (text.c_str()), false);
+    field->setInputRestrictions (std::max (maxLength, 0));
     field->setBounds (area.left - frameSize.left, area.top - frameSize.top, area.width(), area.height());
     editingFrame = parentFrame;
     editingFrame->setEditField (field.get());

@@ -27,6 +27,12 @@ public:
     /** True while the edit field is open. */
     bool isEditing() const { return field != nullptr; }
 
+    /** The most characters the edit field takes (0: no limit): what is typed beyond them,
+        or pasted, is not taken, so the field never holds a text longer than its owner can
+        use. The text set from outside is shown as it is. */
+    void setMaxLength (int characters) { maxLength = characters; }
+    int getMaxLength() const { return maxLength; }
+
     /** Opens the edit field. */
     void takeFocus() override;
     /** Closes the edit field; unless Escape closed it, takes its text and tells the listener. */
@@ -51,4 +57,5 @@ private:
     std::unique_ptr<Field> field;
     /** The frame the open field lies over. */
     CFrame* editingFrame = nullptr;
+    int maxLength = 0;
 };

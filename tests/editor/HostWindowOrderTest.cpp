@@ -51,6 +51,27 @@ bool editorShows (X11HostWindow& host)
 
 class HostWindowOrder : public FreshXdgFolders
 {
+protected:
+    /** A host of a process of its own, with Xlib's handler in charge of its X errors, opens
+        the plug-in through its entry point, runs the openings given, and must end with
+        status 0: an X error of the plug-in's reaching the host's handler ends it otherwise. */
+    static void expectHostEndsWithStatusZero (const std::function<void (LoadedPlugin&)>& openings)
+    {
+        EXPECT_EXIT (
+            {
+                {
+                    const XlibsOwnErrorHandler errors;
+                    TestHost testHost;
+                    LoadedPlugin plugin;
+                    if (plugin.effect == nullptr)
+                        _exit (2);
+                    plugin.dispatch (effOpen);
+                    openings (plugin);
+                }
+                _exit (0);
+            },
+            testing::ExitedWithCode (0), "");
+    }
 };
 
 /**
@@ -125,13 +146,7 @@ TEST_F (HostWindowOrder, AHostThatDestroysItsWindowBeforeClosingTheEditorEndsWit
 {
     VirtualDisplay display;
     ASSERT_TRUE (display.isReady()) << display.getProblem();
-    const auto runHost = [&display] {
-        const XlibsOwnErrorHandler errors;
-        TestHost testHost;
-        LoadedPlugin plugin;
-        if (plugin.effect == nullptr)
-            _exit (2);
-        plugin.dispatch (effOpen);
+    expectHostEndsWithStatusZero ([&display] (LoadedPlugin& plugin) {
         for (int cycle = 0; cycle < 20; ++cycle)
         {
             X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
@@ -146,13 +161,7 @@ TEST_F (HostWindowOrder, AHostThatDestroysItsWindowBeforeClosingTheEditorEndsWit
             }
             plugin.dispatch (effEditClose);
         }
-    };
-    EXPECT_EXIT (
-        {
-            runHost();
-            _exit (0);
-        },
-        testing::ExitedWithCode (0), "");
+    });
 }
 
 // As Ardour does on its two threads: the host moves and maps the window that it saw arrive
@@ -163,13 +172,7 @@ TEST_F (HostWindowOrder, AHostThatKeepsTheWindowItSawArriveLastCanAlwaysMoveIt)
 {
     VirtualDisplay display;
     ASSERT_TRUE (display.isReady()) << display.getProblem();
-    const auto runHost = [&display] {
-        const XlibsOwnErrorHandler errors;
-        TestHost testHost;
-        LoadedPlugin plugin;
-        if (plugin.effect == nullptr)
-            _exit (2);
-        plugin.dispatch (effOpen);
+    expectHostEndsWithStatusZero ([&display] (LoadedPlugin& plugin) {
         WindowKeepingHost host (display.getName());
         for (int cycle = 0; cycle < 10; ++cycle)
         {
@@ -184,13 +187,7 @@ TEST_F (HostWindowOrder, AHostThatKeepsTheWindowItSawArriveLastCanAlwaysMoveIt)
             host.showPluginWindow();
             host.handleEvents();
         }
-    };
-    EXPECT_EXIT (
-        {
-            runHost();
-            _exit (0);
-        },
-        testing::ExitedWithCode (0), "");
+    });
 }
 
 // The same order in this process, with the editor's code linked in: neither the idle calls

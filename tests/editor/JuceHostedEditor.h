@@ -113,6 +113,23 @@ protected:
         return instance;
     }
 
+    /** Middle C struck at the start of a second of the host's blocks and held through it: the
+        left channel as played. */
+    static std::vector<float> playMiddleC (juce::AudioPluginInstance& instance)
+    {
+        juce::AudioBuffer<float> buffer (2, kBlock);
+        std::vector<float> played;
+        for (int n = 0; n < (int) kRate / kBlock; ++n)
+        {
+            juce::MidiBuffer midi;
+            if (n == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            instance.processBlock (buffer, midi);
+            played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock);
+        }
+        return played;
+    }
+
     VirtualDisplay display;
     ScreenPointer pointer { display.getName() };
 };

@@ -154,15 +154,7 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
     juce::AudioBuffer<float> buffer (2, kBlock);
     /** The loudness of middle C held for a second, its second half measured. */
     const auto loudness = [&] {
-        std::vector<float> played;
-        for (int n = 0; n < (int) kRate / kBlock; ++n)
-        {
-            juce::MidiBuffer midi;
-            if (n == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-            instance->processBlock (buffer, midi);
-            played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock);
-        }
+        const auto played = playMiddleC (*instance);
         juce::MidiBuffer off;
         off.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
         for (int n = 0; n < (int) kRate / kBlock; ++n)

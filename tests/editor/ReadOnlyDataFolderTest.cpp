@@ -75,16 +75,7 @@ TEST_F (InReadOnlyDataFolder, DISABLED_TheFirstChangeThatCannotBeSavedIsToldOnce
     EXPECT_EQ (1, display.countWindows (boxTitle));
 
     // The sound plays on while the box shows: a note, as the host's MIDI brings it.
-    juce::AudioBuffer<float> buffer (2, kBlock);
-    std::vector<float> played;
-    for (int n = 0; n < (int) kRate / kBlock; ++n)
-    {
-        juce::MidiBuffer midi;
-        if (n == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-        instance->processBlock (buffer, midi);
-        played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock);
-    }
+    const auto played = playMiddleC (*instance);
     EXPECT_GT (rmsOf (played, played.size() / 2, played.size()), 0.01);
     EXPECT_NEAR (261.63, pitchOf (played, played.size() / 2, played.size(), kRate), 261.63 * 0.01);
 

@@ -135,7 +135,7 @@ public:
         Escape and has a click elsewhere take one, checking the names on disk after each. */
     void renameEverything (const juce::File& dataHome)
     {
-        // The plug-in starts on the "All" bank, whose names are not the user's to change.
+        // The plug-in starts on the "All" bank; the bank's own name is changed in the bank.
         ASSERT_TRUE (chooseFirstPreset());
         struct Step
         {

@@ -9,6 +9,7 @@
 #include "PresetManager.h"
 #include "CMapLookAndFeel.h"
 #include "SharedObjects.h"
+#include "StoreFolders.h"
 #include "ToolbarTestSupport.h"
 #include "VornakInterface.h"
 #include "support/Artefacts.h"
@@ -455,6 +456,36 @@ TEST_F (Toolbar, SavingNewAndDeletingThroughTheWidgetsEndOnDisk)
     EXPECT_EQ (withYoursAt (expected, 2), tree());
 }
 
+TEST_F (Toolbar, ANewPresetInAFullSubBankSaysWhyAndStoresNothing)
+{
+    // A sub-bank that holds as many presets as preset ids can number, in name order.
+    std::vector<std::string> presets;
+    for (int p = 0; p < maxEntries; ++p)
+        presets.push_back (juce::String (p).paddedLeft ('0', 3).toStdString());
+    writeStore ({ { "Mine", false, { { "Full", presets }, { "Leads", { "one" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
+    turnVolume (0.5f);
+    tick();
+    const auto before = tree();
+    ASSERT_EQ (4u + presets.size(), before.size());
+
+    // The menus are built again after each command: each is taken as it stands.
+    using MenuOf = COptionMenu* (VornakToolbar::*)() const noexcept;
+    const std::pair<MenuOf, std::vector<std::string>> entries[] = { { &T::getPresetMenu, { "New preset ..." } },
+                                                                    { &T::getSaveAsMenu, { "Mine", "Full", "New preset ..." } } };
+    for (const auto& [menuOf, path] : entries)
+    {
+        SCOPED_TRACE (path.front());
+        ASSERT_TRUE (choose ((toolbar->*menuOf)(), path));
+        ASSERT_TRUE (waitForBoxes (1)) << "the entry did nothing and said nothing";
+        EXPECT_EQ ("Unable to save | The library cannot hold another entry there: nothing was added. | OK", boxText (*openBoxes().back()));
+        answer (1);
+        EXPECT_EQ (before, tree());
+        EXPECT_TRUE (toolbar->isModified()) << "the sound is stored nowhere, and the title's mark says so";
+        tick();
+    }
+}
+
 TEST_F (Toolbar, EntriesUnderAnotherBankChangeThatBankOnly)
 {
     using Lines = std::vector<std::string>;
@@ -499,20 +530,55 @@ TEST_F (Toolbar, EntriesUnderAnotherBankChangeThatBankOnly)
     }
 }
 
-TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesNothing)
+TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesWhatItNamedOrSaysWhyNot)
 {
-    writeStore ({ { "Mine", false, { { "Leads", { "one", "two" } } } }, { "Yours", false, { { "Bass", { "y1" } } } } });
+    using Lines = std::vector<std::string>;
+    writeStore ({ { "Mine", false, { { "Leads", { "one", "two" } }, { "Solo", { "s1", "s2" } } } },
+                  { "Yours", false, { { "Bass", { "y1" } } } } });
     ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 1));
     ASSERT_TRUE (choose (toolbar->getPresetMenu(), { "Delete preset \"two\"" }));
     ASSERT_TRUE (waitForBoxes (1));
     // While the question waits, the library changes: another preset now stands where "two"
-    // stood.
+    // stood, and "two" stands first. The answer deletes "two" where it stands.
     plugin().selectBankSubBankPreset (0, 0, 0);
     typeName (T::kPresetName, "zed");
-    const auto before = tree();
-    ASSERT_EQ ("P0 B0 I0 two", before[2]);
+    ASSERT_EQ ("P0 B0 I0 two", tree()[2]);
     answer (1);
-    EXPECT_EQ (before, tree());
+    EXPECT_EQ ((Lines { "P0 Mine USER", "P0 B0 Leads", "P0 B0 I0 zed", "P0 B1 Solo", "P0 B1 I0 s1", "P0 B1 I1 s2", "P1 Yours USER",
+                        "P1 B0 Bass", "P1 B0 I0 y1" }),
+               tree());
+    EXPECT_TRUE (openBoxes().empty());
+
+    // A delete of what another name has by the answer deletes nothing, and says why.
+    tick();
+    ASSERT_TRUE (choose (toolbar->getBankMenu(), { "Mine", "Solo", "s2" }));
+    tick();
+    ASSERT_TRUE (choose (toolbar->getPresetMenu(), { "Delete preset \"s2\"" }));
+    ASSERT_TRUE (waitForBoxes (1));
+    ASSERT_EQ (0, store().renamePreset ("s3", 0, 1, 1));
+    const auto renamed = tree();
+    answer (1);
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Unable to delete | \"s2\" is no longer in the library: another program may have deleted or renamed it. | OK",
+               boxText (*openBoxes().back()));
+    answer (1);
+    EXPECT_EQ (renamed, tree());
+
+    // A sub-bank that holds more presets by the answer than its question counted stays.
+    tick();
+    ASSERT_TRUE (choose (toolbar->getSubBankMenu(), { "Delete sub bank \"Solo\"" }));
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Delete sub bank \"Solo\" | Delete the sub bank \"Solo\" and its 2 presets? | Yes, No", boxText (*openBoxes().back()));
+    std::string added;
+    ASSERT_EQ (0, store().newPreset (added, 0, 1));
+    const auto grown = tree();
+    answer (1);
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Unable to delete | \"Solo\" changed while the question was open (another program changed the library): nothing was "
+               "deleted. | OK",
+               boxText (*openBoxes().back()));
+    answer (1);
+    EXPECT_EQ (grown, tree());
 
     // The window closes while a question waits: the answer finds nobody.
     tick();
@@ -520,7 +586,7 @@ TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesNothing)
     ASSERT_TRUE (waitForBoxes (1));
     editor().close();
     EXPECT_TRUE (waitForBoxes (0));
-    EXPECT_EQ (before, tree());
+    EXPECT_EQ (grown, tree());
 }
 
 TEST_F (Toolbar, ADeleteAsksNamingAllThatGoes)
@@ -967,12 +1033,17 @@ TEST_F (Toolbar, WithoutAUserBankNewBankMakesOneAndSavingAsAnotherPresetKeepsIt)
     EXPECT_EQ (expected.size() + 2, after.size());
     EXPECT_FLOAT_EQ (0.8f, volumeOnDisk (2, 0, plugin().getCurrentPreset()));
     EXPECT_EQ (2, plugin().getCurrentBank());
-    // The save button does nothing in a factory bank.
+    // The save button writes nothing in a factory bank, and says why.
     ASSERT_TRUE (choose (toolbar->getBankMenu(), { "Alpha", "Pads", "a1" }));
     tick();
     turnVolume (0.9f);
     click (CRect (3, 1, 34, 23));
     tick();
+    ASSERT_TRUE (waitForBoxes (1));
+    EXPECT_EQ ("Unable to save | \"a1\" is a factory preset, which keeps its sound: store yours as a preset of your own with Save "
+               "As. | OK",
+               boxText (*openBoxes().back()));
+    answer (1);
     EXPECT_EQ (after, tree());
     EXPECT_FLOAT_EQ (volumeOf (0), volumeOnDisk (0, 0, 0));
 }

@@ -10,10 +10,11 @@
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
 
-#include <X11/Xlib.h>
-
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+
+// After gtest: Xlib's None macro would otherwise rename a gtest type.
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <optional>
@@ -191,7 +192,7 @@ protected:
     void clickAt (juce::Point<int> where, int button, int clicks = 1)
     {
         xdotool ({ "mousemove", std::to_string (where.x), std::to_string (where.y), "click", "--repeat", std::to_string (clicks),
-                   "--delay", "80", std::to_string (button) });
+                   "--delay", "40", std::to_string (button) });
     }
 
     /** The plug-in's window of the DAW's: the editor (its width) or the generic controls. */
@@ -221,6 +222,26 @@ protected:
             const auto now = display.getWindow (window.id);
             return now && now->bounds.getY() >= asideY;
         });
+    }
+
+    /** Opens the editor as a user does, with a double click on the strip's plug-in, and waits
+        for it at its own size. A double click whose two presses come further apart than the
+        DAW's double-click time (the pointer's events stalled on a loaded machine) is two single
+        clicks, which only select the plug-in: when no window of the plug-in's shows at all, the
+        double click is given again, a few times. A window of the plug-in's at another size is
+        the fault itself and is not clicked away. */
+    std::optional<WindowInfo> openEditor (juce::Point<int> plugin, const char* artefact)
+    {
+        for (int attempt = 0; attempt < 3 && dawRuns(); ++attempt)
+        {
+            clickAt (plugin, 1, 2);
+            if (waitUntil ([&] { return display.findWindow (editorTitle).has_value() || ! dawRuns(); }, [] {}, std::chrono::seconds (20)))
+                break;
+        }
+        std::optional<WindowInfo> editor;
+        if (! waitFor ([&] { return (editor = pluginWindow (true)).has_value(); }))
+            saveArtefact (display.takeScreenshot(), artefact);
+        return editor;
     }
 
     /** Everything the DAW has said so far, for the failure messages. */
@@ -279,10 +300,8 @@ TEST_F (ArdourGui, TheEditorAndTheGenericControlsTakeTurnsAndArdourLives)
     for (int cycle = 0; cycle < cycles; ++cycle)
     {
         SCOPED_TRACE ("cycle " + std::to_string (cycle + 1));
-        // The editor opens: a double click on the strip's plug-in.
-        clickAt (plugin, 1, 2);
-        std::optional<WindowInfo> editor;
-        ASSERT_TRUE (waitFor ([&] { return (editor = pluginWindow (true)).has_value(); })) << "the editor did not open\n" << dawLog();
+        auto editor = openEditor (plugin, "ArdourWithoutEditor.png");
+        ASSERT_TRUE (editor) << "the editor did not open (screenshot ArdourWithoutEditor.png)\n" << dawLog();
         ASSERT_TRUE (moveAside (*editor));
 
         // The generic controls: the plug-in's menu, its third entry ("Edit with generic
@@ -316,8 +335,8 @@ TEST_F (ArdourGui, TheEditorAndTheGenericControlsTakeTurnsAndArdourLives)
         }
 
         // The editor again, then closed by its title bar.
-        clickAt (plugin, 1, 2);
-        ASSERT_TRUE (waitFor ([&] { return (editor = pluginWindow (true)).has_value(); })) << "the editor did not open again\n" << dawLog();
+        editor = openEditor (plugin, "ArdourWithoutEditorAgain.png");
+        ASSERT_TRUE (editor) << "the editor did not open again (screenshot ArdourWithoutEditorAgain.png)\n" << dawLog();
         ASSERT_TRUE (moveAside (*editor));
         display.requestClose (editor->id);
         ASSERT_TRUE (waitFor ([&] { return ! display.findWindow (editorTitle); })) << "the editor did not close";

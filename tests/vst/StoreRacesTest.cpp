@@ -204,5 +204,23 @@ TEST_F (StoreRaces, ADeleteChosenFromListsThatAnotherProgramChangedSinceDeletesW
     }, { 0 });
 }
 
+TEST_F (StoreRaces, ANewPresetChosenFromListsThatAnotherProgramChangedSinceGoesToTheSubBankChosen)
+{
+    // A's new sub-bank sorts before Leads, which B's lists, not yet read again, still show
+    // first; B's new preset goes to Leads, with B's sound.
+    atEachGap (1, 0.2f, 3, 0.6f, [this] (int, const PresetFiles& before) {
+        ASSERT_EQ ("0 Mine/Default0/Default0", a->ask ("newsubbank 0"));
+        ASSERT_EQ ("0 Mine/Leads/Default0", b->ask ("new 0 0"));
+        PresetFiles after = presetFiles();
+        ASSERT_EQ (1u, after.count ("Leads/Default0"));
+        EXPECT_NE (std::string::npos, after.at ("Leads/Default0").find (volumeLine (0.6f)));
+        ASSERT_EQ (1u, after.count ("Default0/Default0"));
+        EXPECT_NE (std::string::npos, after.at ("Default0/Default0").find (volumeLine (0.2f)));
+        after.erase ("Leads/Default0");
+        after.erase ("Default0/Default0");
+        EXPECT_EQ (before, after);
+    }, { 0 });
+}
+
 } // namespace
 } // namespace vornix::test

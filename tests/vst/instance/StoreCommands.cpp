@@ -9,6 +9,7 @@
 //   save                 the save's answer (0, or CVornix's codes)
 //   saveanew             the answer of a save that makes a preset gone anew
 //   new <b> <s>          the answer of a save as a new preset, and the names selected
+//   newsubbank <b>       the answer of a save as a new sub-bank, and the names selected
 //   delete <b> <s> <p>   "ok", once the toolbar's delete (which keeps the last preset) ran
 //   deletebank <b>       "ok", once the toolbar's delete of a bank ran
 //   names                the names selected and "edited" or "stored"
@@ -81,6 +82,11 @@ int main()
         else if (command == "new" && words >> bank >> subBank)
         {
             const int status = instrument->saveAsNewPreset (bank, subBank);
+            std::cout << status << " " << namesOf (*instrument) << std::endl;
+        }
+        else if (command == "newsubbank" && words >> bank)
+        {
+            const int status = instrument->saveAsNewSubBank (bank);
             std::cout << status << " " << namesOf (*instrument) << std::endl;
         }
         else if (command == "delete" && words >> bank >> subBank >> preset)
