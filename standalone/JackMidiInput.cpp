@@ -139,13 +139,4 @@ int JackMidiInput::process (std::uint32_t frames, void* arg)
     return 0;
 }
 
-void JackMidiInput::takeMessages (juce::MidiMessageCollector& collector)
-{
-    const auto ready = queue.read (queue.getNumReady());
-    ready.forEach ([&] (int index) {
-        const auto& event = events[(size_t) index];
-        collector.addMessageToQueue (juce::MidiMessage (event.bytes, event.size, event.time));
-    });
-}
-
 } // namespace standalone

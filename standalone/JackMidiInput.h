@@ -53,8 +53,18 @@ public:
         numbers the client's name when another client has it already), else the one it asks for. */
     juce::String getPortName() const;
 
-    /** Hands every message received so far to the collector. Audio thread. */
-    void takeMessages (juce::MidiMessageCollector& collector);
+    /** Hands every message received so far, in the order received and stamped with its
+        time, to the collector: the player's juce::MidiMessageCollector, or anything else
+        that takes messages through an addMessageToQueue of its own. Audio thread. */
+    template <typename Collector>
+    void takeMessages (Collector& collector)
+    {
+        const auto ready = queue.read (queue.getNumReady());
+        ready.forEach ([&] (int index) {
+            const auto& event = events[(size_t) index];
+            collector.addMessageToQueue (juce::MidiMessage (event.bytes, event.size, event.time));
+        });
+    }
 
 private:
     struct Library;

@@ -15,15 +15,11 @@ namespace {
 
 constexpr int windowButtons = juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton;
 
-/** How far into a screen a window's top-left corner must lie for the user to reach its
-    title bar and drag it. */
-constexpr int reachableCorner = 16;
-
 /** True when a window whose content is placed at position can be reached on one of the
     screens: a stored place from a screen that is gone (or a damaged file) may be off all. */
 bool isOnSomeScreen (juce::Point<int> position)
 {
-    const auto corner = position + juce::Point<int> (reachableCorner, reachableCorner);
+    const auto corner = position + juce::Point<int> (MainWindow::reachableCorner, MainWindow::reachableCorner);
 
     for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
         if (display.userArea.contains (corner))

@@ -27,6 +27,9 @@ class MainWindow : public juce::DocumentWindow,
 public:
     /** Stored coordinates of this value mean "no position": the window centres itself. */
     static constexpr int noPosition = -100;
+    /** How far into a screen a stored position must lie, in both directions, for the window
+        to open there: the user then reaches its title bar and drags it. */
+    static constexpr int reachableCorner = 16;
 
     /** A window with minimise and close buttons, not yet on the desktop: it goes there once
         setEditor has given it its content. The application (not owned) may be null. */

@@ -17,11 +17,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <set>
 #include <sstream>
-#include <thread>
 
 using namespace vornix::aaxhost;
 using namespace vornix::test;
@@ -102,99 +103,124 @@ WindowTree windowTree (const std::string& displayName, void* window)
     return tree;
 }
 
+/**
+    Ponteva on Vornix2 as an AAX host holds it, its editor open in the host's view: a window
+    of the host's on a display of the test's own, which the view resizes as the editor asks.
+*/
 class PontevaEditor : public FreshXdgFolders
 {
 protected:
-    /** Gives the editor the host's timer calls for a while, as an AAX host's UI thread does. */
-    void RunTimer (AAX_IEffectGUI& gui, X11HostWindow& window, int ticks = 60)
+    /** Opens the adapter's editor in the host's view, as the host opens it. */
+    void openEditor()
     {
-        for (int i = 0; i < ticks; ++i)
-        {
-            gui.TimerWakeup();
-            window.drain();
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
+        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        library.emplace (Installed (VORNIX_PONTEVA));
+        Installed (VORNIX_PLUGIN_FILE);
+        instance.emplace (*library, library->Description().effects.at (0));
+        window.emplace (display.getName(), 320, 200);
+        ASSERT_TRUE (window->isMapped());
+        container.emplace (display.getName(), window->getHandle());
+        gui = instance->OpenGUI (*container);
+        ASSERT_NE (gui, nullptr);
     }
+
+    /** The host takes the view away: the editor goes from it. */
+    void closeEditor()
+    {
+        instance->CloseGUI();
+        gui = nullptr;
+        window->drain();
+    }
+
+    /** Gives the editor the host's timer calls, as an AAX host's UI thread does, until done
+        holds; false when it never does. */
+    bool runTimerUntil (const std::function<bool()>& done)
+    {
+        return waitUntil (done, [this] { runTimerOnce(); });
+    }
+
+    /** One of the host's timer calls, and the host's window's events. */
+    void runTimerOnce()
+    {
+        gui->TimerWakeup();
+        window->drain();
+    }
+
+    VirtualDisplay display;
+    std::optional<AaxLibrary> library;
+    std::optional<HostInstance> instance;
+    std::optional<X11HostWindow> window;
+    std::optional<X11ViewContainer> container;
+    AAX_IEffectGUI* gui = nullptr;
 };
 
 TEST_F (PontevaEditor, ShowsVornixEditorAsAChildOfTheHostsViewAndSizesTheView)
 {
-    VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
-
-    AaxLibrary library (Installed (VORNIX_PONTEVA));
-    Installed (VORNIX_PLUGIN_FILE);
-    HostInstance instance (library, library.Description().effects.at (0));
-
-    X11HostWindow window (display.getName(), 320, 200);
-    ASSERT_TRUE (window.isMapped());
-    X11ViewContainer container (display.getName(), window.getHandle());
-
-    AAX_IEffectGUI* gui = instance.OpenGUI (container);
-    ASSERT_NE (gui, nullptr);
+    ASSERT_NO_FATAL_FAILURE (openEditor());
 
     AAX_Point size;
     ASSERT_EQ (gui->GetViewSize (&size), AAX_SUCCESS);
     EXPECT_GE (size.horz, 900.0f);
     EXPECT_GE (size.vert, 400.0f);
 
-    RunTimer (*gui, window);
+    // The view takes the editor's size, and the editor lives inside it.
+    const auto sized = [&] {
+        const WindowTree tree = windowTree (display.getName(), window->getHandle());
+        return ! container->sizes.empty() && tree.width == static_cast<int> (size.horz) && tree.height == static_cast<int> (size.vert)
+               && tree.children.size() == 1u;
+    };
+    EXPECT_TRUE (runTimerUntil (sized));
+    ASSERT_FALSE (container->sizes.empty());
+    EXPECT_EQ (container->sizes.back().horz, size.horz);
+    EXPECT_EQ (container->sizes.back().vert, size.vert);
 
-    // The view took the editor's size, and the editor lives inside it.
-    ASSERT_FALSE (container.sizes.empty());
-    EXPECT_EQ (container.sizes.back().horz, size.horz);
-    EXPECT_EQ (container.sizes.back().vert, size.vert);
-
-    const WindowTree tree = windowTree (display.getName(), window.getHandle());
+    const WindowTree tree = windowTree (display.getName(), window->getHandle());
     EXPECT_EQ (tree.width, static_cast<int> (size.horz)) << tree.text;
     EXPECT_EQ (tree.height, static_cast<int> (size.vert)) << tree.text;
     ASSERT_EQ (tree.children.size(), 1u) << tree.text;
     EXPECT_EQ (tree.children[0], std::make_pair (static_cast<int> (size.horz), static_cast<int> (size.vert))) << tree.text;
 
-    const juce::Image screen = display.takeScreenshot();
-    ASSERT_TRUE (screen.isValid());
+    // The editor is drawn once the view holds the panel's many colours, where a window not
+    // drawn yet is of one.
+    const juce::Rectangle<int> view (window->getScreenPosition(), window->getScreenPosition() + juce::Point<int> ((int) size.horz, (int) size.vert));
+    juce::Image screen;
+    EXPECT_TRUE (runTimerUntil ([&] {
+        screen = display.takeScreenshot();
+        std::set<juce::uint32> colours;
+        for (int y = view.getY(); y < view.getBottom() && colours.size() < 64; y += 7)
+            for (int x = view.getX(); x < view.getRight() && colours.size() < 64; x += 7)
+                colours.insert (screen.getPixelAt (x, y).getARGB());
+        return colours.size() >= 64;
+    })) << "the editor is not drawn";
     saveArtefact (screen, "ponteva-editor.png");
 
-    // The host takes the view away: the editor goes from it.
-    instance.CloseGUI();
-    window.drain();
-    EXPECT_TRUE (windowTree (display.getName(), window.getHandle()).children.empty());
+    closeEditor();
+    EXPECT_TRUE (windowTree (display.getName(), window->getHandle()).children.empty());
 }
 
 TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
 {
-    VirtualDisplay display;
     ScreenPointer pointer (display.getName());
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
     ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
 
     // The editor opens on its bottom page, which shows the keyboard module's knobs.
     dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs").create();
     dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs").replaceWithText ("page:1\n");
-
-    AaxLibrary library (Installed (VORNIX_PONTEVA));
-    Installed (VORNIX_PLUGIN_FILE);
-    HostInstance instance (library, library.Description().effects.at (0));
-    X11HostWindow window (display.getName(), 320, 200);
-    ASSERT_TRUE (window.isMapped());
-    X11ViewContainer container (display.getName(), window.getHandle());
-    AAX_IEffectGUI* gui = instance.OpenGUI (container);
-    ASSERT_NE (gui, nullptr);
+    ASSERT_NO_FATAL_FAILURE (openEditor());
 
     // The editor takes the pointer once it shows: middle C's white key, near its front (the
     // bottom page shows the keyboard 356 px down and the key 550 px across), is drawn.
-    const juce::Point<int> whiteKey = window.getScreenPosition() + juce::Point<int> (550, 356 + 110);
-    ASSERT_TRUE (waitUntil ([&] { return display.takeScreenshot().getPixelAt (whiteKey.x, whiteKey.y).getBrightness() > 0.7f; },
-                            [&] { RunTimer (*gui, window, 10); }))
+    const juce::Point<int> whiteKey = window->getScreenPosition() + juce::Point<int> (550, 356 + 110);
+    ASSERT_TRUE (runTimerUntil ([&] { return display.takeScreenshot().getPixelAt (whiteKey.x, whiteKey.y).getBrightness() > 0.7f; }))
         << "the editor never showed";
 
     // The bend knob (parameter 114) of the keyboard module, at 48, 89 in the module that
     // lies 823 px down the instrument panel; the bottom page is scrolled 551 px under a
     // toolbar of 27 px. The knob is 46 by 39 px. Its value, without the host's help, is the
     // plug-in's own.
-    const double start = instance.ParameterValue ("114");
-    const juce::Point<int> knob = window.getScreenPosition() + juce::Point<int> (48 + 23, 27 + 823 + 89 - 551 + 19);
-    instance.Controller().TakeRequests();
+    const double start = instance->ParameterValue ("114");
+    const juce::Point<int> knob = window->getScreenPosition() + juce::Point<int> (48 + 23, 27 + 823 + 89 - 551 + 19);
+    instance->Controller().TakeRequests();
 
     // The press comes with the pointer's arrival, and only once: a press the plug-in lost
     // leaves the knob where it was and fails the test. The plug-in has seen the pointer
@@ -204,8 +230,7 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
     pointer.moveTo (knob);
     pointer.press();
     const juce::Point<int> popup = knob + juce::Point<int> (100, 35);
-    ASSERT_TRUE (waitUntil ([&] { return display.takeScreenshot().getPixelAt (popup.x, popup.y).getBrightness() > 0.7f; },
-                            [&] { RunTimer (*gui, window, 5); }))
+    ASSERT_TRUE (runTimerUntil ([&] { return display.takeScreenshot().getPixelAt (popup.x, popup.y).getBrightness() > 0.7f; }))
         << "the plug-in never showed the knob's value";
     // Dragged 32 px up and 40 or 41 px to the right: a knob that moves linearly rises by
     // 1/128 of its range for each pixel up, whatever the pixels across, so by a quarter. (A
@@ -218,19 +243,21 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
     waitUntil ([&] { return std::abs (held - expected) <= 1.0e-6; },
                [&] {
                    pointer.moveTo (knob + juce::Point<int> (40 + moves++ % 2, -32));
-                   RunTimer (*gui, window, 5);
-                   for (const auto& request : instance.DeliverAutomation())
+                   runTimerOnce();
+                   for (const auto& request : instance->DeliverAutomation())
                        if (request.parameter == "114" && request.kind == HostController::Request::SetValue)
                            held = request.value;
                });
     saveArtefact (display.takeScreenshot(), "ponteva-editor-knob-dragged.png");
 
     EXPECT_NEAR (held, expected, 1.0e-6) << "from " << start << (held < 0.0 ? ": the knob never moved, the press was lost" : "");
-    EXPECT_NEAR (instance.ParameterValue ("114"), held, 1.0e-6);
+    EXPECT_NEAR (instance->ParameterValue ("114"), held, 1.0e-6);
 
+    // The release ends the gesture: the knob's value goes from the screen.
     pointer.release();
-    RunTimer (*gui, window, 20);
-    instance.CloseGUI();
+    EXPECT_TRUE (runTimerUntil ([&] { return display.takeScreenshot().getPixelAt (popup.x, popup.y).getBrightness() <= 0.7f; }))
+        << "the knob's value stays after the release";
+    closeEditor();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "presets/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 #include "vst/SoundMeasures.h"
 #include "X11ViewContainer.h"   // last: Xlib's macros would clash with JUCE's headers
 
@@ -217,13 +218,13 @@ TEST_F (PontevaWithVst3, ShowsTheInstrumentsEditorInTheHostsViewAndRemovesItInOr
         ASSERT_NE (gui, nullptr);
         EXPECT_EQ (probe->editors, 1);
 
-        // The host's timer serves the instrument's run loop, which draws it.
-        for (int tick = 0; tick < 60; ++tick)
-        {
-            gui->TimerWakeup();
-            window.drain();
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
+        // The host's timer serves the instrument's run loop, which sizes the view and shows
+        // the editor in it.
+        waitUntil ([&] { return ! container.sizes.empty() && childWindows (display.getName(), window.getHandle()) == 1; },
+                   [&] {
+                       gui->TimerWakeup();
+                       window.drain();
+                   });
 
         AAX_Point size;
         ASSERT_EQ (gui->GetViewSize (&size), AAX_SUCCESS);
@@ -234,6 +235,14 @@ TEST_F (PontevaWithVst3, ShowsTheInstrumentsEditorInTheHostsViewAndRemovesItInOr
         EXPECT_EQ (container.sizes.back().vert, size.vert);
         EXPECT_EQ (childWindows (display.getName(), window.getHandle()), 1);
 
+        // Shown once the view's corner holds the ground the instrument's editor paints.
+        const auto corner = window.getScreenPosition() + juce::Point<int> (10, 10);
+        EXPECT_TRUE (waitUntil ([&] { return display.takeScreenshot().getPixelAt (corner.x, corner.y) == juce::Colour (0xff20303a); },
+                                [&] {
+                                    gui->TimerWakeup();
+                                    window.drain();
+                                }))
+            << "the instrument's editor is not drawn";
         saveArtefact (display.takeScreenshot(), artefact);
 
         // The view leaves, forgets its frame and goes; the frame goes last.

@@ -27,13 +27,9 @@ protected:
     void open (ISoundMapSupport& support)
     {
         browser = std::make_unique<CPresetBrowser> (&support);
-        window = std::make_unique<juce::DocumentWindow> ("Rorer URO", juce::Colours::white, juce::DocumentWindow::closeButton);
-        window->setUsingNativeTitleBar (true);
-        window->setContentNonOwned (browser.get(), true);
-        window->setTopLeftPosition (20, 50);
-        window->setVisible (true);
-        ASSERT_TRUE (pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && browser->isShowing(); }));
-        pumpUntil ([] { return false; }, 300);
+        ASSERT_TRUE (showInWindow (*browser, window));
+        // Clicks go to the map once it has taken its zoom (the zoom slider tells it by a message).
+        ASSERT_TRUE (runQueuedMessages());
     }
 
     /** Closes the window for good, the browser with it, as the toolbar does. */
@@ -42,8 +38,6 @@ protected:
         window.reset();
         browser.reset();
     }
-
-    void wait (int milliseconds) { pumpUntil ([] { return false; }, milliseconds); }
 
     juce::Image screenshot (const juce::String& name)
     {
@@ -97,7 +91,6 @@ TEST_F (BrowserInStore, ListClickLoadsThatPresetOnceAndTheSoundChanges)
     browser->actionListenerCallback ("SL");
     auto& list = browser->getList();
     ASSERT_TRUE (pumpUntil ([&] { return list.isShowing(); }));
-    wait (500);
     int row = 0;
 
     while (row < list.getNumRows() && list.getRows()[(size_t) row]->type == first.type)
@@ -105,11 +98,18 @@ TEST_F (BrowserInStore, ListClickLoadsThatPresetOnceAndTheSoundChanges)
 
     ASSERT_LT (row, 15) << "a row of another type in view";
     auto& rows = list.getTable();
+    // The row is clicked once the list shows it.
+    ASSERT_TRUE (pumpUntil ([&] {
+        auto* shown = rows.getComponentForRowNumber (row);
+        return shown != nullptr && shown->isShowing();
+    }));
     const auto* chosen = list.getRows()[(size_t) row];
     ASSERT_TRUE (dragThrough (rows, { rows.getRowPosition (row, true).getCentre() }, [&] { return ! counting.loads.empty(); }));
     ASSERT_TRUE (pumpUntil ([&] { return ! counting.loads.empty(); }));
 
-    wait (100);
+    // The click's press and release have both been handled: a second load would be asked
+    // for by then, and done by the messages queued.
+    ASSERT_TRUE (runQueuedMessages());
     EXPECT_EQ (std::vector<int> { chosen->id }, counting.loads) << "one load";
     EXPECT_EQ (chosen, browser->getCurrentEntry());
     EXPECT_EQ (instrument->getPresetNameById (chosen->id).toStdString(), currentPresetName());
@@ -160,7 +160,7 @@ TEST_F (BrowserInStore, MorphPadNeedsTwoSnapshotsThenADragMovesTheSoundBetweenFo
     browser->actionListenerCallback ("SMo");
     auto& pad = browser->getMorpher();
     ASSERT_TRUE (pad.isVisible());
-    wait (300);
+    ASSERT_TRUE (runQueuedMessages());
     screenshot ("browser-morph-pad.png");
 
     // A press by the North snapshot sounds mostly like it; a drag to the South one moves the sound.
@@ -189,7 +189,21 @@ TEST_F (BrowserInStore, MorphPadNeedsTwoSnapshotsThenADragMovesTheSoundBetweenFo
 TEST_F (BrowserInStore, ClosingTheWindowAndUnloadingWhileTheMapBuildsAndAMorphIsHeldFaultsNothing)
 {
     buildMap();
-    open (*instrument);
+    // The build's walk stays in its first preset until it is asked to stop: however slow the
+    // machine, the window closes while the build's worker is under way.
+    test::CountingSoundMap walk (*instrument);
+    std::atomic<bool> walking { false };
+    walk.onLoad = [&] (int) {
+        // The presets the test chooses load on the message thread.
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            return;
+
+        walking = true;
+        test::waitUntil ([] { return juce::Thread::currentThreadShouldExit(); }, [] {});
+    };
+    // The walk's instrument outlives the build, also when the test stops early.
+    const juce::ScopeGuard closeFirst { [this] { close(); } };
+    open (walk);
     const auto sources = entriesOfDifferentTypes (browser->getMap().getTable(), 2);
     ASSERT_EQ (2u, sources.size());
     browser->selectPreset (sources[0]);
@@ -204,12 +218,14 @@ TEST_F (BrowserInStore, ClosingTheWindowAndUnloadingWhileTheMapBuildsAndAMorphIs
     ASSERT_TRUE (pad.isMorphing());
     browser->getMap().startRebuild();
     ASSERT_NE (nullptr, browser->getMap().getBuilder());
-    wait (300);
+    ASSERT_TRUE (pumpUntil ([&] { return walking.load(); }, 60000)) << "the build's walk does not start";
+    EXPECT_GT (instrument->getProcessLock()->load(), 0) << "the walk holds the instrument's counter";
 
     close();
     EXPECT_EQ (0, instrument->getProcessLock()->load()) << "the build's worker stopped and gave the counter back";
+    // Whatever the build asked of the message thread before it stopped runs now.
+    ASSERT_TRUE (runQueuedMessages());
     EXPECT_EQ (0, editor().closeRequests) << "no callback of the build ran";
-    wait (200);
 
     unloadInstrument();
     createInstrument();

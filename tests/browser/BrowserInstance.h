@@ -2,6 +2,7 @@
 
 #include "editor/ScreenPointer.h"
 #include "support/MessagePump.h"
+#include "support/SettledWindow.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -142,6 +144,37 @@ protected:
         return waitUntil (done, [this] { uiThread->dispatchPending(); }, std::chrono::milliseconds (timeoutMilliseconds));
     }
 
+    /** Shows the content in a window of its own, as the toolbar's window holds the browser,
+        once the window manager has put it where JUCE has it at the content's size: clicks
+        then land where the test aims them. */
+    ::testing::AssertionResult showInWindow (juce::Component& content, std::unique_ptr<juce::DocumentWindow>& window)
+    {
+        window = std::make_unique<juce::DocumentWindow> ("Rorer URO", juce::Colours::white, juce::DocumentWindow::closeButton);
+        window->setUsingNativeTitleBar (true);
+        window->setContentNonOwned (&content, true);
+        window->setTopLeftPosition (20, 50);
+        const auto size = window->getBounds();
+        window->setVisible (true);
+
+        if (! pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && content.isShowing(); }))
+            return ::testing::AssertionFailure() << "the window is not shown";
+
+        if (! settleAtSize (display, *window, size.getWidth(), size.getHeight(), [this] (auto& done) { return pumpUntil (done, 60000); }))
+            return ::testing::AssertionFailure() << "the window is not placed at its size " << size.toString() << " but at "
+                                                 << window->getBounds().toString();
+
+        return ::testing::AssertionSuccess();
+    }
+
+    /** Runs the messages queued by now: what the message thread was asked to do (a click's
+        work, a worker's report) has been done. False when they never run. */
+    bool runQueuedMessages()
+    {
+        auto ran = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([ran] { *ran = true; });
+        return pumpUntil ([ran] { return ran->load(); });
+    }
+
     /**
         A user's drag with the pointer through points of a component (a click for one point).
         Each step waits until the component has seen it, and a press it never saw is given
@@ -179,10 +212,12 @@ protected:
                 continue;
             }
 
+            // Each step once JUCE has seen the pointer there.
             for (auto& p : points)
             {
-                pointer.moveTo (c.localPointToGlobal (p));
-                pumpUntil ([] { return false; }, 60);
+                const auto onScreen = c.localPointToGlobal (p);
+                pointer.moveTo (onScreen);
+                pumpUntil ([&] { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == onScreen; });
             }
 
             pointer.release();

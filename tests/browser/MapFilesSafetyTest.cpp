@@ -189,3 +189,40 @@ TEST (PngPicture, DecodesWhatJuceWritesAndRefusesWhatIsTooLargeFromItsHeader)
     EXPECT_FALSE (decodePngPicture (bytes, 4, why).isValid());
     EXPECT_TRUE (why.contains ("cannot be decoded")) << why;
 }
+
+TEST_F (MapFilesSafety, APictureIsShownUpTo2048PixelsASideEachSideCheckedOnItsOwn)
+{
+    // Whole pictures, as JUCE writes them, each decodable: only the size cap tells those
+    // shown from those refused. The map's picture is 1024 a side; twice that is the most
+    // shown, in either direction alone and in both.
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        juce::Rectangle<int> shown;   // empty: refused
+    };
+    const Case cases[] = {
+        { "2048 x 1", pngPicture (2048, 1), { 2048, 1 } },
+        { "2049 x 1", pngPicture (2049, 1), {} },
+        { "1 x 2048", pngPicture (1, 2048), { 1, 2048 } },
+        { "1 x 2049", pngPicture (1, 2049), {} },
+        { "2048 x 2048", pngPicture (2048, 2048), { 2048, 2048 } },
+        { "a tall narrow picture, 1 x 100,000", pngPicture (1, 100000), {} },
+        { "a wide flat picture, 100,000 x 1", pngPicture (100000, 1), {} },
+        { "a picture of height 0", withHeaderSize (pngPicture (64, 48), 64, 0), {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instrument.storeFolder().deleteRecursively();
+        test::writeMapCache (instrument, { test::mapEntry (1001001, 1, 100.0f, 100.0f, "Pad") });
+        ASSERT_TRUE (instrument.backgroundFile().replaceWithData (c.bytes.data(), c.bytes.size()));
+        log.messages.clear();
+
+        const CPresetMapComponent map (&instrument);
+        EXPECT_EQ (c.shown.toString(), map.getBackground().getBounds().toString());
+        EXPECT_EQ (1, map.getTable().size()) << "the presets are shown all the same";
+        EXPECT_EQ (c.shown.isEmpty() ? 1 : 0, log.messages.size()) << log.messages.joinIntoString ("\n");
+    }
+}

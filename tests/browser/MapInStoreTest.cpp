@@ -31,18 +31,7 @@ struct Loader final : IPresetSelector
 class MapInStore : public test::BrowserInstance
 {
 protected:
-    /** The map in a window of its own, shown. */
-    void show (CPresetMapComponent& map)
-    {
-        window = std::make_unique<juce::DocumentWindow> ("Rorer URO", juce::Colours::white, juce::DocumentWindow::closeButton);
-        window->setUsingNativeTitleBar (true);
-        window->setContentNonOwned (&map, true);
-        window->setTopLeftPosition (20, 50);
-        window->setVisible (true);
-        ASSERT_TRUE (pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && map.isShowing(); }));
-        pumpUntil ([] { return false; }, 300);
-    }
-
+    /** The map's window while a test shows it. */
     std::unique_ptr<juce::DocumentWindow> window;
 };
 
@@ -78,7 +67,7 @@ TEST_F (MapInStore, ClickOnADotLoadsThatPresetAndTheSoundChanges)
     Loader loader (*instrument);
     map->setPresetSelector (&loader);
     map->setZoom (0.5f);
-    show (*map);
+    ASSERT_TRUE (showInWindow (*map, window));
 
     const auto& first = map->getTable()[0];
     instrument->selectPresetById (first.id);

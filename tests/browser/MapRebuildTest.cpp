@@ -172,8 +172,9 @@ TEST_F (MapRebuild, RightButtonOffersTheRebuildWhichAsksFirst)
     EXPECT_EQ (2, question->getNumButtons());
 
     // Cancel: nothing is built.
+    // The answer reaches the map by a message of the box's.
     question->triggerButtonClick ("Cancel");
-    pumpUntil ([] { return false; }, 300);
+    ASSERT_TRUE (test::runQueuedMessages());
     EXPECT_EQ (nullptr, map->getBuilder());
     EXPECT_TRUE (instrument.loadedIds.empty());
     EXPECT_EQ (0, selector.reports);
@@ -200,7 +201,8 @@ TEST_F (MapRebuild, FinishedBuildSaysSoThenClosesTheWindow)
     done->triggerButtonClick ("OK");
     ASSERT_TRUE (pumpUntil ([this] { return selector.reports == 1; }));
     EXPECT_EQ (nullptr, selector.window) << "the window and the map in it are gone";
-    pumpUntil ([] { return false; }, 200);
+    // The worker has gone: whatever it asked of the message thread has been queued by now.
+    ASSERT_TRUE (test::runQueuedMessages());
     EXPECT_EQ (1, selector.reports);
 }
 
@@ -242,8 +244,9 @@ TEST_F (MapRebuild, MapThatGoesWhileItsBuildRunsStopsTheBuildFirst)
     EXPECT_EQ (1, loadedThen) << "the worker stopped at its next preset";
     EXPECT_EQ (0, instrument.getProcessCounter()) << "the audio plays again";
 
-    // Nothing the build left behind runs on a map that has gone.
-    pumpUntil ([] { return false; }, 500);
+    // Nothing the build left behind runs on a map that has gone: the worker stopped with
+    // the window, so what it asked of the message thread has been queued by now.
+    ASSERT_TRUE (test::runQueuedMessages());
     EXPECT_EQ (loadedThen, loads.load());
     EXPECT_EQ (0, selector.reports);
     EXPECT_EQ (nullptr, test::currentAlert());

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "PluginMessageLoop.h"
+#include "support/WaitUntil.h"
 #include "vstgui.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -26,6 +29,21 @@ struct HostThreadMessages
             messages.dispatchPending();
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         } while (std::chrono::steady_clock::now() < end);
+    }
+
+    /** Runs JUCE's messages until done holds; false when it never does. */
+    bool runUntil (const std::function<bool()>& done)
+    {
+        return waitUntil (done, [this] { messages.dispatchPending(); });
+    }
+
+    /** Runs JUCE's messages until those queued by now have run: what was asked of the
+        message thread (an asynchronous call, a modal result) has been done. */
+    bool runQueued()
+    {
+        auto ran = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([ran] { *ran = true; });
+        return runUntil ([ran] { return ran->load(); });
     }
 
     vst2::PluginMessageLoop loop;

@@ -154,7 +154,8 @@ protected:
     void TearDown() override
     {
         host.reset();
-        runHostFor (100);
+        // What the window's going asked of the host's message thread.
+        runQueuedMessages();
         if (instance != nullptr)
             instance->releaseResources();
         instance.reset();

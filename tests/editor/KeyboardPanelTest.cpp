@@ -310,18 +310,20 @@ TEST_F (KeyboardPanelOnScreen, TheHiddenZoneShowsTheVersionWithoutWaitingForIt)
 
     press (CPoint (773 + 40, FrameFixture::kToolbar + 10 + 17));
     release (CPoint (773 + 40, FrameFixture::kToolbar + 10 + 17));
-    fixture.juce->runFor (100);
 
     juce::AlertWindow* box = nullptr;
-    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-            box = alert;
+    fixture.juce->runUntil ([&] {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                box = alert;
+        return box != nullptr;
+    });
     ASSERT_NE (nullptr, box) << "the click returned at once and the box is up";
     EXPECT_EQ (juce::String ("Vornix2"), box->getName());
     EXPECT_EQ (juce::String ("Vornix2. ") + text, box->getDescription());
     EXPECT_EQ (1, box->getNumButtons());
     box->exitModalState (0);
-    fixture.juce->runFor (50);
+    fixture.juce->runUntil ([] { return juce::TopLevelWindow::getNumTopLevelWindows() == 0; });
     EXPECT_EQ (0, juce::TopLevelWindow::getNumTopLevelWindows());
 }
 

@@ -55,9 +55,11 @@ protected:
         return newest != &frame->getComponent() ? newest : nullptr;
     }
 
-    /** Presses keys in the newest pop-up, one after the other, then runs JUCE's messages.
-        (A pop-up closes itself once no window of the process has the keyboard focus,
-        which JUCE checks only while its messages run: the keys go in before that.) */
+    /** Presses keys in the newest pop-up, one after the other, the last of them closing
+        the menu, then runs JUCE's messages until the menu has closed and what its closing
+        queued has run. (A pop-up closes itself once no window of the process has the
+        keyboard focus, which JUCE checks only while its messages run: the keys go in before
+        that.) */
     void press (std::initializer_list<int> keys)
     {
         for (int key : keys)
@@ -66,7 +68,8 @@ protected:
             ASSERT_NE (nullptr, popup);
             popup->keyPressed (juce::KeyPress (key));
         }
-        juce->runFor (200);
+        EXPECT_TRUE (juce->runUntil ([this] { return ! root->isOpen() && newestPopup() == nullptr; })) << "the menu stays open";
+        EXPECT_TRUE (juce->runQueued());
     }
 
     VirtualDisplay display;
@@ -116,7 +119,9 @@ TEST_F (OptionMenus, AMenuRemovedWhileOpenIsClosedAndForgotten)
     root->takeFocus();
     ASSERT_TRUE (root->isOpen());
     frame->removeView (root);
-    juce->runFor (200);
+    // The pop-up goes by a message; a choice it reported would be queued by then.
+    EXPECT_TRUE (juce->runUntil ([this] { return newestPopup() == nullptr; }));
+    EXPECT_TRUE (juce->runQueued());
     EXPECT_TRUE (listener.controls.empty());
     EXPECT_EQ (nullptr, newestPopup());
 }

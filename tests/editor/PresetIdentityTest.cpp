@@ -125,17 +125,38 @@ protected:
         return *screenPointer;
     }
 
+    /** Where a point of a component is on the screen, as the X server has the component's
+        window: JUCE may not have heard yet where the window manager put it. */
+    juce::Point<int> onScreen (const juce::Component& c, juce::Point<int> at)
+    {
+        auto* top = c.getTopLevelComponent();
+
+        if (auto* peer = top->getPeer())
+            if (const auto shown = display.getWindow ((unsigned long) peer->getNativeHandle()))
+                return shown->bounds.getPosition() + top->getLocalPoint (&c, at);
+
+        return c.localPointToGlobal (at);
+    }
+
     /** A click of the user's pointer at a point of a component, and the wait for its
-        effect; a click whose effect never shows is given again, as a user would on a loaded
-        machine, up to attempts times. */
+        effect. The press comes once the component has seen the pointer arrive, the release
+        once it has seen the press; a click whose effect never shows is given again, as a
+        user would on a loaded machine, up to attempts times. */
     bool clickAt (const juce::Component& c, juce::Point<int> at, const std::function<bool()>& effect, int attempts = 3)
     {
         for (int attempt = 0; attempt < attempts; ++attempt)
         {
-            pointer().moveTo (c.localPointToGlobal (at));
-            waitFor ([] { return false; }, 100);
+            // A click seen late has its effect late, and may have taken the component away.
+            if (effect())
+                return true;
+
+            pointer().moveTo (onScreen (c, at));
+
+            if (! waitFor ([&] { return c.isMouseOver (true); }, 7000))
+                continue;
+
             pointer().press();
-            waitFor ([] { return false; }, 60);
+            waitFor ([&] { return c.isMouseButtonDown (true) || effect(); }, 7000);
             pointer().release();
 
             if (waitFor (effect, 7000))
@@ -161,22 +182,19 @@ protected:
         {
             window = &showEditorWindow();
             window->setTopLeftPosition (40, 960);
-            ASSERT_TRUE (waitFor ([this] { return window->getScreenPosition().y == 960; }));
+            ASSERT_TRUE (waitUntilSettled (*window, window->getWidth(), window->getHeight()) && window->getScreenPosition().y == 960) << "the editor's window is not moved";
         }
         ASSERT_TRUE (clickToolbar (CRect (662, 1, 699, 23), [this] { return toolbar->getSoundMapWindow() != nullptr; }));
         ASSERT_TRUE (waitFor ([this] { return browser() != nullptr && browser()->isShowing() && display.findWindow ("Rorer URO").has_value(); }));
 
-        // The window manager frames the window and moves it: clicks wait until it stays put.
-        for (juce::Point<int> place; place != toolbar->getSoundMapWindow()->getScreenPosition();)
-        {
-            place = toolbar->getSoundMapWindow()->getScreenPosition();
-            waitFor ([] { return false; }, 300);
-        }
+        // The window manager frames the window and moves it by its frame; clicks wait until
+        // it has.
+        const auto id = (unsigned long) toolbar->getSoundMapWindow()->getPeer()->getNativeHandle();
+        ASSERT_TRUE (waitFor ([&] { return display.isFramed (id); })) << "the window manager does not frame the browser's window";
 
         // The whole map in view.
         auto& fit = browser()->getZoomButton (3);
         ASSERT_TRUE (clickAt (fit, fit.getLocalBounds().getCentre(), [this] { return browser()->getMap().getZoom() == 0.5f; }));
-        waitFor ([] { return false; }, 200);
     }
 
     CPresetBrowser* browser()
@@ -328,8 +346,9 @@ TEST_F (PresetIdentity, ARebuildOfTheMapEndedOrCancelledLeavesTheSoundBeingEdite
         auto& map = browser()->getMap();
         // The right button's press opens the menu where the pointer is (its release there
         // would choose nothing, as the menu takes a release so soon for none).
-        pointer().moveTo (map.localPointToGlobal (juce::Point<int> (60, 60)));
-        waitFor ([] { return false; }, 200);
+        const juce::Point<int> menuPlace (60, 60);
+        pointer().moveTo (onScreen (map, menuPlace));
+        ASSERT_TRUE (waitFor ([&] { return map.isMouseOver (true) && map.getMouseXYRelative() == menuPlace; }));
         map.mouseDown (mouseAt (map, 60.0f, 60.0f, juce::ModifierKeys::rightButtonModifier));
         ASSERT_TRUE (waitFor ([] { return popupMenu() != nullptr; }));
         auto* menu = popupMenu();

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vornix::test {
@@ -641,20 +642,32 @@ TEST_F (Toolbar, NamesWiderThanTheirFieldsReadFromTheirFirstCharacter)
     writeStore ({ { "Mine", false, { { "Default_SubBank", { "Default_Preset_With_Long_Name_1", "Pad" } } } } });
     ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
     juce::Component& window = showEditorWindow();
-    const juce::Image toolbarPicture = display.takeScreenshot (window.getScreenBounds().withHeight (VornakToolbar::height));
-    saveArtefact (toolbarPicture, "toolbar-long-names.png");
 
     // The names that do not fit end in an ellipsis inside their fields (their starts are
-    // the drawing context's to keep); the short one is whole.
+    // the drawing context's to keep); the short one is whole. They are read once the
+    // screen shows all three.
     const std::pair<long, bool> fields[] = { { T::kBankName, false }, { T::kSubBankName, true }, { T::kPresetName, true } };
-    for (const auto& [tag, cut] : fields)
-    {
+    const auto nameIn = [this] (const juce::Image& picture, long tag) {
         CRect field;
         control (tag)->getViewSize (field);
-        const auto [end, ellipsis] = textEnd (toolbarPicture, { field.left, field.top, field.width(), field.height() },
-                                              [] (juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 100; });
-        EXPECT_EQ (cut, ellipsis) << tag;
-        EXPECT_LE (end, field.right) << tag;
+        return std::pair { field, textEnd (picture, { field.left, field.top, field.width(), field.height() },
+                                           [] (juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 100; }) };
+    };
+    juce::Image toolbarPicture;
+    EXPECT_TRUE (waitUntil ([&] {
+        toolbarPicture = display.takeScreenshot (window.getScreenBounds().withHeight (VornakToolbar::height));
+        return std::all_of (std::begin (fields), std::end (fields), [&] (const auto& f) {
+            const auto [field, text] = nameIn (toolbarPicture, f.first);
+            return text.first > field.left;
+        });
+    }, [this] { pumpMessages (4); })) << "the names are not drawn";
+    saveArtefact (toolbarPicture, "toolbar-long-names.png");
+
+    for (const auto& [tag, cut] : fields)
+    {
+        const auto [field, text] = nameIn (toolbarPicture, tag);
+        EXPECT_EQ (cut, text.second) << tag;
+        EXPECT_LE (text.first, field.right) << tag;
     }
 }
 

@@ -6,7 +6,9 @@
 #include "VornakToolbar.h"
 #include "presets/StoreFixture.h"
 #include "support/MessagePump.h"
+#include "support/SettledWindow.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -181,15 +183,25 @@ protected:
     }
 
     /** Puts the open editor's window on the screen at (40, 40), where menus and windows
-        it opens stand over it; returns it. */
+        it opens stand over it; returns it once the window manager has put it there. */
     juce::Component& showEditorWindow()
     {
         juce::Component& window = editor().getFrame()->getComponent();
+        const auto size = window.getBounds();
         window.addToDesktop (0);
         window.setTopLeftPosition (40, 40);
         window.setVisible (true);
-        pumpMessages (300);
+        EXPECT_TRUE (waitUntilSettled (window, size.getWidth(), size.getHeight()))
+            << "the editor's window is not placed at its size " << size.toString() << " but at " << window.getBounds().toString();
         return window;
+    }
+
+    /** Runs JUCE's messages and the editor's ticks until the window manager shows the
+        top-level window where JUCE has it, at the size given; false when it never does. */
+    bool waitUntilSettled (juce::Component& window, int width, int height)
+    {
+        return settleAtSize (display, window, width, height,
+                             [this] (auto& done) { return waitUntil (done, [this] { pumpMessages (4); }); });
     }
 
     VornixEditor& editor() { return vornix->editor(); }

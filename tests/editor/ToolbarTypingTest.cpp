@@ -11,11 +11,13 @@
 #include "support/WaitUntil.h"
 
 #include <X11/X.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 namespace vornix::test {
@@ -109,6 +111,20 @@ protected:
         field is closed again afterwards. */
     void typeInto (long tag, const std::function<void()>& typing, NameEnding ending)
     {
+        typeIntoAndLeave (tag, typing, [this, ending] {
+            switch (ending)
+            {
+                case NameEnding::returnKey: user.typeKey (XK_Return); break;
+                case NameEnding::escapeKey: user.typeKey (XK_Escape); break;
+                case NameEnding::clickElsewhere: clickAt ({ toolbarSpots::nothing.x, toolbarSpots::nothing.y }); break;
+            }
+        });
+    }
+
+    /** Clicks a name field, types into it and leaves it as `leaving` does; the field is
+        closed again afterwards. */
+    void typeIntoAndLeave (long tag, const std::function<void()>& typing, const std::function<void()>& leaving)
+    {
         auto* edit = dynamic_cast<ToolbarTextEdit*> (control (tag));
         ASSERT_NE (nullptr, edit);
         CRect rect;
@@ -120,12 +136,7 @@ protected:
         // A user's click comes a moment after the typing: a host that keeps the keyboard has
         // handed the typed keys on by then.
         idle();
-        switch (ending)
-        {
-            case NameEnding::returnKey: user.typeKey (XK_Return); break;
-            case NameEnding::escapeKey: user.typeKey (XK_Escape); break;
-            case NameEnding::clickElsewhere: clickAt ({ toolbarSpots::nothing.x, toolbarSpots::nothing.y }); break;
-        }
+        leaving();
         EXPECT_TRUE (idleUntil ([edit] { return ! edit->isEditing(); })) << "the field stays open";
         // The menus and the title follow at the next tick.
         idle();
@@ -200,6 +211,56 @@ TEST_F (TypedNames, AClickedNameTakesTheTypedKeysUntilReturnEscapeOrAClickElsewh
 {
     ASSERT_NO_FATAL_FAILURE (openInHost());
     renameEverything();
+}
+
+TEST_F (TypedNames, ANameIsTakenWhenTheKeyboardGoesToAnotherProgramsWindow)
+{
+    ASSERT_NO_FATAL_FAILURE (openInHost());
+
+    // Another program's window, below the host's, clear of it.
+    X11HostWindow other (display.getName(), 240, 120);
+    ASSERT_TRUE (other.isMapped());
+    const juce::Point<int> otherPlace (100, host->getScreenPosition().y + VornixEditor::pageHeight + hostMargin + 80);
+    // Asked again now and then: the window manager may drop a request while it places the
+    // window itself.
+    bool placed = false;
+    for (int attempt = 0; attempt < 5 && ! placed; ++attempt)
+    {
+        display.moveWindow ((unsigned long) reinterpret_cast<std::uintptr_t> (other.getHandle()), otherPlace.x, otherPlace.y);
+        placed = waitUntil ([&] { return other.getScreenPosition() == otherPlace; }, [&] { other.drain(); idle(); }, std::chrono::seconds (5));
+    }
+    ASSERT_TRUE (placed) << "the other window stays at " << other.getScreenPosition().toString();
+
+    struct Way
+    {
+        const char* what;
+        const char* typed;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        { "the user clicks the other window", "Lead", [&] {
+             user.moveTo (otherPlace + juce::Point<int> (120, 60));
+             user.press();
+             user.release();
+         } },
+        { "the window manager hands it the keyboard", "Keys", [&] {
+             // As when a window opens over the host or the user switches windows by key.
+             Display* x = XOpenDisplay (display.getName().c_str());
+             ASSERT_NE (nullptr, x);
+             XSetInputFocus (x, (Window) reinterpret_cast<std::uintptr_t> (other.getHandle()), RevertToParent, CurrentTime);
+             XCloseDisplay (x);
+         } },
+    };
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.what);
+        typeIntoAndLeave (T::kPresetName, [&] { user.typeText (way.typed); }, way.leave);
+        EXPECT_EQ ("P1 B0 I0 " + std::string (way.typed), tree()[5]) << "the typed name is taken";
+        EXPECT_EQ (way.typed, shownName (T::kPresetName));
+        EXPECT_TRUE (contains (entriesOf (toolbar->getPresetMenu()), "[x] " + std::string (way.typed)));
+        EXPECT_TRUE (openBoxes().empty());
+    }
 }
 
 /** No window manager; the host keeps the keyboard for its window and hands the keys on. */

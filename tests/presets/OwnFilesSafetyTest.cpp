@@ -323,3 +323,77 @@ TEST_F (OwnFilesSafety, ControlMapFiles)
         EXPECT_NE ('d', kindAt ("control"));
     });
 }
+
+TEST_F (OwnFilesSafety, RunningMarker)
+{
+    // A process claims the first free number by creating and locking its running marker:
+    // whatever else stands by the first marker's name is no process's claim. It is not
+    // followed (a link's target is neither created nor locked), it stays as it was, and the
+    // process takes the next number.
+    int number = -1, running = -1;
+    test::runDamageTable (
+        test::linkAndDeviceDamages(), file ("running1"), outside, [&] { writeDataFolder(); },
+        [&] {
+            UserPresetStore store (*paths);
+            number = store.getPresetManager()->getInstanceNumber();
+            running = store.getPresetManager()->countRunningInstances();
+        },
+        [&] (const FileDamage&) {
+            EXPECT_EQ (2, number) << "what stands by the first marker's name was claimed";
+            EXPECT_EQ (1, running) << "only the process's own marker counts";
+            EXPECT_NE ('f', kindAt ("running1"));
+            EXPECT_NE ('-', kindAt ("running1")) << "what stood there stays";
+            EXPECT_EQ ('-', kindAt ("running2")) << "the process's own marker goes with it";
+            expectStoreAndMapsKept();
+        });
+}
+
+TEST_F (OwnFilesSafety, MapFilesNestedDeeperThan32AreRefused)
+{
+    // A map the product would read, with elements it ignores nested below it to the depth
+    // given: the map's own elements nest 4 deep, and the reader takes no file deeper than
+    // 32, however far below the cap in force a parser could go.
+    const auto deepMap = [] (int depth) {
+        std::string text = "<?xml version=\"1.0\"?>\n<map name=\"Deep\" id=\"5\"><map name=\"map\"><control type=\"cc\" id=\"9\">"
+                           "<entry param=\"1\" min=\"0\" max=\"1\"/></control></map>";
+
+        for (int i = 1; i < depth; ++i)
+            text += "<x>";
+
+        for (int i = 1; i < depth; ++i)
+            text += "</x>";
+
+        return text + "</map>\n";
+    };
+
+    test::CapturingLogger log;
+
+    for (const int depth : { 4, 31, 32, 33, 34, 300, 3000, 3201 })
+    {
+        SCOPED_TRACE (depth);
+        writeDataFolder();
+        writeBytes ("control/Deep.xml", deepMap (depth));
+        log.messages.clear();
+
+        auto repository = ControlMapRepositoryHolder::getInstance();
+        repository->setFolder (file ("control"));
+        const bool read = repository->getConfigurationNames().contains ("Deep");
+        const auto logged = log.messages.joinIntoString ("\n");
+
+        EXPECT_EQ (depth <= 32, read) << logged;
+        EXPECT_EQ (depth <= 32 ? 0 : 1, log.messages.size()) << logged;
+
+        if (depth > 32)
+        {
+            EXPECT_TRUE (logged.contains ("Deep.xml") && logged.contains ("its elements nest deeper than 32, at line 2")) << logged;
+        }
+
+        repository = {};
+        expectStoreAndMapsKept();
+
+        if (depth > 32)
+        {
+            EXPECT_EQ (deepMap (depth), readBytes ("control/Deep.xml")) << "a map not read is never overwritten";
+        }
+    }
+}

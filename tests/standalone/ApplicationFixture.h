@@ -11,6 +11,7 @@
 #include "presets/TestFolders.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 
 // JUCE names the effect record AEffect: take fst under that name too.
 #include <pluginterfaces/vst2.x/aeffect.h>
@@ -22,6 +23,7 @@
 namespace standalone::test {
 
 using vornix::test::pumpMessagesUntil;
+using vornix::test::runQueuedMessages;
 using vornix::test::VirtualDisplay;
 using vornix::test::WindowInfo;
 
@@ -174,7 +176,10 @@ protected:
         return std::make_unique<RecordingVornixFactory> (file);
     }
 
-    static bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 15000)
+    /** Runs the message loop until done holds, for as long as a machine loaded far past its
+        cores may take (the time is spent only when the test fails anyway). */
+    static bool pumpUntil (const std::function<bool()>& done,
+                           int timeoutMilliseconds = (int) std::chrono::milliseconds (vornix::test::patientWait).count())
     {
         return pumpMessagesUntil (done, timeoutMilliseconds);
     }
@@ -208,12 +213,6 @@ protected:
         }
 
         return false;
-    }
-
-    /** Runs the message loop for a while, whatever happens. */
-    static void pumpFor (int milliseconds)
-    {
-        pumpMessagesUntil ([] { return false; }, milliseconds);
     }
 
     VirtualDisplay display;

@@ -197,7 +197,7 @@ TEST_F (ApplicationTest, TheFirstRunShowsItsWindowCentredAndTheCloseButtonStores
     EXPECT_EQ (centred, window->bounds);
     EXPECT_EQ (size, run->getMainWindow()->getLocalBounds());
     // The plug-in's own window lies where the editor does: below the toolbar.
-    EXPECT_TRUE (pumpUntil ([&] { return pluginWindowPlace (display.getName(), *run->getMainWindow(), *run->getEditor()) == juce::Point<int> (0, toolbarHeight); }, 5000))
+    EXPECT_TRUE (pumpUntil ([&] { return pluginWindowPlace (display.getName(), *run->getMainWindow(), *run->getEditor()) == juce::Point<int> (0, toolbarHeight); }))
         << "the plug-in's window is not below the toolbar";
 
     display.requestClose (window->id);
@@ -231,6 +231,58 @@ TEST_F (ApplicationTest, AStoredPositionOffEveryScreenIsBroughtBackOnScreen)
         const auto window = shownWindow ("Vornix2", centred);
         ASSERT_TRUE (window.has_value());
         EXPECT_EQ (centred, window->bounds);
+        run.finish();
+    }
+}
+
+TEST_F (ApplicationTest, AStoredPositionIsKeptOnlyWhenItLiesOnTheScreenBothAcrossAndDown)
+{
+    // Stored positions on the screen across but off it down (or the other way), and near
+    // every edge of the screen, just inside and just outside the margin in which the user
+    // reaches the title bar.
+    constexpr int margin = MainWindow::reachableCorner;
+    constexpr int right = VirtualDisplay::width - margin, bottom = VirtualDisplay::height - margin;
+
+    struct Case
+    {
+        juce::Point<int> stored;
+        bool kept;
+    };
+    const Case cases[] = {
+        { { 100, 99999 }, false },   { { 100, -5000 }, false },  { { 99999, 100 }, false },   { { -5000, 100 }, false },
+        { { right - 1, 100 }, true }, { { right, 100 }, false },  { { 100, bottom - 1 }, true }, { { 100, bottom }, false },
+        { { -margin, 100 }, true },  { { -margin - 1, 100 }, false }, { { 100, -margin }, true }, { { 100, -margin - 1 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored.toString().toStdString());
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"windowX\" val=\""
+                                        + juce::String (c.stored.x) + "\"/>\n  <VALUE name=\"windowY\" val=\"" + juce::String (c.stored.y)
+                                        + "\"/>\n</PROPERTIES>\n");
+
+        ApplicationRun run (std::make_unique<PluginWithEditorFactory>());
+        ASSERT_NE (nullptr, run->getMainWindow());
+        const auto centred = VirtualDisplay::centred (expectedWindowSize (run->getEditor()));
+        // Where the application put the window, before the window manager had a say.
+        const auto put = run->getMainWindow()->getScreenPosition();
+
+        if (c.kept)
+        {
+            EXPECT_EQ (c.stored.toString(), put.toString()) << "a position on the screen is kept";
+            const auto window = shownWindow ("Vornix2");
+            ASSERT_TRUE (window.has_value());
+            EXPECT_NE (centred.toString(), window->bounds.toString());
+        }
+        else
+        {
+            EXPECT_EQ (centred.getPosition().toString(), put.toString()) << "a position off the screen is not";
+            const auto window = shownWindow ("Vornix2", centred);
+            ASSERT_TRUE (window.has_value());
+            EXPECT_EQ (centred.toString(), window->bounds.toString());
+        }
+
         run.finish();
     }
 }
@@ -272,7 +324,8 @@ TEST_F (ApplicationTest, TheStoredKnobModeReachesThePluginOnceBeforeTheWindowSho
         const KnobModeRequest expected { vornixRequestIndex, c.sent };
         EXPECT_EQ (std::vector<KnobModeRequest> { expected }, requests);
         pumpUntil ([&] { return requests.size() >= 2; });
-        pumpFor (200);
+        // A third request would be on its way by a message queued by now.
+        ASSERT_TRUE (runQueuedMessages());
         EXPECT_EQ (std::vector<KnobModeRequest> (2, expected), requests);
         EXPECT_EQ (juce::String (c.shown), run.toolbar()->getKnobModeBox()->getText());
 
@@ -316,8 +369,9 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
         EXPECT_EQ (2, manualDevice (run)->getActiveOutputChannels().countNumberOfSetBits());
         rate = manualDevice (run)->getCurrentSampleRate();
         bufferSize = manualDevice (run)->getCurrentBufferSizeSamples();
-        // With a device open, its rows too.
-        pumpFor (100);
+        // With a device open, its rows too, once the selector has heard of the device by a
+        // message.
+        ASSERT_TRUE (runQueuedMessages());
         expectLaidOutInFull (*panel);
         EXPECT_NE (nullptr, findButtonNamed (panel->getSelector(), "Show advanced settings..."));
         // A loaded window manager can hand the new dialog the keyboard focus late, and a key
@@ -342,7 +396,7 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
         EXPECT_NEAR (440.0, out.strongestFrequencyFrom (0.3), 3.0);
 
         auto* meter = run.toolbar()->getCpuMeter();
-        EXPECT_TRUE (pumpUntil ([&] { return meter->getLoad() > 0.0; }, 2000));
+        EXPECT_TRUE (pumpUntil ([&] { return meter->getLoad() > 0.0; }));
 
         // The click reaches the application through the message loop, which a loaded machine
         // runs late: the sound is looked at once the application has heard it.

@@ -163,11 +163,23 @@ bool JackMidiKeyboard::connect (const std::string& input)
 
 bool JackMidiKeyboard::send (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
+    return sendTogether ({ { status, data1, data2, 0 } });
+}
+
+bool JackMidiKeyboard::sendTogether (const std::vector<TimedMidiMessage>& batch)
+{
     const std::uint32_t w = written.load (std::memory_order_relaxed);
-    if (w - sent.load (std::memory_order_acquire) >= capacity)
+    if (w - sent.load (std::memory_order_acquire) + batch.size() > capacity)
         return false;
-    messages[w % capacity].store ((std::uint32_t) status << 16 | (std::uint32_t) data1 << 8 | data2, std::memory_order_relaxed);
-    written.store (w + 1, std::memory_order_release);
+    for (std::uint32_t i = 0; i < batch.size(); ++i)
+    {
+        const auto& m = batch[i];
+        messages[(w + i) % capacity].store ((std::uint64_t) m.offset << 32 | (std::uint64_t) m.status << 16 | (std::uint64_t) m.data1 << 8
+                                                | m.data2,
+                                            std::memory_order_relaxed);
+    }
+    // Published at once: the cycle that takes one takes all.
+    written.store (w + (std::uint32_t) batch.size(), std::memory_order_release);
     return true;
 }
 
@@ -181,12 +193,13 @@ int JackMidiKeyboard::process (unsigned int frames, void* arg)
     std::uint32_t next = keyboard.sent.load (std::memory_order_relaxed);
     for (; next != end; ++next)
     {
-        const std::uint32_t message = keyboard.messages[next % capacity].load (std::memory_order_relaxed);
+        const std::uint64_t message = keyboard.messages[next % capacity].load (std::memory_order_relaxed);
         const jack_midi_data_t bytes[3] = { (jack_midi_data_t) (message >> 16), (jack_midi_data_t) (message >> 8),
                                             (jack_midi_data_t) message };
-        jack_midi_event_write (buffer, 0, bytes, 3);
+        jack_midi_event_write (buffer, std::min ((jack_nframes_t) (message >> 32), (jack_nframes_t) frames - 1), bytes, 3);
     }
     keyboard.sent.store (next, std::memory_order_release);
+    keyboard.cycles.fetch_add (1, std::memory_order_release);
     return 0;
 }
 

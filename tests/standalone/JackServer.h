@@ -75,8 +75,16 @@ private:
     double sampleRate = 0.0;
 };
 
+/** A three-byte MIDI message and where it lies in the JACK cycle that carries it. */
+struct TimedMidiMessage
+{
+    std::uint8_t status = 0, data1 = 0, data2 = 0;
+    /** Frames from the cycle's start. */
+    std::uint32_t offset = 0;
+};
+
 /** A JACK client with one MIDI output port, "out", as a keyboard plugged into JACK: what
-    send() is given goes out at the start of the next cycle. */
+    send() is given goes out in the next cycle. */
 class JackMidiKeyboard
 {
 public:
@@ -91,8 +99,19 @@ public:
     /** Connects the keyboard's output to the input port (full name). */
     bool connect (const std::string& input);
 
-    /** Queues a three-byte message; false when eight are waiting already. */
+    /** Queues a three-byte message for the start of the next cycle; false when the queue
+        has no room. */
     bool send (std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+
+    /** Queues messages to go out together, in the next cycle, each at its offset (in the
+        order given, offsets rising, within a period); false when the queue has no room. */
+    bool sendTogether (const std::vector<TimedMidiMessage>& messages);
+
+    /** How many cycles the keyboard has run. */
+    std::uint32_t getCycles() const noexcept { return cycles.load (std::memory_order_acquire); }
+
+    /** How many messages have gone out. */
+    std::uint32_t getSent() const noexcept { return sent.load (std::memory_order_acquire); }
 
 private:
     static constexpr std::uint32_t capacity = 8;
@@ -100,8 +119,9 @@ private:
 
     jack_client_t* client = nullptr;
     jack_port_t* output = nullptr;
-    std::atomic<std::uint32_t> messages[capacity] {};
-    std::atomic<std::uint32_t> written { 0 }, sent { 0 };
+    /** Each: the offset in the upper 32 bits, the bytes in the lower 24. */
+    std::atomic<std::uint64_t> messages[capacity] {};
+    std::atomic<std::uint32_t> written { 0 }, sent { 0 }, cycles { 0 };
 };
 
 } // namespace standalone::test

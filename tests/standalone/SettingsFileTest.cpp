@@ -167,3 +167,64 @@ TEST_F (SettingsFileTest, ADamagedFileIsReadAsNoneAndWaitedOnByNothing)
                 EXPECT_EQ (2, SettingsFile (expected).getIntValue (settingsKeys::knobMode));
         });
 }
+
+TEST_F (SettingsFileTest, XmlNestedDeeperThan32IsReadAsNone)
+{
+    // The device setup nests 5 deep as the application writes it, nested as an element or
+    // held as text in a value; the file is read as long as its XML nests no deeper than 32,
+    // however far below the cap in force a parser could go.
+    const auto nested = [] (int depth, const char* open, const char* close, const char* quote) {
+        std::string text = std::string (open) + "DEVICESETUP deviceType=" + quote + "ALSA" + quote + close;
+        for (int i = 1; i < depth; ++i)
+            text += std::string (open) + "x" + close;
+        for (int i = 1; i < depth; ++i)
+            text += std::string (open) + "/x" + close;
+        return text + open + "/DEVICESETUP" + close;
+    };
+
+    struct Form
+    {
+        const char* what;
+        std::function<std::string (int depth)> file;
+        int referencesPerLevel; ///< Past 256 in one value the file is refused for those first.
+    };
+    const Form forms[] = {
+        { "an element",
+          [&] (int depth) {
+              // PROPERTIES and VALUE above the setup.
+              return "<PROPERTIES>\n<VALUE name=\"knobmode\" val=\"2\"/>\n<VALUE name=\"audioSetup\">" + nested (depth - 2, "<", ">", "\"")
+                     + "</VALUE>\n</PROPERTIES>\n";
+          },
+          0 },
+        { "a value's text",
+          [&] (int depth) {
+              return "<PROPERTIES>\n<VALUE name=\"knobmode\" val=\"2\"/>\n<VALUE name=\"audioSetup\" val=\"" + nested (depth, "&lt;", "&gt;", "&quot;")
+                     + "\"/>\n</PROPERTIES>\n";
+          },
+          4 },
+    };
+
+    for (const auto& form : forms)
+        for (const int depth : { 5, 31, 32, 33, 34, 300, 3000 })
+        {
+            SCOPED_TRACE (std::string (form.what) + " " + std::to_string (depth) + " deep");
+            dataHome.deleteRecursively();
+            ASSERT_TRUE (expected.getParentDirectory().createDirectory());
+            ASSERT_TRUE (expected.replaceWithText (form.file (depth)));
+
+            testing::internal::CaptureStderr();
+            const SettingsFile settings (expected);
+            const auto reported = testing::internal::GetCapturedStderr();
+            const auto setup = settings.getXmlValue (settingsKeys::audioSetup);
+
+            EXPECT_EQ (depth <= 32 ? 2 : 0, settings.getIntValue (settingsKeys::knobMode, 0));
+            EXPECT_EQ (depth <= 32, setup != nullptr && setup->hasTagName ("DEVICESETUP"));
+            EXPECT_EQ (depth <= 32, reported.empty()) << reported;
+
+            if (depth > 32)
+            {
+                const auto reason = form.referencesPerLevel * depth > 256 ? "more than 256 character references" : "nest deeper than 32";
+                EXPECT_NE (std::string::npos, reported.find (reason)) << reported;
+            }
+        }
+}

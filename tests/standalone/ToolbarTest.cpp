@@ -22,6 +22,7 @@ bool operator== (const CommandEvent& a, const CommandEvent& b) { return a.id == 
 
 using namespace standalone;
 using vornix::test::pumpMessagesUntil;
+using vornix::test::runQueuedMessages;
 
 namespace {
 
@@ -203,8 +204,8 @@ TEST_F (ToolbarTest, ClicksAndChoicesBecomeCommands)
 {
     const auto toolbar = makeToolbar (1000);
     CommandRecorder application;
-    // The selection made while the toolbar was set up is announced first.
-    pumpMessagesUntil ([] { return false; }, 50);
+    // The selection made while the toolbar was set up is announced first, by a message.
+    ASSERT_TRUE (runQueuedMessages());
     toolbar->addListener (&application);
 
     const auto clickAndWait = [&] (juce::Button* button) {

@@ -2,8 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace juce {
@@ -25,6 +27,16 @@ inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMil
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
 
     return done();
+}
+
+/** Dispatches this thread's JUCE messages until those queued by now have run: what the
+    message thread was asked to do (an asynchronous call, a broadcast) has been done. False
+    when they do not run within the time given. */
+inline bool runQueuedMessages (int timeoutMilliseconds = 60000)
+{
+    auto ran = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([ran] { *ran = true; });
+    return pumpMessagesUntil ([ran] { return ran->load(); }, timeoutMilliseconds);
 }
 
 /**

@@ -315,6 +315,22 @@ std::optional<WindowInfo> VirtualDisplay::getWindow (unsigned long id) const
     return describe (asDisplay (display), (Window) id);
 }
 
+bool VirtualDisplay::isFramed (unsigned long window) const
+{
+    auto* d = asDisplay (display);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool framed = XGetWindowProperty (d, (Window) window, XInternAtom (d, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                                            &type, &format, &count, &left, &data) == Success && count == 4;
+
+    if (data != nullptr)
+        XFree (data);
+
+    return framed;
+}
+
 void VirtualDisplay::requestClose (unsigned long window) const
 {
     auto* d = asDisplay (display);

@@ -76,6 +76,10 @@ public:
     /** Where the window is now, or nothing when it is gone. */
     std::optional<WindowInfo> getWindow (unsigned long id) const;
 
+    /** True once the window manager has framed the top-level window (it has told the
+        window the size of its frame). */
+    bool isFramed (unsigned long window) const;
+
     /** Does what the window manager's close button does: asks the window to close. */
     void requestClose (unsigned long window) const;
 
