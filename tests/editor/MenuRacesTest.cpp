@@ -45,16 +45,6 @@ const char* nameOf (Order order)
     return order == Order::unread ? "unread" : order == Order::read ? "read with the menu open" : "at once";
 }
 
-/** The pop-up menu opened last on the screen (JUCE's menu window), or null. */
-juce::Component* newestMenuWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (juce::Component* window = desktop.getComponent (i); window->getName() == "menu" && window->isShowing())
-            return window;
-    return nullptr;
-}
-
 /** The entry of an open menu window that shows this text (as its item describes itself to
     assistive technologies), or null. */
 juce::Component* entryOf (juce::Component* menuWindow, const std::string& text)

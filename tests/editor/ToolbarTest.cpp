@@ -25,16 +25,6 @@ namespace {
 
 using T = VornakToolbar;
 
-/** The pop-up menu opened last on the screen (JUCE's menu window), or null. */
-juce::Component* newestMenuWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (juce::Component* window = desktop.getComponent (i); window->getName() == "menu" && window->isShowing())
-            return window;
-    return nullptr;
-}
-
 /** The entries of an open pop-up menu as it shows them to the user, read as its items
     describe themselves to assistive technologies: "-" for a separator, "name >" for an
     entry that opens a menu, "[x] " before a ticked entry. */

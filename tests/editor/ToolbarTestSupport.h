@@ -31,6 +31,16 @@ struct OwnDisplay
     VirtualDisplay display;
 };
 
+/** The pop-up menu opened last on the screen (JUCE's menu window), or null. */
+inline juce::Component* newestMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (juce::Component* window = desktop.getComponent (i); window->getName() == "menu" && window->isShowing())
+            return window;
+    return nullptr;
+}
+
 /** The entries of a menu as a user reads them: "-" for a separator, "name >" for an entry
     that opens a menu, "[x] " before a ticked entry. */
 inline std::vector<std::string> entriesOf (const COptionMenu* menu)
