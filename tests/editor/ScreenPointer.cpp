@@ -63,6 +63,20 @@ void ScreenPointer::typeKey (unsigned long keySymbol)
     typeChord ({ keySymbol });
 }
 
+void ScreenPointer::holdKey (unsigned long keySymbol)
+{
+    Display* d = asDisplay (display);
+    XTestFakeKeyEvent (d, XKeysymToKeycode (d, (KeySym) keySymbol), True, CurrentTime);
+    done();
+}
+
+void ScreenPointer::letGoOfKey (unsigned long keySymbol)
+{
+    Display* d = asDisplay (display);
+    XTestFakeKeyEvent (d, XKeysymToKeycode (d, (KeySym) keySymbol), False, CurrentTime);
+    done();
+}
+
 void ScreenPointer::typeChord (const std::vector<unsigned long>& keySymbols)
 {
     Display* d = asDisplay (display);
