@@ -77,6 +77,16 @@ void ScreenPointer::letGoOfKey (unsigned long keySymbol)
     done();
 }
 
+void ScreenPointer::stopRepeating (unsigned long keySymbol)
+{
+    Display* d = asDisplay (display);
+    XKeyboardControl control {};
+    control.key = XKeysymToKeycode (d, (KeySym) keySymbol);
+    control.auto_repeat_mode = AutoRepeatModeOff;
+    XChangeKeyboardControl (d, KBKey | KBAutoRepeatMode, &control);
+    done();
+}
+
 void ScreenPointer::typeChord (const std::vector<unsigned long>& keySymbols)
 {
     Display* d = asDisplay (display);

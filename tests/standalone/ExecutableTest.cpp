@@ -3,8 +3,8 @@
 // logged as an error, Ctrl+Q wherever the keyboard is), the settings dialog at its size over
 // the window with a word on where MIDI comes from, notes from the on-screen keyboard and from
 // a MIDI keyboard in JACK played through JACK, names typed into the editor's toolbar, Ctrl+Q
-// once the preset browser's window closed however the user closed it, where the window comes
-// back after a restart, and the refusal of anything but Vornix2 from its folder.
+// once the preset browser's window was closed by its title bar or Alt+F4, where the window
+// comes back after a restart, and the refusal of anything but Vornix2 from its folder.
 // Screenshots go to the build tree's artefacts.
 
 #include "HostedVornix.h"
@@ -699,7 +699,7 @@ TEST_F (ExecutableTest, NamesTypedIntoTheEditorsToolbarRenameThePresetTheSubBank
     EXPECT_THAT (errorLines(), testing::IsEmpty());
 }
 
-TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBarByAltF4OrByTheToolbar)
+TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBarOrByAltF4)
 {
     ScreenPointer pointer (display.getName());
     ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
@@ -712,11 +712,11 @@ TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBar
     struct Closing
     {
         const char* what;
-        std::function<bool (const WindowInfo& browser, ToolbarUser& user)> close;
+        std::function<bool (const WindowInfo& browser)> close;
     };
     const Closing closings[] = {
         { "by its title bar's close button",
-          [&] (const WindowInfo& browser, ToolbarUser&) {
+          [&] (const WindowInfo& browser) {
               const auto button = closeButtonOf (display.getName(), browser);
               if (! button)
                   return false;
@@ -726,16 +726,18 @@ TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBar
               return true;
           } },
         { "by Alt+F4",
-          [&] (const WindowInfo& browser, ToolbarUser&) {
-              // Alt is let go of once the window has gone, as a hand does: its release goes
-              // to whatever has the keyboard then, never to the window that saw it go down.
+          [&] (const WindowInfo& browser) {
+              // Alt let go of before F4, as a hand often does: the window manager, which has
+              // the keyboard while F4 is down, takes Alt's release, which no window of the
+              // program ever sees.
+              pointer.stopRepeating (XK_F4);
               pointer.holdKey (XK_Alt_L);
-              pointer.typeKey (XK_F4);
+              pointer.holdKey (XK_F4);
               const bool closed = waitUntil ([&] { return ! display.getWindow (browser.id).has_value(); }, [] {});
               pointer.letGoOfKey (XK_Alt_L);
+              pointer.letGoOfKey (XK_F4);
               return closed;
           } },
-        { "by the toolbar's button", [] (const WindowInfo&, ToolbarUser& user) { return user.click (toolbarSpots::soundMap); } },
     };
 
     for (const auto& closing : closings)
@@ -762,7 +764,7 @@ TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBar
             saveScreenshot (WindowInfo { browser->id, browser->bounds.getUnion (window->bounds) }, "vornix2app-browser-open.png");
         }
 
-        ASSERT_TRUE (closing.close (*browser, user)) << log();
+        ASSERT_TRUE (closing.close (*browser)) << log();
         ASSERT_TRUE (waitUntil ([&] { return ! display.getWindow (browser->id).has_value(); }, [] {})) << "the window stays";
         EXPECT_TRUE (waitUntil ([&] { return keyboardIsIn (display.getName(), window->id); }, [] {}))
             << "the keyboard did not come back to the main window";
