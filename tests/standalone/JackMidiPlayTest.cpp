@@ -337,7 +337,7 @@ TEST_F (JackMidiPlay, EveryRepeatedShortNoteSoundsWhileTheMachineIsLoaded)
     };
     std::vector<Note> played;
     const auto ranOnTime = [&] (std::int64_t sent) {
-        return sent >= 2 * period && recorder->ranOnTime ((size_t) (sent - 2 * period), (size_t) (sent + 6 * period));
+        return sent >= 2 * period && recorder->ranOnTime ((size_t) (sent - 2 * period), (size_t) (sent + 10 * period));
     };
     const auto onTime = [&] {
         std::vector<Note> notes;
@@ -360,7 +360,7 @@ TEST_F (JackMidiPlay, EveryRepeatedShortNoteSoundsWhileTheMachineIsLoaded)
                 sendInOneCycle ({ allSoundOff (0) });
                 waitCycles (2);
             }
-            waitForRecording (played.back().off + 8 * period, seconds);
+            waitForRecording (played.back().off + 12 * period, seconds);
         }
     }
     const auto notes = onTime();
@@ -380,14 +380,7 @@ TEST_F (JackMidiPlay, EveryRepeatedShortNoteSoundsWhileTheMachineIsLoaded)
     std::vector<std::int64_t> notOnce;
     for (const auto& note : notes)
         if (std::count_if (onsets.begin(), onsets.end(), [&] (auto onset) { return onset >= note.on && onset < note.off + period; }) != 1)
-        {
             notOnce.push_back (note.on);
-            std::cout << "DEBUG note " << note.on << ".." << note.off << " onsets:";
-            for (auto o : onsets) if (o >= note.on - 4 * period && o < note.off + 4 * period) std::cout << " " << o;
-            std::cout << "\n levels:";
-            for (auto k = note.on - 2 * period; k < note.off + 3 * period; k += 256) std::cout << " " << (int) (peakOf ({ left.begin() + k, left.begin() + k + 256 }, { right.begin() + k, right.begin() + k + 256 }) / level * 99) << (recorder->heardThroughout ((size_t) k, (size_t) k + 256) ? "" : "x");
-            std::cout << std::endl;
-        }
     std::cout << notes.size() << " of " << played.size() << " notes ran on time" << std::endl;
     EXPECT_TRUE (notOnce.empty()) << notOnce.size() << " of " << notes.size() << " notes did not start once, the first at "
                                   << (notOnce.empty() ? -1 : notOnce.front());

@@ -123,10 +123,9 @@ std::int64_t JackRecorder::positionOf (std::uint32_t frame) const
 
 bool JackRecorder::heardThroughout (size_t from, size_t to) const
 {
-    const size_t end = std::min (to, written.load (std::memory_order_acquire));
-    if (from >= end)
+    if (from >= to || to > written.load (std::memory_order_acquire))
         return false;
-    for (size_t cycle = from / period; cycle <= (end - 1) / period; ++cycle)
+    for (size_t cycle = from / period; cycle <= (to - 1) / period; ++cycle)
         if (heardCycles[cycle] == 0)
             return false;
     return true;
