@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 
 namespace vornix::resources {
@@ -227,10 +228,13 @@ std::vector<PictureEntry> readResourceTable (const std::string& path)
 std::vector<PictureEntry> parseResourceTable (const std::string& text, const std::string& path)
 {
     std::vector<PictureEntry> table;
+    std::set<std::string> ids;
     for (const TableRow& row : parseTable (text, path))
     {
         PictureEntry entry;
         entry.id = row.text ("id");
+        if (! ids.insert (entry.id).second)
+            row.fail ("id", "picture " + entry.id + " is given twice");
         entry.width = row.number ("width");
         entry.height = row.number ("height");
         entry.frames = row.number ("frames");

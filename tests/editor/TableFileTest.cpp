@@ -91,7 +91,7 @@ TEST (PanelLayout, ReadsKindsPanelsAndGroupsAndRefusesAnyItDoesNotKnowSayingWher
     const std::string header = "panel\tkind\tdescriptor\tid\tamount\tmodule\tlabel\tx\ty\tcolour\tgroups\tlegend\n";
     const auto rows = parsePanelLayout (header + "synth\tmodin\t2\t235\t70\tT1\t-\t1\t2\t-\tTE\t-\n"
                                                  + "keyboard\thitzone\t-\t0\t-\tKeys\t-\t3\t4\t-\t-\t-\n",
-                                        "p.tsv");
+                                        "p.tsv", widgetDescriptorTables());
     ASSERT_EQ (2u, rows.size());
     EXPECT_EQ (Panel::synth, rows[0].panel);
     EXPECT_EQ (LayoutKind::modulationInput, rows[0].kind);
@@ -119,7 +119,7 @@ TEST (PanelLayout, ReadsKindsPanelsAndGroupsAndRefusesAnyItDoesNotKnowSayingWher
     {
         try
         {
-            parsePanelLayout (header + "keyboard\tkeyboard\t-\t-1\t-\tKeys\t-\t0\t0\t-\t-\t-\n" + c.row, "p.tsv");
+            parsePanelLayout (header + "keyboard\tkeyboard\t-\t-1\t-\tKeys\t-\t0\t0\t-\t-\t-\n" + c.row, "p.tsv", widgetDescriptorTables());
             ADD_FAILURE() << c.row << " parsed";
         }
         catch (const std::runtime_error& e)
@@ -167,7 +167,7 @@ TEST (TableWords, EveryTableReadsItsWordsIntoWhatTheyName)
     const auto layout = parsePanelLayout (jackLegend ("#saw@below") + "synth\tout\t0\t26\t-\tRing Mod\tOut\t1\t2\t1\t-\tOUT@62,191\n"
                                               + "synth\tslider\t1\t2\t-\tOSC1\t-\t144\t16\t-\t-\tCOARSE@inside\n"
                                               + "synth\tin\t1\t216\t-\tRing Mod\tAudio1\t73\t252\t-\t-\tIN 1\n",
-                                          "t");
+                                          "t", widgetDescriptorTables());
     ASSERT_EQ (4u, layout.size());
     EXPECT_EQ ((Legend { "", Waveform::saw, LegendPlace::below, 0, 0 }), layout[0].legend);
     EXPECT_EQ ((Legend { "OUT", std::nullopt, LegendPlace::at, 62, 191 }), layout[1].legend);
@@ -221,10 +221,10 @@ TEST (TableWords, EveryTableReadsItsWordsIntoWhatTheyName)
 
 TEST (TableWords, AWordTheTablesDoNotKnowStopsTheReaderNamingTheTableLineAndColumn)
 {
-    const auto layout = [] (const std::string& text, const std::string& path) { parsePanelLayout (text, path); };
+    const auto layout = [] (const std::string& text, const std::string& path) { parsePanelLayout (text, path, widgetDescriptorTables()); };
     const auto modules = [] (const std::string& text, const std::string& path) { parseModuleFrames (text, path); };
     const auto print = [] (const std::string& text, const std::string& path) { parsePanelTexts (text, path); };
-    const auto descriptors = [] (const std::string& text, const std::string& path) { parseDescriptorTables (text, path); };
+    const auto descriptors = [] (const std::string& text, const std::string& path) { parseDescriptorTables (text, path, pictureTable()); };
     const auto pictures = [] (const std::string& text, const std::string& path) { parseResourceTable (text, path); };
     const std::string families = "sources, filter, modulation, effects, utilities";
     struct Case
@@ -349,7 +349,8 @@ TEST (PictureGenerator, ATypoInAnyOfItsTablesStopsItAndWithItTheBuild)
 
 TEST (TableFile, TheTablesThePluginCarriesHoldEveryRowOfTheFiles)
 {
-    const DescriptorTables files = readDescriptorTables (tableFile ("Descriptors.tsv"));
+    const std::vector<PictureEntry> pictures = readResourceTable (tableFile ("Resources.tsv"));
+    const DescriptorTables files = readDescriptorTables (tableFile ("Descriptors.tsv"), pictures);
     const DescriptorTables& carried = widgetDescriptorTables();
     EXPECT_EQ (files.sliders.size(), carried.sliders.size());
     EXPECT_EQ (files.knobs.size(), carried.knobs.size());
@@ -360,11 +361,11 @@ TEST (TableFile, TheTablesThePluginCarriesHoldEveryRowOfTheFiles)
     EXPECT_EQ (files.knobs.at ("5").height, carried.knobs.at ("5").height);
     EXPECT_EQ (files.knobs.at ("5").invertedStrip, carried.knobs.at ("5").invertedStrip);
 
-    const auto layout = readPanelLayout (tableFile ("PanelLayout.tsv"));
+    const auto layout = readPanelLayout (tableFile ("PanelLayout.tsv"), files);
     ASSERT_FALSE (panelLayoutTable().empty());
     ASSERT_EQ (layout.size(), panelLayoutTable().size());
     EXPECT_EQ (layout.back().legend, panelLayoutTable().back().legend);
-    EXPECT_EQ (readResourceTable (tableFile ("Resources.tsv")).size(), pictureTable().size());
+    EXPECT_EQ (pictures.size(), pictureTable().size());
 }
 
 } // namespace
