@@ -2,8 +2,11 @@
 
 #include "TableFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 
 namespace vornix::resources {
 
@@ -24,7 +27,7 @@ const char* const tableWords[] = { "slider", "knob", "switch", "jack", "button" 
 static_assert (std::size (tableWords) == (std::size_t) Table::button + 1);
 
 /** The resource ids of the resource table's numbered pictures, which the descriptors' pictures
-    name. */
+    name, as the table writes them: the generator finds its pictures by that text. */
 class PictureIds
 {
 public:
@@ -32,7 +35,7 @@ public:
     {
         for (const PictureEntry& entry : pictures)
             if (entry.number() >= 0)
-                ids.insert (entry.number());
+                ids.insert (entry.id);
     }
 
     /** A picture column's resource id, which must be one of the resource table's. */
@@ -53,21 +56,42 @@ public:
 private:
     int known (const TableRow& row, const std::string& column, int id) const
     {
-        if (ids.count (id) == 0)
+        if (ids.count (std::to_string (id)) == 0)
             row.fail (column, "the resource table has no picture " + std::to_string (id));
         return id;
     }
 
-    std::set<long> ids;
+    std::set<std::string> ids;
 };
 
-/** Adds a table's row, which no earlier row of the table may give. */
+/** Whether a row is one the layout names by number, not by a word such as "learn". */
+bool isNumbered (const std::string& name)
+{
+    return ! name.empty() && std::isdigit ((unsigned char) name[0]) != 0;
+}
+
+/** The number of a table's rows that the layout names by number. */
+template <typename Geometry>
+std::size_t numberedRows (const std::map<std::string, Geometry>& table)
+{
+    return (std::size_t) std::count_if (table.begin(), table.end(), [] (const auto& row) { return isNumbered (row.first); });
+}
+
+/** Adds a table's row, which no earlier row of the table may give. The rows the layout names
+    by number run 0, 1, 2, ... in order: the editor makes its widgets' descriptors from them in
+    that order until one is missing, so a row after a gap would be one the layout could name
+    and the editor would not have. */
 template <typename Geometry>
 void add (std::map<std::string, Geometry>& table, const TableRow& row, Geometry geometry)
 {
     const std::string& name = row.text ("row");
-    if (! table.emplace (name, std::move (geometry)).second)
-        row.fail ("row", row.text ("table") + " " + name + " is given twice");
+    const std::string what = row.text ("table") + " " + name;
+    if (table.count (name) > 0)
+        row.fail ("row", what + " is given twice");
+    if (isNumbered (name))
+        if (const std::string next = std::to_string (numberedRows (table)); name != next)
+            row.fail ("row", what + " stands where " + row.text ("table") + " " + next + " is due: the rows run 0, 1, 2, ... in order");
+    table.emplace (name, std::move (geometry));
 }
 
 } // namespace
@@ -156,6 +180,8 @@ DescriptorTables parseDescriptorTables (const std::string& text, const std::stri
             }
         }
     }
+    if (tables.sliders.count ("learn") == 0)
+        throw std::runtime_error (path + ": the slider table has no row learn, which the MIDI-learn window's range sliders are drawn from");
     return tables;
 }
 

@@ -77,9 +77,10 @@ const Geometry& descriptorOf (const std::map<std::string, Geometry>& table, cons
 DescriptorTables readDescriptorTables (const std::string& path, const std::vector<PictureEntry>& pictures);
 
 /** The tables of Descriptors.tsv's text (path names it in errors). Throws on a malformed row,
-    on a row a table gives twice and on a picture that pictures (the resource table) does not
-    hold, naming the table, the line and the column: the picture generator reads the table so
-    at build time, so a mistyped picture stops the build. */
+    on a row a table gives twice, on a numbered row out of the order 0, 1, 2, ... and on a
+    picture that pictures (the resource table) does not hold, naming the table, the line and
+    the column, and on a table without the slider "learn", naming the table: the picture
+    generator reads the table so at build time, so a mistyped picture stops the build. */
 DescriptorTables parseDescriptorTables (const std::string& text, const std::string& path, const std::vector<PictureEntry>& pictures);
 
 } // namespace vornix::resources

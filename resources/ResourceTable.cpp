@@ -190,8 +190,8 @@ PictureArguments readArguments (const TableRow& row, PictureKind kind)
     const KindWords& words = kindWords[(int) kind];
     PictureArguments arguments;
     Keys given;
-    const std::string& field = row.text ("arguments");
-    for (std::size_t start = 0; field != "-" && start <= field.size();)
+    const std::string field = row.optionalText ("arguments");
+    for (std::size_t start = 0; ! field.empty() && start <= field.size();)
     {
         const std::size_t comma = std::min (field.find (',', start), field.size());
         const std::string item = field.substr (start, comma - start);

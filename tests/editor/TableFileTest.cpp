@@ -308,10 +308,13 @@ const std::string referredPictures = picturesHeader + "2002\t17\t13\t1\tkey\tsli
                                      + "4011\t24\t33\t2\tkey\ttoggle-bat\t-\ts\n"
                                      + "4500\t18\t16\t2\tkey\tcurve-button\t-\ts\n"
                                      + "9000\t19\t19\t1\tkey\tjack-bypass\t-\ts\n"
-                                     + "browser-fit\t20\t20\t2\talpha\tbrowser-button\ticon=fit\ts\n";
+                                     + "browser-fit\t20\t20\t2\talpha\tbrowser-button\ticon=fit\ts\n"
+                                     + "99000\t11\t7\t1\tkey\tlearn-handle\t-\ts\n"
+                                     + "99001\t22\t61\t1\topaque\tlearn-slot\t-\ts\n";
 const std::string referringDescriptors =
     "table\trow\tbackground\thandle\tshadow\twidth\theight\thandleWidth\thandleHeight\thandleX\thandleY\ttravel\tsteps\thorizontal\tclickSteps\n"
     "slider\t0\t-\t2002\t2003\t17\t81\t17\t13\t0\t0\t68\t0\tno\tno\n"
+    "slider\tlearn\t99001\t99000\t-\t22\t61\t16\t8\t5\t1\t52\t0\tno\tno\n"
     "table\trow\tstrip\twidth\theight\tframes\toverlay\tspringBack\tcircularAllowed\tinvertedStrip\tclickSteps\n"
     "knob\t0\t3001\t47\t38\t64\t3010\tno\tyes\tno\tno\n"
     + switchesHeader + "switch\t0\t4011\t24\t33\t2\t-\tyes\n"
@@ -387,29 +390,37 @@ TEST (TableReferences, AReferenceThatPointsNowhereStopsTheReaderNamingTheTableLi
         { problemOf (readDescriptors, replaced (referringDescriptors, "\t2002\t2003\t", "\t2002\t2093\t")),
           "t line 2, column shadow: the resource table has no picture 2093" },
         { problemOf (readDescriptors, replaced (referringDescriptors, "\t3001\t", "\t3091\t")),
-          "t line 4, column strip: the resource table has no picture 3091" },
+          "t line 5, column strip: the resource table has no picture 3091" },
         { problemOf (readDescriptors, replaced (referringDescriptors, "\t3010\t", "\t3019\t")),
-          "t line 4, column overlay: the resource table has no picture 3019" },
+          "t line 5, column overlay: the resource table has no picture 3019" },
         { problemOf (readDescriptors, replaced (referringDescriptors, "\t4011\t", "\t4911\t")),
-          "t line 6, column strip: the resource table has no picture 4911" },
+          "t line 7, column strip: the resource table has no picture 4911" },
         { problemOf (readDescriptors, replaced (referringDescriptors, "\t2\t-\tyes\n", "\t2\t4012\tyes\n")),
-          "t line 6, column overlay: the resource table has no picture 4012" },
+          "t line 7, column overlay: the resource table has no picture 4012" },
         { problemOf (readDescriptors, replaced (referringDescriptors, "jack\t0\t-\t", "jack\t0\t9002\t")),
-          "t line 8, column plugImage: the resource table has no picture 9002" },
+          "t line 9, column plugImage: the resource table has no picture 9002" },
         { problemOf (readDescriptors, replaced (referringDescriptors, "\t9000\n", "\t9001\n")),
-          "t line 8, column bypassImage: the resource table has no picture 9001" },
+          "t line 9, column bypassImage: the resource table has no picture 9001" },
         { problemOf (readDescriptors, replaced (referringDescriptors, "\t4500\t", "\t4050\t")),
-          "t line 10, column strip: the resource table has no picture 4050" },
+          "t line 11, column strip: the resource table has no picture 4050" },
         { problemOf (readDescriptors, replaced (referringDescriptors, "\t-1\t-\t-\n", "\t-1\t4501\t-\n")),
-          "t line 10, column overlay: the resource table has no picture 4501" },
+          "t line 11, column overlay: the resource table has no picture 4501" },
         { problemOf (readDescriptors, replaced (referringDescriptors, "\t-1\t-\t-\n", "\t-1\t-\t4514\n")),
-          "t line 10, column disabledImage: the resource table has no picture 4514" },
+          "t line 11, column disabledImage: the resource table has no picture 4514" },
         // A named picture is the preset browser's, never a widget's bitmap.
         { problemOf (readDescriptors, replaced (referringDescriptors, "\t2002\t", "\tbrowser-fit\t")),
           "t line 2, column handle: \"browser-fit\" is not a whole number" },
         // A descriptor a table gives twice, which the layout could not tell apart.
         { problemOf (readDescriptors, replaced (referringDescriptors, knobRow, knobRow + knobRow)),
-          "t line 5, column row: knob 0 is given twice" },
+          "t line 6, column row: knob 0 is given twice" },
+        // A numbered row after a gap, which the editor, making its descriptors in order until
+        // a row is missing, would not have; and the row the MIDI-learn window draws from.
+        { problemOf (readDescriptors, replaced (referringDescriptors, knobRow, knobRow + replaced (knobRow, "knob\t0\t", "knob\t2\t"))),
+          "t line 6, column row: knob 2 stands where knob 1 is due: the rows run 0, 1, 2, ... in order" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\njack\t0\t", "\njack\t00\t")),
+          "t line 9, column row: jack 00 stands where jack 0 is due: the rows run 0, 1, 2, ... in order" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "slider\tlearn\t", "slider\tlearm\t")),
+          "t: the slider table has no row learn, which the MIDI-learn window's range sliders are drawn from" },
         // The layout's descriptors: each kind's table, and the kinds without one.
         { problemOf (readLayout, replaced (referringLayout, "\tknob\t0\t", "\tknob\t7\t")),
           "t line 2, column descriptor: the descriptors have no knob 7" },
@@ -436,7 +447,7 @@ TEST (TableReferences, AReferenceThatPointsNowhereStopsTheReaderNamingTheTableLi
           "t line 12, column descriptor: hitzone takes no descriptor" },
         // A picture the resource table gives twice, which a descriptor could not tell apart.
         { problemOf (readPictures, referredPictures + "2003\t17\t13\t1\tkey\tslider-shadow\torientation=v,style=steel\ts\n"),
-          "t line 10, column id: picture 2003 is given twice" },
+          "t line 12, column id: picture 2003 is given twice" },
     };
     for (const Case& c : cases)
         EXPECT_EQ (c.expected, c.problem);
@@ -546,8 +557,10 @@ TEST (PictureGenerator, AReferenceThatPointsNowhereStopsItAndWithItTheBuild)
           "column bypassImage: the resource table has no picture 9000" },
         { "PanelLayout.tsv", "\nsynth\tslider\t3\t51\t", "\nsynth\tslider\t33\t51\t", "PanelLayout.tsv", "\nsynth\tslider\t3\t51\t",
           "column descriptor: the descriptors have no slider 33" },
-        { "Descriptors.tsv", "\nswitch\t10\t", "\nswitch\t13\t", "PanelLayout.tsv", "\tswitch\t10\t",
-          "column descriptor: the descriptors have no switch 10" },
+        { "Descriptors.tsv", "\nknob\t7\t", "\n#knob\t7\t", "PanelLayout.tsv", "\tknob\t7\t",
+          "column descriptor: the descriptors have no knob 7" },
+        { "Descriptors.tsv", "\nswitch\t10\t", "\nswitch\t13\t", "Descriptors.tsv", "\nswitch\t10\t",
+          "column row: switch 13 stands where switch 10 is due: the rows run 0, 1, 2, ... in order" },
     };
     for (const Case& c : cases)
     {
