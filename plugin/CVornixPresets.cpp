@@ -508,37 +508,37 @@ bool CVornix::findSaveTarget (int& bank, int& subBank, int& preset)
     return true;
 }
 
-int CVornix::savePreset (bool remakeWhatIsGone)
+StoreStatus CVornix::savePreset (bool remakeWhatIsGone)
 {
     return save (SaveKind::onto, {}, {}, remakeWhatIsGone);
 }
 
-int CVornix::saveAsNewPreset (int bank, int subBank)
+StoreStatus CVornix::saveAsNewPreset (int bank, int subBank)
 {
     const auto names = namesOf (bank, subBank);
-    return names[1].empty() ? entryGone : save (SaveKind::newPreset, names[0], names[1], true);
+    return names[1].empty() ? StoreStatus::gone : save (SaveKind::newPreset, names[0], names[1], true);
 }
 
-int CVornix::saveAsNewSubBank (int bank)
+StoreStatus CVornix::saveAsNewSubBank (int bank)
 {
     const auto names = namesOf (bank);
-    return names[0].empty() ? entryGone : save (SaveKind::newSubBank, names[0], {}, true);
+    return names[0].empty() ? StoreStatus::gone : save (SaveKind::newSubBank, names[0], {}, true);
 }
 
-int CVornix::saveAsNewBank()
+StoreStatus CVornix::saveAsNewBank()
 {
     return save (SaveKind::newBank, {}, {}, true);
 }
 
-int CVornix::save (SaveKind kind, const std::string& bankName, const std::string& subBankName, bool remakeWhatIsGone)
+StoreStatus CVornix::save (SaveKind kind, const std::string& bankName, const std::string& subBankName, bool remakeWhatIsGone)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
-        return 1;
+        return StoreStatus::filesFailed;
 
     // A save that renames nothing leaves the selection the names it had.
-    const auto refuse = [this] (int status) {
+    const auto refuse = [this] (StoreStatus status) {
         std::memcpy (selectedNames, previousNames, sizeof (selectedNames));
         return status;
     };
@@ -548,7 +548,7 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
     const PresetManager::StoreCommand command (*manager);
 
     if (! command.isHeld())
-        return refuse (PresetManager::storeBusy);
+        return refuse (StoreStatus::busy);
 
     const auto findIn = [manager] (const std::string& bank, const std::string& subBank, const std::string& preset) {
         auto banks = manager->read();
@@ -577,11 +577,11 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
     else if (kind == SaveKind::onto)
     {
         if (! remakeWhatIsGone)
-            return refuse (saveTargetGone);
+            return refuse (StoreStatus::gone);
 
         // Which of the banks held a preset of the "All" bank, a restored state may not tell.
         if (identityInAllBank && originBankName[0] == 0)
-            return refuse (entryGone);
+            return refuse (StoreStatus::gone);
 
         names[0] = identityInAllBank ? originBankName : previousNames[0];
         names[1] = previousNames[1];
@@ -595,9 +595,9 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
         // A new entry goes where the caller's names say, in the store as it now is: a bank or
         // sub-bank that another process deleted meanwhile is not made anew unasked.
         if ((kind == SaveKind::newPreset && target.subBank < 0) || (kind == SaveKind::newSubBank && target.bank < 0))
-            return refuse (entryGone);
+            return refuse (StoreStatus::gone);
 
-        int status = 0;
+        StoreStatus status = StoreStatus::ok;
 
         if (kind == SaveKind::newBank || target.bank < 0)
         {
@@ -612,8 +612,8 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
             status = manager->newPreset (names[2], target.bank, target.subBank);
         }
 
-        if (status != 0)
-            return refuse (status == PresetManager::storeFull || status == PresetManager::storeBusy ? status : 1);
+        if (status != StoreStatus::ok)
+            return refuse (status == StoreStatus::full || status == StoreStatus::busy ? status : StoreStatus::filesFailed);
 
         target = findIn (names[0], names[1], names[2]);
 
@@ -636,13 +636,13 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
 
         if (const Place taken = findIn (renamed[0], renamed[1], renamed[2]);
             (level == 0 ? taken.bank : level == 1 ? taken.subBank : taken.preset) >= 0)
-            return refuse (saveNameTaken);
+            return refuse (StoreStatus::nameTaken);
 
-        const int status = level == 0   ? manager->renameBank (renamed[0], target.bank)
-                           : level == 1 ? manager->renameSubBank (renamed[1], target.bank, target.subBank)
-                                        : manager->renamePreset (renamed[2], target.bank, target.subBank, target.preset);
+        const StoreStatus status = level == 0   ? manager->renameBank (renamed[0], target.bank)
+                                   : level == 1 ? manager->renameSubBank (renamed[1], target.bank, target.subBank)
+                                                : manager->renamePreset (renamed[2], target.bank, target.subBank, target.preset);
 
-        if (status != 0)
+        if (status != StoreStatus::ok)
             break;
 
         names[level] = renamed[level];
@@ -650,7 +650,7 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
     }
 
     if (target.preset < 0)
-        return 1;
+        return StoreStatus::filesFailed;
 
     const int status = writeParameterFile (target.bank, target.subBank, target.preset);
 
@@ -680,21 +680,21 @@ int CVornix::save (SaveKind kind, const std::string& bankName, const std::string
     composePresetPath (model.getProgram(), selectedNames[0], selectedNames[1], selectedNames[2]);
 
     if (status != CCPFileIO::ok)
-        return 1;
+        return StoreStatus::filesFailed;
 
     model.setEdited (false);
-    return 0;
+    return StoreStatus::ok;
 }
 
 //==============================================================================
 // Deleting
 
-int CVornix::deletePreset (int bank, int subBank, int preset, DeleteGuard guard)
+StoreStatus CVornix::deletePreset (int bank, int subBank, int preset, DeleteGuard guard)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
-        return entryGone;
+        return StoreStatus::gone;
 
     // What the user chose, by its names in the lists the menus showed; then, the store held,
     // where it stands now.
@@ -702,23 +702,23 @@ int CVornix::deletePreset (int bank, int subBank, int preset, DeleteGuard guard)
     const PresetManager::StoreCommand command (*manager);
 
     if (! command.isHeld())
-        return PresetManager::storeBusy;
+        return StoreStatus::busy;
 
     const Place at = findChosen (chosen, { bank, subBank, preset });
 
     if (at.preset < 0)
-        return entryGone;
+        return StoreStatus::gone;
 
     if (guard == DeleteGuard::keepLast && (! manager->isUserBank (at.bank) || manager->getPresetCount (at.bank, at.subBank) < 2))
-        return entryKept;
+        return StoreStatus::entryKept;
 
     Place named;
     const bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank
                           && named.bank == at.bank && named.subBank == at.subBank && named.preset == at.preset;
 
     // What a failed delete left, the store told as it read its folders again.
-    if (manager->deletePreset (at.bank, at.subBank, at.preset) != 0)
-        return 1;
+    if (manager->deletePreset (at.bank, at.subBank, at.preset) != StoreStatus::ok)
+        return StoreStatus::filesFailed;
 
     // Another preset: the selection was found again as the store told of the change.
     if (selected)
@@ -727,36 +727,36 @@ int CVornix::deletePreset (int bank, int subBank, int preset, DeleteGuard guard)
         selectPreset (0);
     }
 
-    return 0;
+    return StoreStatus::ok;
 }
 
-int CVornix::deleteSubBank (int bank, int subBank, DeleteGuard guard)
+StoreStatus CVornix::deleteSubBank (int bank, int subBank, DeleteGuard guard)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
-        return entryGone;
+        return StoreStatus::gone;
 
     const auto chosen = namesOf (bank, subBank);
     const PresetManager::StoreCommand command (*manager);
 
     if (! command.isHeld())
-        return PresetManager::storeBusy;
+        return StoreStatus::busy;
 
     const Place at = findChosen (chosen, { bank, subBank, -1 });
 
     if (at.subBank < 0)
-        return entryGone;
+        return StoreStatus::gone;
 
     if (guard == DeleteGuard::keepLast && (! manager->isUserBank (at.bank) || manager->getSubBankCount (at.bank) < 2))
-        return entryKept;
+        return StoreStatus::entryKept;
 
     Place named;
     const bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank
                           && named.bank == at.bank && named.subBank == at.subBank;
 
-    if (manager->deleteSubBank (at.bank, at.subBank) != 0)
-        return 1;
+    if (manager->deleteSubBank (at.bank, at.subBank) != StoreStatus::ok)
+        return StoreStatus::filesFailed;
 
     if (selected)
     {
@@ -766,26 +766,26 @@ int CVornix::deleteSubBank (int bank, int subBank, DeleteGuard guard)
         selectPreset (0);
     }
 
-    return 0;
+    return StoreStatus::ok;
 }
 
-int CVornix::deleteBank (int bank, DeleteGuard guard)
+StoreStatus CVornix::deleteBank (int bank, DeleteGuard guard)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
-        return entryGone;
+        return StoreStatus::gone;
 
     const auto chosen = namesOf (bank);
     const PresetManager::StoreCommand command (*manager);
 
     if (! command.isHeld())
-        return PresetManager::storeBusy;
+        return StoreStatus::busy;
 
     const Place at = findChosen (chosen, { bank, -1, -1 });
 
     if (at.bank < 0)
-        return entryGone;
+        return StoreStatus::gone;
 
     if (guard == DeleteGuard::keepLast)
     {
@@ -795,14 +795,14 @@ int CVornix::deleteBank (int bank, DeleteGuard guard)
             userBanks += manager->isUserBank (b) ? 1 : 0;
 
         if (! manager->isUserBank (at.bank) || userBanks < 2)
-            return entryKept;
+            return StoreStatus::entryKept;
     }
 
     Place named;
     const bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank && named.bank == at.bank;
 
-    if (manager->deleteBank (at.bank) != 0)
-        return 1;
+    if (manager->deleteBank (at.bank) != StoreStatus::ok)
+        return StoreStatus::filesFailed;
 
     if (selected)
     {
@@ -813,7 +813,7 @@ int CVornix::deleteBank (int bank, DeleteGuard guard)
         selectPreset (0);
     }
 
-    return 0;
+    return StoreStatus::ok;
 }
 
 //==============================================================================
@@ -907,7 +907,7 @@ int CVornix::importBankFile (CCPFileIO* file, ImportResult& result)
     const PresetManager::StoreCommand command (*manager);
 
     if (! command.isHeld())
-        return PresetManager::storeBusy;
+        return statusCode (StoreStatus::busy);
 
     bank->setName (manager->makeUniqueBankName (bank->getName()));
 
@@ -915,8 +915,8 @@ int CVornix::importBankFile (CCPFileIO* file, ImportResult& result)
     if ((status = bank->storeInUserFolders()) != 0)
         return status;
 
-    if ((status = manager->addBank (std::move (bank), false)) != 0)
-        return status;
+    if (const StoreStatus added = manager->addBank (std::move (bank), false); added != StoreStatus::ok)
+        return statusCode (added);
 
     manager->sortBanks();
     // Every instance, this one among them, finds its selection again by its names.

@@ -3,6 +3,7 @@
 #include "CCPFileIO.h"
 #include "ProductPaths.h"
 #include "StoreFolders.h"
+#include "StoreStatus.h"
 
 #include <algorithm>
 
@@ -124,7 +125,7 @@ int PresetBank::storeInUserFolders() const
     const int bankFolder = findFreeBankFolderNumber (paths);
 
     if (bankFolder >= maxBanks)
-        return -5;
+        return statusCode (StoreStatus::full);
 
     auto io = createFileIO (paths);
     const auto root = paths.getRootFolder();

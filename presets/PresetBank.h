@@ -75,7 +75,8 @@ public:
         every sub-bank and preset their folders, name files and parameter files (one
         "name value" line per parameter). The folder is put together aside and moved into
         place whole, so a failure leaves nothing of it in the store. Returns 0, the file
-        layer's code of the failure, or -5 when the store has no room for another bank.
+        layer's code of the failure, or statusCode (StoreStatus::full) when the store has no
+        room for another bank.
     */
     int storeInUserFolders() const;
 
