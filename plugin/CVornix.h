@@ -360,6 +360,11 @@ private:
         newBank
     };
 
+    /** The levels of the store, as name arrays count them. */
+    static constexpr int bankLevel = 0;
+    static constexpr int subBankLevel = 1;
+    static constexpr int presetLevel = 2;
+
     /** Where an entry stands in the store's lists, as the selection counts: the "All"
         bank's index for a preset chosen there; -1 from the first level that is gone. */
     struct Place
@@ -367,6 +372,9 @@ private:
         int bank = -1;
         int subBank = -1;
         int preset = -1;
+
+        /** The index on a level (bankLevel, subBankLevel, presetLevel). */
+        int at (int level) const noexcept { return level == bankLevel ? bank : level == subBankLevel ? subBank : preset; }
     };
 
     /** What holdCurrentPreset takes. */
@@ -409,6 +417,9 @@ private:
     void patchWheelAfterLoad();
     /** The save of savePreset and the save-as-new operations, as one store command. */
     StoreStatus save (SaveKind kind, const std::string& bankName, const std::string& subBankName, bool remakeWhatIsGone);
+    /** The delete of an entry of level chosen at chosenAt (-1 below the level): see
+        deletePreset. */
+    StoreStatus deleteEntry (int level, Place chosenAt, DeleteGuard guard);
     int exportSelection (CCPFileIO* file, int kind);
     /** The three names of an entry of a real bank, as the lists show them now; empty below
         the level asked for (subBank or preset negative). */

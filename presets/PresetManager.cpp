@@ -825,26 +825,23 @@ void PresetManager::rebuildAllBank()
 //==============================================================================
 StoreStatus PresetManager::scanUserFolder()
 {
-    const StoreCommand command (*this);
+    return runCommand ([this] {
+        StoreRepair repair (paths);
+        repair.scanUserFolder();
 
-    if (! command.isHeld())
-        return StoreStatus::busy;
+        // An edit made on lists of the tree as it was would write over what the repair put
+        // back: the lists show the repaired tree at once.
+        if (repair.getChangeCount() > 0)
+        {
+            publish (scanStoreFolders (paths));
+            notify (Change::bankList);
+            notify (Change::subBankList);
+            notify (Change::presetList);
+            signalOtherInstances();
+        }
 
-    StoreRepair repair (paths);
-    repair.scanUserFolder();
-
-    // An edit made on lists of the tree as it was would write over what the repair put
-    // back: the lists show the repaired tree at once.
-    if (repair.getChangeCount() > 0)
-    {
-        publish (scanStoreFolders (paths));
-        notify (Change::bankList);
-        notify (Change::subBankList);
-        notify (Change::presetList);
-        signalOtherInstances();
-    }
-
-    return StoreStatus::ok;
+        return StoreStatus::ok;
+    });
 }
 
 void PresetManager::signalOtherInstances()

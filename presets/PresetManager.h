@@ -127,6 +127,15 @@ public:
         bool readChanges = false;
     };
 
+    /** Runs body, which answers a StoreStatus, as one StoreCommand and answers what it
+        answers; busy, without running it, when the store cannot be had. */
+    template <typename Body>
+    StoreStatus runCommand (Body&& body)
+    {
+        const StoreCommand command (*this);
+        return command.isHeld() ? body() : StoreStatus::busy;
+    }
+
     //==============================================================================
     // Queries: any thread; nothing allocated, no lock taken.
 
