@@ -377,6 +377,20 @@ private:
         int at (int level) const noexcept { return level == bankLevel ? bank : level == subBankLevel ? subBank : preset; }
     };
 
+    /** A save in progress (see save): the names of the preset it writes, and where that
+        stands. */
+    struct SaveTarget
+    {
+        SaveKind kind = SaveKind::onto;
+        std::array<std::string, 3> names;
+        Place place;
+        /** True when it is the stored preset that the selection names, not one made anew. */
+        bool named = false;
+        /** The first level that takes the selection's names: the bank of a preset chosen
+            in the "All" bank keeps its own. */
+        int firstRenamed = bankLevel;
+    };
+
     /** What holdCurrentPreset takes. */
     struct HeldPreset;
 
@@ -417,6 +431,24 @@ private:
     void patchWheelAfterLoad();
     /** The save of savePreset and the save-as-new operations, as one store command. */
     StoreStatus save (SaveKind kind, const std::string& bankName, const std::string& subBankName, bool remakeWhatIsGone);
+    /** The steps of save. Where the program goes: the stored preset that the selection
+        names, or the names of the entries to make; gone when that is not to be had. */
+    StoreStatus findWhereToSave (SaveTarget& target, bool remakeWhatIsGone);
+    /** For a target that the selection does not name: its entries made as far as they are
+        missing, or a refusal. */
+    StoreStatus makeWhatIsMissing (PresetManager& manager, SaveTarget& target);
+    /** For the preset that the selection names: its entries renamed as setCurrentNames
+        named them, or nameTaken. */
+    StoreStatus renameAsSelected (PresetManager& manager, SaveTarget& target);
+    /** Writes the parameter file, and the selection names the preset written. */
+    StoreStatus writeSavedPreset (const SaveTarget& target);
+    void selectSavedPreset (const SaveTarget& target);
+    /** A save refused before it renamed anything leaves the selection the names it had:
+        answers status. */
+    StoreStatus refuseSave (StoreStatus status);
+    /** Where the stored entries of these names (bank, sub-bank, preset) stand among the
+        real banks; -1 from the first level that none has. */
+    Place findStored (const std::array<std::string, 3>& names) const;
     /** The delete of an entry of level chosen at chosenAt (-1 below the level): see
         deletePreset. */
     StoreStatus deleteEntry (int level, Place chosenAt, DeleteGuard guard);

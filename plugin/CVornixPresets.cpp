@@ -537,153 +537,170 @@ StoreStatus CVornix::save (SaveKind kind, const std::string& bankName, const std
     if (manager == nullptr)
         return StoreStatus::filesFailed;
 
-    // A save that renames nothing leaves the selection the names it had.
-    const auto refuse = [this] (StoreStatus status) {
-        std::memcpy (selectedNames, previousNames, sizeof (selectedNames));
-        return status;
-    };
-
     // From finding the preset to writing its file no other process changes the store; what
     // one changed before is read first, and the selection found again by its names.
-    const StoreStatus saved = manager->runCommand ([&] {
-        const auto findIn = [manager] (const std::string& bank, const std::string& subBank, const std::string& preset) {
-            auto banks = manager->read();
-            Place place;
-            place.bank = banks->findBank (bank);
-            const PresetBank* b = banks->getRealBank (place.bank);
-            place.subBank = b != nullptr ? b->findSubBank (subBank) : -1;
-            const PresetSubBank* s = b != nullptr ? b->getSubBank (place.subBank) : nullptr;
-            place.preset = s != nullptr ? s->findPreset (preset) : -1;
-            return place;
-        };
+    const StoreStatus status = manager->runCommand ([&] {
+        SaveTarget target;
+        target.kind = kind;
+        target.names = { bankName, subBankName, {} };
+        StoreStatus refusal = findWhereToSave (target, remakeWhatIsGone);
 
-        // Where the program goes: the stored preset that the selection names, or a new entry
-        // where the caller's names say. A level that is gone is made anew by its name, with
-        // the levels below it; for a new entry the store chooses the names ("Default" and a
-        // number).
-        std::string names[3] = { bankName, subBankName, {} };
-        Place target;
-        bool found = false;
+        if (refusal == StoreStatus::ok)
+            refusal = target.named ? renameAsSelected (*manager, target) : makeWhatIsMissing (*manager, target);
 
-        if (kind == SaveKind::onto && (found = findSaveTarget (target.bank, target.subBank, target.preset)))
-        {
-            auto stored = namesOf (target.bank, target.subBank, target.preset);
-            std::copy (stored.begin(), stored.end(), names);
-        }
-        else if (kind == SaveKind::onto)
-        {
-            if (! remakeWhatIsGone)
-                return refuse (StoreStatus::gone);
-
-            // Which of the banks held a preset of the "All" bank, a restored state may not tell.
-            if (identityInAllBank && originBankName[0] == 0)
-                return refuse (StoreStatus::gone);
-
-            names[0] = identityInAllBank ? originBankName : previousNames[0];
-            names[1] = previousNames[1];
-            names[2] = previousNames[2];
-        }
-
-        if (! found)
-        {
-            target = findIn (names[0], names[1], names[2]);
-
-            // A new entry goes where the caller's names say, in the store as it now is: a bank or
-            // sub-bank that another process deleted meanwhile is not made anew unasked.
-            if ((kind == SaveKind::newPreset && target.subBank < 0) || (kind == SaveKind::newSubBank && target.bank < 0))
-                return refuse (StoreStatus::gone);
-
-            StoreStatus status = StoreStatus::ok;
-
-            if (kind == SaveKind::newBank || target.bank < 0)
-            {
-                status = manager->newBank (names[0], names[1], names[2]);
-            }
-            else if (kind == SaveKind::newSubBank || target.subBank < 0)
-            {
-                status = manager->newSubBank (names[1], names[2], target.bank);
-            }
-            else if (kind == SaveKind::newPreset || target.preset < 0)
-            {
-                status = manager->newPreset (names[2], target.bank, target.subBank);
-            }
-
-            if (status != StoreStatus::ok)
-                return refuse (status == StoreStatus::full || status == StoreStatus::busy ? status : StoreStatus::filesFailed);
-
-            target = findIn (names[0], names[1], names[2]);
-
-            // A new entry is a new sound: none of the attributes of the preset it came from.
-            if (kind != SaveKind::onto)
-                attributes.clear();
-        }
-
-        // The stored preset takes the names given to the selection, on the levels it has in its
-        // own bank, unless another entry took one of them meanwhile.
-        const int firstRenamed = identityInAllBank && kind == SaveKind::onto ? 1 : 0;
-
-        for (int level = firstRenamed; kind == SaveKind::onto && found && level < 3; ++level)
-        {
-            if (std::strcmp (selectedNames[level], previousNames[level]) == 0 || selectedNames[level][0] == 0)
-                continue;
-
-            std::string renamed[3] = { names[0], names[1], names[2] };
-            renamed[level] = selectedNames[level];
-
-            if (const Place taken = findIn (renamed[0], renamed[1], renamed[2]);
-                (level == 0 ? taken.bank : level == 1 ? taken.subBank : taken.preset) >= 0)
-                return refuse (StoreStatus::nameTaken);
-
-            const StoreStatus status = level == 0   ? manager->renameBank (renamed[0], target.bank)
-                                       : level == 1 ? manager->renameSubBank (renamed[1], target.bank, target.subBank)
-                                                    : manager->renamePreset (renamed[2], target.bank, target.subBank, target.preset);
-
-            if (status != StoreStatus::ok)
-                break;
-
-            names[level] = renamed[level];
-            target = findIn (names[0], names[1], names[2]);
-        }
-
-        if (target.preset < 0)
-            return StoreStatus::filesFailed;
-
-        const int status = writeParameterFile (target.bank, target.subBank, target.preset);
-
-        // The selection names the preset written: the one it named, under the names it now has,
-        // or the new one.
-        if (kind == SaveKind::onto && found)
-        {
-            for (int level = firstRenamed; level < 3; ++level)
-                copyName (selectedNames[level], names[level].c_str());
-        }
-        else
-        {
-            for (int level = 0; level < 3; ++level)
-                copyName (selectedNames[level], names[level].c_str());
-
-            identityInAllBank = false;
-        }
-
-        std::memcpy (previousNames, selectedNames, sizeof (previousNames));
-        if (identityInAllBank)
-            copyName (originBankName, names[0].c_str());
-        else
-            originBankName[0] = 0;
-
-        findSelectionAgain();
-        writeSelectionWords();
-        composePresetPath (model.getProgram(), selectedNames[0], selectedNames[1], selectedNames[2]);
-
-        if (status != CCPFileIO::ok)
-            return StoreStatus::filesFailed;
-
-        model.setEdited (false);
-        return StoreStatus::ok;
+        return refusal == StoreStatus::ok ? writeSavedPreset (target) : refuseSave (refusal);
     });
 
     // The store was not to be had: nothing was renamed either.
-    return saved == StoreStatus::busy ? refuse (saved) : saved;
+    return status == StoreStatus::busy ? refuseSave (status) : status;
+}
+
+StoreStatus CVornix::findWhereToSave (SaveTarget& target, bool remakeWhatIsGone)
+{
+    // A new entry goes where the caller's names say; the store chooses its own names
+    // ("Default" and a number).
+    if (target.kind != SaveKind::onto)
+        return StoreStatus::ok;
+
+    Place& at = target.place;
+
+    if ((target.named = findSaveTarget (at.bank, at.subBank, at.preset)))
+    {
+        target.names = namesOf (at.bank, at.subBank, at.preset);
+        target.firstRenamed = identityInAllBank ? subBankLevel : bankLevel;
+        return StoreStatus::ok;
+    }
+
+    // A preset that is gone is made anew by its names, as far as they are gone.
+    if (! remakeWhatIsGone)
+        return StoreStatus::gone;
+
+    // Which of the banks held a preset of the "All" bank, a restored state may not tell.
+    if (identityInAllBank && originBankName[0] == 0)
+        return StoreStatus::gone;
+
+    target.names = { identityInAllBank ? originBankName : previousNames[0], previousNames[1], previousNames[2] };
+    return StoreStatus::ok;
+}
+
+StoreStatus CVornix::makeWhatIsMissing (PresetManager& manager, SaveTarget& target)
+{
+    auto& names = target.names;
+    Place& at = target.place;
+    at = findStored (names);
+
+    // A new entry goes where the caller's names say, in the store as it now is: a bank or
+    // sub-bank that another process deleted meanwhile is not made anew unasked.
+    if ((target.kind == SaveKind::newPreset && at.subBank < 0) || (target.kind == SaveKind::newSubBank && at.bank < 0))
+        return StoreStatus::gone;
+
+    StoreStatus status = StoreStatus::ok;
+
+    if (target.kind == SaveKind::newBank || at.bank < 0)
+        status = manager.newBank (names[0], names[1], names[2]);
+    else if (target.kind == SaveKind::newSubBank || at.subBank < 0)
+        status = manager.newSubBank (names[1], names[2], at.bank);
+    else if (target.kind == SaveKind::newPreset || at.preset < 0)
+        status = manager.newPreset (names[2], at.bank, at.subBank);
+
+    if (status != StoreStatus::ok)
+        return status == StoreStatus::full || status == StoreStatus::busy ? status : StoreStatus::filesFailed;
+
+    at = findStored (names);
+
+    // A new entry is a new sound: none of the attributes of the preset it came from.
+    if (target.kind != SaveKind::onto)
+        attributes.clear();
+
+    return StoreStatus::ok;
+}
+
+StoreStatus CVornix::renameAsSelected (PresetManager& manager, SaveTarget& target)
+{
+    // The stored preset takes the names given to the selection, on the levels it has in its
+    // own bank, unless another entry took one of them meanwhile.
+    auto& names = target.names;
+
+    for (int level = target.firstRenamed; level <= presetLevel; ++level)
+    {
+        if (std::strcmp (selectedNames[level], previousNames[level]) == 0 || selectedNames[level][0] == 0)
+            continue;
+
+        auto renamed = names;
+        renamed[level] = selectedNames[level];
+
+        if (findStored (renamed).at (level) >= 0)
+            return StoreStatus::nameTaken;
+
+        const Place& at = target.place;
+        const StoreStatus status = level == bankLevel      ? manager.renameBank (renamed[0], at.bank)
+                                   : level == subBankLevel ? manager.renameSubBank (renamed[1], at.bank, at.subBank)
+                                                           : manager.renamePreset (renamed[2], at.bank, at.subBank, at.preset);
+
+        if (status != StoreStatus::ok)
+            break;
+
+        names[level] = renamed[level];
+        target.place = findStored (names);
+    }
+
+    return StoreStatus::ok;
+}
+
+StoreStatus CVornix::writeSavedPreset (const SaveTarget& target)
+{
+    const Place& at = target.place;
+
+    if (at.preset < 0)
+        return StoreStatus::filesFailed;
+
+    const int written = writeParameterFile (at.bank, at.subBank, at.preset);
+    selectSavedPreset (target);
+
+    if (written != CCPFileIO::ok)
+        return StoreStatus::filesFailed;
+
+    model.setEdited (false);
+    return StoreStatus::ok;
+}
+
+void CVornix::selectSavedPreset (const SaveTarget& target)
+{
+    // The selection names the preset written: the one it named, under the names it now has,
+    // or the new one, which its own bank stores.
+    for (int level = target.firstRenamed; level <= presetLevel; ++level)
+        copyName (selectedNames[level], target.names[level].c_str());
+
+    if (! target.named)
+        identityInAllBank = false;
+
+    std::memcpy (previousNames, selectedNames, sizeof (previousNames));
+    if (identityInAllBank)
+        copyName (originBankName, target.names[0].c_str());
+    else
+        originBankName[0] = 0;
+
+    findSelectionAgain();
+    writeSelectionWords();
+    composePresetPath (model.getProgram(), selectedNames[0], selectedNames[1], selectedNames[2]);
+}
+
+StoreStatus CVornix::refuseSave (StoreStatus status)
+{
+    std::memcpy (selectedNames, previousNames, sizeof (selectedNames));
+    return status;
+}
+
+CVornix::Place CVornix::findStored (const std::array<std::string, 3>& names) const
+{
+    auto banks = getPresetManager()->read();
+    Place place;
+    place.bank = banks->findBank (names[0]);
+    const PresetBank* b = banks->getRealBank (place.bank);
+    place.subBank = b != nullptr ? b->findSubBank (names[1]) : -1;
+    const PresetSubBank* s = b != nullptr ? b->getSubBank (place.subBank) : nullptr;
+    place.preset = s != nullptr ? s->findPreset (names[2]) : -1;
+    return place;
 }
 
 //==============================================================================
