@@ -104,6 +104,42 @@ TEST_F (PresetNavigation, TheSelectionIsFoundAgainByNameWhenTheStoreChanges)
     EXPECT_EQ (changes, parts.editor->presetRefreshes) << "the editor's display is refreshed by its own commands";
 }
 
+TEST_F (PresetNavigation, ADeleteOnAnyLevelMovesTheSelectionOnlyWhenItTakesTheSelectedPreset)
+{
+    // What is deleted stands after the selection, so the selection keeps its index: only
+    // its names tell whether it was kept or moved to the first preset.
+    struct Case
+    {
+        const char* what;
+        int bank, subBank, preset;
+        std::function<StoreStatus (CVornix&)> remove;
+        const char* names;
+    };
+    const Case cases[] = {
+        { "another preset of its sub-bank", 0, 0, 1, [] (CVornix& v) { return v.deletePreset (0, 0, 2); }, "Alpha/Leads/b" },
+        { "the selected preset", 0, 0, 1, [] (CVornix& v) { return v.deletePreset (0, 0, 1); }, "Alpha/Leads/a" },
+        { "another sub-bank of its bank", 0, 0, 1, [] (CVornix& v) { return v.deleteSubBank (0, 1); }, "Alpha/Leads/b" },
+        { "the selected sub-bank", 0, 1, 1, [] (CVornix& v) { return v.deleteSubBank (0, 1); }, "Alpha/Leads/a" },
+        { "another bank", 0, 0, 1, [] (CVornix& v) { return v.deleteBank (1); }, "Alpha/Leads/b" },
+        { "the selected bank", 1, 0, 1, [] (CVornix& v) { return v.deleteBank (1); }, "Alpha/Leads/a" },
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        effect.reset();
+        dataRoot.deleteRecursively();
+        dataRoot.createDirectory();
+        writeTree ({ { "Alpha", false, { { "Leads", { "a", "b", "c" } }, { "Pads", { "p", "q" } } } },
+                     { "Beta", false, { { "Bass", { "x", "y" } } } } });
+        create();
+        ASSERT_EQ (0, effect->selectBankSubBankPreset (c.bank, c.subBank, c.preset));
+
+        EXPECT_EQ (StoreStatus::ok, c.remove (*effect));
+        EXPECT_EQ (c.names, selectedNames());
+    }
+}
+
 TEST_F (PresetNavigation, SavingAsNewMakesUniquelyNamedEntriesAndRenamingRenamesTheSelection)
 {
     writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
