@@ -880,8 +880,8 @@ int CVornix::importBankFile (CCPFileIO* file, ImportResult& result)
         bank->setName (manager->makeUniqueBankName (bank->getName()));
 
         // The bank's folder is put together aside and moved into place whole.
-        if (const int folders = bank->storeInUserFolders(); folders != 0)
-            return folders == statusCode (StoreStatus::full) ? StoreStatus::full : StoreStatus::filesFailed;
+        if (const StoreStatus folders = bank->storeInUserFolders(); folders != StoreStatus::ok)
+            return folders;
 
         if (const StoreStatus added = manager->addBank (std::move (bank), false); added != StoreStatus::ok)
             return added;

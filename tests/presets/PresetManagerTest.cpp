@@ -482,11 +482,11 @@ TEST_F (PresetManagerTest, ABankMadeInMemoryIsStoredWholeOrNotAtAll)
 
     // A folder in the way of the new bank's number makes the store refuse it whole.
     writeBytes ("save/P1/something", "x");
-    EXPECT_NE (0, bank->storeInUserFolders());
+    EXPECT_EQ (StoreStatus::filesFailed, bank->storeInUserFolders());
     EXPECT_EQ ((Lines { "save/P1/something" }), strayEntries());
     file ("save/P1").deleteRecursively();
 
-    ASSERT_EQ (0, bank->storeInUserFolders());
+    ASSERT_EQ (StoreStatus::ok, bank->storeInUserFolders());
     EXPECT_EQ ((Lines { "P0 Init USER", "P0 B0 Main", "P0 B0 I0 A", "P1 Imported USER", "P1 B0 Leads", "P1 B0 I0 Leads1",
                         "P1 B0 I1 Preset?", "P1 B1 Bass", "P1 B1 I0 Bass1", "P1 B1 I1 Preset?" }),
                diskTree());
