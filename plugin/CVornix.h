@@ -400,8 +400,10 @@ private:
     void loadStartupPreset();
     /** Refreshes the three cached counts for the selection. */
     void refreshCounts();
-    /** Writes the three selection words from the selection and the cached counts. */
+    /** Writes the three selection words of program (the current one unless given) from the
+        selection and the cached counts. */
     void writeSelectionWords();
+    void writeSelectionWords (ProgramBlock& program) const;
     /** The preset at the selection becomes the one the selection names: the selected and
         previous names become its entries' names. Allocates nothing. */
     void takeIdentityFromStore();

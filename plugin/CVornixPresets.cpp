@@ -159,8 +159,12 @@ void CVornix::refreshCounts()
 
 void CVornix::writeSelectionWords()
 {
+    writeSelectionWords (model.getProgram());
+}
+
+void CVornix::writeSelectionWords (ProgramBlock& program) const
+{
     const PresetSelection& s = model.getSelection();
-    ProgramBlock& program = model.getProgram();
     *parameterWord (program, param::kBank) = selectionWord (s.bank, s.bankCount);
     *parameterWord (program, param::kSubBank) = selectionWord (s.subBank, s.subBankCount);
     *parameterWord (program, param::kPreset) = selectionWord (s.preset, s.presetCount);
@@ -325,6 +329,10 @@ void CVornix::findSelectionAgain()
     // Gone from the store (another program deleted it), the sound is stored nowhere now.
     if (place.preset < 0)
         model.setEdited (true);
+    else
+        // Renumbered, the words must name it again: a bank select reads the sub-bank and
+        // preset from them, and the host shows them.
+        writeSelectionWords();
 }
 
 void CVornix::onPresetTreeChanged()
@@ -431,9 +439,7 @@ int CVornix::loadSelectedPreset()
     takeIdentityFromStore();
     s.markLoaded();
     composePresetPath (loaded, selectedNames[0], selectedNames[1], selectedNames[2]);
-    *parameterWord (loaded, param::kBank) = selectionWord (s.bank, s.bankCount);
-    *parameterWord (loaded, param::kSubBank) = selectionWord (s.subBank, s.subBankCount);
-    *parameterWord (loaded, param::kPreset) = selectionWord (s.preset, s.presetCount);
+    writeSelectionWords (loaded);
     model.getProgram() = loaded;
     attributes = loadedAttributes;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iterator>
+
 namespace vornix {
 
 /**
@@ -49,5 +51,8 @@ constexpr int statusCode (StoreStatus status) noexcept
 {
     return static_cast<int> (status);
 }
+
+static_assert (std::size (allStoreStatuses) == 1 - statusCode (StoreStatus::entryKept),
+               "a status added to the enum goes into allStoreStatuses too");
 
 } // namespace vornix

@@ -83,14 +83,22 @@ TEST_F (PresetNavigation, TheSelectionIsFoundAgainByNameWhenTheStoreChanges)
     ASSERT_EQ ("Beta/Bass/d", selectedNames());
     const int changes = parts.editor->presetRefreshes;
 
-    // Renaming Alpha to Zulu sorts Beta first.
+    // Renaming Alpha to Zulu sorts Beta first; the words name the new place (a bank select
+    // takes the sub-bank and the preset from them).
     ASSERT_EQ (StoreStatus::ok, manager().renameBank ("Zulu", 0));
     EXPECT_EQ ("0/0/1", selection());
+    EXPECT_FLOAT_EQ (0.0f, parameter (param::kBank));
+    EXPECT_FLOAT_EQ (1.0f / 3, parameter (param::kPreset));
 
     // Deleting another preset keeps this one, under its new index.
     effect->deletePreset (0, 0, 0);
     EXPECT_EQ ("0/0/0", selection());
     EXPECT_EQ ("Beta/Bass/d", selectedNames());
+    EXPECT_FLOAT_EQ (0.0f, parameter (param::kPreset));
+
+    // Choosing the bank it is in again, as a bank select does, keeps it.
+    effect->setParameter (param::kBank, 0.0f);
+    EXPECT_EQ ("0/0/0", selection());
 
     // Deleting the selected preset loads the first of its sub-bank.
     effect->deletePreset (0, 0, 0);
