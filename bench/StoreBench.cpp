@@ -152,7 +152,7 @@ void RenameBankSortsTheBanks (benchmark::State& state)
     {
         char name[32];
         manager.getBankName (0, name, sizeof (name));
-        if (manager.renameBank ("zz" + std::to_string (round++) + name, 0) != 0)
+        if (manager.renameBank ("zz" + std::to_string (round++) + name, 0) != StoreStatus::ok)
             state.SkipWithError ("rename failed");
     }
 
@@ -199,7 +199,7 @@ void NewAndDeletePreset (benchmark::State& state)
     for (auto _ : state)
     {
         std::string name = "A";
-        if (manager.newPreset (name, 0, 0) != 0 || manager.deletePreset (0, 0, 0) != 0)
+        if (manager.newPreset (name, 0, 0) != StoreStatus::ok || manager.deletePreset (0, 0, 0) != StoreStatus::ok)
             state.SkipWithError ("edit failed");
     }
 }

@@ -11,6 +11,7 @@
 #include "PresetTreeListener.h"
 #include "ProductParts.h"
 #include "SoundMapSupport.h"
+#include "StoreStatus.h"
 #include "VstInstInterface.h"
 
 #include <array>
@@ -264,41 +265,29 @@ public:
     */
     int loadSelectedPreset() override;
 
-    /** What savePreset answers when the preset the selection names is no longer in the
-        store: nothing was written. */
-    static constexpr int saveTargetGone = 2;
-    /** What savePreset answers when a name given by setCurrentNames was taken meanwhile:
-        nothing was renamed or written, and the selection keeps its names. */
-    static constexpr int saveNameTaken = 3;
-    /** What a save as new or a delete answers when the entry it names is no longer in the
-        store: nothing was done. */
-    static constexpr int entryGone = 4;
-    /** What a delete answers when its guard keeps the entry (another process deleted its
-        neighbours meanwhile): nothing was deleted. */
-    static constexpr int entryKept = 5;
-
     /**
         Writes the current program into the preset last loaded, saved or restored (the
         preset that the toolbar names; for a preset chosen in the "All" bank, the stored
         preset it stands for), found by its names, the selected entries taking the names of
         setCurrentNames. The whole save is one command on the store (see
         PresetManager::StoreCommand): it acts on the store as it now is, whatever another
-        process changed. When that preset is gone, nothing is written (saveTargetGone) unless
+        process changed. When that preset is gone, nothing is written (gone) unless
         remakeWhatIsGone, when the bank, sub-bank and preset are made anew by those names as
-        far as they are gone. The file is replaced only once the new one is written whole;
-        the sound is then no longer edited. 0, 1 when it could not be written, saveNameTaken,
-        or PresetManager::storeBusy or storeFull; a save that renamed nothing leaves the
-        selection its names.
+        far as they are gone (gone when a preset of the "All" bank does not tell which bank
+        stored it). The file is replaced only once the new one is written whole; the sound is
+        then no longer edited. ok, filesFailed when it could not be written, nameTaken when a
+        name given by setCurrentNames was taken meanwhile (nothing renamed or written), busy
+        or full; a save that renamed nothing leaves the selection its names.
     */
-    int savePreset (bool remakeWhatIsGone = false);
+    StoreStatus savePreset (bool remakeWhatIsGone = false);
     /** Saves the current program as a new preset of the sub-bank, a new sub-bank of the
         bank, or a new bank; the new entries get names of the "Default" kind. Bank and
         sub-bank name what the caller saw (its menus): they are found again by their names
-        in the store as it now is. As savePreset answers, or entryGone for a bank or sub-bank
-        that is not there (nothing is saved). */
-    int saveAsNewPreset (int bank, int subBank);
-    int saveAsNewSubBank (int bank);
-    int saveAsNewBank();
+        in the store as it now is. As savePreset answers, or gone for a bank or sub-bank that
+        is not there (nothing is saved). */
+    StoreStatus saveAsNewPreset (int bank, int subBank);
+    StoreStatus saveAsNewSubBank (int bank);
+    StoreStatus saveAsNewBank();
 
     /** Where savePreset writes now: the stored preset (of a real bank) that the selection
         names; false when it is gone. As this process last read the store. */
@@ -318,13 +307,13 @@ public:
 
     /** Delete an entry of a user bank, chosen at these indexes of the store as this process
         last read it (the menus the user chose from) and found again by its names in the
-        store as it now is: when it is gone (entryGone), or the guard keeps it (entryKept),
+        store as it now is: when it is gone (gone), or the guard keeps it (entryKept),
         nothing is deleted. The selection stays where it was, found again by its names, or
-        moves to the first preset when its own entry went. 0, those, 1 when its files could
-        not be deleted, or PresetManager::storeBusy. */
-    int deletePreset (int bank, int subBank, int preset, DeleteGuard guard = DeleteGuard::none);
-    int deleteSubBank (int bank, int subBank, DeleteGuard guard = DeleteGuard::none);
-    int deleteBank (int bank, DeleteGuard guard = DeleteGuard::none);
+        moves to the first preset when its own entry went. ok, those, filesFailed when its
+        files could not be deleted, or busy. */
+    StoreStatus deletePreset (int bank, int subBank, int preset, DeleteGuard guard = DeleteGuard::none);
+    StoreStatus deleteSubBank (int bank, int subBank, DeleteGuard guard = DeleteGuard::none);
+    StoreStatus deleteBank (int bank, DeleteGuard guard = DeleteGuard::none);
 
     /** Write the selected bank, sub-bank or preset (the one the selection names, as the
         store now is) as a bank file into file, open for writing: 0, or 1 when it failed
@@ -339,8 +328,9 @@ public:
     /**
         Imports a bank file, open for reading, as a new user bank named like the file's bank
         (followed by 0, 1, ... when that name is taken, within 127 bytes): 0, or the
-        failure's status, leaving nothing in the store. A file that cannot be read as a bank
-        file is reported to the user (reportRefusedBankFile).
+        failure's status (the bank file's code, or the store's statusCode), leaving nothing
+        in the store. A file that cannot be read as a bank file is reported to the user
+        (reportRefusedBankFile).
     */
     int importBank (CCPFileIO* file);
 
@@ -370,6 +360,11 @@ private:
         newBank
     };
 
+    /** The levels of the store, as name arrays count them. */
+    static constexpr int bankLevel = 0;
+    static constexpr int subBankLevel = 1;
+    static constexpr int presetLevel = 2;
+
     /** Where an entry stands in the store's lists, as the selection counts: the "All"
         bank's index for a preset chosen there; -1 from the first level that is gone. */
     struct Place
@@ -377,6 +372,23 @@ private:
         int bank = -1;
         int subBank = -1;
         int preset = -1;
+
+        /** The index on a level (bankLevel, subBankLevel, presetLevel). */
+        int at (int level) const noexcept { return level == bankLevel ? bank : level == subBankLevel ? subBank : preset; }
+    };
+
+    /** A save in progress (see save): the names of the preset it writes, and where that
+        stands. */
+    struct SaveTarget
+    {
+        SaveKind kind = SaveKind::onto;
+        std::array<std::string, 3> names;
+        Place place;
+        /** True when it is the stored preset that the selection names, not one made anew. */
+        bool named = false;
+        /** The first level that takes the selection's names: the bank of a preset chosen
+            in the "All" bank keeps its own. */
+        int firstRenamed = bankLevel;
     };
 
     /** What holdCurrentPreset takes. */
@@ -388,8 +400,10 @@ private:
     void loadStartupPreset();
     /** Refreshes the three cached counts for the selection. */
     void refreshCounts();
-    /** Writes the three selection words from the selection and the cached counts. */
+    /** Writes the three selection words of program (the current one unless given) from the
+        selection and the cached counts. */
     void writeSelectionWords();
+    void writeSelectionWords (ProgramBlock& program) const;
     /** The preset at the selection becomes the one the selection names: the selected and
         previous names become its entries' names. Allocates nothing. */
     void takeIdentityFromStore();
@@ -418,7 +432,28 @@ private:
         neither it nor an LFO, which is part of the preset's sound, not an edit. */
     void patchWheelAfterLoad();
     /** The save of savePreset and the save-as-new operations, as one store command. */
-    int save (SaveKind kind, const std::string& bankName, const std::string& subBankName, bool remakeWhatIsGone);
+    StoreStatus save (SaveKind kind, const std::string& bankName, const std::string& subBankName, bool remakeWhatIsGone);
+    /** The steps of save. Where the program goes: the stored preset that the selection
+        names, or the names of the entries to make; gone when that is not to be had. */
+    StoreStatus findWhereToSave (SaveTarget& target, bool remakeWhatIsGone);
+    /** For a target that the selection does not name: its entries made as far as they are
+        missing, or a refusal. */
+    StoreStatus makeWhatIsMissing (PresetManager& manager, SaveTarget& target);
+    /** For the preset that the selection names: its entries renamed as setCurrentNames
+        named them, or nameTaken. */
+    StoreStatus renameAsSelected (PresetManager& manager, SaveTarget& target);
+    /** Writes the parameter file, and the selection names the preset written. */
+    StoreStatus writeSavedPreset (const SaveTarget& target);
+    void selectSavedPreset (const SaveTarget& target);
+    /** A save refused before it renamed anything leaves the selection the names it had:
+        answers status. */
+    StoreStatus refuseSave (StoreStatus status);
+    /** Where the stored entries of these names (bank, sub-bank, preset) stand among the
+        real banks; -1 from the first level that none has. */
+    Place findStored (const std::array<std::string, 3>& names) const;
+    /** The delete of an entry of level chosen at chosenAt (-1 below the level): see
+        deletePreset. */
+    StoreStatus deleteEntry (int level, Place chosenAt, DeleteGuard guard);
     int exportSelection (CCPFileIO* file, int kind);
     /** The three names of an entry of a real bank, as the lists show them now; empty below
         the level asked for (subBank or preset negative). */

@@ -159,8 +159,12 @@ void CVornix::refreshCounts()
 
 void CVornix::writeSelectionWords()
 {
+    writeSelectionWords (model.getProgram());
+}
+
+void CVornix::writeSelectionWords (ProgramBlock& program) const
+{
     const PresetSelection& s = model.getSelection();
-    ProgramBlock& program = model.getProgram();
     *parameterWord (program, param::kBank) = selectionWord (s.bank, s.bankCount);
     *parameterWord (program, param::kSubBank) = selectionWord (s.subBank, s.subBankCount);
     *parameterWord (program, param::kPreset) = selectionWord (s.preset, s.presetCount);
@@ -325,6 +329,10 @@ void CVornix::findSelectionAgain()
     // Gone from the store (another program deleted it), the sound is stored nowhere now.
     if (place.preset < 0)
         model.setEdited (true);
+    else
+        // Renumbered, the words must name it again: a bank select reads the sub-bank and
+        // preset from them, and the host shows them.
+        writeSelectionWords();
 }
 
 void CVornix::onPresetTreeChanged()
@@ -431,9 +439,7 @@ int CVornix::loadSelectedPreset()
     takeIdentityFromStore();
     s.markLoaded();
     composePresetPath (loaded, selectedNames[0], selectedNames[1], selectedNames[2]);
-    *parameterWord (loaded, param::kBank) = selectionWord (s.bank, s.bankCount);
-    *parameterWord (loaded, param::kSubBank) = selectionWord (s.subBank, s.subBankCount);
-    *parameterWord (loaded, param::kPreset) = selectionWord (s.preset, s.presetCount);
+    writeSelectionWords (loaded);
     model.getProgram() = loaded;
     attributes = loadedAttributes;
 
@@ -510,312 +516,283 @@ bool CVornix::findSaveTarget (int& bank, int& subBank, int& preset)
     return true;
 }
 
-int CVornix::savePreset (bool remakeWhatIsGone)
+StoreStatus CVornix::savePreset (bool remakeWhatIsGone)
 {
     return save (SaveKind::onto, {}, {}, remakeWhatIsGone);
 }
 
-int CVornix::saveAsNewPreset (int bank, int subBank)
+StoreStatus CVornix::saveAsNewPreset (int bank, int subBank)
 {
     const auto names = namesOf (bank, subBank);
-    return names[1].empty() ? entryGone : save (SaveKind::newPreset, names[0], names[1], true);
+    return names[1].empty() ? StoreStatus::gone : save (SaveKind::newPreset, names[0], names[1], true);
 }
 
-int CVornix::saveAsNewSubBank (int bank)
+StoreStatus CVornix::saveAsNewSubBank (int bank)
 {
     const auto names = namesOf (bank);
-    return names[0].empty() ? entryGone : save (SaveKind::newSubBank, names[0], {}, true);
+    return names[0].empty() ? StoreStatus::gone : save (SaveKind::newSubBank, names[0], {}, true);
 }
 
-int CVornix::saveAsNewBank()
+StoreStatus CVornix::saveAsNewBank()
 {
     return save (SaveKind::newBank, {}, {}, true);
 }
 
-int CVornix::save (SaveKind kind, const std::string& bankName, const std::string& subBankName, bool remakeWhatIsGone)
+StoreStatus CVornix::save (SaveKind kind, const std::string& bankName, const std::string& subBankName, bool remakeWhatIsGone)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
-        return 1;
-
-    // A save that renames nothing leaves the selection the names it had.
-    const auto refuse = [this] (int status) {
-        std::memcpy (selectedNames, previousNames, sizeof (selectedNames));
-        return status;
-    };
+        return StoreStatus::filesFailed;
 
     // From finding the preset to writing its file no other process changes the store; what
     // one changed before is read first, and the selection found again by its names.
-    const PresetManager::StoreCommand command (*manager);
+    const StoreStatus status = manager->runCommand ([&] {
+        SaveTarget target;
+        target.kind = kind;
+        target.names = { bankName, subBankName, {} };
+        StoreStatus refusal = findWhereToSave (target, remakeWhatIsGone);
 
-    if (! command.isHeld())
-        return refuse (PresetManager::storeBusy);
+        if (refusal == StoreStatus::ok)
+            refusal = target.named ? renameAsSelected (*manager, target) : makeWhatIsMissing (*manager, target);
 
-    const auto findIn = [manager] (const std::string& bank, const std::string& subBank, const std::string& preset) {
-        auto banks = manager->read();
-        Place place;
-        place.bank = banks->findBank (bank);
-        const PresetBank* b = banks->getRealBank (place.bank);
-        place.subBank = b != nullptr ? b->findSubBank (subBank) : -1;
-        const PresetSubBank* s = b != nullptr ? b->getSubBank (place.subBank) : nullptr;
-        place.preset = s != nullptr ? s->findPreset (preset) : -1;
-        return place;
-    };
+        return refusal == StoreStatus::ok ? writeSavedPreset (target) : refuseSave (refusal);
+    });
 
-    // Where the program goes: the stored preset that the selection names, or a new entry
-    // where the caller's names say. A level that is gone is made anew by its name, with
-    // the levels below it; for a new entry the store chooses the names ("Default" and a
-    // number).
-    std::string names[3] = { bankName, subBankName, {} };
-    Place target;
-    bool found = false;
+    // The store was not to be had: nothing was renamed either.
+    return status == StoreStatus::busy ? refuseSave (status) : status;
+}
 
-    if (kind == SaveKind::onto && (found = findSaveTarget (target.bank, target.subBank, target.preset)))
+StoreStatus CVornix::findWhereToSave (SaveTarget& target, bool remakeWhatIsGone)
+{
+    // A new entry goes where the caller's names say; the store chooses its own names
+    // ("Default" and a number).
+    if (target.kind != SaveKind::onto)
+        return StoreStatus::ok;
+
+    Place& at = target.place;
+
+    if ((target.named = findSaveTarget (at.bank, at.subBank, at.preset)))
     {
-        auto stored = namesOf (target.bank, target.subBank, target.preset);
-        std::copy (stored.begin(), stored.end(), names);
-    }
-    else if (kind == SaveKind::onto)
-    {
-        if (! remakeWhatIsGone)
-            return refuse (saveTargetGone);
-
-        // Which of the banks held a preset of the "All" bank, a restored state may not tell.
-        if (identityInAllBank && originBankName[0] == 0)
-            return refuse (entryGone);
-
-        names[0] = identityInAllBank ? originBankName : previousNames[0];
-        names[1] = previousNames[1];
-        names[2] = previousNames[2];
+        target.names = namesOf (at.bank, at.subBank, at.preset);
+        target.firstRenamed = identityInAllBank ? subBankLevel : bankLevel;
+        return StoreStatus::ok;
     }
 
-    if (! found)
-    {
-        target = findIn (names[0], names[1], names[2]);
+    // A preset that is gone is made anew by its names, as far as they are gone.
+    if (! remakeWhatIsGone)
+        return StoreStatus::gone;
 
-        // A new entry goes where the caller's names say, in the store as it now is: a bank or
-        // sub-bank that another process deleted meanwhile is not made anew unasked.
-        if ((kind == SaveKind::newPreset && target.subBank < 0) || (kind == SaveKind::newSubBank && target.bank < 0))
-            return refuse (entryGone);
+    // Which of the banks held a preset of the "All" bank, a restored state may not tell.
+    if (identityInAllBank && originBankName[0] == 0)
+        return StoreStatus::gone;
 
-        int status = 0;
+    target.names = { identityInAllBank ? originBankName : previousNames[0], previousNames[1], previousNames[2] };
+    return StoreStatus::ok;
+}
 
-        if (kind == SaveKind::newBank || target.bank < 0)
-        {
-            status = manager->newBank (names[0], names[1], names[2]);
-        }
-        else if (kind == SaveKind::newSubBank || target.subBank < 0)
-        {
-            status = manager->newSubBank (names[1], names[2], target.bank);
-        }
-        else if (kind == SaveKind::newPreset || target.preset < 0)
-        {
-            status = manager->newPreset (names[2], target.bank, target.subBank);
-        }
+StoreStatus CVornix::makeWhatIsMissing (PresetManager& manager, SaveTarget& target)
+{
+    auto& names = target.names;
+    Place& at = target.place;
+    at = findStored (names);
 
-        if (status != 0)
-            return refuse (status == PresetManager::storeFull || status == PresetManager::storeBusy ? status : 1);
+    // A new entry goes where the caller's names say, in the store as it now is: a bank or
+    // sub-bank that another process deleted meanwhile is not made anew unasked.
+    if ((target.kind == SaveKind::newPreset && at.subBank < 0) || (target.kind == SaveKind::newSubBank && at.bank < 0))
+        return StoreStatus::gone;
 
-        target = findIn (names[0], names[1], names[2]);
+    StoreStatus status = StoreStatus::ok;
 
-        // A new entry is a new sound: none of the attributes of the preset it came from.
-        if (kind != SaveKind::onto)
-            attributes.clear();
-    }
+    if (target.kind == SaveKind::newBank || at.bank < 0)
+        status = manager.newBank (names[0], names[1], names[2]);
+    else if (target.kind == SaveKind::newSubBank || at.subBank < 0)
+        status = manager.newSubBank (names[1], names[2], at.bank);
+    else if (target.kind == SaveKind::newPreset || at.preset < 0)
+        status = manager.newPreset (names[2], at.bank, at.subBank);
 
+    if (status != StoreStatus::ok)
+        return status == StoreStatus::full || status == StoreStatus::busy ? status : StoreStatus::filesFailed;
+
+    at = findStored (names);
+
+    // A new entry is a new sound: none of the attributes of the preset it came from.
+    if (target.kind != SaveKind::onto)
+        attributes.clear();
+
+    return StoreStatus::ok;
+}
+
+StoreStatus CVornix::renameAsSelected (PresetManager& manager, SaveTarget& target)
+{
     // The stored preset takes the names given to the selection, on the levels it has in its
     // own bank, unless another entry took one of them meanwhile.
-    const int firstRenamed = identityInAllBank && kind == SaveKind::onto ? 1 : 0;
+    auto& names = target.names;
 
-    for (int level = firstRenamed; kind == SaveKind::onto && found && level < 3; ++level)
+    for (int level = target.firstRenamed; level <= presetLevel; ++level)
     {
         if (std::strcmp (selectedNames[level], previousNames[level]) == 0 || selectedNames[level][0] == 0)
             continue;
 
-        std::string renamed[3] = { names[0], names[1], names[2] };
+        auto renamed = names;
         renamed[level] = selectedNames[level];
 
-        if (const Place taken = findIn (renamed[0], renamed[1], renamed[2]);
-            (level == 0 ? taken.bank : level == 1 ? taken.subBank : taken.preset) >= 0)
-            return refuse (saveNameTaken);
+        if (findStored (renamed).at (level) >= 0)
+            return StoreStatus::nameTaken;
 
-        const int status = level == 0   ? manager->renameBank (renamed[0], target.bank)
-                           : level == 1 ? manager->renameSubBank (renamed[1], target.bank, target.subBank)
-                                        : manager->renamePreset (renamed[2], target.bank, target.subBank, target.preset);
+        const Place& at = target.place;
+        const StoreStatus status = level == bankLevel      ? manager.renameBank (renamed[0], at.bank)
+                                   : level == subBankLevel ? manager.renameSubBank (renamed[1], at.bank, at.subBank)
+                                                           : manager.renamePreset (renamed[2], at.bank, at.subBank, at.preset);
 
-        if (status != 0)
+        if (status != StoreStatus::ok)
             break;
 
         names[level] = renamed[level];
-        target = findIn (names[0], names[1], names[2]);
+        target.place = findStored (names);
     }
 
-    if (target.preset < 0)
-        return 1;
+    return StoreStatus::ok;
+}
 
-    const int status = writeParameterFile (target.bank, target.subBank, target.preset);
+StoreStatus CVornix::writeSavedPreset (const SaveTarget& target)
+{
+    const Place& at = target.place;
 
+    if (at.preset < 0)
+        return StoreStatus::filesFailed;
+
+    const int written = writeParameterFile (at.bank, at.subBank, at.preset);
+    selectSavedPreset (target);
+
+    if (written != CCPFileIO::ok)
+        return StoreStatus::filesFailed;
+
+    model.setEdited (false);
+    return StoreStatus::ok;
+}
+
+void CVornix::selectSavedPreset (const SaveTarget& target)
+{
     // The selection names the preset written: the one it named, under the names it now has,
-    // or the new one.
-    if (kind == SaveKind::onto && found)
-    {
-        for (int level = firstRenamed; level < 3; ++level)
-            copyName (selectedNames[level], names[level].c_str());
-    }
-    else
-    {
-        for (int level = 0; level < 3; ++level)
-            copyName (selectedNames[level], names[level].c_str());
+    // or the new one, which its own bank stores.
+    for (int level = target.firstRenamed; level <= presetLevel; ++level)
+        copyName (selectedNames[level], target.names[level].c_str());
 
+    if (! target.named)
         identityInAllBank = false;
-    }
 
     std::memcpy (previousNames, selectedNames, sizeof (previousNames));
     if (identityInAllBank)
-        copyName (originBankName, names[0].c_str());
+        copyName (originBankName, target.names[0].c_str());
     else
         originBankName[0] = 0;
 
     findSelectionAgain();
     writeSelectionWords();
     composePresetPath (model.getProgram(), selectedNames[0], selectedNames[1], selectedNames[2]);
+}
 
-    if (status != CCPFileIO::ok)
-        return 1;
+StoreStatus CVornix::refuseSave (StoreStatus status)
+{
+    std::memcpy (selectedNames, previousNames, sizeof (selectedNames));
+    return status;
+}
 
-    model.setEdited (false);
-    return 0;
+CVornix::Place CVornix::findStored (const std::array<std::string, 3>& names) const
+{
+    auto banks = getPresetManager()->read();
+    Place place;
+    place.bank = banks->findBank (names[0]);
+    const PresetBank* b = banks->getRealBank (place.bank);
+    place.subBank = b != nullptr ? b->findSubBank (names[1]) : -1;
+    const PresetSubBank* s = b != nullptr ? b->getSubBank (place.subBank) : nullptr;
+    place.preset = s != nullptr ? s->findPreset (names[2]) : -1;
+    return place;
 }
 
 //==============================================================================
 // Deleting
 
-int CVornix::deletePreset (int bank, int subBank, int preset, DeleteGuard guard)
+StoreStatus CVornix::deletePreset (int bank, int subBank, int preset, DeleteGuard guard)
+{
+    return deleteEntry (presetLevel, { bank, subBank, preset }, guard);
+}
+
+StoreStatus CVornix::deleteSubBank (int bank, int subBank, DeleteGuard guard)
+{
+    return deleteEntry (subBankLevel, { bank, subBank, -1 }, guard);
+}
+
+StoreStatus CVornix::deleteBank (int bank, DeleteGuard guard)
+{
+    return deleteEntry (bankLevel, { bank, -1, -1 }, guard);
+}
+
+StoreStatus CVornix::deleteEntry (int level, Place chosenAt, DeleteGuard guard)
 {
     PresetManager* manager = getPresetManager();
 
     if (manager == nullptr)
-        return entryGone;
+        return StoreStatus::gone;
 
     // What the user chose, by its names in the lists the menus showed; then, the store held,
     // where it stands now.
-    const auto chosen = namesOf (bank, subBank, preset);
-    const PresetManager::StoreCommand command (*manager);
+    const auto chosen = namesOf (chosenAt.bank, chosenAt.subBank, chosenAt.preset);
 
-    if (! command.isHeld())
-        return PresetManager::storeBusy;
+    return manager->runCommand ([&] {
+        const Place at = findChosen (chosen, chosenAt);
 
-    const Place at = findChosen (chosen, { bank, subBank, preset });
+        if (at.at (level) < 0)
+            return StoreStatus::gone;
 
-    if (at.preset < 0)
-        return entryGone;
+        if (guard == DeleteGuard::keepLast)
+        {
+            // The entries that the level keeps one of: the user banks, or the entry's own
+            // sub-banks or presets.
+            int kept = 0;
 
-    if (guard == DeleteGuard::keepLast && (! manager->isUserBank (at.bank) || manager->getPresetCount (at.bank, at.subBank) < 2))
-        return entryKept;
+            if (level == bankLevel)
+                for (int b = 0; b < manager->getBankCount(); ++b)
+                    kept += manager->isUserBank (b) ? 1 : 0;
+            else
+                kept = level == subBankLevel ? manager->getSubBankCount (at.bank) : manager->getPresetCount (at.bank, at.subBank);
 
-    Place named;
-    const bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank
-                          && named.bank == at.bank && named.subBank == at.subBank && named.preset == at.preset;
+            if (! manager->isUserBank (at.bank) || kept < 2)
+                return StoreStatus::entryKept;
+        }
 
-    // What a failed delete left, the store told as it read its folders again.
-    if (manager->deletePreset (at.bank, at.subBank, at.preset) != 0)
-        return 1;
+        // Whether the preset that the selection names goes with it.
+        Place named;
+        bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank;
 
-    // Another preset: the selection was found again as the store told of the change.
-    if (selected)
-    {
-        model.getSelection().preset = 0;
-        selectPreset (0);
-    }
+        for (int above = bankLevel; above <= level; ++above)
+            selected = selected && named.at (above) == at.at (above);
 
-    return 0;
-}
+        // What a failed delete left, the store told as it read its folders again.
+        const StoreStatus status = level == bankLevel      ? manager->deleteBank (at.bank)
+                                   : level == subBankLevel ? manager->deleteSubBank (at.bank, at.subBank)
+                                                           : manager->deletePreset (at.bank, at.subBank, at.preset);
 
-int CVornix::deleteSubBank (int bank, int subBank, DeleteGuard guard)
-{
-    PresetManager* manager = getPresetManager();
+        // Another preset: the selection was found again as the store told of the change. Its
+        // own: the first preset from the level deleted down.
+        if (status == StoreStatus::ok && selected)
+        {
+            PresetSelection& s = model.getSelection();
+            int* const indexes[] = { &s.bank, &s.subBank, &s.preset };
 
-    if (manager == nullptr)
-        return entryGone;
+            for (int below = level; below <= presetLevel; ++below)
+                *indexes[below] = 0;
 
-    const auto chosen = namesOf (bank, subBank);
-    const PresetManager::StoreCommand command (*manager);
+            if (level == bankLevel)
+                selectBank (0);
+            if (level <= subBankLevel)
+                selectSubBank (0);
+            selectPreset (0);
+        }
 
-    if (! command.isHeld())
-        return PresetManager::storeBusy;
-
-    const Place at = findChosen (chosen, { bank, subBank, -1 });
-
-    if (at.subBank < 0)
-        return entryGone;
-
-    if (guard == DeleteGuard::keepLast && (! manager->isUserBank (at.bank) || manager->getSubBankCount (at.bank) < 2))
-        return entryKept;
-
-    Place named;
-    const bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank
-                          && named.bank == at.bank && named.subBank == at.subBank;
-
-    if (manager->deleteSubBank (at.bank, at.subBank) != 0)
-        return 1;
-
-    if (selected)
-    {
-        PresetSelection& s = model.getSelection();
-        s.preset = s.subBank = 0;
-        selectSubBank (0);
-        selectPreset (0);
-    }
-
-    return 0;
-}
-
-int CVornix::deleteBank (int bank, DeleteGuard guard)
-{
-    PresetManager* manager = getPresetManager();
-
-    if (manager == nullptr)
-        return entryGone;
-
-    const auto chosen = namesOf (bank);
-    const PresetManager::StoreCommand command (*manager);
-
-    if (! command.isHeld())
-        return PresetManager::storeBusy;
-
-    const Place at = findChosen (chosen, { bank, -1, -1 });
-
-    if (at.bank < 0)
-        return entryGone;
-
-    if (guard == DeleteGuard::keepLast)
-    {
-        int userBanks = 0;
-
-        for (int b = 0; b < manager->getBankCount(); ++b)
-            userBanks += manager->isUserBank (b) ? 1 : 0;
-
-        if (! manager->isUserBank (at.bank) || userBanks < 2)
-            return entryKept;
-    }
-
-    Place named;
-    const bool selected = findSaveTarget (named.bank, named.subBank, named.preset) && ! identityInAllBank && named.bank == at.bank;
-
-    if (manager->deleteBank (at.bank) != 0)
-        return 1;
-
-    if (selected)
-    {
-        PresetSelection& s = model.getSelection();
-        s.preset = s.subBank = s.bank = 0;
-        selectBank (0);
-        selectSubBank (0);
-        selectPreset (0);
-    }
-
-    return 0;
+        return status;
+    });
 }
 
 //==============================================================================
@@ -834,31 +811,30 @@ int CVornix::exportSelection (CCPFileIO* file, int kind)
         return 1;
 
     // The folders are read between other processes' edits, where the selection stands now.
-    const PresetManager::StoreCommand command (*manager);
+    const StoreStatus status = manager->runCommand ([&] {
+        Place at;
 
-    if (! command.isHeld())
-        return 1;
+        if (identityInAllBank)
+        {
+            // Only a preset, from where it is stored.
+            if (! findSaveTarget (at.bank, at.subBank, at.preset))
+                return StoreStatus::gone;
+        }
+        else
+        {
+            at = findIdentity (*manager->read());
+        }
 
-    Place at;
+        const int exportedLevel = kind == bankFile::wholeBank ? at.bank : kind == bankFile::oneSubBank ? at.subBank : at.preset;
 
-    if (identityInAllBank)
-    {
-        // Only a preset, from where it is stored.
-        if (! findSaveTarget (at.bank, at.subBank, at.preset))
-            return 1;
-    }
-    else
-    {
-        at = findIdentity (*manager->read());
-    }
+        if (exportedLevel < 0)
+            return StoreStatus::gone;
 
-    const int exportedLevel = kind == bankFile::wholeBank ? at.bank : kind == bankFile::oneSubBank ? at.subBank : at.preset;
+        PresetBank exported (*paths);
+        return exported.exportToFile (*file, kind, at.bank, at.subBank, at.preset) == 0 ? StoreStatus::ok : StoreStatus::filesFailed;
+    });
 
-    if (exportedLevel < 0)
-        return 1;
-
-    PresetBank exported (*paths);
-    return exported.exportToFile (*file, kind, at.bank, at.subBank, at.preset) == 0 ? 0 : 1;
+    return status == StoreStatus::ok ? 0 : 1;
 }
 
 int CVornix::exportBank (CCPFileIO* file)
@@ -893,7 +869,7 @@ int CVornix::importBankFile (CCPFileIO* file, ImportResult& result)
     // The whole file is read and checked in memory before anything reaches the store.
     auto bank = std::make_unique<PresetBank> (*paths);
     bool corrupted = false;
-    int status = bank->readBankFile (*file, corrupted);
+    const int status = bank->readBankFile (*file, corrupted);
 
     if (status != 0)
     {
@@ -906,25 +882,24 @@ int CVornix::importBankFile (CCPFileIO* file, ImportResult& result)
 
     // From the bank's name to its place in the list, no other process changes the store: the
     // name stays free, and the bank's folder number and its place in the list agree.
-    const PresetManager::StoreCommand command (*manager);
+    const StoreStatus stored = manager->runCommand ([&] {
+        bank->setName (manager->makeUniqueBankName (bank->getName()));
 
-    if (! command.isHeld())
-        return PresetManager::storeBusy;
+        // The bank's folder is put together aside and moved into place whole.
+        if (const StoreStatus folders = bank->storeInUserFolders(); folders != StoreStatus::ok)
+            return folders;
 
-    bank->setName (manager->makeUniqueBankName (bank->getName()));
+        if (const StoreStatus added = manager->addBank (std::move (bank), false); added != StoreStatus::ok)
+            return added;
 
-    // The bank's folder is put together aside and moved into place whole.
-    if ((status = bank->storeInUserFolders()) != 0)
-        return status;
+        manager->sortBanks();
+        // Every instance, this one among them, finds its selection again by its names.
+        manager->notifyBankListChanged();
+        result = ImportResult::imported;
+        return StoreStatus::ok;
+    });
 
-    if ((status = manager->addBank (std::move (bank), false)) != 0)
-        return status;
-
-    manager->sortBanks();
-    // Every instance, this one among them, finds its selection again by its names.
-    manager->notifyBankListChanged();
-    result = ImportResult::imported;
-    return 0;
+    return statusCode (stored);
 }
 
 void CVornix::reportRefusedBankFile (const juce::String& why)

@@ -119,12 +119,12 @@ int PresetBank::renumberSubBankFolders (const juce::String& bankPath)
 }
 
 //==============================================================================
-int PresetBank::storeInUserFolders() const
+StoreStatus PresetBank::storeInUserFolders() const
 {
     const int bankFolder = findFreeBankFolderNumber (paths);
 
     if (bankFolder >= maxBanks)
-        return -5;
+        return StoreStatus::full;
 
     auto io = createFileIO (paths);
     const auto root = paths.getRootFolder();
@@ -145,10 +145,11 @@ int PresetBank::storeInUserFolders() const
     if (status == 0)
         status = io->renameInFolder (root, staging, numberedFolderName (bankLetter, bankFolder));
 
-    if (status != 0)
-        io->deleteFolder (stagingPath);
+    if (status == 0)
+        return StoreStatus::ok;
 
-    return status;
+    io->deleteFolder (stagingPath);
+    return StoreStatus::filesFailed;
 }
 
 int PresetBank::storeSubBankFolder (CCPFileIO& io, const juce::String& bankPath, int subBank) const

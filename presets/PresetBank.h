@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetSubBank.h"
+#include "StoreStatus.h"
 
 #include <juce_core/juce_core.h>
 
@@ -74,10 +75,10 @@ public:
         folder save\P<n>, n being the first free bank folder number: its name file, and for
         every sub-bank and preset their folders, name files and parameter files (one
         "name value" line per parameter). The folder is put together aside and moved into
-        place whole, so a failure leaves nothing of it in the store. Returns 0, the file
-        layer's code of the failure, or -5 when the store has no room for another bank.
+        place whole, so a failure leaves nothing of it in the store. Answers ok, full when
+        the store has no room for another bank, or filesFailed.
     */
-    int storeInUserFolders() const;
+    StoreStatus storeInUserFolders() const;
 
     //==============================================================================
     // Bank files (BankFile.h)

@@ -353,7 +353,7 @@ PresetManager::Edit PresetManager::beginEdit() const
     return edit;
 }
 
-int PresetManager::finishEdit (Edit& edit)
+StoreStatus PresetManager::finishEdit (Edit& edit)
 {
     if (! edit.succeeding())
     {
@@ -376,20 +376,20 @@ int PresetManager::finishEdit (Edit& edit)
 }
 
 template <typename Step>
-int PresetManager::runEdit (Positions positions, Step&& step)
+StoreStatus PresetManager::runEdit (Positions positions, Step&& step)
 {
     const StoreCommand command (*this);
 
     if (! command.isHeld())
-        return storeBusy;
+        return StoreStatus::busy;
 
     // Positions found before the lists were read again may name other entries now.
     if (positions == Positions::given && command.hasReadChanges())
-        return storeChanged;
+        return StoreStatus::changed;
 
     auto edit = beginEdit();
 
-    if (const int refused = step (edit); refused != 0)
+    if (const StoreStatus refused = step (edit); refused != StoreStatus::ok)
         return refused;
 
     return finishEdit (edit);
@@ -413,27 +413,27 @@ void PresetManager::releaseRetiredLists()
 }
 
 //==============================================================================
-int PresetManager::newBank (std::string& bankName, std::string& subBankName, std::string& presetName)
+StoreStatus PresetManager::newBank (std::string& bankName, std::string& subBankName, std::string& presetName)
 {
     return runEdit (Positions::none, [&] (Edit& edit) { return addNewBank (edit, bankName, subBankName, presetName); });
 }
 
-int PresetManager::newSubBank (std::string& subBankName, std::string& presetName, int bank)
+StoreStatus PresetManager::newSubBank (std::string& subBankName, std::string& presetName, int bank)
 {
     return runEdit (Positions::given, [&] (Edit& edit) { return addNewSubBank (edit, subBankName, presetName, bank); });
 }
 
-int PresetManager::newPreset (std::string& presetName, int bank, int subBank)
+StoreStatus PresetManager::newPreset (std::string& presetName, int bank, int subBank)
 {
     return runEdit (Positions::given, [&] (Edit& edit) { return addNewPreset (edit, presetName, bank, subBank); });
 }
 
-int PresetManager::addNewBank (Edit& edit, std::string& bankName, std::string& subBankName, std::string& presetName)
+StoreStatus PresetManager::addNewBank (Edit& edit, std::string& bankName, std::string& subBankName, std::string& presetName)
 {
     PresetBankList& banks = *edit.banks;
 
     if (banks.getBankCount() >= maxBanks)
-        return storeFull;
+        return StoreStatus::full;
 
     bankName = makeUniqueName (bankName, [&banks] (const std::string& name) { return banks.findBank (name) >= 0; });
 
@@ -451,18 +451,18 @@ int PresetManager::addNewBank (Edit& edit, std::string& bankName, std::string& s
         addNewSubBank (edit, subBankName, presetName, made->getIndex());
 
     edit.changes.push_back (Change::bankList);
-    return 0;
+    return StoreStatus::ok;
 }
 
-int PresetManager::addNewSubBank (Edit& edit, std::string& subBankName, std::string& presetName, int bankIndex)
+StoreStatus PresetManager::addNewSubBank (Edit& edit, std::string& subBankName, std::string& presetName, int bankIndex)
 {
     PresetBank* bank = edit.banks->getRealBank (bankIndex);
 
     if (bank == nullptr)
-        return -1;
+        return StoreStatus::missing;
 
     if (bank->getSubBankCount() >= maxEntries)
-        return storeFull;
+        return StoreStatus::full;
 
     subBankName = makeUniqueName (subBankName, [bank] (const std::string& name) { return bank->findSubBank (name) >= 0; });
 
@@ -480,19 +480,19 @@ int PresetManager::addNewSubBank (Edit& edit, std::string& subBankName, std::str
         addNewPreset (edit, presetName, bankIndex, made->getIndex());
 
     edit.changes.push_back (Change::subBankList);
-    return 0;
+    return StoreStatus::ok;
 }
 
-int PresetManager::addNewPreset (Edit& edit, std::string& presetName, int bankIndex, int subBankIndex)
+StoreStatus PresetManager::addNewPreset (Edit& edit, std::string& presetName, int bankIndex, int subBankIndex)
 {
     PresetBank* bank = edit.banks->getRealBank (bankIndex);
     PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
 
     if (subBank == nullptr)
-        return -1;
+        return StoreStatus::missing;
 
     if (subBank->getPresetCount() >= maxEntries)
-        return storeFull;
+        return StoreStatus::full;
 
     presetName = makeUniqueName (presetName, [subBank] (const std::string& name) { return subBank->findPreset (name) >= 0; });
 
@@ -506,7 +506,7 @@ int PresetManager::addNewPreset (Edit& edit, std::string& presetName, int bankIn
         edit.check (subBank->sortPresets (bankPath));
 
     edit.changes.push_back (Change::presetList);
-    return 0;
+    return StoreStatus::ok;
 }
 
 void PresetManager::sortBankFolders (Edit& edit)
@@ -517,13 +517,13 @@ void PresetManager::sortBankFolders (Edit& edit)
 }
 
 //==============================================================================
-int PresetManager::deleteBank (int bankIndex)
+StoreStatus PresetManager::deleteBank (int bankIndex)
 {
     return runEdit (Positions::given, [&] (Edit& edit) {
         const PresetBank* bank = edit.banks->getRealBank (bankIndex);
 
         if (bank == nullptr)
-            return -1;
+            return StoreStatus::missing;
 
         auto io = createFileIO (paths);
         edit.check (removeFolder (paths, *io, paths.getRootFolder(), numberedFolderName (bankLetter, bank->getIndex())));
@@ -535,17 +535,17 @@ int PresetManager::deleteBank (int bankIndex)
         }
 
         edit.changes.push_back (Change::bankList);
-        return 0;
+        return StoreStatus::ok;
     });
 }
 
-int PresetManager::deleteSubBank (int bankIndex, int subBankIndex)
+StoreStatus PresetManager::deleteSubBank (int bankIndex, int subBankIndex)
 {
     return runEdit (Positions::given, [&] (Edit& edit) {
         PresetBank* bank = edit.banks->getRealBank (bankIndex);
 
         if (bank == nullptr || bank->getSubBank (subBankIndex) == nullptr)
-            return -1;
+            return StoreStatus::missing;
 
         const auto bankPath = bankFolderPath (paths, bank->getIndex());
         edit.check (bank->deleteSubBank (bankPath, subBankIndex));
@@ -554,18 +554,18 @@ int PresetManager::deleteSubBank (int bankIndex, int subBankIndex)
             edit.check (bank->sortSubBanks (bankPath));
 
         edit.changes.push_back (Change::subBankList);
-        return 0;
+        return StoreStatus::ok;
     });
 }
 
-int PresetManager::deletePreset (int bankIndex, int subBankIndex, int presetIndex)
+StoreStatus PresetManager::deletePreset (int bankIndex, int subBankIndex, int presetIndex)
 {
     return runEdit (Positions::given, [&] (Edit& edit) {
         PresetBank* bank = edit.banks->getRealBank (bankIndex);
         PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
 
         if (subBank == nullptr || subBank->getPreset (presetIndex) == nullptr)
-            return -1;
+            return StoreStatus::missing;
 
         const auto bankPath = bankFolderPath (paths, bank->getIndex());
         edit.check (subBank->removePreset (presetIndex, bankPath));
@@ -574,18 +574,18 @@ int PresetManager::deletePreset (int bankIndex, int subBankIndex, int presetInde
             edit.check (subBank->sortPresets (bankPath));
 
         edit.changes.push_back (Change::presetList);
-        return 0;
+        return StoreStatus::ok;
     });
 }
 
 //==============================================================================
-int PresetManager::renameBank (const std::string& name, int bankIndex)
+StoreStatus PresetManager::renameBank (const std::string& name, int bankIndex)
 {
     return runEdit (Positions::given, [&] (Edit& edit) {
         PresetBank* bank = edit.banks->getRealBank (bankIndex);
 
         if (bank == nullptr)
-            return -1;
+            return StoreStatus::missing;
 
         edit.check (writeBankNameFile (name, bank->getIndex()));
 
@@ -596,18 +596,18 @@ int PresetManager::renameBank (const std::string& name, int bankIndex)
         }
 
         edit.changes.push_back (Change::bankList);
-        return 0;
+        return StoreStatus::ok;
     });
 }
 
-int PresetManager::renameSubBank (const std::string& name, int bankIndex, int subBankIndex)
+StoreStatus PresetManager::renameSubBank (const std::string& name, int bankIndex, int subBankIndex)
 {
     return runEdit (Positions::given, [&] (Edit& edit) {
         PresetBank* bank = edit.banks->getRealBank (bankIndex);
         PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
 
         if (subBank == nullptr)
-            return -1;
+            return StoreStatus::missing;
 
         const auto bankPath = bankFolderPath (paths, bank->getIndex());
         edit.check (writeSubBankNameFile (name, bank->getIndex(), subBank->getIndex()));
@@ -619,11 +619,11 @@ int PresetManager::renameSubBank (const std::string& name, int bankIndex, int su
         }
 
         edit.changes.push_back (Change::subBankList);
-        return 0;
+        return StoreStatus::ok;
     });
 }
 
-int PresetManager::renamePreset (const std::string& name, int bankIndex, int subBankIndex, int presetIndex)
+StoreStatus PresetManager::renamePreset (const std::string& name, int bankIndex, int subBankIndex, int presetIndex)
 {
     return runEdit (Positions::given, [&] (Edit& edit) {
         PresetBank* bank = edit.banks->getRealBank (bankIndex);
@@ -631,7 +631,7 @@ int PresetManager::renamePreset (const std::string& name, int bankIndex, int sub
         Preset* preset = subBank != nullptr ? subBank->getPreset (presetIndex) : nullptr;
 
         if (preset == nullptr)
-            return -1;
+            return StoreStatus::missing;
 
         const auto bankPath = bankFolderPath (paths, bank->getIndex());
         edit.check (writePresetNameFile (name, bank->getIndex(), subBank->getIndex(), preset->getIndex()));
@@ -643,12 +643,12 @@ int PresetManager::renamePreset (const std::string& name, int bankIndex, int sub
         }
 
         edit.changes.push_back (Change::presetList);
-        return 0;
+        return StoreStatus::ok;
     });
 }
 
 //==============================================================================
-int PresetManager::movePresets (int sourceBank, int sourceSubBank, int destinationBank, int destinationSubBank)
+StoreStatus PresetManager::movePresets (int sourceBank, int sourceSubBank, int destinationBank, int destinationSubBank)
 {
     return runEdit (Positions::given, [&] (Edit& edit) {
         const PresetBank* fromBank = edit.banks->getRealBank (sourceBank);
@@ -657,10 +657,10 @@ int PresetManager::movePresets (int sourceBank, int sourceSubBank, int destinati
         const PresetSubBank* to = toBank != nullptr ? toBank->getSubBank (destinationSubBank) : nullptr;
 
         if (from == nullptr || to == nullptr || from == to)
-            return -1;
+            return StoreStatus::missing;
 
         if (from->getPresetCount() + to->getPresetCount() > maxEntries)
-            return storeFull;
+            return StoreStatus::full;
 
         const auto toBankPath = bankFolderPath (paths, toBank->getIndex());
         moveNumberedFolders (edit,
@@ -677,21 +677,21 @@ int PresetManager::movePresets (int sourceBank, int sourceSubBank, int destinati
                     edit.check (subBank->sortPresets (toBankPath));
 
         edit.changes.push_back (Change::subBankList);
-        return 0;
+        return StoreStatus::ok;
     });
 }
 
-int PresetManager::moveSubBanks (int sourceBank, int destinationBank)
+StoreStatus PresetManager::moveSubBanks (int sourceBank, int destinationBank)
 {
     return runEdit (Positions::given, [&] (Edit& edit) {
         const PresetBank* from = edit.banks->getRealBank (sourceBank);
         const PresetBank* to = edit.banks->getRealBank (destinationBank);
 
         if (from == nullptr || to == nullptr || from == to)
-            return -1;
+            return StoreStatus::missing;
 
         if (from->getSubBankCount() + to->getSubBankCount() > maxEntries)
-            return storeFull;
+            return StoreStatus::full;
 
         const auto toBankPath = bankFolderPath (paths, to->getIndex());
         moveNumberedFolders (edit, bankFolderPath (paths, from->getIndex()), toBankPath, subBankLetter,
@@ -704,7 +704,7 @@ int PresetManager::moveSubBanks (int sourceBank, int destinationBank)
                 edit.check (bank->sortSubBanks (toBankPath));
 
         edit.changes.push_back (Change::subBankList);
-        return 0;
+        return StoreStatus::ok;
     });
 }
 
@@ -736,14 +736,14 @@ void PresetManager::moveNumberedFolders (Edit& edit, const juce::String& sourceP
 }
 
 //==============================================================================
-int PresetManager::addBank (std::unique_ptr<PresetBank> bank, bool createFolder)
+StoreStatus PresetManager::addBank (std::unique_ptr<PresetBank> bank, bool createFolder)
 {
     if (bank == nullptr)
-        return -1;
+        return StoreStatus::missing;
 
     return runEdit (Positions::none, [&] (Edit& edit) {
         if (edit.banks->getBankCount() >= maxBanks)
-            return storeFull;
+            return StoreStatus::full;
 
         PresetBank* added = bank.get();
         edit.banks->addBank (std::move (bank));
@@ -751,7 +751,7 @@ int PresetManager::addBank (std::unique_ptr<PresetBank> bank, bool createFolder)
         if (createFolder)
             edit.check (createBankFolder (added->getName(), added->getIndex()));
 
-        return 0;
+        return StoreStatus::ok;
     });
 }
 
@@ -764,7 +764,7 @@ int PresetManager::writeBankNameFile (const std::string& name, int bank)
         const PresetBank* b = banks->getRealBank (bank);
 
         if (b == nullptr)
-            return -1;
+            return CCPFileIO::failed;
 
         factory = ! b->isUserBank();
     }
@@ -807,11 +807,11 @@ int PresetManager::renameNumberToBankFolder (int bank)
     return renameNumberToFolder (paths, paths.getRootFolder(), bankLetter, bank, bank);
 }
 
-int PresetManager::sortBanks()
+StoreStatus PresetManager::sortBanks()
 {
     return runEdit (Positions::none, [this] (Edit& edit) {
         sortBankFolders (edit);
-        return 0;
+        return StoreStatus::ok;
     });
 }
 
@@ -824,28 +824,25 @@ void PresetManager::rebuildAllBank()
 }
 
 //==============================================================================
-int PresetManager::scanUserFolder()
+StoreStatus PresetManager::scanUserFolder()
 {
-    const StoreCommand command (*this);
+    return runCommand ([this] {
+        StoreRepair repair (paths);
+        repair.scanUserFolder();
 
-    if (! command.isHeld())
-        return storeBusy;
+        // An edit made on lists of the tree as it was would write over what the repair put
+        // back: the lists show the repaired tree at once.
+        if (repair.getChangeCount() > 0)
+        {
+            publish (scanStoreFolders (paths));
+            notify (Change::bankList);
+            notify (Change::subBankList);
+            notify (Change::presetList);
+            signalOtherInstances();
+        }
 
-    StoreRepair repair (paths);
-    repair.scanUserFolder();
-
-    // An edit made on lists of the tree as it was would write over what the repair put
-    // back: the lists show the repaired tree at once.
-    if (repair.getChangeCount() > 0)
-    {
-        publish (scanStoreFolders (paths));
-        notify (Change::bankList);
-        notify (Change::subBankList);
-        notify (Change::presetList);
-        signalOtherInstances();
-    }
-
-    return 0;
+        return StoreStatus::ok;
+    });
 }
 
 void PresetManager::signalOtherInstances()

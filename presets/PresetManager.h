@@ -6,6 +6,7 @@
 #include "PresetTreeListener.h"
 #include "StoreIndex.h"
 #include "StoreLock.h"
+#include "StoreStatus.h"
 
 #include <atomic>
 #include <cstddef>
@@ -34,7 +35,7 @@ class ProductPaths;
     Edits keep the lists and the folders together: banks, sub-banks and presets stay sorted
     and their folder numbers equal their positions. When a step on disk fails, the edit
     stops, the lists are read afresh from the folders so that they show what the disk
-    holds, the listeners are told, and the edit answers the file layer's code.
+    holds, the listeners are told, and the edit answers StoreStatus::filesFailed.
 
     Processes. Several processes (two hosts) may run the product on one data folder. Each
     manager claims a running marker for its process (InstanceMarkers); every edit tells the
@@ -52,14 +53,6 @@ class ProductPaths;
 class PresetManager
 {
 public:
-    /** A count would go beyond what preset ids can number (maxBanks, maxEntries). */
-    static constexpr int storeFull = -5;
-    /** Another process kept the store locked for the whole wait: nothing was done. */
-    static constexpr int storeBusy = -6;
-    /** Another process changed the store since the caller last looked at it, so the indexes
-        given may name other entries now: nothing was done. */
-    static constexpr int storeChanged = -7;
-
     /** Claims this process's running marker and reads the store: from the store index after
         a clean shutdown, else from its folder tree, writing the index anew. */
     explicit PresetManager (const ProductPaths& paths);
@@ -134,6 +127,15 @@ public:
         bool readChanges = false;
     };
 
+    /** Runs body, which answers a StoreStatus, as one StoreCommand and answers what it
+        answers; busy, without running it, when the store cannot be had. */
+    template <typename Body>
+    StoreStatus runCommand (Body&& body)
+    {
+        const StoreCommand command (*this);
+        return command.isHeld() ? body() : StoreStatus::busy;
+    }
+
     //==============================================================================
     // Queries: any thread; nothing allocated, no lock taken.
 
@@ -184,47 +186,47 @@ public:
 
     //==============================================================================
     // Edits: each runs to its end on the calling thread, which must not be the audio thread,
-    // as a StoreCommand (storeBusy when it cannot be had). Indexes name real banks (the "All"
-    // bank is not edited). A missing bank, sub-bank or preset changes nothing and gives -1.
+    // as a StoreCommand (busy when it cannot be had). Indexes name real banks (the "All" bank
+    // is not edited). A missing bank, sub-bank or preset changes nothing and gives missing.
     // An edit given indexes acts on them only inside the caller's own StoreCommand, in which
     // the caller found them, or when no other process changed the store: otherwise it gives
-    // storeChanged.
+    // changed. A level that would hold too many entries gives full.
 
     /** A new user bank with one sub-bank holding one preset. Each name is made unique on its
         level (an empty one becomes "Default" and a number; a taken one gets a number
         appended; at most 127 bytes) and handed back in its argument. Tells the listeners
         presetListChanged, subBankListChanged, bankListChanged, in this order. */
-    int newBank (std::string& bankName, std::string& subBankName, std::string& presetName);
+    StoreStatus newBank (std::string& bankName, std::string& subBankName, std::string& presetName);
     /** A new sub-bank of the bank holding one preset; names as newBank. Tells
         presetListChanged, then subBankListChanged. */
-    int newSubBank (std::string& subBankName, std::string& presetName, int bank);
+    StoreStatus newSubBank (std::string& subBankName, std::string& presetName, int bank);
     /** A new preset, with an empty parameter file; its name as newBank. */
-    int newPreset (std::string& presetName, int bank, int subBank);
+    StoreStatus newPreset (std::string& presetName, int bank, int subBank);
 
-    int deleteBank (int bank);
-    int deleteSubBank (int bank, int subBank);
-    int deletePreset (int bank, int subBank, int preset);
+    StoreStatus deleteBank (int bank);
+    StoreStatus deleteSubBank (int bank, int subBank);
+    StoreStatus deletePreset (int bank, int subBank, int preset);
 
     /** Give the entry a new name (not checked for uniqueness), rewrite its name file and
         sort its level again. */
-    int renameBank (const std::string& name, int bank);
-    int renameSubBank (const std::string& name, int bank, int subBank);
-    int renamePreset (const std::string& name, int bank, int subBank, int preset);
+    StoreStatus renameBank (const std::string& name, int bank);
+    StoreStatus renameSubBank (const std::string& name, int bank, int subBank);
+    StoreStatus renamePreset (const std::string& name, int bank, int subBank, int preset);
 
     /** Moves every preset of the source sub-bank to the end of the destination sub-bank
         (another one), which is sorted again; the source sub-bank stays, empty. The lists
         are read afresh from the folders. */
-    int movePresets (int sourceBank, int sourceSubBank, int destinationBank, int destinationSubBank);
+    StoreStatus movePresets (int sourceBank, int sourceSubBank, int destinationBank, int destinationSubBank);
     /** Moves every sub-bank of the source bank to the end of the destination bank, which is
         sorted again; the source bank stays, empty. */
-    int moveSubBanks (int sourceBank, int destinationBank);
+    StoreStatus moveSubBanks (int sourceBank, int destinationBank);
 
     /** Appends a bank made elsewhere (a bank file's), its position as its index; with
         createFolder, creates its folder and name file as newBank does. Tells nobody. */
-    int addBank (std::unique_ptr<PresetBank> bank, bool createFolder);
+    StoreStatus addBank (std::unique_ptr<PresetBank> bank, bool createFolder);
 
     /** Sorts the banks and renumbers their folders. Tells nobody. */
-    int sortBanks();
+    StoreStatus sortBanks();
     /** Publishes the lists again with the "All" bank built afresh. */
     void rebuildAllBank();
 
@@ -260,8 +262,8 @@ public:
 
     /** Repairs the folder tree (StoreRepair): for the only running process, at start-up.
         When the repair changed the tree, the lists are read from it again and the
-        listeners told. Returns 0, or storeBusy. */
-    int scanUserFolder();
+        listeners told. Answers ok, or busy. */
+    StoreStatus scanUserFolder();
 
     /** Tells every other running process that the store changed. Every edit ends with it. */
     void signalOtherInstances();
@@ -287,13 +289,15 @@ private:
     {
         std::unique_ptr<PresetBankList> banks;
         std::vector<Change> changes;
-        int status = 0;
+        StoreStatus status = StoreStatus::ok;
 
-        bool succeeding() const noexcept { return status == 0; }
-        void check (int result) noexcept
+        bool succeeding() const noexcept { return status == StoreStatus::ok; }
+        /** Takes the answer of a step on disk (the file layer's code): the first that
+            failed fails the edit. */
+        void check (int fileStatus) noexcept
         {
-            if (status == 0)
-                status = result;
+            if (succeeding() && fileStatus != CCPFileIO::ok)
+                status = StoreStatus::filesFailed;
         }
     };
 
@@ -311,27 +315,27 @@ private:
 
     /**
         Runs one edit as a StoreCommand, with the checks that every edit needs around it:
-        storeBusy when the store cannot be had, and storeChanged for an edit given positions
-        when the command read the lists again, which may hold other entries there now. Then
-        step works on the next list (Edit): it answers 0 to have the edit finished (its list
+        busy when the store cannot be had, and changed for an edit given positions when the
+        command read the lists again, which may hold other entries there now. Then step
+        works on the next list (Edit): it answers ok to have the edit finished (its list
         published, the listeners told, the other processes signalled, its status answered),
-        or a refusal made before anything changed (-1 for a missing entry, storeFull), which
-        is answered as it stands.
+        or a refusal made before anything changed (missing, full), which is answered as it
+        stands.
     */
     template <typename Step>
-    int runEdit (Positions positions, Step&& step);
+    StoreStatus runEdit (Positions positions, Step&& step);
     Edit beginEdit() const;
     /** Publishes the edit's list (or, after a failure, the lists read afresh from the
         folders), tells the listeners and answers the edit's status. */
-    int finishEdit (Edit& edit);
+    StoreStatus finishEdit (Edit& edit);
     void publish (std::unique_ptr<PresetBankList> banks);
     void notify (Change change);
 
-    /** The steps of the "new" edits: -1 for a missing bank or sub-bank and storeFull for a
-        full level, before anything changed; else 0, with what happened on disk in edit. */
-    int addNewBank (Edit& edit, std::string& bankName, std::string& subBankName, std::string& presetName);
-    int addNewSubBank (Edit& edit, std::string& subBankName, std::string& presetName, int bank);
-    int addNewPreset (Edit& edit, std::string& presetName, int bank, int subBank);
+    /** The steps of the "new" edits: missing for a missing bank or sub-bank and full for a
+        full level, before anything changed; else ok, with what happened on disk in edit. */
+    StoreStatus addNewBank (Edit& edit, std::string& bankName, std::string& subBankName, std::string& presetName);
+    StoreStatus addNewSubBank (Edit& edit, std::string& subBankName, std::string& presetName, int bank);
+    StoreStatus addNewPreset (Edit& edit, std::string& presetName, int bank, int subBank);
     /** Sorts the edit's banks and renumbers their folders. */
     void sortBankFolders (Edit& edit);
     /** Moves the folders count numbered from 0 in sourceParent to the numbers from first on

@@ -330,78 +330,78 @@ bool VornakInterface::findStoredPreset (int& bank, int& subBank, int& preset)
     return synth.findSaveTarget (bank, subBank, preset);
 }
 
-int VornakInterface::savePresetNotify()
+StoreStatus VornakInterface::savePresetNotify()
 {
-    const int status = synth.savePreset();
-    if (status == 0)
+    const StoreStatus status = synth.savePreset();
+    if (status == StoreStatus::ok)
         notifyReloaded();
     return status;
 }
 
-int VornakInterface::saveAndNotify()
+StoreStatus VornakInterface::saveAndNotify()
 {
-    const int status = synth.savePreset();
+    const StoreStatus status = synth.savePreset();
     notifyReloaded();
     return status;
 }
 
-int VornakInterface::saveAnewAndNotify()
+StoreStatus VornakInterface::saveAnewAndNotify()
 {
-    const int status = synth.savePreset (true);
+    const StoreStatus status = synth.savePreset (true);
     notifyReloaded();
     return status;
 }
 
-int VornakInterface::newBank()
+StoreStatus VornakInterface::newBank()
 {
-    const int status = synth.saveAsNewBank();
+    const StoreStatus status = synth.saveAsNewBank();
     notifyReloaded();
     return status;
 }
 
-int VornakInterface::newSubBank (int bank)
+StoreStatus VornakInterface::newSubBank (int bank)
 {
-    const int status = synth.saveAsNewSubBank (bank);
+    const StoreStatus status = synth.saveAsNewSubBank (bank);
     notifyReloaded();
     return status;
 }
 
-int VornakInterface::newPreset (int bank, int subBank)
+StoreStatus VornakInterface::newPreset (int bank, int subBank)
 {
-    const int status = synth.saveAsNewPreset (bank, subBank);
+    const StoreStatus status = synth.saveAsNewPreset (bank, subBank);
     notifyReloaded();
     return status;
 }
 
 // The guard is checked against the store as it is when the delete runs, not as the menus
 // showed it.
-int VornakInterface::deleteUserBank (int bank)
+StoreStatus VornakInterface::deleteUserBank (int bank)
 {
-    const int status = synth.deleteBank (bank, CVornix::DeleteGuard::keepLast);
+    const StoreStatus status = synth.deleteBank (bank, CVornix::DeleteGuard::keepLast);
     notifyReloaded();
     return status;
 }
 
-int VornakInterface::deleteUserSubBank (int bank, int subBank)
+StoreStatus VornakInterface::deleteUserSubBank (int bank, int subBank)
 {
-    const int status = synth.deleteSubBank (bank, subBank, CVornix::DeleteGuard::keepLast);
+    const StoreStatus status = synth.deleteSubBank (bank, subBank, CVornix::DeleteGuard::keepLast);
     notifyReloaded();
     return status;
 }
 
-int VornakInterface::deleteUserPreset (int bank, int subBank, int preset)
+StoreStatus VornakInterface::deleteUserPreset (int bank, int subBank, int preset)
 {
-    const int status = synth.deletePreset (bank, subBank, preset, CVornix::DeleteGuard::keepLast);
+    const StoreStatus status = synth.deletePreset (bank, subBank, preset, CVornix::DeleteGuard::keepLast);
     notifyReloaded();
     return status;
 }
 
-int VornakInterface::saveAs (int bank, int subBank, int preset)
+StoreStatus VornakInterface::saveAs (int bank, int subBank, int preset)
 {
     const bool selected = bank == synth.getCurrentBank() && subBank == synth.getCurrentSubBank()
                           && preset == synth.getCurrentPreset();
     // The plug-in's save-as-new operations save as they make the new entry.
-    int status = 0;
+    StoreStatus status = StoreStatus::ok;
     if (bank >= synth.getBankCount())
         status = synth.saveAsNewBank();
     else if (subBank >= synth.getSubBankCount (bank))

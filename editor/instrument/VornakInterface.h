@@ -2,6 +2,7 @@
 
 #include "BankFileCommands.h"
 #include "InstrumentInterface.h"
+#include "StoreStatus.h"
 
 #include <cstddef>
 #include <memory>
@@ -130,34 +131,34 @@ public:
     bool findStoredPreset (int& bank, int& subBank, int& preset);
 
     /** Saves the current program into the selected preset; notifies only when it was saved.
-        0, 1 when it could not be written, or CVornix::saveTargetGone or saveNameTaken. */
-    int savePresetNotify();
+        What CVornix::savePreset answers. */
+    StoreStatus savePresetNotify();
     /** Saves as savePresetNotify does, then notifies whatever the outcome. */
-    int saveAndNotify();
+    StoreStatus saveAndNotify();
     /** Saves the current program where the selection's preset stood, made anew by its
         names as far as it is gone; notifies whatever the outcome. */
-    int saveAnewAndNotify();
+    StoreStatus saveAnewAndNotify();
 
     /** Save the current program as a new bank, sub-bank of bank, or preset of (bank,
-        sub-bank): 0, or what CVornix::saveAsNewPreset answers. */
-    int newBank();
-    int newSubBank (int bank);
-    int newPreset (int bank, int subBank);
+        sub-bank): what CVornix::saveAsNewPreset answers. */
+    StoreStatus newBank();
+    StoreStatus newSubBank (int bank);
+    StoreStatus newPreset (int bank, int subBank);
 
     /** Delete from user banks only, never the last user bank, the last sub-bank of a bank or
-        the last preset of a sub-bank: 0, or what CVornix::deletePreset answers. */
-    int deleteUserBank (int bank);
-    int deleteUserSubBank (int bank, int subBank);
-    int deleteUserPreset (int bank, int subBank, int preset);
+        the last preset of a sub-bank: what CVornix::deletePreset answers. */
+    StoreStatus deleteUserBank (int bank);
+    StoreStatus deleteUserSubBank (int bank, int subBank);
+    StoreStatus deleteUserPreset (int bank, int subBank, int preset);
 
     /**
         Saves the current program at (bank, sub-bank, preset): an index at or past its count
         makes a new bank, sub-bank or preset there. A target that is an existing preset is
         overwritten only when it is the selected one; another existing preset is left alone
         and the program goes into a new preset of its sub-bank, so nothing stored is lost.
-        0, or what the save answers.
+        What the save answers.
     */
-    int saveAs (int bank, int subBank, int preset);
+    StoreStatus saveAs (int bank, int subBank, int preset);
 
     /** Ask for a bank file and write the selected bank, sub-bank or preset into it; a bank
         or sub-bank of the "All" bank is not exported, and a box says why. */

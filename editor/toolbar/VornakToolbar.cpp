@@ -7,7 +7,7 @@
 #include "PreferenceKeys.h"
 #include "Preferences.h"
 #include "PresetId.h"
-#include "PresetManager.h"
+#include "StoreStatusTexts.h"
 #include "ToolbarTextEdit.h"
 #include "VornakGuiInterface.h"
 #include "VornakInterface.h"
@@ -140,7 +140,6 @@ constexpr char kNewBank[] = "New bank ...";
 constexpr char kNewSubBank[] = "New subbank ...";
 constexpr char kNewPreset[] = "New preset ...";
 constexpr char kModifiedMark[] = "* ";
-constexpr char kNameTaken[] = "This name is already taken. Please choose another one.";
 constexpr char kFactoryPresets[] = "You cannot rename factory presets";
 constexpr char kAllBank[] = "The \"All\" bank shows the presets of every bank together and has no name of its own to "
                             "change. To rename a bank, choose it in the bank menu.";
@@ -153,32 +152,8 @@ constexpr char kUnableToDelete[] = "Unable to delete";
 constexpr char kUnableToRename[] = "Unable to rename";
 constexpr char kUnableToLoad[] = "Unable to load";
 
-/** What Save answers in a factory bank, which keeps its sounds (a status of the toolbar's
-    own, beside the instrument's). */
-constexpr int kFactorySave = -100;
-
-/** Why a command did nothing (or not all of it), by what the instrument answered; %s is what
-    it acted on. */
-struct StatusText
-{
-    int status;
-    const char* text;
-};
-
-constexpr char kGone[] = "\"%s\" is no longer in the library: another program may have deleted or renamed it.";
-
-constexpr StatusText kStatusTexts[] = {
-    { 1, "The library's files for \"%s\" could not be written: the disk may be full, or the data folder read-only." },
-    { CVornix::saveTargetGone, kGone },
-    { CVornix::entryGone, kGone },
-    { CVornix::entryKept, "\"%s\" is the last of its kind now (another program deleted the others), and the library keeps "
-                          "one: nothing was deleted." },
-    { CVornix::saveNameTaken, kNameTaken },
-    { PresetManager::storeBusy, "Another program kept the preset library busy: nothing was changed. Please try again." },
-    { PresetManager::storeFull, "The library cannot hold another entry there: nothing was added." },
-    { PresetManager::storeChanged, "Another program changed the library meanwhile: nothing was changed. Please choose again." },
-    { kFactorySave, "\"%s\" is a factory preset, which keeps its sound: store yours as a preset of your own with Save As." },
-};
+/** What Save says in a factory bank, which keeps its sounds; %s is the preset. */
+constexpr char kFactorySave[] = "\"%s\" is a factory preset, which keeps its sound: store yours as a preset of your own with Save As.";
 
 /** What a delete's answer finds when the library changed what its question counted. */
 constexpr char kChangedSinceAsked[] = "\"%s\" changed while the question was open (another program changed the library): "
@@ -644,7 +619,7 @@ void VornakToolbar::valueChanged (CControl* control)
             if (pressed && instrument->canSave())
                 save();
             else if (pressed)
-                report (kUnableToSave, kFactorySave, names[2]);
+                boxes.showMessage (juce::MessageBoxIconType::WarningIcon, kUnableToSave, withName (kFactorySave, names[2]));
             break;
         case kBankName:
         case kSubBankName:
@@ -732,7 +707,7 @@ void VornakToolbar::runCommand (MenuCommand command)
     if (command.kind == MenuCommand::selectPreset)
     {
         if (! found)
-            report (kUnableToLoad, CVornix::entryGone, gone);
+            report (kUnableToLoad, StoreStatus::gone, gone);
         // The preset already loaded is not loaded again.
         else if (command.bank != instrument->getCurrentBank() || command.subBank != instrument->getCurrentSubBank()
                  || command.preset != instrument->getCurrentPreset())
@@ -746,13 +721,13 @@ void VornakToolbar::runCommand (MenuCommand command)
     const char* title = deletes ? kUnableToDelete : kUnableToSave;
     if (! found)
     {
-        report (title, CVornix::entryGone, gone);
+        report (title, StoreStatus::gone, gone);
         rebuildMenusLater();
         return;
     }
 
     VornakInterface& library = *instrument;
-    int status = 0;
+    StoreStatus status = StoreStatus::ok;
     std::string name = command.presetName;
     switch (command.kind)
     {
@@ -787,7 +762,7 @@ void VornakToolbar::runCommand (MenuCommand command)
             break;
     }
     // What the instrument found gone as it read the other programs' changes, by its name.
-    if (MenuCommand again = chosen; status == CVornix::entryGone && ! findAgain (again, gone))
+    if (MenuCommand again = chosen; status == StoreStatus::gone && ! findAgain (again, gone))
         name = gone;
     report (title, status, name.empty() ? names[2] : name);
     rebuildMenusLater();
@@ -952,7 +927,7 @@ void VornakToolbar::rename (long tag, const std::string& name)
                                     : library.presetNameExists (name.c_str(), bank, subBank);
     if (taken)
     {
-        showRenameRefusal (kNameTaken);
+        showRenameRefusal (storeStatusText (StoreStatus::nameTaken));
         return;
     }
     if (! validateName (name))
@@ -988,21 +963,17 @@ void VornakToolbar::showRenameRefusal (const char* message)
     boxes.showMessage (juce::MessageBoxIconType::WarningIcon, kUnableToRename, message);
 }
 
-void VornakToolbar::report (const char* title, int status, const std::string& name)
+void VornakToolbar::report (const char* title, StoreStatus status, const std::string& name)
 {
-    if (status == 0)
+    if (status == StoreStatus::ok)
         return;
-    const char* format = "\"%s\" could not be stored.";
-    for (const StatusText& text : kStatusTexts)
-        if (text.status == status)
-            format = text.text;
-    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, title, withName (format, name));
+    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, title, withName (storeStatusText (status), name));
 }
 
 void VornakToolbar::save()
 {
-    const int status = instrument->saveAndNotify();
-    if (status != CVornix::saveTargetGone)
+    const StoreStatus status = instrument->saveAndNotify();
+    if (status != StoreStatus::gone)
     {
         report (kUnableToSave, status, names[2]);
         return;

@@ -6,6 +6,7 @@
 #include "LearnMenuSupport.h"
 #include "PresetTreeListener.h"
 #include "SMToolbarSupport.h"
+#include "StoreStatus.h"
 #include "VornakPresetModifListener.h"
 #include "vstgui.h"
 
@@ -257,8 +258,8 @@ private:
     void showRenameRefusal (const char* message);
     /** Tells the user, in a box titled for what was tried, why a command did nothing or not
         all it should (status: what the instrument answered; name: what it acted on);
-        nothing for a command that did what it says (0). */
-    void report (const char* title, int status, const std::string& name);
+        nothing for a command that did what it says (ok). */
+    void report (const char* title, StoreStatus status, const std::string& name);
     void exportSelection (int kind);
     /** True while one of the library's menus is open on the screen. */
     bool isMenuOpen() const;

@@ -10,6 +10,7 @@
 #include "CMapLookAndFeel.h"
 #include "SharedObjects.h"
 #include "StoreFolders.h"
+#include "StoreStatusTexts.h"
 #include "ToolbarTestSupport.h"
 #include "VornakInterface.h"
 #include "support/Artefacts.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace vornix::test {
 namespace {
@@ -476,6 +478,32 @@ TEST_F (Toolbar, ANewPresetInAFullSubBankSaysWhyAndStoresNothing)
     }
 }
 
+TEST (ToolbarStatusTexts, EachAnswerOfTheLibrarySaysItsOwnWhy)
+{
+    // The toolbar's boxes take their words from this table, formatting each with the name of
+    // what the command acted on.
+    std::map<std::string, StoreStatus> said;
+    for (const StoreStatus status : allStoreStatuses)
+    {
+        SCOPED_TRACE ("status " + std::to_string (statusCode (status)));
+        const char* text = storeStatusText (status);
+        if (status == StoreStatus::ok)
+        {
+            EXPECT_EQ (nullptr, text) << "a command that did what it says needs no box";
+            continue;
+        }
+        ASSERT_NE (nullptr, text) << "a failure the toolbar has no word for";
+        const std::string format = text;
+        EXPECT_FALSE (format.empty());
+        for (std::size_t at = format.find ('%'); at != std::string::npos; at = format.find ('%', at + 1))
+            EXPECT_EQ ("%s", format.substr (at, 2)) << "the name is the one thing a text takes: " << format;
+        EXPECT_LE (std::count (format.begin(), format.end(), '%'), 1) << format;
+
+        const auto [first, own] = said.emplace (format, status);
+        EXPECT_TRUE (own) << "says what status " << statusCode (first->second) << " says: " << format;
+    }
+}
+
 TEST_F (Toolbar, EntriesUnderAnotherBankChangeThatBankOnly)
 {
     using Lines = std::vector<std::string>;
@@ -545,7 +573,7 @@ TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesWhatItNamedOrSaysWh
     tick();
     ASSERT_TRUE (choose (toolbar->getPresetMenu(), { "Delete preset \"s2\"" }));
     ASSERT_TRUE (waitForBoxes (1));
-    ASSERT_EQ (0, store().renamePreset ("s3", 0, 1, 1));
+    ASSERT_EQ (StoreStatus::ok, store().renamePreset ("s3", 0, 1, 1));
     const auto renamed = tree();
     answer (1);
     ASSERT_TRUE (waitForBoxes (1));
@@ -560,7 +588,7 @@ TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesWhatItNamedOrSaysWh
     ASSERT_TRUE (waitForBoxes (1));
     EXPECT_EQ ("Delete sub bank \"Solo\" | Delete the sub bank \"Solo\" and its 2 presets? | Yes, No", boxText (*openBoxes().back()));
     std::string added;
-    ASSERT_EQ (0, store().newPreset (added, 0, 1));
+    ASSERT_EQ (StoreStatus::ok, store().newPreset (added, 0, 1));
     const auto grown = tree();
     answer (1);
     ASSERT_TRUE (waitForBoxes (1));

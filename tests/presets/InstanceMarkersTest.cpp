@@ -43,7 +43,7 @@ protected:
         return names;
     }
 
-    static int newBank (PresetManager& manager, std::string name)
+    static StoreStatus newBank (PresetManager& manager, std::string name)
     {
         std::string subBank = "Main", preset = "Init";
         return manager.newBank (name, subBank, preset);
@@ -76,7 +76,7 @@ TEST_F (InstanceMarkersTest, AnEditSignalsEveryOtherRunningProcessAndTheyReload)
 {
     {
         auto alone = start();
-        ASSERT_EQ (0, newBank (*alone, "Solo"));
+        ASSERT_EQ (StoreStatus::ok, newBank (*alone, "Solo"));
         EXPECT_EQ ((Lines { "running1" }), markers());
     }
 
@@ -88,7 +88,7 @@ TEST_F (InstanceMarkersTest, AnEditSignalsEveryOtherRunningProcessAndTheyReload)
     second->addListener (&listener);
 
     // Process 3 has closed: only process 2 is told.
-    ASSERT_EQ (0, newBank (*first, "Zed"));
+    ASSERT_EQ (StoreStatus::ok, newBank (*first, "Zed"));
     EXPECT_EQ ((Lines { "modified2", "running1", "running2" }), markers());
     EXPECT_NE (diskTree(), memoryTree (*second));
 
@@ -100,7 +100,7 @@ TEST_F (InstanceMarkersTest, AnEditSignalsEveryOtherRunningProcessAndTheyReload)
     EXPECT_FALSE (second->reloadIfModifiedElsewhere());
 
     // The process that changed the store may close before the other one polls.
-    ASSERT_EQ (0, first->renameBank ("Alpha", 0));
+    ASSERT_EQ (StoreStatus::ok, first->renameBank ("Alpha", 0));
     first.reset();
     EXPECT_EQ (1, second->countRunningInstances());
     EXPECT_TRUE (second->reloadIfModifiedElsewhere());
@@ -116,7 +116,7 @@ TEST_F (InstanceMarkersTest, AReloadThatCannotReadTheFoldersKeepsTheListsAndTrie
     RecordingListener listener;
     second->addListener (&listener);
 
-    ASSERT_EQ (0, newBank (*first, "Zed"));
+    ASSERT_EQ (StoreStatus::ok, newBank (*first, "Zed"));
     const auto after = diskTree();
     ASSERT_TRUE (file ("save").moveFileTo (file ("away")));
 
@@ -137,7 +137,7 @@ TEST_F (InstanceMarkersTest, AChangeInOneProcessReachesAnotherAtItsNextPoll)
     ASSERT_EQ ("ready 2", other.readLine());
     EXPECT_EQ ("2", other.ask ("count"));
 
-    ASSERT_EQ (0, newBank (*here, "Zed"));
+    ASSERT_EQ (StoreStatus::ok, newBank (*here, "Zed"));
     EXPECT_EQ ("reloaded", other.ask ("poll"));
     EXPECT_EQ (diskTree(), other.tree());
 

@@ -133,13 +133,13 @@ TEST_F (PresetManagerTest, QueriesOutOfRange)
 
     // Edits of a missing bank, sub-bank or preset, or of the All bank, change nothing.
     std::string newName = "x";
-    EXPECT_EQ (-1, manager->newPreset (newName, 1, 0));
-    EXPECT_EQ (-1, manager->newSubBank (newName, newName, 5));
-    EXPECT_EQ (-1, manager->deletePreset (0, 0, 2));
-    EXPECT_EQ (-1, manager->deleteSubBank (0, 1));
-    EXPECT_EQ (-1, manager->deleteBank (1));
-    EXPECT_EQ (-1, manager->renamePreset ("x", 0, 1, 0));
-    EXPECT_EQ (-1, manager->movePresets (0, 0, 0, 0));
+    EXPECT_EQ (StoreStatus::missing, manager->newPreset (newName, 1, 0));
+    EXPECT_EQ (StoreStatus::missing, manager->newSubBank (newName, newName, 5));
+    EXPECT_EQ (StoreStatus::missing, manager->deletePreset (0, 0, 2));
+    EXPECT_EQ (StoreStatus::missing, manager->deleteSubBank (0, 1));
+    EXPECT_EQ (StoreStatus::missing, manager->deleteBank (1));
+    EXPECT_EQ (StoreStatus::missing, manager->renamePreset ("x", 0, 1, 0));
+    EXPECT_EQ (StoreStatus::missing, manager->movePresets (0, 0, 0, 0));
     EXPECT_EQ ((Lines { "P0 Init USER", "P0 B0 Main", "P0 B0 I0 A", "P0 B0 I1 B" }), diskTree());
 }
 
@@ -149,7 +149,7 @@ TEST_F (PresetManagerTest, BanksSortFactoryFirstThenByteByByte)
                  { "alpha", false, { { "S", { "p" } } } }, { "Omega", false, { { "S", { "p" } } } } });
     auto manager = makeManager();
 
-    ASSERT_EQ (0, manager->sortBanks());
+    ASSERT_EQ (StoreStatus::ok, manager->sortBanks());
     EXPECT_EQ ((Lines { "P0 Beta FACTORY", "P0 B0 S", "P0 B0 I0 p", "P1 Zed FACTORY", "P1 B0 S", "P1 B0 I0 p", "P2 Alpha USER",
                         "P2 B0 S", "P2 B0 I0 p", "P3 Omega USER", "P3 B0 S", "P3 B0 I0 p", "P4 alpha USER", "P4 B0 S", "P4 B0 I0 p" }),
                diskTree());
@@ -163,7 +163,7 @@ TEST_F (PresetManagerTest, SubBanksSortWithTheirFolders)
 
     std::string name = "Zz";
     std::string preset = "z";
-    ASSERT_EQ (0, manager->newSubBank (name, preset, 0));
+    ASSERT_EQ (StoreStatus::ok, manager->newSubBank (name, preset, 0));
 
     EXPECT_EQ ((Lines { "P0 Init USER", "P0 B0 Bass", "P0 B0 I0 b0", "P0 B1 Leads", "P0 B1 I0 l0", "P0 B2 Pads", "P0 B2 I0 p0",
                         "P0 B3 Zz", "P0 B3 I0 z", "P0 B4 bass", "P0 B4 I0 x" }),
@@ -181,7 +181,7 @@ TEST_F (PresetManagerTest, EveryEditKeepsTheFoldersAndTheListsTogether)
 
     auto named = [&] (std::string x, std::string y = {}, std::string z = {}) { a = std::move (x); b = std::move (y); c = std::move (z); };
 
-    const std::pair<const char*, std::function<int()>> edits[] = {
+    const std::pair<const char*, std::function<StoreStatus()>> edits[] = {
         { "new bank sorting first among user banks", [&] { named ("Alpha", "Keys", "Piano"); return manager->newBank (a, b, c); } },
         { "new bank sorting last", [&] { named ("zeta"); return manager->newBank (a, b, c); } },
         { "new sub-bank sorting first", [&] { named ("Arps", "Up"); return manager->newSubBank (a, b, 2); } },
@@ -203,7 +203,7 @@ TEST_F (PresetManagerTest, EveryEditKeepsTheFoldersAndTheListsTogether)
     for (const auto& [what, edit] : edits)
     {
         SCOPED_TRACE (what);
-        EXPECT_EQ (0, edit());
+        EXPECT_EQ (StoreStatus::ok, edit());
         expectInStep (*manager);
         expectSorted (*manager);
     }
@@ -231,31 +231,31 @@ TEST_F (PresetManagerTest, NewNamesAreUniqueOnTheirLevel)
     auto manager = makeManager();
 
     std::string bank = "Init", subBank = "Main", preset = "A";
-    ASSERT_EQ (0, manager->newBank (bank, subBank, preset));
+    ASSERT_EQ (StoreStatus::ok, manager->newBank (bank, subBank, preset));
     EXPECT_EQ ("Init0", bank) << "the caller's text holds the name used";
     EXPECT_EQ ("Main", subBank) << "unique within its own bank only";
     EXPECT_EQ ("A", preset);
 
     bank = "Init";
-    ASSERT_EQ (0, manager->newBank (bank, subBank, preset));
+    ASSERT_EQ (StoreStatus::ok, manager->newBank (bank, subBank, preset));
     EXPECT_EQ ("Init1", bank);
 
     preset.clear();
-    ASSERT_EQ (0, manager->newPreset (preset, 0, 0));
+    ASSERT_EQ (StoreStatus::ok, manager->newPreset (preset, 0, 0));
     EXPECT_EQ ("Default1", preset) << "Default0 is taken";
     preset.clear();
-    ASSERT_EQ (0, manager->newPreset (preset, 0, 0));
+    ASSERT_EQ (StoreStatus::ok, manager->newPreset (preset, 0, 0));
     EXPECT_EQ ("Default2", preset);
 
     // Names are cut to 127 bytes, suffix included, never inside a character.
     preset = std::string (200, 'n');
-    ASSERT_EQ (0, manager->newPreset (preset, 0, 0));
+    ASSERT_EQ (StoreStatus::ok, manager->newPreset (preset, 0, 0));
     EXPECT_EQ (std::string (127, 'n'), preset);
     preset = std::string (200, 'n');
-    ASSERT_EQ (0, manager->newPreset (preset, 0, 0));
+    ASSERT_EQ (StoreStatus::ok, manager->newPreset (preset, 0, 0));
     EXPECT_EQ (std::string (126, 'n') + "0", preset);
     preset = std::string (126, 'e') + "\xc3\xa9";
-    ASSERT_EQ (0, manager->newPreset (preset, 0, 0));
+    ASSERT_EQ (StoreStatus::ok, manager->newPreset (preset, 0, 0));
     EXPECT_EQ (std::string (126, 'e'), preset);
 }
 
@@ -305,21 +305,21 @@ TEST_F (PresetManagerTest, ListenersHearEachChangeInOrder)
     manager->addListener (&second);
 
     std::string bank = "New", subBank = "S", preset = "P";
-    ASSERT_EQ (0, manager->newBank (bank, subBank, preset));
+    ASSERT_EQ (StoreStatus::ok, manager->newBank (bank, subBank, preset));
     EXPECT_EQ ((Lines { "1:preset", "2:preset", "1:subBank", "2:subBank", "1:bank", "2:bank" }), heard);
 
     heard.clear();
-    ASSERT_EQ (0, manager->newSubBank (subBank, preset, 0));
+    ASSERT_EQ (StoreStatus::ok, manager->newSubBank (subBank, preset, 0));
     EXPECT_EQ ((Lines { "1:preset", "2:preset", "1:subBank", "2:subBank" }), heard);
 
     heard.clear();
     manager->removeListener (&first);
     manager->removeListener (&first);
-    ASSERT_EQ (0, manager->renamePreset ("B", 0, 0, 0));
-    ASSERT_EQ (0, manager->renameSubBank ("T", 0, 0));
-    ASSERT_EQ (0, manager->renameBank ("Z", 0));
-    ASSERT_EQ (0, manager->deletePreset (0, 0, 0));
-    ASSERT_EQ (0, manager->sortBanks());
+    ASSERT_EQ (StoreStatus::ok, manager->renamePreset ("B", 0, 0, 0));
+    ASSERT_EQ (StoreStatus::ok, manager->renameSubBank ("T", 0, 0));
+    ASSERT_EQ (StoreStatus::ok, manager->renameBank ("Z", 0));
+    ASSERT_EQ (StoreStatus::ok, manager->deletePreset (0, 0, 0));
+    ASSERT_EQ (StoreStatus::ok, manager->sortBanks());
     manager->notifyBankListChanged();
     EXPECT_EQ ((Lines { "2:preset", "2:subBank", "2:bank", "2:preset", "2:bank" }), heard);
 }
@@ -331,7 +331,7 @@ TEST_F (PresetManagerTest, ARenamedPresetTakesItsFolderToItsNewPlace)
     writeBytes ("save/P0/B0/I2/Patch1", "C's patch");
     auto manager = makeManager();
 
-    ASSERT_EQ (0, manager->renamePreset ("0C", 0, 0, 2));
+    ASSERT_EQ (StoreStatus::ok, manager->renamePreset ("0C", 0, 0, 2));
     EXPECT_EQ ((Lines { "P0 Init USER", "P0 B0 Main", "P0 B0 I0 0C", "P0 B0 I1 A", "P0 B0 I2 B" }), diskTree());
     EXPECT_EQ ("C's parameters", readBytes ("save/P0/B0/I0/Parametres"));
     EXPECT_EQ ("C's patch", readBytes ("save/P0/B0/I0/Patch1"));
@@ -340,7 +340,7 @@ TEST_F (PresetManagerTest, ARenamedPresetTakesItsFolderToItsNewPlace)
 
     writeBytes ("save/P1/NomPreset", "Other FACTORY");
     manager = makeManager();
-    ASSERT_EQ (0, manager->renameBank ("Works", 1));
+    ASSERT_EQ (StoreStatus::ok, manager->renameBank ("Works", 1));
     EXPECT_EQ (std::string ("Works FACTORY\0", 14), readBytes ("save/P0/NomPreset"));
 }
 
@@ -354,7 +354,7 @@ TEST_F (PresetManagerTest, AFailedStepLeavesTheListsAsTheFoldersAre)
 
     // A folder in the way of the renumbering: the renames done are undone.
     writeBytes ("save/0/blocker", "x");
-    EXPECT_NE (0, manager->renameBank ("Z", 0));
+    EXPECT_NE (StoreStatus::ok, manager->renameBank ("Z", 0));
     EXPECT_EQ ((Lines { "P0 Z USER", "P0 B0 Main", "P0 B0 I0 a", "P1 B USER", "P1 B0 Main", "P1 B0 I0 b", "P2 C USER", "P2 B0 Main",
                         "P2 B0 I0 c" }),
                memoryTree (*manager));
@@ -365,22 +365,22 @@ TEST_F (PresetManagerTest, AFailedStepLeavesTheListsAsTheFoldersAre)
     // A bank folder that went behind the store's back.
     manager = makeManager();
     file ("save/P1").deleteRecursively();
-    EXPECT_NE (0, manager->deleteBank (1));
+    EXPECT_NE (StoreStatus::ok, manager->deleteBank (1));
     EXPECT_EQ (diskTree(), memoryTree (*manager));
 
     // A name file that cannot be written keeps its old name, on disk and in the lists.
     writeTree ({ { "A", false, { { "Main", { "a", "b" } } } } });
     manager = makeManager();
-    int renamed = 0;
+    StoreStatus renamed = StoreStatus::ok;
     test::withFileSizeLimit (0, [&] { renamed = manager->renamePreset ("aa", 0, 0, 1); });
-    EXPECT_EQ (CCPFileIO::streamError, renamed);
+    EXPECT_EQ (StoreStatus::filesFailed, renamed);
     EXPECT_EQ ((Lines { "P0 A USER", "P0 B0 Main", "P0 B0 I0 a", "P0 B0 I1 b" }), memoryTree (*manager));
     expectInStep (*manager);
 
     // A file where a new preset's folder should go.
     writeBytes ("save/P0/B0/I2", "in the way");
     std::string preset = "c";
-    EXPECT_NE (0, manager->newPreset (preset, 0, 0));
+    EXPECT_NE (StoreStatus::ok, manager->newPreset (preset, 0, 0));
     EXPECT_EQ (diskTree(), memoryTree (*manager));
 }
 
@@ -391,7 +391,7 @@ TEST_F (PresetManagerTest, AMoveThatFailsHalfWayHidesNothing)
     writeBytes ("save/P1/B0/I2/blocker", "x");
     auto manager = makeManager();
 
-    EXPECT_NE (0, manager->movePresets (0, 0, 1, 0));
+    EXPECT_NE (StoreStatus::ok, manager->movePresets (0, 0, 1, 0));
     EXPECT_EQ ((Lines { "P0 A USER", "P0 B0 From", "P0 B0 I0 b", "P0 B0 I1 c", "P1 B USER", "P1 B0 To", "P1 B0 I0 x", "P1 B0 I1 a" }),
                diskTree());
     EXPECT_EQ (diskTree(), memoryTree (*manager));
@@ -402,13 +402,13 @@ TEST_F (PresetManagerTest, MovesLeaveTheSourceEmpty)
     writeTree ({ { "A", false, { { "From", { "m", "a" } }, { "Other", { "o" } } } }, { "B", false, { { "To", { "x" } } } } });
     auto manager = makeManager();
 
-    ASSERT_EQ (0, manager->movePresets (0, 0, 1, 0));
+    ASSERT_EQ (StoreStatus::ok, manager->movePresets (0, 0, 1, 0));
     EXPECT_EQ ((Lines { "P0 A USER", "P0 B0 From", "P0 B1 Other", "P0 B1 I0 o", "P1 B USER", "P1 B0 To", "P1 B0 I0 a", "P1 B0 I1 m",
                         "P1 B0 I2 x" }),
                diskTree());
     expectInStep (*manager);
 
-    ASSERT_EQ (0, manager->moveSubBanks (0, 1));
+    ASSERT_EQ (StoreStatus::ok, manager->moveSubBanks (0, 1));
     EXPECT_EQ ((Lines { "P0 A USER", "P1 B USER", "P1 B0 From", "P1 B1 Other", "P1 B1 I0 o", "P1 B2 To", "P1 B2 I0 a", "P1 B2 I1 m",
                         "P1 B2 I2 x" }),
                diskTree());
@@ -425,7 +425,7 @@ TEST_F (PresetManagerTest, LevelsHoldAtMostWhatPresetIdsCanNumber)
     EXPECT_EQ (maxEntries, manager->getPresetCount (0, 0)) << "folders beyond the last id are not read";
 
     std::string preset = "more";
-    EXPECT_EQ (PresetManager::storeFull, manager->newPreset (preset, 0, 0));
+    EXPECT_EQ (StoreStatus::full, manager->newPreset (preset, 0, 0));
     EXPECT_EQ (maxEntries, manager->getPresetCount (0, 0));
 }
 
@@ -482,11 +482,11 @@ TEST_F (PresetManagerTest, ABankMadeInMemoryIsStoredWholeOrNotAtAll)
 
     // A folder in the way of the new bank's number makes the store refuse it whole.
     writeBytes ("save/P1/something", "x");
-    EXPECT_NE (0, bank->storeInUserFolders());
+    EXPECT_EQ (StoreStatus::filesFailed, bank->storeInUserFolders());
     EXPECT_EQ ((Lines { "save/P1/something" }), strayEntries());
     file ("save/P1").deleteRecursively();
 
-    ASSERT_EQ (0, bank->storeInUserFolders());
+    ASSERT_EQ (StoreStatus::ok, bank->storeInUserFolders());
     EXPECT_EQ ((Lines { "P0 Init USER", "P0 B0 Main", "P0 B0 I0 A", "P1 Imported USER", "P1 B0 Leads", "P1 B0 I0 Leads1",
                         "P1 B0 I1 Preset?", "P1 B1 Bass", "P1 B1 I0 Bass1", "P1 B1 I1 Preset?" }),
                diskTree());
@@ -494,9 +494,9 @@ TEST_F (PresetManagerTest, ABankMadeInMemoryIsStoredWholeOrNotAtAll)
     EXPECT_EQ ("", readBytes ("save/P1/B0/I1/Parametres"));
 
     // The import then hands the bank to the store, names it and sorts it in.
-    ASSERT_EQ (0, manager->addBank (std::move (bank), false));
+    ASSERT_EQ (StoreStatus::ok, manager->addBank (std::move (bank), false));
     ASSERT_EQ (0, manager->writeBankNameFile ("Imported", 1));
-    ASSERT_EQ (0, manager->sortBanks());
+    ASSERT_EQ (StoreStatus::ok, manager->sortBanks());
     expectInStep (*manager);
 
     auto io = createFileIO (*paths);

@@ -14,9 +14,20 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace vornix {
+
+/** Test failures name a store's answer by its code. */
+inline void PrintTo (StoreStatus status, std::ostream* os)
+{
+    *os << "store status " << statusCode (status);
+}
+
+} // namespace vornix
 
 namespace vornix::test {
 

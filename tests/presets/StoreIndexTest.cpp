@@ -148,7 +148,7 @@ TEST_F (StoreIndexTest, OnlyACleanShutdownVouchesForTheIndex)
     {
         PresetManager manager (*paths);
         leaveCleanShutdown();
-        ASSERT_EQ (0, manager.renamePreset ("A3", 0, 0, 0));
+        ASSERT_EQ (StoreStatus::ok, manager.renamePreset ("A3", 0, 0, 0));
         EXPECT_FALSE (file ("session.dat").exists());
     }
 }

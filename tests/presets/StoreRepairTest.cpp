@@ -173,19 +173,19 @@ TEST_F (StoreRepairTest, TheStoreShowsTheRepairedTreeAtOnce)
 
     CountingListener listener;
     manager.addListener (&listener);
-    EXPECT_EQ (0, manager.scanUserFolder());
+    EXPECT_EQ (StoreStatus::ok, manager.scanUserFolder());
     EXPECT_EQ ((Lines { "P0 A USER", "P0 B0 Main", "P0 B0 I0 One" }), memoryTree (manager));
     EXPECT_EQ (3, listener.told);
 
     // A new bank now takes the next folder instead of writing over the one put back.
     std::string bankName = "B", subBankName = "S", presetName = "P";
-    ASSERT_EQ (0, manager.newBank (bankName, subBankName, presetName));
+    ASSERT_EQ (StoreStatus::ok, manager.newBank (bankName, subBankName, presetName));
     EXPECT_EQ (diskTree(), memoryTree (manager));
     EXPECT_EQ (6u, diskTree().size());
 
     // A sound tree changes nothing, so nobody is told.
     const int told = listener.told;
-    EXPECT_EQ (0, manager.scanUserFolder());
+    EXPECT_EQ (StoreStatus::ok, manager.scanUserFolder());
     EXPECT_EQ (told, listener.told);
     manager.removeListener (&listener);
 }

@@ -84,8 +84,8 @@ TEST_F (StoreThreadsTest, AListHeldByAReaderOutlivesTheEditsThatReplaceIt)
     auto held = manager.read();
     const std::string& name = held->getPresetName (0, 0, 0);
 
-    ASSERT_EQ (0, manager.deletePreset (0, 0, 0));
-    ASSERT_EQ (0, manager.deleteBank (1));
+    ASSERT_EQ (StoreStatus::ok, manager.deletePreset (0, 0, 0));
+    ASSERT_EQ (StoreStatus::ok, manager.deleteBank (1));
     manager.releaseRetiredLists();
 
     EXPECT_EQ ("Deep", name);
@@ -114,13 +114,13 @@ TEST_F (StoreThreadsTest, ReadersSeeWholeListsWhileEditsGoOn)
     for (int i = 0; i < 12; ++i)
     {
         std::string bank = "Bank", subBank = "Sub", preset = "Preset";
-        ASSERT_EQ (0, manager.newBank (bank, subBank, preset));
+        ASSERT_EQ (StoreStatus::ok, manager.newBank (bank, subBank, preset));
         preset = "Another";
-        ASSERT_EQ (0, manager.newPreset (preset, manager.findBank (bank), 0));
-        ASSERT_EQ (0, manager.renamePreset ("Z" + std::to_string (i), manager.findBank (bank), 0, 0));
+        ASSERT_EQ (StoreStatus::ok, manager.newPreset (preset, manager.findBank (bank), 0));
+        ASSERT_EQ (StoreStatus::ok, manager.renamePreset ("Z" + std::to_string (i), manager.findBank (bank), 0, 0));
         if (i % 3 == 2)
         {
-            ASSERT_EQ (0, manager.deleteBank (manager.findBank (bank)));
+            ASSERT_EQ (StoreStatus::ok, manager.deleteBank (manager.findBank (bank)));
         }
     }
 

@@ -48,7 +48,7 @@ TEST_F (PresetFile, SavedPatchLoadsBackWithItsCablesAndCurvesWhateverTheLocale)
     ASSERT_EQ (-1, source (kFm3));
     const ProgramBlock saved = effect->getParameterModel().getProgram();
 
-    ASSERT_EQ (0, effect->saveAsNewPreset (0, 0));
+    ASSERT_EQ (StoreStatus::ok, effect->saveAsNewPreset (0, 0));
     EXPECT_EQ ("Mine/Leads/Default0", selectedNames());
     const std::string text = readParameters (0, 0, 0);
     EXPECT_NE (std::string::npos, text.find ("Nom de l'instrument : Default0\n"));
@@ -120,14 +120,14 @@ TEST_F (PresetFile, ASaveThatCannotBeWrittenSaysSoAndTheOldFileStays)
 {
     ASSERT_EQ (0, effect->selectPreset (0));
     effect->setParameter (26, 0.3f);
-    ASSERT_EQ (0, effect->savePreset());
+    ASSERT_EQ (StoreStatus::ok, effect->savePreset());
     const std::string good = readParameters (0, 0, 0);
     ASSERT_FALSE (good.empty());
 
     effect->setParameter (26, 0.9f);
-    int result = 0;
+    StoreStatus result = StoreStatus::ok;
     test::withFileSizeLimit (1000, [&] { result = effect->savePreset(); });
-    EXPECT_EQ (1, result);
+    EXPECT_EQ (StoreStatus::filesFailed, result);
     EXPECT_EQ (good, readParameters (0, 0, 0));
     EXPECT_EQ (std::vector<std::string>(), strayEntries());
 }
@@ -147,13 +147,13 @@ TEST_F (PresetFile, TheHeaderNamesTheBankTheSubBankAndThePresetInThatOrder)
     };
 
     ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
-    ASSERT_EQ (0, effect->savePreset());
+    ASSERT_EQ (StoreStatus::ok, effect->savePreset());
     EXPECT_EQ (header, firstLines());
 
     // Saved from the All bank, the file names the bank the preset lives in.
     ASSERT_EQ (0, effect->selectBankSubBankPreset (1, 0, 0));
     ASSERT_EQ ("All/Leads/Init", selectedNames());
-    ASSERT_EQ (0, effect->savePreset());
+    ASSERT_EQ (StoreStatus::ok, effect->savePreset());
     EXPECT_EQ (header, firstLines());
 }
 
@@ -161,10 +161,10 @@ TEST_F (PresetFile, AttributesOfTheLoadedPresetAreSavedAgainButNotIntoNewPresets
 {
     writeParameters (0, 0, 0, "@ATTR author=me\n@ATTR style=warm\nRESONANCE_FILTER 0.5\n");
     ASSERT_EQ (0, effect->selectPreset (0));
-    ASSERT_EQ (0, effect->savePreset());
+    ASSERT_EQ (StoreStatus::ok, effect->savePreset());
     EXPECT_NE (std::string::npos, readParameters (0, 0, 0).find ("Nom de l'instrument : Init\n@ATTR author=me\n@ATTR style=warm\nWIDTH_OSC1 "));
 
-    ASSERT_EQ (0, effect->saveAsNewPreset (0, 0));
+    ASSERT_EQ (StoreStatus::ok, effect->saveAsNewPreset (0, 0));
     EXPECT_EQ ("Mine/Leads/Default0", selectedNames());
     EXPECT_EQ (std::string::npos, readParameters (0, 0, 0).find ("@ATTR"));
 }

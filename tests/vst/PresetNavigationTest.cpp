@@ -83,14 +83,22 @@ TEST_F (PresetNavigation, TheSelectionIsFoundAgainByNameWhenTheStoreChanges)
     ASSERT_EQ ("Beta/Bass/d", selectedNames());
     const int changes = parts.editor->presetRefreshes;
 
-    // Renaming Alpha to Zulu sorts Beta first.
-    ASSERT_EQ (0, manager().renameBank ("Zulu", 0));
+    // Renaming Alpha to Zulu sorts Beta first; the words name the new place (a bank select
+    // takes the sub-bank and the preset from them).
+    ASSERT_EQ (StoreStatus::ok, manager().renameBank ("Zulu", 0));
     EXPECT_EQ ("0/0/1", selection());
+    EXPECT_FLOAT_EQ (0.0f, parameter (param::kBank));
+    EXPECT_FLOAT_EQ (1.0f / 3, parameter (param::kPreset));
 
     // Deleting another preset keeps this one, under its new index.
     effect->deletePreset (0, 0, 0);
     EXPECT_EQ ("0/0/0", selection());
     EXPECT_EQ ("Beta/Bass/d", selectedNames());
+    EXPECT_FLOAT_EQ (0.0f, parameter (param::kPreset));
+
+    // Choosing the bank it is in again, as a bank select does, keeps it.
+    effect->setParameter (param::kBank, 0.0f);
+    EXPECT_EQ ("0/0/0", selection());
 
     // Deleting the selected preset loads the first of its sub-bank.
     effect->deletePreset (0, 0, 0);
@@ -104,25 +112,61 @@ TEST_F (PresetNavigation, TheSelectionIsFoundAgainByNameWhenTheStoreChanges)
     EXPECT_EQ (changes, parts.editor->presetRefreshes) << "the editor's display is refreshed by its own commands";
 }
 
+TEST_F (PresetNavigation, ADeleteOnAnyLevelMovesTheSelectionOnlyWhenItTakesTheSelectedPreset)
+{
+    // What is deleted stands after the selection, so the selection keeps its index: only
+    // its names tell whether it was kept or moved to the first preset.
+    struct Case
+    {
+        const char* what;
+        int bank, subBank, preset;
+        std::function<StoreStatus (CVornix&)> remove;
+        const char* names;
+    };
+    const Case cases[] = {
+        { "another preset of its sub-bank", 0, 0, 1, [] (CVornix& v) { return v.deletePreset (0, 0, 2); }, "Alpha/Leads/b" },
+        { "the selected preset", 0, 0, 1, [] (CVornix& v) { return v.deletePreset (0, 0, 1); }, "Alpha/Leads/a" },
+        { "another sub-bank of its bank", 0, 0, 1, [] (CVornix& v) { return v.deleteSubBank (0, 1); }, "Alpha/Leads/b" },
+        { "the selected sub-bank", 0, 1, 1, [] (CVornix& v) { return v.deleteSubBank (0, 1); }, "Alpha/Leads/a" },
+        { "another bank", 0, 0, 1, [] (CVornix& v) { return v.deleteBank (1); }, "Alpha/Leads/b" },
+        { "the selected bank", 1, 0, 1, [] (CVornix& v) { return v.deleteBank (1); }, "Alpha/Leads/a" },
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        effect.reset();
+        dataRoot.deleteRecursively();
+        dataRoot.createDirectory();
+        writeTree ({ { "Alpha", false, { { "Leads", { "a", "b", "c" } }, { "Pads", { "p", "q" } } } },
+                     { "Beta", false, { { "Bass", { "x", "y" } } } } });
+        create();
+        ASSERT_EQ (0, effect->selectBankSubBankPreset (c.bank, c.subBank, c.preset));
+
+        EXPECT_EQ (StoreStatus::ok, c.remove (*effect));
+        EXPECT_EQ (c.names, selectedNames());
+    }
+}
+
 TEST_F (PresetNavigation, SavingAsNewMakesUniquelyNamedEntriesAndRenamingRenamesTheSelection)
 {
     writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
     create();
     ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
 
-    ASSERT_EQ (0, effect->saveAsNewPreset (0, 0));
-    ASSERT_EQ (0, effect->saveAsNewPreset (0, 0));
+    ASSERT_EQ (StoreStatus::ok, effect->saveAsNewPreset (0, 0));
+    ASSERT_EQ (StoreStatus::ok, effect->saveAsNewPreset (0, 0));
     EXPECT_EQ ("Mine/Leads/Default1", selectedNames());
-    ASSERT_EQ (0, effect->saveAsNewSubBank (0));
+    ASSERT_EQ (StoreStatus::ok, effect->saveAsNewSubBank (0));
     EXPECT_EQ ("Mine/Default0/Default0", selectedNames());
-    ASSERT_EQ (0, effect->saveAsNewBank());
+    ASSERT_EQ (StoreStatus::ok, effect->saveAsNewBank());
     EXPECT_EQ ("Default0/Default0/Default0", selectedNames());
 
     effect->setCurrentNames ("Mine", "Leads", "Renamed");
     effect->selectBankSubBankPreset (1, 1, 0);   // Mine/Leads/Default0
     ASSERT_EQ ("Mine/Leads/Default0", selectedNames());
     effect->setCurrentNames ("Mine", "Leads", "Renamed");
-    ASSERT_EQ (0, effect->savePreset());
+    ASSERT_EQ (StoreStatus::ok, effect->savePreset());
     EXPECT_EQ ("Mine/Leads/Renamed", selectedNames());
     EXPECT_EQ ((std::vector<std::string> { "P0 Default0 USER", "P0 B0 Default0", "P0 B0 I0 Default0",
                                            "P1 Mine USER", "P1 B0 Default0", "P1 B0 I0 Default0",
@@ -140,17 +184,17 @@ TEST_F (PresetNavigation, SavingWhereTheLoadedPresetIsGoneWritesNothingUnlessAsk
     ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
     EXPECT_FALSE (effect->isPresetEdited());
     std::string bank = "Other", subBank = "Pads", preset = "Soft";
-    ASSERT_EQ (0, manager().newBank (bank, subBank, preset));
+    ASSERT_EQ (StoreStatus::ok, manager().newBank (bank, subBank, preset));
     manager().deleteBank (manager().findBank ("Mine"));
     EXPECT_EQ ("-1/-1/-1", selection()) << "the selection names nothing that the store holds";
     EXPECT_TRUE (effect->isPresetEdited()) << "the sound is stored nowhere now";
 
     const auto before = diskTree();
-    EXPECT_EQ (CVornix::saveTargetGone, effect->savePreset());
+    EXPECT_EQ (StoreStatus::gone, effect->savePreset());
     EXPECT_EQ (before, diskTree()) << "nothing written anywhere else";
     EXPECT_EQ ("Mine/Leads/Init", selectedNames());
 
-    ASSERT_EQ (0, effect->savePreset (true));
+    ASSERT_EQ (StoreStatus::ok, effect->savePreset (true));
     EXPECT_EQ ("Mine/Leads/Init", selectedNames());
     EXPECT_EQ (manager().findBank ("Mine"), effect->getCurrentBank());
     EXPECT_FALSE (readParameters (effect->getCurrentBank(), 0, 0).empty());
@@ -166,11 +210,11 @@ TEST_F (PresetNavigation, ARenameToANameTakenSinceItWasCheckedRenamesAndWritesNo
 
     // The toolbar found "Solo" free; another program takes it before the rename's save.
     std::string taken = "Solo";
-    ASSERT_EQ (0, manager().newPreset (taken, 0, 0));
+    ASSERT_EQ (StoreStatus::ok, manager().newPreset (taken, 0, 0));
     const auto tree = diskTree();
     const auto file = readParameters (0, 0, 0);
     effect->setCurrentNames ("Mine", "Leads", "Solo");
-    EXPECT_EQ (CVornix::saveNameTaken, effect->savePreset());
+    EXPECT_EQ (StoreStatus::nameTaken, effect->savePreset());
     EXPECT_EQ (tree, diskTree());
     EXPECT_EQ (file, readParameters (0, 0, 0));
     EXPECT_EQ ("Mine/Leads/Init", selectedNames()) << "the selection keeps its names";
@@ -183,8 +227,8 @@ TEST_F (PresetNavigation, PresetIdsNameStoredPresetsOnly)
                  { "Bare", false, { { "B", { "b1" } } } },
                  { "Gamma", false, { { "G", { "g1" } } } } });
     create();
-    ASSERT_EQ (0, manager().deletePreset (0, 1, 0));
-    ASSERT_EQ (0, manager().deleteSubBank (1, 0));
+    ASSERT_EQ (StoreStatus::ok, manager().deletePreset (0, 1, 0));
+    ASSERT_EQ (StoreStatus::ok, manager().deleteSubBank (1, 0));
     ASSERT_EQ (0, effect->getPresetCount (0, 1));
     ASSERT_EQ (0, effect->getSubBankCount (1));
 

@@ -174,7 +174,7 @@ TEST_F (StoreRaces, ADeleteOfTheOthersPresetLeavesItsSaveNothingToOverwrite)
     atEachGap (2, 0.7f, 3, 0.3f, [&] (int gap, const PresetFiles& before) {
         const auto [deleted, saved] = race (*b, "delete 0 0 2", *a, "save", gap);
         EXPECT_EQ ("ok", deleted);
-        EXPECT_TRUE (saved == std::to_string (CVornix::saveTargetGone) || saved == "0") << saved;
+        EXPECT_TRUE (saved == std::to_string (statusCode (StoreStatus::gone)) || saved == "0") << saved;
         if (saved != "0")
         {
             ++foundGone;

@@ -45,7 +45,7 @@ TEST_F (UserStore, AnInstanceSeesTheBanksOfTheDataFolder)
     PresetManager* manager = SharedObjects::getPresetStore()->getPresetManager();
     ASSERT_NE (nullptr, manager);
     std::string bank = "New", subBank = "Pads", preset = "Glass";
-    ASSERT_EQ (0, manager->newBank (bank, subBank, preset));
+    ASSERT_EQ (StoreStatus::ok, manager->newBank (bank, subBank, preset));
 
     auto second = createInstance();
     EXPECT_EQ ((std::vector<std::string> { "Factory/Deep (2)", "Factory/Round (2)", "Factory/Warm (1)", "Mine/Saw (3)", "New/Glass (1)" }),

@@ -44,7 +44,7 @@ int main()
         {
             std::string bank, subBank = "Main", preset = "Init";
             words >> bank;
-            std::cout << manager->newBank (bank, subBank, preset) << std::endl;
+            std::cout << statusCode (manager->newBank (bank, subBank, preset)) << std::endl;
         }
         else if (command == "poll")
         {

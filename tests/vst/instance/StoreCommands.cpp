@@ -77,16 +77,16 @@ int main()
         }
         else if (command == "save" || command == "saveanew")
         {
-            std::cout << instrument->savePreset (command == "saveanew") << std::endl;
+            std::cout << statusCode (instrument->savePreset (command == "saveanew")) << std::endl;
         }
         else if (command == "new" && words >> bank >> subBank)
         {
-            const int status = instrument->saveAsNewPreset (bank, subBank);
+            const int status = statusCode (instrument->saveAsNewPreset (bank, subBank));
             std::cout << status << " " << namesOf (*instrument) << std::endl;
         }
         else if (command == "newsubbank" && words >> bank)
         {
-            const int status = instrument->saveAsNewSubBank (bank);
+            const int status = statusCode (instrument->saveAsNewSubBank (bank));
             std::cout << status << " " << namesOf (*instrument) << std::endl;
         }
         else if (command == "delete" && words >> bank >> subBank >> preset)
