@@ -7,8 +7,8 @@
 #include "PresetTypeMask.h"
 #include "SoundMapSupport.h"
 
-#include <os/OwnFileLimits.h>
-#include <os/OwnFiles.h>
+#include "OwnFileLimits.h"
+#include "OwnFiles.h"
 
 #include <algorithm>
 #include <cmath>

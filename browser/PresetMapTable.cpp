@@ -8,7 +8,7 @@
 #include "SoundCategories.h"
 #include "SoundMapSupport.h"
 
-#include <os/OwnFileLimits.h>
+#include "OwnFileLimits.h"
 
 #include <algorithm>
 #include <cmath>

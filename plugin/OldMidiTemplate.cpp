@@ -6,8 +6,8 @@
 #include "Preferences.h"
 #include "ProductPaths.h"
 
-#include <os/OwnFileLimits.h>
-#include <os/OwnFiles.h>
+#include "OwnFileLimits.h"
+#include "OwnFiles.h"
 
 #include <cerrno>
 #include <cstdlib>

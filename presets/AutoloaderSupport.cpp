@@ -5,8 +5,8 @@
 #include "StoreLock.h"
 #include "WordScan.h"
 
-#include <os/NoFollowFiles.h>
-#include <os/OwnFileLimits.h>
+#include "NoFollowFiles.h"
+#include "OwnFileLimits.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

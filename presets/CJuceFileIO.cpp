@@ -6,8 +6,8 @@
 #include "WordScan.h"
 #include "WriteFailures.h"
 
-#include <os/OwnFiles.h>
-#include <os/SystemVersion.h>
+#include "OwnFiles.h"
+#include "SystemVersion.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

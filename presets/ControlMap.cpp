@@ -3,9 +3,9 @@
 #include "NumberText.h"
 #include "ParameterSmoother.h"
 
-#include <os/OwnFileLimits.h>
-#include <os/OwnFiles.h>
-#include <os/OwnXmlFiles.h>
+#include "OwnFileLimits.h"
+#include "OwnFiles.h"
+#include "OwnXmlFiles.h"
 
 #include <algorithm>
 #include <cmath>

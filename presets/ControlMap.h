@@ -2,7 +2,7 @@
 
 #include "CircularFifo.h"
 
-#include <os/OwnFiles.h>
+#include "OwnFiles.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,9 +2,9 @@
 
 #include "WriteFailures.h"
 
-#include <os/OwnFileLimits.h>
-#include <os/OwnFiles.h>
-#include <os/OwnXmlFiles.h>
+#include "OwnFileLimits.h"
+#include "OwnFiles.h"
+#include "OwnXmlFiles.h"
 
 namespace vornix {
 

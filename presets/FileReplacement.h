@@ -1,6 +1,6 @@
 #pragma once
 
-#include <os/ReplacementFile.h>
+#include "ReplacementFile.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,8 +3,8 @@
 #include "CCPFileIO.h"
 #include "ProductPaths.h"
 
-#include <os/NoFollowFiles.h>
-#include <os/OwnFiles.h>
+#include "NoFollowFiles.h"
+#include "OwnFiles.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -4,7 +4,7 @@
 #include "NumberText.h"
 #include "WordScan.h"
 
-#include <os/NoFollowFiles.h>
+#include "NoFollowFiles.h"
 
 #include <algorithm>
 #include <cerrno>

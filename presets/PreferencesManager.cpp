@@ -2,8 +2,8 @@
 
 #include "WriteFailures.h"
 
-#include <os/OwnFileLimits.h>
-#include <os/OwnFiles.h>
+#include "OwnFileLimits.h"
+#include "OwnFiles.h"
 
 #include <cmath>
 

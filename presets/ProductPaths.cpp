@@ -3,9 +3,9 @@
 #include "CCPFileIO.h"
 #include "StoreFolders.h"
 
-#include <os/KnownFolders.h>
-#include <os/Registry.h>
-#include <os/SystemVersion.h>
+#include "KnownFolders.h"
+#include "Registry.h"
+#include "SystemVersion.h"
 
 namespace vornix {
 

@@ -5,7 +5,7 @@
 #include "ProductPaths.h"
 #include "StoreFolders.h"
 
-#include <os/OwnFileLimits.h>
+#include "OwnFileLimits.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <os/NoFollowFiles.h>
+#include "NoFollowFiles.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,7 +4,7 @@
 #include "ProductPaths.h"
 #include "StoreFolders.h"
 
-#include <os/ReplacementFile.h>
+#include "ReplacementFile.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,7 +2,7 @@
 
 #include "BankFileDialogs.h"
 
-#include <os/OwnFiles.h>
+#include "OwnFiles.h"
 
 namespace vornix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <os/WriteFailureNotice.h>
+#include "WriteFailureNotice.h"
 
 #include <juce_core/juce_core.h>
 

@@ -11,7 +11,7 @@ cmake --build build/release --parallel "$(nproc)"
 echo "Built: build/release"
 
 build/release/tools/vornix-patch --name "Demo" --out build/release/demo.state \
-  $(sed 's/#.*//' tools/demo-patch.txt)
+  $(sed 's/#.*//' tools/patch/demo-patch.txt)
 build/release/tools/vornix-render \
   --plugin build/release/plugin/Vornix2.so \
   --state build/release/demo.state \

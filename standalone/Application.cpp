@@ -13,7 +13,7 @@
 #include "StandaloneLookAndFeel.h"
 #include "Toolbar.h"
 
-#include <os/OwnFiles.h>
+#include "OwnFiles.h"
 
 namespace standalone {
 

@@ -2,10 +2,10 @@
 
 #include "LogMessage.h"
 
-#include <os/KnownFolders.h>
-#include <os/OwnFileLimits.h>
-#include <os/OwnFiles.h>
-#include <os/OwnXmlFiles.h>
+#include "KnownFolders.h"
+#include "OwnFileLimits.h"
+#include "OwnFiles.h"
+#include "OwnXmlFiles.h"
 
 #include <sys/stat.h>
 

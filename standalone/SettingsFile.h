@@ -1,6 +1,6 @@
 #pragma once
 
-#include <os/WriteFailureNotice.h>
+#include "WriteFailureNotice.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

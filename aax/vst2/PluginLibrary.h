@@ -1,6 +1,6 @@
 #pragma once
 
-#include <os/DynamicLibrary.h>
+#include "DynamicLibrary.h"
 
 #include <memory>
 #include <string>

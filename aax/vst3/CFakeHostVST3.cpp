@@ -6,7 +6,7 @@
 #include "CVST3Loader.h"
 #include "Log.h"
 #include "LogSourcePosition.h"
-#include "vst2/TransportTime.h"
+#include "TransportTime.h"
 
 #include <AAX_IMIDINode.h>
 #include <AAX_ITransport.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IFakeHost.h"
-#include "vst2/PluginLibrary.h"
+#include "PluginLibrary.h"
 
 #include <RunLoop.h>
 

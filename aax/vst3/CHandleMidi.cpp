@@ -2,7 +2,7 @@
 
 #include "CVST3Loader.h"
 #include "Log.h"
-#include "vst2/MidiTranslation.h"
+#include "MidiTranslation.h"
 
 #include <AAX_IMIDINode.h>
 

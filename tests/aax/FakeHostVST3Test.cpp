@@ -3,10 +3,10 @@
 // events and mapped parameters, the controller's queue, block slicing, the host's channels
 // and the state.
 
+#include "CFakeHostVST3.h"
 #include "Vst2TestSupport.h"
 #include "Vst3TestSupport.h"
 #include "presets/TestFolders.h"
-#include "vst3/CFakeHostVST3.h"
 
 #include <gtest/gtest.h>
 

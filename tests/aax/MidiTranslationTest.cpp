@@ -1,4 +1,4 @@
-#include "vst2/MidiTranslation.h"
+#include "MidiTranslation.h"
 
 #include <gtest/gtest.h>
 

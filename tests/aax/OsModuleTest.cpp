@@ -1,7 +1,7 @@
 #include "AaxTestSupport.h"
 
-#include <os/DynamicLibrary.h>
-#include <os/ModulePath.h>
+#include "DynamicLibrary.h"
+#include "ModulePath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "LoadPlugin.h"
 #include "PluginIdentity.h"
 #include "Vst2TestSupport.h"
-#include "vst2/LoadPlugin.h"
 
 #include <gtest/gtest.h>
 

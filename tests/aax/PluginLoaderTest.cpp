@@ -1,7 +1,7 @@
+#include "LoadPlugin.h"
 #include "PluginLocation.h"
 #include "TrustedPath.h"
 #include "Vst2TestSupport.h"
-#include "vst2/LoadPlugin.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

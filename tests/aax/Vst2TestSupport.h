@@ -2,11 +2,11 @@
 
 #include "AaxTestSupport.h"
 #include "AlgorithmContext.h"
+#include "CFakeHostVST2.h"
 #include "HostMidiNode.h"
 #include "HostTransport.h"
 #include "Log.h"
 #include "fixtures/Vst2FixtureProbe.h"
-#include "vst2/CFakeHostVST2.h"
 
 #include <AAX_CEffectParameters.h>
 #include <AAX_CLinearTaperDelegate.h>

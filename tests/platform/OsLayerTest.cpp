@@ -1,6 +1,6 @@
-#include <os/KnownFolders.h>
-#include <os/Registry.h>
-#include <os/SystemVersion.h>
+#include "KnownFolders.h"
+#include "Registry.h"
+#include "SystemVersion.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "presets/TestFolders.h"
 #include "support/DamagedFiles.h"
 
-#include <os/OwnFiles.h>
-#include <os/OwnXmlFiles.h>
+#include "OwnFiles.h"
+#include "OwnXmlFiles.h"
 
 #include <gtest/gtest.h>
 

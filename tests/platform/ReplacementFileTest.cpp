@@ -7,7 +7,7 @@
 #include "WriterSteps.h"
 #include "presets/TestFolders.h"
 
-#include <os/ReplacementFile.h>
+#include "ReplacementFile.h"
 
 #include <gtest/gtest.h>
 

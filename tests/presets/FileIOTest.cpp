@@ -2,8 +2,8 @@
 #include "StoreFixture.h"
 
 #include <CJuceFileIO.h>
-#include <os/OwnFiles.h>
-#include <os/ReplacementFile.h>
+#include "OwnFiles.h"
+#include "ReplacementFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "AaxLibrary.h"
 
-#include <os/ModulePath.h>
+#include "ModulePath.h"
 
 #include <stdexcept>
 

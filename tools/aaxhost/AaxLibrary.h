@@ -2,7 +2,7 @@
 
 #include <AAX_Description.h>
 #include <ACFEntryPoints.h>
-#include <os/DynamicLibrary.h>
+#include "DynamicLibrary.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "PathHelpers.h"
 
-#include <os/KnownFolders.h>
-#include <os/ModulePath.h>
+#include "KnownFolders.h"
+#include "ModulePath.h"
 
 #include <algorithm>
 

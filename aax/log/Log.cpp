@@ -2,8 +2,8 @@
 
 #include "Configuration.h"
 
-#include <os/OwnFileLimits.h>
-#include <os/OwnFiles.h>
+#include "OwnFileLimits.h"
+#include "OwnFiles.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -1,14 +1,14 @@
 #include "Ponteva_Parameters.h"
 
 #include "AlgorithmContext.h"
+#include "CFakeHostVST2.h"
+#include "CFakeHostVST3.h"
 #include "Configuration.h"
 #include "Log.h"
 #include "LogSourcePosition.h"
 #include "PluginIdentity.h"
 #include "PluginLocation.h"
 #include "Resources.h"
-#include "vst2/CFakeHostVST2.h"
-#include "vst3/CFakeHostVST3.h"
 
 #include <AAX_CBinaryDisplayDelegate.h>
 #include <AAX_CBinaryTaperDelegate.h>
