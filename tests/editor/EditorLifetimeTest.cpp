@@ -6,7 +6,7 @@
 #include "EditorInstance.h"
 #include "EditorParameters.h"
 #include "X11HostWindow.h"
-#include "vst/VstTestSupport.h"
+#include "plugin/VstTestSupport.h"
 
 #include "support/VirtualDisplay.h"
 

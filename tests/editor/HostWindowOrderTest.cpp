@@ -7,7 +7,7 @@
 #include "EditorInstance.h"
 #include "X11HostWindow.h"
 #include "XErrorFilter.h"
-#include "vst/VstTestSupport.h"
+#include "plugin/VstTestSupport.h"
 
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"

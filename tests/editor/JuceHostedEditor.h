@@ -4,7 +4,7 @@
 #include "presets/StoreFixture.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
-#include "vst/PlayablePatch.h"
+#include "plugin/PlayablePatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -11,8 +11,8 @@
 #include "PixelDifferences.h"
 #include "ToolbarByHand.h"
 #include "support/Artefacts.h"
-#include "vst/PlayablePatch.h"
-#include "vst/SoundMeasures.h"
+#include "plugin/PlayablePatch.h"
+#include "plugin/SoundMeasures.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>

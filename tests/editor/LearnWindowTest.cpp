@@ -14,8 +14,8 @@
 #include "ToolbarTestSupport.h"
 #include "VornakPanel.h"
 #include "support/Artefacts.h"
-#include "vst/PlayablePatch.h"
-#include "vst/SoundMeasures.h"
+#include "plugin/PlayablePatch.h"
+#include "plugin/SoundMeasures.h"
 
 #include <gtest/gtest.h>
 

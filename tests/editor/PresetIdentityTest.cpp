@@ -15,7 +15,7 @@
 #include "browser/MapTestSupport.h"
 #include "presets/StoreProcess.h"
 #include "support/Artefacts.h"
-#include "vst/StateBytes.h"
+#include "plugin/StateBytes.h"
 
 #include <ParameterIndex.h>
 

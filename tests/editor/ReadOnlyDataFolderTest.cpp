@@ -7,7 +7,7 @@
 #include "JuceHostedEditor.h"
 #include "support/Artefacts.h"
 #include "support/ReadOnlyFolder.h"
-#include "vst/SoundMeasures.h"
+#include "plugin/SoundMeasures.h"
 
 #include <X11/keysym.h>
 

@@ -14,8 +14,8 @@
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
-#include "vst/PlayablePatch.h"
-#include "vst/SoundMeasures.h"
+#include "plugin/PlayablePatch.h"
+#include "plugin/SoundMeasures.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // The rounds of six hosts default to a few, which keeps the suite quick on two cores; set
 // VORNIX_SIX_HOSTS_ROUNDS to run more (40 is the full trial).
 
-#include "VstTestSupport.h"
+#include "plugin/VstTestSupport.h"
 #include "support/ChildProcess.h"
 #include "support/VirtualDisplay.h"
 

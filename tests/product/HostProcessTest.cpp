@@ -3,7 +3,7 @@
 // a full disk kept out is imported at the next start, and two hosts starting at one moment
 // import a dropped bank once.
 
-#include "VstTestSupport.h"
+#include "plugin/VstTestSupport.h"
 #include "presets/BankFileBytes.h"
 #include "support/VirtualDisplay.h"
 

@@ -1,5 +1,5 @@
 // One instance of the plug-in in a process of its own, on the data folder that XDG_DATA_HOME
-// names, as a second host's would be. The vst tests drive the store through the instance's
+// names, as a second host's would be. The plug-in tests drive the store through the instance's
 // own preset commands, one command a line on its standard input, and read one answer a line
 // from its standard output:
 //
