@@ -1,4 +1,4 @@
-#include "AaxTestSupport.h"
+#include "aax/AaxTestSupport.h"
 
 #include <os/DynamicLibrary.h>
 #include <os/ModulePath.h>

@@ -7,7 +7,7 @@
 // input is a phase to run (WriterPhase); it answers each with "1" or "0" on its output, and
 // ends at "q" or the end of its input.
 
-#include "platform/WriterSteps.h"
+#include "platform/os/WriterSteps.h"
 
 #include <unistd.h>
 
