@@ -7,7 +7,7 @@
 #include "HostInstance.h"
 #include "Vst2TestSupport.h"
 #include "Vst3TestSupport.h"
-#include "editor/X11HostWindow.h"
+#include "support/X11HostWindow.h"
 #include "presets/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"

@@ -6,11 +6,11 @@
 // host's window swings them, and a drag from an output jack to an input jack connects them.
 
 #include "EditorParameters.h"
-#include "JackPlaces.h"
-#include "JuceHostedEditor.h"
-#include "PixelDifferences.h"
-#include "PluginObject.h"
-#include "ScreenPointer.h"
+#include "editor/support/JackPlaces.h"
+#include "editor/support/JuceHostedEditor.h"
+#include "support/PixelDifferences.h"
+#include "editor/support/PluginObject.h"
+#include "support/ScreenPointer.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 

@@ -8,9 +8,9 @@
 #include "ACableOutput.h"
 #include "AControlPopup.h"
 #include "CableTestSupport.h"
-#include "EditorInstance.h"
+#include "editor/support/EditorInstance.h"
 #include "EditorParameters.h"
-#include "PixelDifferences.h"
+#include "support/PixelDifferences.h"
 #include "VornakPanel.h"
 #include "support/Artefacts.h"
 

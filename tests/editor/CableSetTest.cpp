@@ -6,7 +6,7 @@
 #include "ACablePanel.h"
 #include "CableSetView.h"
 #include "PatchCable.h"
-#include "WidgetTestSupport.h"
+#include "editor/support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "CableConnectionManager.h"
 #include "CableJacks.h"
 #include "EditorPictures.h"
-#include "JackPlaces.h"
-#include "WidgetTestSupport.h"
+#include "editor/support/JackPlaces.h"
+#include "editor/support/WidgetTestSupport.h"
 
 #include <juce_graphics/juce_graphics.h>
 

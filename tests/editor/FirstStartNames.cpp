@@ -1,6 +1,6 @@
 #include "FirstStartNames.h"
 
-#include "ToolbarTestSupport.h"
+#include "editor/support/ToolbarTestSupport.h"
 
 namespace vornix::test {
 

@@ -6,11 +6,11 @@
 // name field takes no more characters than a name may hold.
 
 #include "CMapLookAndFeel.h"
-#include "ExpectedFrame.h"
+#include "editor/support/ExpectedFrame.h"
 #include "FirstStartNames.h"
-#include "JuceHostedEditor.h"
-#include "PixelDifferences.h"
-#include "ToolbarByHand.h"
+#include "editor/support/JuceHostedEditor.h"
+#include "support/PixelDifferences.h"
+#include "editor/support/ToolbarByHand.h"
 #include "support/Artefacts.h"
 
 #include <X11/keysym.h>

@@ -9,8 +9,8 @@
 // toolkit holds them. FirstStartNamesHostedTest meets the same in JUCE's VST 2 host.
 
 #include "FirstStartNames.h"
-#include "ScreenPointer.h"
-#include "ToolbarTestSupport.h"
+#include "support/ScreenPointer.h"
+#include "editor/support/ToolbarTestSupport.h"
 #include "support/WaitUntil.h"
 
 #include <X11/keysym.h>

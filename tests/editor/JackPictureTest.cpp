@@ -5,7 +5,7 @@
 #include "ACableOutput.h"
 #include "AModulationInput.h"
 #include "CableTestSupport.h"
-#include "PixelDifferences.h"
+#include "support/PixelDifferences.h"
 #include "support/Artefacts.h"
 
 #include <gtest/gtest.h>

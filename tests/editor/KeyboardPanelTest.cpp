@@ -3,11 +3,11 @@
 
 #include "AKnob.h"
 #include "EditorPictures.h"
-#include "PixelDifferences.h"
+#include "support/PixelDifferences.h"
 #include "ThreadDoor.h"
 #include "VornakKeyboardComponent.h"
 #include "VornakKeyboardPanel.h"
-#include "WidgetTestSupport.h"
+#include "editor/support/WidgetTestSupport.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 

@@ -3,7 +3,7 @@
 
 #include "EditorPictures.h"
 #include "VornakKeyboardComponent.h"
-#include "WidgetTestSupport.h"
+#include "editor/support/WidgetTestSupport.h"
 #include "support/Artefacts.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "ControlManager.h"
 #include "ControlMap.h"
 #include "ParameterIndex.h"
-#include "ToolbarTestSupport.h"
+#include "editor/support/ToolbarTestSupport.h"
 #include "VornakPanel.h"
 #include "support/Artefacts.h"
 #include "plugin/PlayablePatch.h"

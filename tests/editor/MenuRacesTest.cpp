@@ -9,8 +9,8 @@
 // (its menu and its lists as they were), after this one's check of the store has read it
 // with the menu open, and sent at the moment of the click.
 
-#include "ScreenPointer.h"
-#include "ToolbarTestSupport.h"
+#include "support/ScreenPointer.h"
+#include "editor/support/ToolbarTestSupport.h"
 #include "presets/StoreProcess.h"
 #include "support/WaitUntil.h"
 

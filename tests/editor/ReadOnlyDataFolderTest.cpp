@@ -4,7 +4,7 @@
 // is told in one box, with the folder and the system's reason; the sound plays on, and later
 // failures add no box.
 
-#include "JuceHostedEditor.h"
+#include "editor/support/JuceHostedEditor.h"
 #include "support/Artefacts.h"
 #include "support/ReadOnlyFolder.h"
 #include "plugin/SoundMeasures.h"

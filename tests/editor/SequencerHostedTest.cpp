@@ -4,11 +4,11 @@
 // back, moves the handle back at the editor's next idle.
 
 #include "EditorParameters.h"
-#include "JackPlaces.h"
-#include "JuceHostedEditor.h"
-#include "PixelDifferences.h"
-#include "PluginObject.h"
-#include "ScreenPointer.h"
+#include "editor/support/JackPlaces.h"
+#include "editor/support/JuceHostedEditor.h"
+#include "support/PixelDifferences.h"
+#include "editor/support/PluginObject.h"
+#include "support/ScreenPointer.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 

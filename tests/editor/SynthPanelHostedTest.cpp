@@ -7,10 +7,10 @@
 // undone and redone from the keyboard.
 
 #include "EditorParameters.h"
-#include "JackPlaces.h"
-#include "JuceHostedEditor.h"
-#include "PluginObject.h"
-#include "ScreenPointer.h"
+#include "editor/support/JackPlaces.h"
+#include "editor/support/JuceHostedEditor.h"
+#include "editor/support/PluginObject.h"
+#include "support/ScreenPointer.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"

@@ -10,7 +10,7 @@
 #include "CMapLookAndFeel.h"
 #include "SharedObjects.h"
 #include "StoreFolders.h"
-#include "ToolbarTestSupport.h"
+#include "editor/support/ToolbarTestSupport.h"
 #include "VornakInterface.h"
 #include "support/Artefacts.h"
 #include "support/WaitUntil.h"

@@ -4,10 +4,10 @@
 // click gave it; under a host that keeps the keyboard for its own window (no window manager
 // here) the field takes the keys the host hands on to the editor.
 
-#include "ScreenPointer.h"
-#include "ToolbarByHand.h"
-#include "ToolbarTestSupport.h"
-#include "X11HostWindow.h"
+#include "support/ScreenPointer.h"
+#include "editor/support/ToolbarByHand.h"
+#include "editor/support/ToolbarTestSupport.h"
+#include "support/X11HostWindow.h"
 #include "support/WaitUntil.h"
 
 #include <X11/X.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenPointer.h"
+#include "support/ScreenPointer.h"
 #include "presets/StoreFixture.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PixelDifferences.h"
-#include "ScreenPointer.h"
+#include "support/PixelDifferences.h"
+#include "support/ScreenPointer.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
 

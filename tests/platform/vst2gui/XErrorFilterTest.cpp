@@ -4,9 +4,9 @@
 // process's handler stays whatever the host makes it, whichever of its threads changes it
 // while the plug-in works on another.
 
-#include "EditorInstance.h"
+#include "editor/support/EditorInstance.h"
 #include "JuceConnection.h"
-#include "X11HostWindow.h"
+#include "support/X11HostWindow.h"
 #include "XErrorFilter.h"
 
 #include "presets/TestFolders.h"
