@@ -20,6 +20,8 @@
 #include "DescriptorTable.h"
 #include "EditorPictures.h"
 #include "PanelLayout.h"
+#include "PanelTables.h"
+#include "WidgetDescriptorTables.h"
 #include "vstgui.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -39,12 +41,12 @@ constexpr CCoord toolbar = 27;
 
 struct Bitmaps
 {
-    CBitmap* get (const std::string& id, bool transparent)
+    CBitmap* get (int id, bool transparent)
     {
         auto& bitmap = cache[id];
         if (bitmap == nullptr)
         {
-            bitmap.reset (new CBitmap (std::stol (id)));
+            bitmap.reset (new CBitmap (id));
             if (transparent)
                 bitmap->setTransparentColor (MakeCColor (0, 255, 0, 0));
         }
@@ -55,7 +57,7 @@ struct Bitmaps
     {
         void operator() (CBitmap* b) const { b->forget(); }
     };
-    std::map<std::string, std::unique_ptr<CBitmap, Forget>> cache;
+    std::map<int, std::unique_ptr<CBitmap, Forget>> cache;
 };
 
 /** Draws every widget of the panels as the widgets draw themselves, values at rest. */
@@ -65,9 +67,7 @@ public:
     PanelDrawing()
     {
         vornix::installEditorPictures();
-        layout = readPanelLayout (VORNIX_EDITOR_TABLES "/PanelLayout.tsv");
-        descriptors = readDescriptorTables (VORNIX_EDITOR_TABLES "/Descriptors.tsv");
-        skin = bitmaps.get ("1000", false);
+        skin = bitmaps.get (1000, false);
     }
 
     void draw (CDrawContext& context)
@@ -81,13 +81,13 @@ public:
             {
                 case LayoutKind::knob:
                 {
-                    const KnobGeometry& k = descriptors.knobs.at (item.descriptor);
+                    const KnobGeometry& k = descriptorOf (descriptors.knobs, item);
                     const CRect r (x, y, x + k.width, y + k.height);
                     const CPoint frame (0, k.height * (k.frames / 2));
                     background (context, r);
-                    if (k.overlay != "-")
+                    if (k.overlay.has_value())
                     {
-                        bitmaps.get (k.overlay, true)->drawTransparent (&context, r, frame);
+                        bitmaps.get (*k.overlay, true)->drawTransparent (&context, r, frame);
                         skin->drawAlphaBlend (&context, r, CPoint (r.left, r.top), 128);
                     }
                     bitmaps.get (k.strip, true)->drawTransparent (&context, r, frame);
@@ -95,15 +95,15 @@ public:
                 }
                 case LayoutKind::slider:
                 {
-                    const SliderGeometry& s = descriptors.sliders.at (item.descriptor);
+                    const SliderGeometry& s = descriptorOf (descriptors.sliders, item);
                     const CRect r (x, y, x + s.width, y + s.height);
                     const CCoord pos = s.travel / 2;
                     const CRect handle = s.horizontal ? CRect (x + s.travel - pos, y, x + s.travel - pos + s.handleWidth, y + s.handleHeight)
                                                       : CRect (x + s.handleX, y + pos + s.handleY, x + s.handleWidth, y + pos + s.handleHeight);
                     background (context, r);
-                    if (s.shadow != "-")
+                    if (s.shadow.has_value())
                     {
-                        bitmaps.get (s.shadow, true)->drawTransparent (&context, handle);
+                        bitmaps.get (*s.shadow, true)->drawTransparent (&context, handle);
                         skin->drawAlphaBlend (&context, handle, CPoint (handle.left, handle.top), 128);
                     }
                     bitmaps.get (s.handle, true)->drawTransparent (&context, handle);
@@ -113,7 +113,7 @@ public:
                 case LayoutKind::kick:
                 case LayoutKind::lamp:
                 {
-                    const SwitchGeometry& s = descriptors.switches.at (item.descriptor);
+                    const SwitchGeometry& s = descriptorOf (descriptors.switches, item);
                     const CRect r (x, y, x + s.width, y + s.height);
                     if (item.kind != LayoutKind::lamp)
                         background (context, r);
@@ -124,20 +124,20 @@ public:
                 case LayoutKind::modulationInput:
                 case LayoutKind::output:
                 {
-                    const JackGeometry& j = descriptors.jacks.at (item.descriptor);
+                    const JackGeometry& j = descriptorOf (descriptors.jacks, item);
                     const CRect r (x, y, x + j.width, y + j.height);
                     background (context, r);
-                    if (j.plugImage != "-")
-                        bitmaps.get (j.plugImage, true)->drawTransparent (&context, r, CPoint (0, j.height * 31));
+                    if (j.plugImage.has_value())
+                        bitmaps.get (*j.plugImage, true)->drawTransparent (&context, r, CPoint (0, j.height * 31));
                     break;
                 }
                 default:
                     break;
             }
         }
-        for (long strip = 5001; strip <= 5028; ++strip)
+        for (int strip = 5001; strip <= 5028; ++strip)
         {
-            CBitmap* keys = bitmaps.get (std::to_string (strip), false);
+            CBitmap* keys = bitmaps.get (strip, false);
             const CCoord x = 200 + offsets[strip - 5001];
             const CCoord y = toolbar + panelTop (Panel::keyboard) + 57;
             keys->draw (&context, CRect (x, y, x + keys->getWidth(), y + 126));
@@ -151,8 +151,8 @@ private:
     void background (CDrawContext& context, const CRect& r) { skin->draw (&context, r, CPoint (r.left, r.top)); }
 
     Bitmaps bitmaps;
-    std::vector<LayoutItem> layout;
-    DescriptorTables descriptors;
+    const std::vector<LayoutItem>& layout = vornix::panelLayoutTable();
+    const DescriptorTables& descriptors = vornix::widgetDescriptorTables();
     CBitmap* skin = nullptr;
 };
 
@@ -188,7 +188,7 @@ CPoint centreOf (const LayoutItem& item)
     from an output to the middle of the panel, as a drag holds it. */
 void patchEveryInput (vornix::CableSetView& view)
 {
-    const std::vector<LayoutItem> layout = readPanelLayout (VORNIX_EDITOR_TABLES "/PanelLayout.tsv");
+    const std::vector<LayoutItem>& layout = vornix::panelLayoutTable();
     std::vector<CPoint> outputs;
     for (const LayoutItem& item : layout)
         if (item.kind == LayoutKind::output)
@@ -244,7 +244,7 @@ void CablePanelTenAnimatedUpdates (benchmark::State& state)
 {
     vornix::installEditorPictures();
     Bitmaps bitmaps;
-    SkinCables panel (bitmaps.get ("1000", false));
+    SkinCables panel (bitmaps.get (1000, false));
     vornix::CableSetView& view = panel.getCableSetView();
     patchEveryInput (view);
     COffscreenContext frame (nullptr, panelWidth, panelHeight, kBlackCColor);
@@ -272,7 +272,7 @@ void CableWorstTick (benchmark::State& state)
 {
     vornix::installEditorPictures();
     Bitmaps bitmaps;
-    SkinCables panel (bitmaps.get ("1000", false));
+    SkinCables panel (bitmaps.get (1000, false));
     vornix::CableSetView& view = panel.getCableSetView();
     patchEveryInput (view);
     view.setPointer (460, 500);
@@ -316,7 +316,7 @@ public:
     /** Patches count inputs of the synthesizer panel, each from one of its outputs in turn. */
     void patch (int count)
     {
-        const std::vector<LayoutItem> layout = readPanelLayout (VORNIX_EDITOR_TABLES "/PanelLayout.tsv");
+        const std::vector<LayoutItem>& layout = vornix::panelLayoutTable();
         std::vector<int> outputs;
         for (const LayoutItem& item : layout)
             if (item.panel == Panel::synth && item.kind == LayoutKind::output)

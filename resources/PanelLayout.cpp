@@ -1,9 +1,12 @@
 #include "PanelLayout.h"
 
+#include "DescriptorTable.h"
 #include "TableFile.h"
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <utility>
 
 namespace vornix::resources {
 
@@ -42,6 +45,51 @@ std::uint8_t readGroups (const TableRow& row)
         groups |= (std::uint8_t) (1 << (found - std::begin (groupLetters)));
     }
     return groups;
+}
+
+/** Whether a descriptor table has the row numbered row. */
+template <typename Geometry>
+bool hasRow (const std::map<std::string, Geometry>& table, int row)
+{
+    return table.count (std::to_string (row)) > 0;
+}
+
+/** The word of the descriptor table a kind's widgets are drawn from, with whether it has the
+    row numbered row; no word for the kinds drawn without one. */
+std::pair<const char*, bool> descriptorTable (LayoutKind kind, const DescriptorTables& d, int row)
+{
+    switch (kind)
+    {
+        case LayoutKind::knob: return { "knob", hasRow (d.knobs, row) };
+        case LayoutKind::slider: return { "slider", hasRow (d.sliders, row) };
+        case LayoutKind::toggle:
+        case LayoutKind::kick:
+        case LayoutKind::lamp: return { "switch", hasRow (d.switches, row) };
+        case LayoutKind::input:
+        case LayoutKind::modulationInput:
+        case LayoutKind::output: return { "jack", hasRow (d.jacks, row) };
+        case LayoutKind::button: return { "button", hasRow (d.buttons, row) };
+        case LayoutKind::keyboard:
+        case LayoutKind::hitZone:
+        case LayoutKind::curveView: break;
+    }
+    return { nullptr, false };
+}
+
+/** The descriptor a row names in the table its kind's widgets are drawn from, which must hold
+    it; none for the kinds drawn without one, which name none. */
+std::optional<int> readDescriptor (const TableRow& row, LayoutKind kind, const DescriptorTables& descriptors)
+{
+    const std::optional<int> descriptor = row.optionalNumber ("descriptor");
+    const auto [table, found] = descriptorTable (kind, descriptors, descriptor.value_or (0));
+    const std::string kindWord = kindWords[(int) kind];
+    if (table == nullptr && descriptor.has_value())
+        row.fail ("descriptor", kindWord + " takes no descriptor");
+    if (table != nullptr && ! descriptor.has_value())
+        row.fail ("descriptor", kindWord + " needs a descriptor");
+    if (table != nullptr && ! found)
+        row.fail ("descriptor", "the descriptors have no " + std::string (table) + " " + std::to_string (*descriptor));
+    return descriptor;
 }
 
 /** "TEXT", "TEXT@place" or "TEXT@x,y", where TEXT may be "#" and a waveform's word. */
@@ -86,12 +134,12 @@ const char* kindName (LayoutKind kind) noexcept
     return kindWords[(int) kind];
 }
 
-std::vector<LayoutItem> readPanelLayout (const std::string& path)
+std::vector<LayoutItem> readPanelLayout (const std::string& path, const DescriptorTables& descriptors)
 {
-    return parsePanelLayout (readTextFile (path), path);
+    return parsePanelLayout (readTextFile (path), path, descriptors);
 }
 
-std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::string& path)
+std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::string& path, const DescriptorTables& descriptors)
 {
     std::vector<LayoutItem> items;
     for (const TableRow& row : parseTable (text, path))
@@ -99,7 +147,7 @@ std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::st
         LayoutItem item;
         item.panel = readPanel (row);
         item.kind = row.word<LayoutKind> ("kind", kindWords);
-        item.descriptor = row.text ("descriptor");
+        item.descriptor = readDescriptor (row, item.kind, descriptors);
         item.id = row.number ("id", -1);
         item.amount = row.number ("amount", -1);
         item.module = row.text ("module");

@@ -8,6 +8,8 @@
 
 namespace vornix::resources {
 
+struct DescriptorTables;
+
 /** The instrument's three panels, from the top (the tables' "panel" column). */
 enum class Panel
 {
@@ -104,8 +106,9 @@ struct LayoutItem
 {
     Panel panel = Panel::synth;
     LayoutKind kind = LayoutKind::knob;
-    /** The descriptor row ("-": none). */
-    std::string descriptor;
+    /** The row of the descriptor table its widget is drawn from: the knob, slider, switch (for
+        switches, kicks and lamps), jack or button table. None for the other kinds. */
+    std::optional<int> descriptor;
     int id = -1;
     int amount = -1;
     std::string module;
@@ -171,9 +174,12 @@ const char* kindName (LayoutKind kind) noexcept;
 // the line and the column: the picture generator reads the tables so at build time, so a
 // typo stops the build.
 
-std::vector<LayoutItem> readPanelLayout (const std::string& path);
-/** The rows of the layout's text (path names it in errors). */
-std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::string& path);
+/** Reads the layout, whose descriptors are rows of descriptors (Descriptors.tsv). */
+std::vector<LayoutItem> readPanelLayout (const std::string& path, const DescriptorTables& descriptors);
+/** The rows of the layout's text (path names it in errors). Throws besides on a descriptor
+    that descriptors do not hold, on a widget without one and on a row of a kind drawn
+    without one that names one. */
+std::vector<LayoutItem> parsePanelLayout (const std::string& text, const std::string& path, const DescriptorTables& descriptors);
 std::vector<PanelText> readPanelTexts (const std::string& path);
 /** The rows of PanelPrint.tsv's text (path names it in errors). */
 std::vector<PanelText> parsePanelTexts (const std::string& text, const std::string& path);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 
 namespace vornix::resources {
@@ -189,8 +190,8 @@ PictureArguments readArguments (const TableRow& row, PictureKind kind)
     const KindWords& words = kindWords[(int) kind];
     PictureArguments arguments;
     Keys given;
-    const std::string& field = row.text ("arguments");
-    for (std::size_t start = 0; field != "-" && start <= field.size();)
+    const std::string field = row.optionalText ("arguments");
+    for (std::size_t start = 0; ! field.empty() && start <= field.size();)
     {
         const std::size_t comma = std::min (field.find (',', start), field.size());
         const std::string item = field.substr (start, comma - start);
@@ -227,10 +228,13 @@ std::vector<PictureEntry> readResourceTable (const std::string& path)
 std::vector<PictureEntry> parseResourceTable (const std::string& text, const std::string& path)
 {
     std::vector<PictureEntry> table;
+    std::set<std::string> ids;
     for (const TableRow& row : parseTable (text, path))
     {
         PictureEntry entry;
         entry.id = row.text ("id");
+        if (! ids.insert (entry.id).second)
+            row.fail ("id", "picture " + entry.id + " is given twice");
         entry.width = row.number ("width");
         entry.height = row.number ("height");
         entry.frames = row.number ("frames");

@@ -215,10 +215,10 @@ struct PictureEntry
 std::vector<PictureEntry> readResourceTable (const std::string& path);
 
 /** The rows of the resource table's text (path names it in errors). Throws on a malformed
-    row, on a word the table does not know (a transparency, a picture's kind, an argument's
-    key or word) and on an argument its picture does not take or lacks, naming the table, the
-    line and the column: the picture generator reads the table so at build time, so a typo
-    stops the build. */
+    row, on an id given twice, on a word the table does not know (a transparency, a picture's
+    kind, an argument's key or word) and on an argument its picture does not take or lacks,
+    naming the table, the line and the column: the picture generator reads the table so at
+    build time, so a typo stops the build. */
 std::vector<PictureEntry> parseResourceTable (const std::string& text, const std::string& path);
 
 } // namespace vornix::resources

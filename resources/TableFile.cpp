@@ -10,6 +10,12 @@ namespace vornix::resources {
 
 namespace {
 
+/** How the tables write an empty cell. */
+bool isNone (const std::string& field)
+{
+    return field == "-";
+}
+
 std::vector<std::string> splitFields (const std::string& line)
 {
     std::vector<std::string> fields;
@@ -47,7 +53,7 @@ const std::string& TableRow::text (const std::string& column) const
 std::string TableRow::optionalText (const std::string& column) const
 {
     const std::string& field = text (column);
-    return field == "-" ? std::string() : field;
+    return isNone (field) ? std::string() : field;
 }
 
 int TableRow::number (const std::string& column) const
@@ -57,7 +63,14 @@ int TableRow::number (const std::string& column) const
 
 int TableRow::number (const std::string& column, int fallback) const
 {
-    return text (column) == "-" ? fallback : number (column);
+    return optionalNumber (column).value_or (fallback);
+}
+
+std::optional<int> TableRow::optionalNumber (const std::string& column) const
+{
+    if (isNone (text (column)))
+        return std::nullopt;
+    return number (column);
 }
 
 int TableRow::numberIn (const std::string& column, const std::string& field, const std::string& what) const
@@ -140,7 +153,7 @@ std::string readTextFile (const std::string& path)
 
 int toInt (const std::string& field, int fallback)
 {
-    if (field.empty() || field == "-")
+    if (field.empty() || isNone (field))
         return fallback;
     char* end = nullptr;
     const long value = std::strtol (field.c_str(), &end, 10);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     int number (const std::string& column) const;
     /** A whole number, or fallback for "-". */
     int number (const std::string& column, int fallback) const;
+    /** A whole number, or none for "-". */
+    std::optional<int> optionalNumber (const std::string& column) const;
     /** A whole number the column's field holds among others, such as an argument's value;
         what names it in the message. */
     int numberIn (const std::string& column, const std::string& field, const std::string& what) const;

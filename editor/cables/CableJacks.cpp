@@ -8,7 +8,6 @@
 #include "GuiInterface.h"
 #include "InstrumentInterface.h"
 #include "PanelLayout.h"
-#include "TableFile.h"
 
 namespace vornix::cableJacks {
 
@@ -77,7 +76,7 @@ ACableOutput* addOutputJack (APanel& panel, int descriptor, int id, const std::s
 
 ACable* addLayoutJack (APanel& panel, const resources::LayoutItem& item)
 {
-    const int descriptor = resources::toInt (item.descriptor, -1);
+    const int descriptor = item.descriptor.value_or (-1);
     switch (item.kind)
     {
         case resources::LayoutKind::input:

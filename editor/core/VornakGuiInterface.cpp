@@ -3,21 +3,21 @@
 #include "BitmapCache.h"
 #include "EditorParameters.h"
 #include "KeybNoteListener.h"
-#include "TableFile.h"
 #include "VornakPresetModifListener.h"
 #include "WidgetDescriptorTables.h"
 
+#include <optional>
 #include <string>
 
 namespace vornix {
 
 namespace {
 
-/** A table column's bitmap: the cached bitmap of its resource id, or none for "-". */
-CBitmap* bitmapOf (const std::string& field)
+/** A table column's bitmap: the cached bitmap of its resource id, or none for a picture the
+    widget goes without. */
+CBitmap* bitmapOf (std::optional<int> id)
 {
-    const int id = resources::toInt (field);
-    return id > 0 ? getCachedBitmap (id) : nullptr;
+    return id.has_value() ? getCachedBitmap (*id) : nullptr;
 }
 
 /** Calls make for rows "0", "1", ... of a table, in order, until a row is missing. */
@@ -101,8 +101,8 @@ void VornakGuiInterface::fillJackDescriptors()
 {
     forEachRow (widgetDescriptorTables().jacks, [this] (const resources::JackGeometry& j) {
         auto d = std::make_unique<JackDescriptor> (bitmapOf (j.plugImage), j.width, j.height, j.transparent, j.frameCount);
-        if (const int bypass = resources::toInt (j.bypassImage); bypass > 0)
-            d->bypassImage = getCachedBitmapTransparent (bypass);
+        if (j.bypassImage.has_value())
+            d->bypassImage = getCachedBitmapTransparent (*j.bypassImage);
         jackDescriptors.push_back (std::move (d));
     });
 }

@@ -5,7 +5,6 @@
 #include "BitmapCache.h"
 #include "ControlMap.h"
 #include "InstrumentInterface.h"
-#include "TableFile.h"
 #include "WidgetDescriptorTables.h"
 
 #include <algorithm>
@@ -47,7 +46,7 @@ std::unique_ptr<ChoiceDescriptor> listLook (const char* format, int count)
 SliderDescriptor rangeSliderLook()
 {
     const resources::SliderGeometry& s = widgetDescriptorTables().sliders.at ("learn");
-    return SliderDescriptor (getCachedBitmap (resources::toInt (s.background)), getCachedBitmap (resources::toInt (s.handle)),
+    return SliderDescriptor (s.background.has_value() ? getCachedBitmap (*s.background) : nullptr, getCachedBitmap (s.handle),
                              s.width, s.height, s.handleWidth, s.handleHeight, s.handleX, s.handleY, s.travel, s.steps,
                              nullptr);
 }

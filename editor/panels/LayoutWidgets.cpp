@@ -9,14 +9,13 @@
 #include "ASwitch.h"
 #include "CableJacks.h"
 #include "PanelTables.h"
-#include "TableFile.h"
 
 namespace vornix::layoutWidgets {
 
 AComponent* addLayoutWidget (APanel& panel, const resources::LayoutItem& item)
 {
     using Kind = resources::LayoutKind;
-    const int descriptor = resources::toInt (item.descriptor, -1);
+    const int descriptor = item.descriptor.value_or (-1);
     switch (item.kind)
     {
         case Kind::knob:

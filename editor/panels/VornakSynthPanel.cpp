@@ -13,7 +13,6 @@
 #include "PanelTables.h"
 #include "ParameterIndex.h"
 #include "Routing.h"
-#include "TableFile.h"
 #include "VornakGuiInterface.h"
 #include "VykCurveEditWindow.h"
 #include "VykSmallCurveView.h"
@@ -95,7 +94,7 @@ VornakSynthPanel::VornakSynthPanel (InstrumentInterface* instrumentInterface, Vo
         switch (item.kind)
         {
             case resources::LayoutKind::button:
-                if (AButton* button = addButton (resources::toInt (item.descriptor, -1), item.x, item.y))
+                if (AButton* button = addButton (item.descriptor.value_or (-1), item.x, item.y))
                 {
                     button->setId (item.id);
                     button->setMomentary (true);

@@ -110,8 +110,8 @@ int main (int argc, char* argv[])
         const juce::File tables (argv[1]);
         const auto path = [&tables] (const char* name) { return tables.getChildFile (name).getFullPathName().toStdString(); };
         const std::vector<PictureEntry> table = readResourceTable (path ("Resources.tsv"));
-        const DescriptorTables descriptors = readDescriptorTables (path ("Descriptors.tsv"));
-        const std::vector<LayoutItem> layout = readPanelLayout (path ("PanelLayout.tsv"));
+        const DescriptorTables descriptors = readDescriptorTables (path ("Descriptors.tsv"), table);
+        const std::vector<LayoutItem> layout = readPanelLayout (path ("PanelLayout.tsv"), descriptors);
         const std::vector<ModuleFrame> modules = readModuleFrames (path ("Modules.tsv"));
         const std::vector<PanelText> texts = readPanelTexts (path ("PanelPrint.tsv"));
         const Fonts fonts (argv[2]);

@@ -178,7 +178,7 @@ void paintThumbwheel (juce::Graphics& g, const PictureEntry& entry, int frame, c
     // A strip read from its end shows its first picture for the highest value.
     bool inverted = false;
     for (const auto& [row, knob] : context.descriptors.knobs)
-        if (knob.strip == entry.id)
+        if (knob.strip == entry.number())
             inverted = knob.invertedStrip;
     float value = frameValue (frame, entry.frames);
     if (inverted)

@@ -180,7 +180,7 @@ juce::Rectangle<float> inkOf (const LayoutItem& item, juce::Rectangle<int> bound
         case LayoutKind::slider:
         {
             // The handle's block, its shadow included, wherever it travels.
-            const SliderGeometry& s = d.sliders.at (item.descriptor);
+            const SliderGeometry& s = descriptorOf (d.sliders, item);
             const float travelled = (float) s.travel + (float) (s.horizontal ? s.handleWidth : s.handleHeight);
             return s.horizontal ? juce::Rectangle<float> (b.getX(), b.getY(), travelled - 1.5f, (float) s.handleHeight - 1.5f)
                                 : juce::Rectangle<float> (b.getX(), b.getY(), (float) s.handleWidth - 1.5f, travelled - 1.5f);
@@ -217,7 +217,7 @@ std::vector<juce::Rectangle<float>> candidates (const LayoutItem& item, juce::Re
         case LegendPlace::inside:
         {
             // Engraved above the slot of a horizontal slider: its handle passes over it.
-            const SliderGeometry& s = d.sliders.at (item.descriptor);
+            const SliderGeometry& s = descriptorOf (d.sliders, item);
             return { { b.getX() + (float) s.handleWidth / 2.0f + 1.0f, b.getY() + 1.0f, width, height } };
         }
         case LegendPlace::at:
@@ -242,20 +242,21 @@ bool overlapsAny (juce::Rectangle<float> box, const std::vector<juce::Rectangle<
 juce::Rectangle<int> itemBounds (const LayoutItem& item, const DescriptorTables& d)
 {
     const auto at = [&item] (int w, int h) { return juce::Rectangle<int> (item.x, item.y, w, h); };
+    const auto sizedAs = [&at] (const auto& geometry) { return at (geometry.width, geometry.height); };
     switch (item.kind)
     {
         case LayoutKind::slider:
-            return at (d.sliders.at (item.descriptor).width, d.sliders.at (item.descriptor).height);
+            return sizedAs (descriptorOf (d.sliders, item));
         case LayoutKind::knob:
-            return at (d.knobs.at (item.descriptor).width, d.knobs.at (item.descriptor).height);
+            return sizedAs (descriptorOf (d.knobs, item));
         case LayoutKind::toggle:
         case LayoutKind::kick:
         case LayoutKind::lamp:
-            return at (d.switches.at (item.descriptor).width, d.switches.at (item.descriptor).height);
+            return sizedAs (descriptorOf (d.switches, item));
         case LayoutKind::input:
         case LayoutKind::modulationInput:
         case LayoutKind::output:
-            return at (d.jacks.at (item.descriptor).width, d.jacks.at (item.descriptor).height);
+            return sizedAs (descriptorOf (d.jacks, item));
         case LayoutKind::button:
             return at (18, 16);
         case LayoutKind::curveView:
@@ -343,7 +344,7 @@ void printPanelWidgets (juce::Graphics& g, Panel panel, const SkinColours&, cons
         switch (item->kind)
         {
             case LayoutKind::slider:
-                drawSliderMarks (g, *item, context.descriptors.sliders.at (item->descriptor));
+                drawSliderMarks (g, *item, descriptorOf (context.descriptors.sliders, *item));
                 break;
             case LayoutKind::input:
             case LayoutKind::modulationInput:

@@ -86,6 +86,7 @@ juce::Image panelPreview (const std::map<std::string, juce::Image>& pictures, co
     juce::Graphics g (preview);
     g.drawImageAt (skin, 0, 0);
     const DescriptorTables& d = context.descriptors;
+    const auto picture = [&pictures] (int id) -> const juce::Image& { return pictures.at (std::to_string (id)); };
     const auto frameOf = [] (float value, int frames) { return juce::jlimit (0, frames - 1, (int) (value * (float) frames)); };
     const std::set<int> chord { 60, 64, 67 };
     int count = 0;
@@ -98,51 +99,58 @@ juce::Image panelPreview (const std::map<std::string, juce::Image>& pictures, co
         {
             case LayoutKind::knob:
             {
-                const KnobGeometry& k = d.knobs.at (item.descriptor);
+                const KnobGeometry& k = descriptorOf (d.knobs, item);
                 const float value = k.springBack ? 0.5f : 0.25f + 0.5f * (float) (count % 3) / 2.0f;
                 int frame = frameOf (value, k.frames);
                 if (k.invertedStrip)
                     frame = k.frames - 1 - frame;
-                if (k.overlay != "-")
-                    drawFrame (g, pictures.at (k.overlay), k.height, frame, x, y, k.width, 0.5f);
-                drawFrame (g, pictures.at (k.strip), k.height, frame, x, y, k.width);
+                if (k.overlay.has_value())
+                    drawFrame (g, picture (*k.overlay), k.height, frame, x, y, k.width, 0.5f);
+                drawFrame (g, picture (k.strip), k.height, frame, x, y, k.width);
                 break;
             }
             case LayoutKind::slider:
             {
-                const SliderGeometry& s = d.sliders.at (item.descriptor);
+                const SliderGeometry& s = descriptorOf (d.sliders, item);
                 const float value = s.steps >= 2 ? 0.0f : 0.3f + 0.4f * (float) (count % 4) / 3.0f;
                 const int pos = (int) ((1.0 - value) * s.travel);
                 const int hx = s.horizontal ? x + s.travel - pos : x + s.handleX;
                 const int hy = s.horizontal ? y : y + pos + s.handleY;
                 const int hw = s.handleWidth - (s.horizontal ? 0 : s.handleX);
                 const int hh = s.handleHeight - (s.horizontal ? 0 : s.handleY);
-                if (s.shadow != "-")
-                    drawFrame (g, pictures.at (s.shadow), hh, 0, hx, hy, hw, 0.5f);
-                drawFrame (g, pictures.at (s.handle), hh, 0, hx, hy, hw);
+                if (s.shadow.has_value())
+                    drawFrame (g, picture (*s.shadow), hh, 0, hx, hy, hw, 0.5f);
+                drawFrame (g, picture (s.handle), hh, 0, hx, hy, hw);
                 break;
             }
             case LayoutKind::toggle:
             case LayoutKind::kick:
             case LayoutKind::lamp:
             {
-                const SwitchGeometry& s = d.switches.at (item.descriptor);
+                const SwitchGeometry& s = descriptorOf (d.switches, item);
                 const int frame = item.kind == LayoutKind::lamp ? count % 2 : (s.inverted ? s.frames - 1 : 0);
-                if (s.overlay != "-")
-                    drawFrame (g, pictures.at (s.overlay), s.height, frame, x, y, s.width, 0.5f);
-                drawFrame (g, pictures.at (s.strip), s.height, frame, x, y, s.width);
+                if (s.overlay.has_value())
+                    drawFrame (g, picture (*s.overlay), s.height, frame, x, y, s.width, 0.5f);
+                drawFrame (g, picture (s.strip), s.height, frame, x, y, s.width);
                 break;
             }
             case LayoutKind::button:
-                drawFrame (g, pictures.at ("4500"), 16, 0, x, y, 18);
+                drawFrame (g, picture (descriptorOf (d.buttons, item).strip), 16, 0, x, y, 18);
                 break;
             case LayoutKind::modulationInput:
-                drawFrame (g, pictures.at ("9002"), 20, 31 + 12 * (count % 3), x, y, 20);
+            {
+                const JackGeometry& j = descriptorOf (d.jacks, item);
+                if (j.plugImage.has_value())
+                    drawFrame (g, picture (*j.plugImage), j.height, 31 + 12 * (count % 3), x, y, j.width);
                 break;
+            }
             case LayoutKind::input:
-                if (item.id == 196)
-                    drawFrame (g, pictures.at ("9000"), 19, 0, x, y, 19);
+            {
+                const JackGeometry& j = descriptorOf (d.jacks, item);
+                if (item.id == 196 && j.bypassImage.has_value())
+                    drawFrame (g, picture (*j.bypassImage), j.height, 0, x, y, j.width);
                 break;
+            }
             default:
                 break;
         }

@@ -48,8 +48,10 @@ protected:
         throw std::runtime_error ("no picture " + id);
     }
 
+    const PictureEntry& entry (int id) const { return entry (std::to_string (id)); }
+
     std::vector<PictureEntry> table = readResourceTable (tableFile ("Resources.tsv"));
-    DescriptorTables descriptors = readDescriptorTables (tableFile ("Descriptors.tsv"));
+    DescriptorTables descriptors = readDescriptorTables (tableFile ("Descriptors.tsv"), table);
 };
 
 TEST_F (EditorPictures, EveryPictureHasTheSizeAndFramesOfTheTable)
@@ -81,24 +83,24 @@ TEST_F (EditorPictures, EveryDescriptorFindsItsPicturesInItsGeometry)
         const PictureEntry& handle = entry (slider.handle);
         EXPECT_EQ (slider.handleWidth - slider.handleX, handle.width) << "slider " << row;
         EXPECT_EQ (slider.handleHeight - slider.handleY, handle.height) << "slider " << row;
-        if (slider.shadow != "-")
+        if (slider.shadow.has_value())
         {
-            EXPECT_EQ (std::make_pair (handle.width, handle.height), std::make_pair (entry (slider.shadow).width, entry (slider.shadow).height));
+            EXPECT_EQ (std::make_pair (handle.width, handle.height), std::make_pair (entry (*slider.shadow).width, entry (*slider.shadow).height));
         }
-        if (slider.background != "-")
+        if (slider.background.has_value())
         {
-            EXPECT_EQ (std::make_pair (slider.width, slider.height), std::make_pair (entry (slider.background).width, entry (slider.background).height));
+            EXPECT_EQ (std::make_pair (slider.width, slider.height), std::make_pair (entry (*slider.background).width, entry (*slider.background).height));
         }
     }
     for (const auto& [row, knob] : descriptors.knobs)
     {
-        for (const std::string& id : { knob.strip, knob.overlay })
+        for (const std::optional<int> id : { std::optional<int> (knob.strip), knob.overlay })
         {
-            if (id == "-")
+            if (! id.has_value())
                 continue;
-            EXPECT_EQ (knob.width, entry (id).width) << "knob " << row;
-            EXPECT_EQ (knob.height, entry (id).height) << "knob " << row;
-            EXPECT_EQ (knob.frames, entry (id).frames) << "knob " << row;
+            EXPECT_EQ (knob.width, entry (*id).width) << "knob " << row;
+            EXPECT_EQ (knob.height, entry (*id).height) << "knob " << row;
+            EXPECT_EQ (knob.frames, entry (*id).frames) << "knob " << row;
         }
     }
     for (const auto& [row, sw] : descriptors.switches)
@@ -108,21 +110,21 @@ TEST_F (EditorPictures, EveryDescriptorFindsItsPicturesInItsGeometry)
         EXPECT_EQ (sw.height, strip.height) << "switch " << row;
         // One frame more is the disabled frame.
         EXPECT_TRUE (strip.frames == sw.frames || strip.frames == sw.frames + 1) << "switch " << row;
-        if (sw.overlay != "-")
+        if (sw.overlay.has_value())
         {
-            EXPECT_EQ (sw.frames, entry (sw.overlay).frames) << "switch " << row;
+            EXPECT_EQ (sw.frames, entry (*sw.overlay).frames) << "switch " << row;
         }
     }
     for (const auto& [row, jack] : descriptors.jacks)
     {
-        if (jack.plugImage != "-")
+        if (jack.plugImage.has_value())
         {
             EXPECT_EQ (std::make_tuple (jack.width, jack.height, jack.frameCount),
-                       std::make_tuple (entry (jack.plugImage).width, entry (jack.plugImage).height, entry (jack.plugImage).frames));
+                       std::make_tuple (entry (*jack.plugImage).width, entry (*jack.plugImage).height, entry (*jack.plugImage).frames));
         }
-        if (jack.bypassImage != "-")
+        if (jack.bypassImage.has_value())
         {
-            EXPECT_EQ (std::make_pair (jack.width, jack.height), std::make_pair (entry (jack.bypassImage).width, entry (jack.bypassImage).height));
+            EXPECT_EQ (std::make_pair (jack.width, jack.height), std::make_pair (entry (*jack.bypassImage).width, entry (*jack.bypassImage).height));
         }
     }
     for (const auto& [row, button] : descriptors.buttons)
@@ -133,10 +135,10 @@ TEST_F (EditorPictures, EveryDescriptorFindsItsPicturesInItsGeometry)
         {
             EXPECT_EQ (std::make_pair (button.width, button.height), std::make_pair (strip.width, strip.height)) << "button " << row;
         }
-        if (button.disabledImage != "-")
+        if (button.disabledImage.has_value())
         {
             EXPECT_EQ (std::make_tuple (strip.width, strip.height, 1),
-                       std::make_tuple (entry (button.disabledImage).width, entry (button.disabledImage).height, entry (button.disabledImage).frames));
+                       std::make_tuple (entry (*button.disabledImage).width, entry (*button.disabledImage).height, entry (*button.disabledImage).frames));
         }
     }
 }
@@ -229,7 +231,8 @@ TEST_F (EditorPictures, TheKeyboardStripsAreTheKeyboardsTable)
 
 TEST (PanelLayout, HoldsThePanelsWidgetsAndEveryJack)
 {
-    const auto layout = readPanelLayout (tableFile ("PanelLayout.tsv"));
+    const auto descriptors = readDescriptorTables (tableFile ("Descriptors.tsv"), readResourceTable (tableFile ("Resources.tsv")));
+    const auto layout = readPanelLayout (tableFile ("PanelLayout.tsv"), descriptors);
     std::map<std::string, int> sequencer;
     std::set<int> outputs, inputs;
     for (const LayoutItem& item : layout)

@@ -15,6 +15,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 namespace vornix::test {
@@ -91,7 +92,7 @@ TEST (PanelLayout, ReadsKindsPanelsAndGroupsAndRefusesAnyItDoesNotKnowSayingWher
     const std::string header = "panel\tkind\tdescriptor\tid\tamount\tmodule\tlabel\tx\ty\tcolour\tgroups\tlegend\n";
     const auto rows = parsePanelLayout (header + "synth\tmodin\t2\t235\t70\tT1\t-\t1\t2\t-\tTE\t-\n"
                                                  + "keyboard\thitzone\t-\t0\t-\tKeys\t-\t3\t4\t-\t-\t-\n",
-                                        "p.tsv");
+                                        "p.tsv", widgetDescriptorTables());
     ASSERT_EQ (2u, rows.size());
     EXPECT_EQ (Panel::synth, rows[0].panel);
     EXPECT_EQ (LayoutKind::modulationInput, rows[0].kind);
@@ -119,7 +120,7 @@ TEST (PanelLayout, ReadsKindsPanelsAndGroupsAndRefusesAnyItDoesNotKnowSayingWher
     {
         try
         {
-            parsePanelLayout (header + "keyboard\tkeyboard\t-\t-1\t-\tKeys\t-\t0\t0\t-\t-\t-\n" + c.row, "p.tsv");
+            parsePanelLayout (header + "keyboard\tkeyboard\t-\t-1\t-\tKeys\t-\t0\t0\t-\t-\t-\n" + c.row, "p.tsv", widgetDescriptorTables());
             ADD_FAILURE() << c.row << " parsed";
         }
         catch (const std::runtime_error& e)
@@ -167,7 +168,7 @@ TEST (TableWords, EveryTableReadsItsWordsIntoWhatTheyName)
     const auto layout = parsePanelLayout (jackLegend ("#saw@below") + "synth\tout\t0\t26\t-\tRing Mod\tOut\t1\t2\t1\t-\tOUT@62,191\n"
                                               + "synth\tslider\t1\t2\t-\tOSC1\t-\t144\t16\t-\t-\tCOARSE@inside\n"
                                               + "synth\tin\t1\t216\t-\tRing Mod\tAudio1\t73\t252\t-\t-\tIN 1\n",
-                                          "t");
+                                          "t", widgetDescriptorTables());
     ASSERT_EQ (4u, layout.size());
     EXPECT_EQ ((Legend { "", Waveform::saw, LegendPlace::below, 0, 0 }), layout[0].legend);
     EXPECT_EQ ((Legend { "OUT", std::nullopt, LegendPlace::at, 62, 191 }), layout[1].legend);
@@ -221,10 +222,10 @@ TEST (TableWords, EveryTableReadsItsWordsIntoWhatTheyName)
 
 TEST (TableWords, AWordTheTablesDoNotKnowStopsTheReaderNamingTheTableLineAndColumn)
 {
-    const auto layout = [] (const std::string& text, const std::string& path) { parsePanelLayout (text, path); };
+    const auto layout = [] (const std::string& text, const std::string& path) { parsePanelLayout (text, path, widgetDescriptorTables()); };
     const auto modules = [] (const std::string& text, const std::string& path) { parseModuleFrames (text, path); };
     const auto print = [] (const std::string& text, const std::string& path) { parsePanelTexts (text, path); };
-    const auto descriptors = [] (const std::string& text, const std::string& path) { parseDescriptorTables (text, path); };
+    const auto descriptors = [] (const std::string& text, const std::string& path) { parseDescriptorTables (text, path, pictureTable()); };
     const auto pictures = [] (const std::string& text, const std::string& path) { parseResourceTable (text, path); };
     const std::string families = "sources, filter, modulation, effects, utilities";
     struct Case
@@ -298,6 +299,210 @@ TEST (TableWords, AWordTheTablesDoNotKnowStopsTheReaderNamingTheTableLineAndColu
         EXPECT_EQ (c.expected, c.problem);
 }
 
+/** Small tables whose every reference resolves: the descriptors name the pictures, the layout
+    names a descriptor of each of its tables. */
+const std::string referredPictures = picturesHeader + "2002\t17\t13\t1\tkey\tslider-handle\torientation=v,style=cream\ts\n"
+                                     + "2003\t17\t13\t1\tkey\tslider-shadow\torientation=v,style=cream\ts\n"
+                                     + "3001\t47\t38\t64\tkey\tknob\taccent=sources\ts\n"
+                                     + "3010\t47\t38\t64\tkey\tknob-shadow\t-\ts\n"
+                                     + "4011\t24\t33\t2\tkey\ttoggle-bat\t-\ts\n"
+                                     + "4500\t18\t16\t2\tkey\tcurve-button\t-\ts\n"
+                                     + "9000\t19\t19\t1\tkey\tjack-bypass\t-\ts\n"
+                                     + "browser-fit\t20\t20\t2\talpha\tbrowser-button\ticon=fit\ts\n"
+                                     + "99000\t11\t7\t1\tkey\tlearn-handle\t-\ts\n"
+                                     + "99001\t22\t61\t1\topaque\tlearn-slot\t-\ts\n";
+const std::string referringDescriptors =
+    "table\trow\tbackground\thandle\tshadow\twidth\theight\thandleWidth\thandleHeight\thandleX\thandleY\ttravel\tsteps\thorizontal\tclickSteps\n"
+    "slider\t0\t-\t2002\t2003\t17\t81\t17\t13\t0\t0\t68\t0\tno\tno\n"
+    "slider\tlearn\t99001\t99000\t-\t22\t61\t16\t8\t5\t1\t52\t0\tno\tno\n"
+    "table\trow\tstrip\twidth\theight\tframes\toverlay\tspringBack\tcircularAllowed\tinvertedStrip\tclickSteps\n"
+    "knob\t0\t3001\t47\t38\t64\t3010\tno\tyes\tno\tno\n"
+    + switchesHeader + "switch\t0\t4011\t24\t33\t2\t-\tyes\n"
+    "table\trow\tplugImage\twidth\theight\ttransparent\tframeCount\tbypassImage\n"
+    "jack\t0\t-\t19\t19\t1\t0\t9000\n"
+    "table\trow\tstrip\twidth\theight\toverlay\tdisabledImage\n"
+    "button\t0\t4500\t-1\t-1\t-\t-\n";
+const std::string referringLayout = layoutHeader + "synth\tknob\t0\t113\t-\tExt\t-\t1\t1\t-\t-\t-\n"
+                                    + "synth\tslider\t0\t51\t-\tEnv\t-\t1\t1\t-\t-\t-\n"
+                                    + "synth\tswitch\t0\t132\t-\tProc\t-\t1\t1\t-\t-\t-\n"
+                                    + "synth\tkick\t0\t140\t-\tSeq\t-\t1\t1\t-\t-\t-\n"
+                                    + "synth\tlamp\t0\t0\t-\tExt\t-\t1\t1\t-\tL\t-\n"
+                                    + "synth\tin\t0\t215\t-\tEnv\tIn\t1\t1\t-\t-\t-\n"
+                                    + "synth\tmodin\t0\t235\t70\tVCF\tFM\t1\t1\t-\t-\t-\n"
+                                    + "synth\tout\t0\t24\t-\tExt\tOut\t1\t1\t1\t-\t-\n"
+                                    + "synth\tbutton\t0\t0\t-\tTrack\t-\t1\t1\t-\t-\t-\n"
+                                    + "keyboard\tkeyboard\t-\t-1\t-\tKeys\t-\t1\t1\t-\t-\t-\n"
+                                    + "synth\thitzone\t-\t0\t-\tFlap\t-\t1\t1\t-\t-\t-\n"
+                                    + "synth\tcurveview\t-\t0\t-\tTrack\t-\t1\t1\t-\t-\t-\n";
+
+/** text with its first from replaced by to. */
+std::string replaced (std::string text, const std::string& from, const std::string& to)
+{
+    const auto at = text.find (from);
+    if (at == std::string::npos)
+        throw std::runtime_error ("no " + from + " in the table");
+    return text.replace (at, from.size(), to);
+}
+
+TEST (TableReferences, EveryReferenceResolvesWhenTheTablesAreRead)
+{
+    const auto pictures = parseResourceTable (referredPictures, "r");
+    const DescriptorTables descriptors = parseDescriptorTables (referringDescriptors, "d", pictures);
+    const SliderGeometry& slider = descriptors.sliders.at ("0");
+    EXPECT_EQ (std::make_tuple (std::optional<int>(), 2002, std::optional<int> (2003)), std::make_tuple (slider.background, slider.handle, slider.shadow));
+    EXPECT_EQ (std::make_pair (3001, std::optional<int> (3010)), std::make_pair (descriptors.knobs.at ("0").strip, descriptors.knobs.at ("0").overlay));
+    EXPECT_EQ (std::make_pair (4011, std::optional<int>()), std::make_pair (descriptors.switches.at ("0").strip, descriptors.switches.at ("0").overlay));
+    EXPECT_EQ (std::make_pair (std::optional<int>(), std::optional<int> (9000)),
+               std::make_pair (descriptors.jacks.at ("0").plugImage, descriptors.jacks.at ("0").bypassImage));
+    EXPECT_EQ (std::make_tuple (4500, std::optional<int>(), std::optional<int>()),
+               std::make_tuple (descriptors.buttons.at ("0").strip, descriptors.buttons.at ("0").overlay, descriptors.buttons.at ("0").disabledImage));
+
+    const auto layout = parsePanelLayout (referringLayout, "l", descriptors);
+    ASSERT_EQ (12u, layout.size());
+    for (const LayoutItem& item : layout)
+    {
+        const bool drawnFromADescriptor = item.kind != LayoutKind::keyboard && item.kind != LayoutKind::hitZone && item.kind != LayoutKind::curveView;
+        EXPECT_EQ (drawnFromADescriptor ? std::optional<int> (0) : std::nullopt, item.descriptor) << kindName (item.kind);
+    }
+    EXPECT_EQ (&descriptors.knobs.at ("0"), &descriptorOf (descriptors.knobs, layout[0]));
+    EXPECT_EQ (&descriptors.switches.at ("0"), &descriptorOf (descriptors.switches, layout[4])) << "a lamp is drawn from a switch's row";
+}
+
+TEST (TableReferences, AReferenceThatPointsNowhereStopsTheReaderNamingTheTableLineAndColumn)
+{
+    const auto pictures = parseResourceTable (referredPictures, "r");
+    const DescriptorTables descriptors = parseDescriptorTables (referringDescriptors, "d", pictures);
+    const auto readDescriptors = [&pictures] (const std::string& text, const std::string& path) { parseDescriptorTables (text, path, pictures); };
+    const auto readLayout = [&descriptors] (const std::string& text, const std::string& path) { parsePanelLayout (text, path, descriptors); };
+    const auto readPictures = [] (const std::string& text, const std::string& path) { parseResourceTable (text, path); };
+    const std::string knobRow = "knob\t0\t3001\t47\t38\t64\t3010\tno\tyes\tno\tno\n";
+    struct Case
+    {
+        std::string problem, expected;
+    };
+    const Case cases[] = {
+        // The descriptors' pictures: each column of each table, to a picture the resource
+        // table does not hold.
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\t-\t2002\t", "\t2001\t2002\t")),
+          "t line 2, column background: the resource table has no picture 2001" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\t2002\t2003\t", "\t2092\t2003\t")),
+          "t line 2, column handle: the resource table has no picture 2092" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\t2002\t2003\t", "\t2002\t2093\t")),
+          "t line 2, column shadow: the resource table has no picture 2093" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\t3001\t", "\t3091\t")),
+          "t line 5, column strip: the resource table has no picture 3091" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\t3010\t", "\t3019\t")),
+          "t line 5, column overlay: the resource table has no picture 3019" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\t4011\t", "\t4911\t")),
+          "t line 7, column strip: the resource table has no picture 4911" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\t2\t-\tyes\n", "\t2\t4012\tyes\n")),
+          "t line 7, column overlay: the resource table has no picture 4012" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "jack\t0\t-\t", "jack\t0\t9002\t")),
+          "t line 9, column plugImage: the resource table has no picture 9002" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\t9000\n", "\t9001\n")),
+          "t line 9, column bypassImage: the resource table has no picture 9001" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\t4500\t", "\t4050\t")),
+          "t line 11, column strip: the resource table has no picture 4050" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\t-1\t-\t-\n", "\t-1\t4501\t-\n")),
+          "t line 11, column overlay: the resource table has no picture 4501" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\t-1\t-\t-\n", "\t-1\t-\t4514\n")),
+          "t line 11, column disabledImage: the resource table has no picture 4514" },
+        // A named picture is the preset browser's, never a widget's bitmap.
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\t2002\t", "\tbrowser-fit\t")),
+          "t line 2, column handle: \"browser-fit\" is not a whole number" },
+        // A descriptor a table gives twice, which the layout could not tell apart.
+        { problemOf (readDescriptors, replaced (referringDescriptors, knobRow, knobRow + knobRow)),
+          "t line 6, column row: knob 0 is given twice" },
+        // A numbered row after a gap, which the editor, making its descriptors in order until
+        // a row is missing, would not have; and the row the MIDI-learn window draws from.
+        { problemOf (readDescriptors, replaced (referringDescriptors, knobRow, knobRow + replaced (knobRow, "knob\t0\t", "knob\t2\t"))),
+          "t line 6, column row: knob 2 stands where knob 1 is due: the rows run 0, 1, 2, ... in order" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "\njack\t0\t", "\njack\t00\t")),
+          "t line 9, column row: jack 00 stands where jack 0 is due: the rows run 0, 1, 2, ... in order" },
+        { problemOf (readDescriptors, replaced (referringDescriptors, "slider\tlearn\t", "slider\tlearm\t")),
+          "t: the slider table has no row learn, which the MIDI-learn window's range sliders are drawn from" },
+        // The layout's descriptors: each kind's table, and the kinds without one.
+        { problemOf (readLayout, replaced (referringLayout, "\tknob\t0\t", "\tknob\t7\t")),
+          "t line 2, column descriptor: the descriptors have no knob 7" },
+        { problemOf (readLayout, replaced (referringLayout, "\tslider\t0\t", "\tslider\t1\t")),
+          "t line 3, column descriptor: the descriptors have no slider 1" },
+        { problemOf (readLayout, replaced (referringLayout, "\tswitch\t0\t", "\tswitch\t3\t")),
+          "t line 4, column descriptor: the descriptors have no switch 3" },
+        { problemOf (readLayout, replaced (referringLayout, "\tkick\t0\t", "\tkick\t9\t")),
+          "t line 5, column descriptor: the descriptors have no switch 9" },
+        { problemOf (readLayout, replaced (referringLayout, "\tlamp\t0\t", "\tlamp\t2\t")),
+          "t line 6, column descriptor: the descriptors have no switch 2" },
+        { problemOf (readLayout, replaced (referringLayout, "\tin\t0\t", "\tin\t1\t")),
+          "t line 7, column descriptor: the descriptors have no jack 1" },
+        { problemOf (readLayout, replaced (referringLayout, "\tmodin\t0\t", "\tmodin\t2\t")),
+          "t line 8, column descriptor: the descriptors have no jack 2" },
+        { problemOf (readLayout, replaced (referringLayout, "\tout\t0\t", "\tout\t5\t")),
+          "t line 9, column descriptor: the descriptors have no jack 5" },
+        { problemOf (readLayout, replaced (referringLayout, "\tbutton\t0\t", "\tbutton\t1\t")),
+          "t line 10, column descriptor: the descriptors have no button 1" },
+        { problemOf (readLayout, replaced (referringLayout, "\tknob\t0\t", "\tknob\t-\t")), "t line 2, column descriptor: knob needs a descriptor" },
+        { problemOf (readLayout, replaced (referringLayout, "\tkeyboard\t-\t", "\tkeyboard\t0\t")),
+          "t line 11, column descriptor: keyboard takes no descriptor" },
+        { problemOf (readLayout, replaced (referringLayout, "\thitzone\t-\t", "\thitzone\t0\t")),
+          "t line 12, column descriptor: hitzone takes no descriptor" },
+        // A picture the resource table gives twice, which a descriptor could not tell apart.
+        { problemOf (readPictures, referredPictures + "2003\t17\t13\t1\tkey\tslider-shadow\torientation=v,style=steel\ts\n"),
+          "t line 12, column id: picture 2003 is given twice" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ (c.expected, c.problem);
+}
+
+/** The line of a table file that a text of it stands on, after the text's leading newline if
+    it has one. */
+int lineOf (const char* table, const char* text)
+{
+    const juce::String file = juce::File (tableFile (table)).loadFileAsString();
+    const int at = file.indexOf (text);
+    if (at < 0)
+        throw std::runtime_error (std::string (table) + " holds no " + text);
+    return 1 + file.substring (0, at + (text[0] == '\n' ? 1 : 0)).retainCharacters ("\n").length();
+}
+
+/** What the picture generator reports when it reads the tables from a folder of copies, one
+    text of one of them replaced. */
+struct GeneratorFailure
+{
+    /** None when it did not end in time. */
+    std::optional<int> exitCode;
+    juce::String log;
+    juce::String tablesFolder;
+    bool wroteEmbedding;
+};
+
+GeneratorFailure runGeneratorWith (const char* table, const char* text, const char* replacement)
+{
+    struct Folder
+    {
+        ~Folder() { file.deleteRecursively(); }
+        juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vornix-tables", "");
+    } folder;
+    const juce::File& tables = folder.file;
+    if (! tables.createDirectory())
+        throw std::runtime_error ("cannot make " + tables.getFullPathName().toStdString());
+    for (const char* name : { "Resources.tsv", "Descriptors.tsv", "PanelLayout.tsv", "Modules.tsv", "PanelPrint.tsv" })
+        if (! juce::File (tableFile (name)).copyFileTo (tables.getChildFile (name)))
+            throw std::runtime_error (std::string ("cannot copy ") + name);
+    const juce::File copy = tables.getChildFile (table);
+    const juce::String original = copy.loadFileAsString();
+    const int at = original.indexOf (text);
+    if (at < 0 || ! copy.replaceWithText (original.replaceSection (at, (int) std::strlen (text), replacement), false, false, nullptr))
+        throw std::runtime_error (std::string ("cannot replace ") + text + " in " + table);
+
+    const juce::File log = tables.getChildFile ("log.txt");
+    ChildProcess generator ({ VORNIX_PICTURE_GENERATOR, tables.getFullPathName().toStdString(), tables.getFullPathName().toStdString(),
+                              tables.getChildFile ("pictures").getFullPathName().toStdString() },
+                            {}, log);
+    const std::optional<int> exitCode = generator.waitForExit (60000);
+    return { exitCode, log.loadFileAsString(), tables.getFullPathName(),
+             tables.getChildFile ("pictures").getChildFile ("EditorPictureData.cpp").exists() };
+}
+
 TEST (PictureGenerator, ATypoInAnyOfItsTablesStopsItAndWithItTheBuild)
 {
     // The generator reads the tables from a folder of copies, one word mistyped.
@@ -319,37 +524,59 @@ TEST (PictureGenerator, ATypoInAnyOfItsTablesStopsItAndWithItTheBuild)
     };
     for (const Case& c : cases)
     {
-        struct Folder
-        {
-            ~Folder() { file.deleteRecursively(); }
-            juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vornix-tables", "");
-        } folder;
-        const juce::File& tables = folder.file;
-        ASSERT_TRUE (tables.createDirectory());
-        for (const char* name : { "Resources.tsv", "Descriptors.tsv", "PanelLayout.tsv", "Modules.tsv", "PanelPrint.tsv" })
-            ASSERT_TRUE (juce::File (tableFile (name)).copyFileTo (tables.getChildFile (name)));
-        const juce::File table = tables.getChildFile (c.table);
-        const juce::String text = table.loadFileAsString();
-        const int typo = text.indexOf (c.word);
-        ASSERT_GT (typo, 0) << c.table;
-        ASSERT_TRUE (table.replaceWithText (text.replaceSection (typo, (int) std::strlen (c.word), c.typo), false, false, nullptr));
-        // The word stands after the typo's leading newline, if it has one.
-        const int line = 1 + text.substring (0, typo + (c.word[0] == '\n' ? 1 : 0)).retainCharacters ("\n").length();
+        const GeneratorFailure run = runGeneratorWith (c.table, c.word, c.typo);
+        EXPECT_EQ (1, run.exitCode) << c.table;
+        EXPECT_EQ ("vornix-pictures: " + run.tablesFolder + "/" + c.table + " line " + juce::String (lineOf (c.table, c.word)) + ", "
+                       + c.problem + "\n",
+                   run.log);
+        EXPECT_FALSE (run.wroteEmbedding) << c.table;
+    }
+}
 
-        const juce::File log = tables.getChildFile ("log.txt");
-        ChildProcess generator ({ VORNIX_PICTURE_GENERATOR, tables.getFullPathName().toStdString(), tables.getFullPathName().toStdString(),
-                                  tables.getChildFile ("pictures").getFullPathName().toStdString() },
-                                {}, log);
-        EXPECT_EQ (1, generator.waitForExit (60000)) << c.table;
-        EXPECT_EQ ("vornix-pictures: " + table.getFullPathName() + " line " + juce::String (line) + ", " + c.problem + "\n",
-                   log.loadFileAsString());
-        EXPECT_FALSE (tables.getChildFile ("pictures").getChildFile ("EditorPictureData.cpp").exists()) << c.table;
+TEST (PictureGenerator, AReferenceThatPointsNowhereStopsItAndWithItTheBuild)
+{
+    // One text of a table replaced: a reference mistyped, or the row or picture it names
+    // renamed. The generator names the table, line and column of the reference.
+    struct Case
+    {
+        const char* table;
+        const char* text;
+        const char* replacement;
+        const char* referringTable;
+        const char* referringText;
+        const char* problem;
+    };
+    const Case cases[] = {
+        { "Descriptors.tsv", "\t2002\t2003\t", "\t2002\t2093\t", "Descriptors.tsv", "\nslider\t0\t",
+          "column shadow: the resource table has no picture 2093" },
+        { "Descriptors.tsv", "\nknob\t0\t3001\t", "\nknob\t0\t3091\t", "Descriptors.tsv", "\nknob\t0\t",
+          "column strip: the resource table has no picture 3091" },
+        { "Resources.tsv", "\n3010\t", "\n3910\t", "Descriptors.tsv", "\nknob\t0\t",
+          "column overlay: the resource table has no picture 3010" },
+        { "Resources.tsv", "\n9000\t", "\n9100\t", "Descriptors.tsv", "\njack\t1\t",
+          "column bypassImage: the resource table has no picture 9000" },
+        { "PanelLayout.tsv", "\nsynth\tslider\t3\t51\t", "\nsynth\tslider\t33\t51\t", "PanelLayout.tsv", "\nsynth\tslider\t3\t51\t",
+          "column descriptor: the descriptors have no slider 33" },
+        { "Descriptors.tsv", "\nknob\t7\t", "\n#knob\t7\t", "PanelLayout.tsv", "\tknob\t7\t",
+          "column descriptor: the descriptors have no knob 7" },
+        { "Descriptors.tsv", "\nswitch\t10\t", "\nswitch\t13\t", "Descriptors.tsv", "\nswitch\t10\t",
+          "column row: switch 13 stands where switch 10 is due: the rows run 0, 1, 2, ... in order" },
+    };
+    for (const Case& c : cases)
+    {
+        const GeneratorFailure run = runGeneratorWith (c.table, c.text, c.replacement);
+        EXPECT_EQ (1, run.exitCode) << c.text;
+        EXPECT_EQ ("vornix-pictures: " + run.tablesFolder + "/" + c.referringTable + " line "
+                       + juce::String (lineOf (c.referringTable, c.referringText)) + ", " + c.problem + "\n",
+                   run.log);
+        EXPECT_FALSE (run.wroteEmbedding) << c.text;
     }
 }
 
 TEST (TableFile, TheTablesThePluginCarriesHoldEveryRowOfTheFiles)
 {
-    const DescriptorTables files = readDescriptorTables (tableFile ("Descriptors.tsv"));
+    const std::vector<PictureEntry> pictures = readResourceTable (tableFile ("Resources.tsv"));
+    const DescriptorTables files = readDescriptorTables (tableFile ("Descriptors.tsv"), pictures);
     const DescriptorTables& carried = widgetDescriptorTables();
     EXPECT_EQ (files.sliders.size(), carried.sliders.size());
     EXPECT_EQ (files.knobs.size(), carried.knobs.size());
@@ -360,11 +587,11 @@ TEST (TableFile, TheTablesThePluginCarriesHoldEveryRowOfTheFiles)
     EXPECT_EQ (files.knobs.at ("5").height, carried.knobs.at ("5").height);
     EXPECT_EQ (files.knobs.at ("5").invertedStrip, carried.knobs.at ("5").invertedStrip);
 
-    const auto layout = readPanelLayout (tableFile ("PanelLayout.tsv"));
+    const auto layout = readPanelLayout (tableFile ("PanelLayout.tsv"), files);
     ASSERT_FALSE (panelLayoutTable().empty());
     ASSERT_EQ (layout.size(), panelLayoutTable().size());
     EXPECT_EQ (layout.back().legend, panelLayoutTable().back().legend);
-    EXPECT_EQ (readResourceTable (tableFile ("Resources.tsv")).size(), pictureTable().size());
+    EXPECT_EQ (pictures.size(), pictureTable().size());
 }
 
 } // namespace
