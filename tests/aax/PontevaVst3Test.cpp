@@ -7,12 +7,12 @@
 #include "HostInstance.h"
 #include "Vst2TestSupport.h"
 #include "Vst3TestSupport.h"
-#include "editor/X11HostWindow.h"
+#include "support/X11HostWindow.h"
 #include "presets/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
-#include "vst/SoundMeasures.h"
+#include "plugin/SoundMeasures.h"
 #include "X11ViewContainer.h"   // last: Xlib's macros would clash with JUCE's headers
 
 #include <AAX_IEffectGUI.h>

@@ -8,7 +8,7 @@
 #include "CountingSoundMap.h"
 #include "MapTestSupport.h"
 #include "support/Artefacts.h"
-#include "vst/StateBytes.h"
+#include "plugin/StateBytes.h"
 
 #include <CPresetBrowser.h>
 #include <ParameterIndex.h>

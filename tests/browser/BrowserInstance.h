@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ScreenPointer.h"
+#include "support/ScreenPointer.h"
 #include "support/MessagePump.h"
 #include "support/SettledWindow.h"
 #include "support/VirtualDisplay.h"

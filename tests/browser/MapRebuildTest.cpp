@@ -3,7 +3,7 @@
 // a cancelled build closes it too, and a map that goes while its build runs stops the build.
 
 #include "MapTestSupport.h"
-#include "editor/ScreenPointer.h"
+#include "support/ScreenPointer.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"

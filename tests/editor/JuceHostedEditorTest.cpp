@@ -4,15 +4,15 @@
 // names typed into the toolbar rename what they name.
 
 #include "EditorParameters.h"
-#include "ExpectedFrame.h"
-#include "JuceHostedEditor.h"
-#include "PluginObject.h"
-#include "ScreenPointer.h"
-#include "PixelDifferences.h"
-#include "ToolbarByHand.h"
+#include "editor/support/ExpectedFrame.h"
+#include "editor/support/JuceHostedEditor.h"
+#include "editor/support/PluginObject.h"
+#include "support/ScreenPointer.h"
+#include "support/PixelDifferences.h"
+#include "editor/support/ToolbarByHand.h"
 #include "support/Artefacts.h"
-#include "vst/PlayablePatch.h"
-#include "vst/SoundMeasures.h"
+#include "plugin/PlayablePatch.h"
+#include "plugin/SoundMeasures.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>

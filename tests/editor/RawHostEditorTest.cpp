@@ -2,11 +2,11 @@
 // entry point, the editor requests and a window of the host's own. A screenshot of the
 // display (saved as a test artefact) must show exactly the window the editor draws.
 
-#include "ExpectedFrame.h"
-#include "PixelDifferences.h"
+#include "editor/support/ExpectedFrame.h"
+#include "support/PixelDifferences.h"
 #include "support/Artefacts.h"
 #include "VornixEditor.h"
-#include "X11HostWindow.h"
+#include "support/X11HostWindow.h"
 #include "presets/TestFolders.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"

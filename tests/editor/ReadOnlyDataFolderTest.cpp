@@ -4,10 +4,10 @@
 // is told in one box, with the folder and the system's reason; the sound plays on, and later
 // failures add no box.
 
-#include "JuceHostedEditor.h"
+#include "editor/support/JuceHostedEditor.h"
 #include "support/Artefacts.h"
 #include "support/ReadOnlyFolder.h"
-#include "vst/SoundMeasures.h"
+#include "plugin/SoundMeasures.h"
 
 #include <X11/keysym.h>
 

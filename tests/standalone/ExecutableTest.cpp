@@ -20,8 +20,8 @@
 #include "StandaloneLookAndFeel.h"
 #include "VornixToolbar.h"
 
-#include "editor/ScreenPointer.h"
-#include "editor/ToolbarByHand.h"
+#include "support/ScreenPointer.h"
+#include "editor/support/ToolbarByHand.h"
 #include "presets/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"

@@ -1,0 +1,283 @@
+// The patch cables in the plug-in's own window, opened by JUCE's VST 2 hosting (host code
+// nobody here wrote) on a display with a window manager, driven by the display's own mouse
+// and keyboard: the cables of the patch hang between the keyboard's jacks (real jacks at
+// their places from the panels' layout table, over the cable panel), a click on one selects
+// it, Delete or Backspace removes it (the plug-in's cable parameter says so), moving the
+// host's window swings them, and a drag from an output jack to an input jack connects them.
+
+#include "EditorParameters.h"
+#include "editor/support/JackPlaces.h"
+#include "editor/support/JuceHostedEditor.h"
+#include "support/PixelDifferences.h"
+#include "editor/support/PluginObject.h"
+#include "support/ScreenPointer.h"
+#include "support/Artefacts.h"
+#include "support/VirtualDisplay.h"
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vornix::test {
+namespace {
+
+/** The bottom page shows the panel from this row on, below the toolbar's 27 rows. */
+constexpr int kBottomScroll = 551;
+
+struct Cable
+{
+    int input, output;
+};
+
+/** The screen point of a point of the instrument panel, on the bottom page. */
+juce::Point<int> onScreen (juce::Component& editor, juce::Point<int> panel)
+{
+    return editor.getScreenPosition() + juce::Point<int> (panel.x, panel.y - kBottomScroll + kToolbarHeight);
+}
+
+/** Where a cable at rest hangs lowest: 19 px below its chord's middle, on the panel. */
+juce::Point<int> restingMiddle (const Cable& c)
+{
+    const juce::Point<int> in = jackCentre (c.input, false), out = jackCentre (c.output, true);
+    return { (in.x + out.x) / 2, (in.y + out.y) / 2 + 19 };
+}
+
+/** Whether some pixel within 2 px of p is within tolerance of colour (red, green and blue
+    differences added up). */
+bool colourNear (const juce::Image& screen, juce::Point<int> p, juce::Colour colour, int tolerance)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+        {
+            const juce::Colour c = screen.getPixelAt (p.x + dx, p.y + dy);
+            if (std::abs (c.getRed() - colour.getRed()) + std::abs (c.getGreen() - colour.getGreen())
+                    + std::abs (c.getBlue() - colour.getBlue())
+                <= tolerance)
+                return true;
+        }
+    return false;
+}
+
+/** Colour 1's own red, its top line. */
+const juce::Colour kRed (180, 32, 0);
+
+/** Whether a pixel within 2 px of p shows colour 1's highlight (217, 143, 128) more than
+    any of its shades (which never rise above 40 in green). */
+bool highlightNear (const juce::Image& screen, juce::Point<int> p)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+        {
+            const juce::Colour c = screen.getPixelAt (p.x + dx, p.y + dy);
+            if (c.getRed() > 170 && c.getGreen() > 90 && c.getBlue() > 70 && c.getRed() > c.getGreen() + 40)
+                return true;
+        }
+    return false;
+}
+
+/** Whether a pixel shows a cable of colour 1, shaded or flat: red well above green and blue,
+    which the panel's greys and the keyboard's whites never are. */
+bool isCableRed (juce::Colour c)
+{
+    return c.getRed() > 60 && c.getRed() > c.getGreen() + 50 && c.getRed() > c.getBlue() + 50;
+}
+
+/** How many cable pixels of either picture have no cable pixel within 1 px in the other:
+    where the cable hangs, whether it is drawn shaded or flat (a slow machine turns the
+    shading off while the test runs). */
+int cableShapeDifferences (const juce::Image& a, const juce::Image& b)
+{
+    const auto unmatched = [] (const juce::Image& from, const juce::Image& in) {
+        int count = 0;
+        for (int y = 0; y < from.getHeight(); ++y)
+            for (int x = 0; x < from.getWidth(); ++x)
+            {
+                if (! isCableRed (from.getPixelAt (x, y)))
+                    continue;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && ! near; ++dy)
+                    for (int dx = -1; dx <= 1 && ! near; ++dx)
+                        near = isCableRed (in.getPixelAt (x + dx, y + dy));
+                count += near ? 0 : 1;
+            }
+        return count;
+    };
+    return unmatched (a, b) + unmatched (b, a);
+}
+
+/** The plug-in in the host's editor window on the bottom page, which shows the keyboard's
+    jacks, on a display of the test's own with its pointer and keyboard. */
+class HostedCables : public PluginInHostsWindow
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE (JuceHostedEditor::SetUp());
+        ASSERT_NO_FATAL_FAILURE (openInHost());
+        setParameterThroughPlugin (effect, editorParam::kShowBottom, 1.0f);
+    }
+};
+
+TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheWindowSwingsIt)
+{
+    juce::Component& editor = *host->editor;
+    // Voltage 1 into Portamento trigg, Foot switch into Latch: as a preset would patch them.
+    const Cable cables[] = { { 251, 54 }, { 252, 62 } };
+    for (const Cable& c : cables)
+        setParameterThroughPlugin (effect, c.input, (float) c.output);
+    runHostFor (2000);
+
+    juce::Image screen = display.takeScreenshot();
+    saveArtefact (screen, "cables-juce-host.png");
+    for (const Cable& c : cables)
+        EXPECT_TRUE (colourNear (screen, onScreen (editor, restingMiddle (c)), kRed, 40)) << "no cable hangs into " << c.input;
+
+    // While the animation is on, a cable moves out of the pointer's way.
+    const juce::Point<int> firstMiddle = onScreen (editor, restingMiddle (cables[0]));
+    pointer.moveTo (firstMiddle);
+    runHostFor (1000);
+    screen = display.takeScreenshot();
+    saveArtefact (screen, "cables-juce-host-pointer-on-a-cable.png");
+    EXPECT_FALSE (colourNear (screen, firstMiddle, kRed, 60)) << "the cable stays under the pointer";
+    pointer.moveTo (onScreen (editor, { 600, 700 }));
+    runHostFor (1500);
+    EXPECT_TRUE (colourNear (display.takeScreenshot(), firstMiddle, kRed, 40)) << "the cable does not come back";
+
+    // With the animation off (the toolbar's button), it stays to be clicked.
+    setParameterThroughPlugin (effect, editorParam::kCableAnimation, 1.0f);
+    struct Removal
+    {
+        const Cable& cable;
+        unsigned long key;
+        const char* name;
+    };
+    for (const Removal& r : { Removal { cables[0], XK_Delete, "Delete" }, Removal { cables[1], XK_BackSpace, "Backspace" } })
+    {
+        const juce::Point<int> middle = onScreen (editor, restingMiddle (r.cable));
+        pointer.moveTo (middle);
+        runHostFor (300);
+        pointer.press();
+        runHostFor (50);
+        pointer.release();
+        // The window shows the selection at one of its next redraws, however busy the
+        // machine is.
+        pumpMessagesUntil ([&] { return highlightNear (display.takeScreenshot(), middle); }, 8000);
+        screen = display.takeScreenshot();
+        saveArtefact (screen, juce::String ("cables-juce-host-selected-") + r.name + ".png");
+        EXPECT_TRUE (highlightNear (screen, middle)) << r.name << ": the clicked cable is not marked";
+        EXPECT_EQ ((float) r.cable.output, getParameterThroughPlugin (effect, r.cable.input)) << r.name << ": a click removes nothing";
+
+        // The key goes to the window that has the keyboard focus, which the click gave
+        // the plug-in's window: a key typed before the focus moved is typed again.
+        const auto removed = [&] { return getParameterThroughPlugin (effect, r.cable.input) == -1.0f; };
+        for (int attempt = 0; attempt < 3 && ! removed(); ++attempt)
+        {
+            pointer.typeKey (r.key);
+            pumpMessagesUntil (removed, 3000);
+        }
+        EXPECT_TRUE (removed()) << r.name;
+        pumpMessagesUntil ([&] { return ! highlightNear (display.takeScreenshot(), middle); }, 8000);
+        screen = display.takeScreenshot();
+        EXPECT_FALSE (colourNear (screen, middle, kRed, 60)) << r.name << ": the cable still hangs";
+        EXPECT_FALSE (highlightNear (screen, middle)) << r.name << ": the cable still hangs";
+    }
+    saveArtefact (screen, "cables-juce-host-removed.png");
+    EXPECT_EQ (-1.0f, getParameterThroughPlugin (effect, 251));
+    EXPECT_EQ (-1.0f, getParameterThroughPlugin (effect, 252));
+
+    // At rest, then the host's window moves 100 px to the right: the cable swings left
+    // against the movement, then comes back to rest.
+    // The pointer leaves the window, where it would show hover popups.
+    pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
+    setParameterThroughPlugin (effect, 251, 54.0f);
+    // The keyboard module's left part, as far down as the window shows it.
+    const juce::Rectangle<int> keyboard = juce::Rectangle<int> (0, 823 - kBottomScroll + kToolbarHeight, 200, 270)
+                                              .getIntersection (editor.getLocalBounds());
+    const auto editorPicture = [&] { return display.takeScreenshot (keyboard + editor.getScreenPosition()); };
+    // The new cable starts straight and takes a few seconds to settle to the last pixel:
+    // at rest is when half a second passes without a pixel changing.
+    runHostFor (2000);
+    juce::Image atRest = editorPicture();
+    for (int wait = 0; wait < 20; ++wait)
+    {
+        runHostFor (500);
+        const juce::Image now = editorPicture();
+        const bool still = countDifferences (atRest, {}, now) == 0;
+        atRest = now;
+        if (still)
+            break;
+    }
+    const juce::Point<int> home = editor.getScreenPosition();
+    const auto window = (unsigned long) (juce::pointer_sized_int) host->window.getWindowHandle();
+    const auto moveTo = [&] (int x) {
+        // A busy window manager may drop the request: it is asked again.
+        const auto moved = [&] { return editor.getScreenPosition().x == x; };
+        for (int attempt = 0; attempt < 3 && ! moved(); ++attempt)
+        {
+            display.moveWindow (window, x, home.y);
+            pumpMessagesUntil (moved, 4000);
+        }
+        return moved();
+    };
+    // The swing shows at the panel's next animated redraws, however late a busy machine
+    // delivers the move to the editor. A machine so busy that the editor's ticks come
+    // seconds apart runs the physics past the swing before it draws: the window goes back
+    // and moves again until a swing is seen.
+    juce::Image swinging = editorPicture();
+    bool swung = false;
+    for (int attempt = 0; attempt < 4 && ! swung; ++attempt)
+    {
+        ASSERT_TRUE (moveTo (home.x)) << "the window does not move back";
+        pumpMessagesUntil ([&] { return cableShapeDifferences (atRest, editorPicture()) < 10; }, 10000);
+        ASSERT_TRUE (moveTo (home.x + 100)) << "the window does not move";
+        swung = pumpMessagesUntil ([&] { swinging = editorPicture(); return cableShapeDifferences (atRest, swinging) > 40; }, 4000);
+    }
+    saveArtefact (swinging, "cables-juce-host-swinging.png");
+    EXPECT_GT (cableShapeDifferences (atRest, swinging), 40) << "the cable did not swing";
+    pumpMessagesUntil ([&] { return cableShapeDifferences (atRest, editorPicture()) < 10; }, 10000);
+    const juce::Image backAtRest = editorPicture();
+    saveArtefact (atRest, "cables-juce-host-at-rest.png");
+    saveArtefact (backAtRest, "cables-juce-host-back-at-rest.png");
+    EXPECT_LT (cableShapeDifferences (atRest, backAtRest), 10) << "the cable did not come back to rest";
+}
+
+TEST_F (HostedCables, ADragFromAnOutputJackToAnInputJackConnectsThemAndACableHangsBetween)
+{
+    juce::Component& editor = *host->editor;
+    runHostFor (1500);
+    ASSERT_EQ (-1.0f, getParameterThroughPlugin (effect, 251));
+
+    // The keyboard's Voltage 1, pressed and dragged in small steps to its Portamento trigg.
+    const Cable cable { 251, 54 };
+    const juce::Point<int> from = onScreen (editor, jackCentre (cable.output, true));
+    const juce::Point<int> to = onScreen (editor, jackCentre (cable.input, false));
+    pointer.moveTo (from);
+    runHostFor (200);
+    pointer.press();
+    runHostFor (200);
+    for (int step = 1; step <= 10; ++step)
+    {
+        pointer.moveTo (from + (to - from) * step / 10);
+        runHostFor (100);
+    }
+    saveArtefact (display.takeScreenshot(), "cables-juce-host-dragging.png");
+    pointer.release();
+    pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, cable.input) == (float) cable.output; }, 8000);
+    EXPECT_EQ ((float) cable.output, getParameterThroughPlugin (effect, cable.input)) << "the drop did not connect the jacks";
+
+    // After the sync the cable hangs between them, 19 px below their line's middle.
+    // (It may still be marked as the cable that was dragged.)
+    pointer.moveTo (onScreen (editor, { 600, 700 }));
+    const juce::Point<int> middle = onScreen (editor, restingMiddle (cable));
+    const auto hangs = [&] (const juce::Image& shown) { return colourNear (shown, middle, kRed, 40) || highlightNear (shown, middle); };
+    runHostFor (2500);
+    pumpMessagesUntil ([&] { return hangs (display.takeScreenshot()); }, 6000);
+    const juce::Image screen = display.takeScreenshot();
+    saveArtefact (screen, "cables-juce-host-dragged-cable.png");
+    EXPECT_TRUE (hangs (screen)) << "no cable hangs between the jacks";
+}
+
+} // namespace
+} // namespace vornix::test

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "support/ScreenPointer.h"
+#include "presets/StoreFixture.h"
+#include "support/MessagePump.h"
+#include "support/VirtualDisplay.h"
+#include "plugin/PlayablePatch.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+ #include <sanitizer/lsan_interface.h>
+#endif
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vornix::test {
+
+/** JUCE's VST 2 hosting drops the list of child windows that X hands it each time its
+    editor window looks for the plug-in's window: a leak of the host's, not the plug-in's,
+    left out of the leak check while the host's editor window lives. */
+struct HostLeaksIgnored
+{
+#if defined(__SANITIZE_ADDRESS__)
+    HostLeaksIgnored() { __lsan_disable(); }
+    ~HostLeaksIgnored() { __lsan_enable(); }
+#endif
+};
+
+/** The host's editor window: JUCE's editor of the instance in a window of the host's. */
+struct HostEditorWindow
+{
+    explicit HostEditorWindow (juce::AudioPluginInstance& instance)
+        : editor (instance.createEditorIfNeeded()),
+          window ("Vornix host", juce::Colours::black, juce::DocumentWindow::closeButton)
+    {
+        window.setUsingNativeTitleBar (true);
+        if (editor != nullptr)
+            window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (60, 60);
+        window.setVisible (true);
+    }
+    ~HostEditorWindow() { window.clearContentComponent(); }
+
+    HostLeaksIgnored hostLeaks;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::DocumentWindow window;
+};
+
+/** Runs the host's JUCE messages for about the given time. */
+inline void runHostFor (int milliseconds)
+{
+    pumpMessagesUntil ([] { return false; }, milliseconds);
+}
+
+/** The plug-in's AEffect behind a hosted instance. */
+inline void* effectOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor final : juce::ExtensionsVisitor
+    {
+        void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
+        void* effect = nullptr;
+    } visitor;
+    instance.getExtensions (visitor);
+    return visitor.effect;
+}
+
+/** The plug-in keeps its settings and its preset store in a data folder of the test's own,
+    and shows on a display of the test's own, where the user's pointer and keyboard act. */
+class JuceHostedEditor : public StoreFixture
+{
+public:
+    /** The rate and block size at which the tests play the plug-in. */
+    static constexpr double kRate = 44100.0;
+    static constexpr int kBlock = 512;
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
+    }
+
+    /** The user's store: bank "Mine" with sub-bank "Keys" holding the presets named. The
+        first, which the plug-in starts on, plays square waves at the keys' pitches. */
+    void writeKeys (const std::vector<std::string>& presets)
+    {
+        writeTree ({ { "Mine", false, { { "Keys", presets } } } });
+        writeBytes ("save\\P0\\B0\\I0\\Parametres", kPlayablePatch);
+    }
+
+    /** Vornix2.so as JUCE's VST 2 hosting opens it (JUCE must be initialised). */
+    static std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::VSTPluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, VORNIX_PLUGIN_FILE);
+        if (types.size() != 1)
+            return nullptr;
+        juce::String error;
+        return format.createInstanceFromDescription (*types[0], kRate, kBlock, error);
+    }
+
+    /** Vornix2.so loaded and prepared to play at kRate in blocks of kBlock, which the test's
+        thread renders as a host's audio thread would. */
+    static std::unique_ptr<juce::AudioPluginInstance> loadToPlay()
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance = load();
+        if (instance != nullptr)
+            instance->prepareToPlay (kRate, kBlock);
+        return instance;
+    }
+
+    /** Middle C struck at the start of a second of the host's blocks and held through it: the
+        left channel as played. */
+    static std::vector<float> playMiddleC (juce::AudioPluginInstance& instance)
+    {
+        juce::AudioBuffer<float> buffer (2, kBlock);
+        std::vector<float> played;
+        for (int n = 0; n < (int) kRate / kBlock; ++n)
+        {
+            juce::MidiBuffer midi;
+            if (n == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            instance.processBlock (buffer, midi);
+            played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock);
+        }
+        return played;
+    }
+
+    VirtualDisplay display;
+    ScreenPointer pointer { display.getName() };
+};
+
+/** The plug-in loaded and its editor open in a host's window once the test has written the
+    store; at the end the host closes the window and unloads the plug-in. */
+class PluginInHostsWindow : public JuceHostedEditor
+{
+protected:
+    /** Loads the plug-in (prepared to play, when asked) and opens its editor in a window of
+        the host's: instance, host and effect. */
+    void openInHost (bool preparedToPlay = false)
+    {
+        instance = preparedToPlay ? loadToPlay() : load();
+        ASSERT_NE (nullptr, instance);
+        host = std::make_unique<HostEditorWindow> (*instance);
+        ASSERT_NE (nullptr, host->editor);
+        effect = effectOf (*instance);
+        ASSERT_NE (nullptr, effect);
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        // What the window's going asked of the host's message thread.
+        runQueuedMessages();
+        if (instance != nullptr)
+            instance->releaseResources();
+        instance.reset();
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<HostEditorWindow> host;
+    void* effect = nullptr;
+};
+
+} // namespace vornix::test

@@ -1,0 +1,296 @@
+// Two programs on one data folder: this one with the editor open and a library menu open on
+// the screen, another (an instance of the plug-in in a process of its own) changing the store
+// meanwhile. The menu stays open, also when this program reads the other's change at its
+// next check of the store (about every two seconds), and the entry the user then clicks acts
+// on the store as it is by then, where the names it shows stand: two presets, each with its
+// own sound, or, when what the entry names is gone, a box that says so and nothing made.
+//
+// Each race runs in three orders: the other program's change before this one has read it
+// (its menu and its lists as they were), after this one's check of the store has read it
+// with the menu open, and sent at the moment of the click.
+
+#include "support/ScreenPointer.h"
+#include "editor/support/ToolbarTestSupport.h"
+#include "presets/StoreProcess.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vornix::test {
+namespace {
+
+using T = VornakToolbar;
+using Lines = std::vector<std::string>;
+
+/** When the other program's change comes, against this program's check of the store. */
+enum class Order
+{
+    /** Answered before the click, with no check of the store in between. */
+    unread,
+    /** Answered, then this program's check of the store reads it, then the click. */
+    read,
+    /** Sent at the moment of the click. */
+    atOnce
+};
+
+const char* nameOf (Order order)
+{
+    return order == Order::unread ? "unread" : order == Order::read ? "read with the menu open" : "at once";
+}
+
+/** The entry of an open menu window that shows this text (as its item describes itself to
+    assistive technologies), or null. */
+juce::Component* entryOf (juce::Component* menuWindow, const std::string& text)
+{
+    for (juce::Component* item : menuWindow != nullptr ? menuWindow->getChildren() : juce::Array<juce::Component*>())
+        if (juce::AccessibilityHandler* handler = item->getAccessibilityHandler();
+            handler != nullptr && handler->getTitle().toStdString() == text)
+            return item;
+    return nullptr;
+}
+
+class MenuRaces : public EditorWithToolbar
+{
+protected:
+    /** Bank Mine with sub-bank Leads (one, two) and bank Yours with Bass (y1). */
+    void start()
+    {
+        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        ASSERT_TRUE (user.isAvailable()) << "no XTest extension on the display";
+        dataRoot.deleteRecursively();
+        dataRoot.createDirectory();
+        writeStore ({ { "Mine", false, { { "Leads", { "one", "two" } } } }, { "Yours", false, { { "Bass", { "y1" } } } } });
+        ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
+        window = &showEditorWindow();
+        // A musician's edit of the sound, which the entry is to store.
+        plugin().setParameterAutomated (param::kVolume, 0.42f);
+        tick();
+        ASSERT_TRUE (toolbar->isModified());
+        other.emplace (VORNIX_PLUGIN_STORE_INSTANCE);
+        ASSERT_EQ ("ready", other->readLine());
+        ASSERT_EQ ("Mine/Leads/two", other->ask ("select 0 0 1"));
+        ASSERT_EQ ("ok", other->ask ("set " + std::to_string (param::kVolume) + " 0.6"));
+    }
+
+    void finish()
+    {
+        if (other.has_value())
+            EXPECT_EQ ("", other->ask ("quit"));
+        other.reset();
+        vornix.reset();
+    }
+
+    /** JUCE's messages (the pointer's events, the menus) without an editor tick, so this
+        program does not check the store meanwhile. */
+    void dispatch (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+            {
+            }
+            juce::Thread::sleep (2);
+        }
+    }
+
+    bool dispatchUntil (const std::function<bool()>& done)
+    {
+        return waitUntil (done, [this] { dispatch (5); });
+    }
+
+    /** A user's click: the button held a moment, as the menus, which look at the button
+        as time goes, see it. */
+    void clickAt (juce::Point<int> screen)
+    {
+        user.moveTo (screen);
+        dispatch (50);
+        user.press();
+        dispatch (80);
+        user.release();
+    }
+
+    /** Opens a menu of the toolbar with the pointer and, through the entries of path but the
+        last, its sub-menus: the menu window that shows the last entry. */
+    juce::Component* openMenu (COptionMenu* menu, const Lines& path)
+    {
+        CRect rect;
+        menu->getViewSize (rect);
+        clickAt (window->getScreenPosition() + juce::Point<int> ((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+        EXPECT_TRUE (dispatchUntil ([] { return newestMenuWindow() != nullptr; })) << "the menu never opened";
+        juce::Component* shown = newestMenuWindow();
+        for (std::size_t level = 0; level + 1 < path.size(); ++level)
+        {
+            juce::Component* entry = entryOf (shown, path[level]);
+            EXPECT_NE (nullptr, entry) << path[level];
+            if (entry == nullptr)
+                return nullptr;
+            user.moveTo (entry->getScreenBounds().getCentre());
+            EXPECT_TRUE (dispatchUntil ([&] { return newestMenuWindow() != shown && newestMenuWindow() != nullptr; }))
+                << path[level] << " opens no menu";
+            shown = newestMenuWindow();
+        }
+        EXPECT_NE (nullptr, entryOf (shown, path.back())) << path.back();
+        // The user reads the menu before a click: a menu takes no click in its first quarter
+        // of a second, which a click meant for what was there before may be.
+        dispatch (400);
+        return shown;
+    }
+
+    /** One of the toolbar's menus, as it shows it now. */
+    using MenuOf = COptionMenu* (VornakToolbar::*)() const noexcept;
+
+    /**
+        Opens the menu through path with the pointer; the other program runs command in the
+        order given; then the user clicks the last entry of path, which must still show.
+        Returns the other program's answer.
+    */
+    std::string race (MenuOf menuOf, const Lines& path, const std::string& command, Order order)
+    {
+        // The toolbar's menu now: one built again afterwards is another.
+        const auto menu = [&] { return (toolbar->*menuOf)(); };
+        COptionMenu* opened = menu();
+        juce::Component* shown = openMenu (opened, path);
+        if (shown == nullptr)
+            return "(no menu)";
+        const Lines before = memoryTree (store());
+        std::string answer;
+        if (order != Order::atOnce)
+            answer = other->ask (command);
+        if (order == Order::read)
+        {
+            // Past this program's next check of the store, which reads the other's change,
+            // and the ticks after it: it checks once in every storeQueryRestart + 2 ticks.
+            for (int i = 0; i < 2 * (VornixEditor::storeQueryRestart + 2); ++i)
+                tick();
+            EXPECT_NE (before, memoryTree (store())) << "this program has not read the other's change";
+            dispatch (100);
+        }
+        if (order != Order::read)
+            EXPECT_EQ (before, memoryTree (store())) << "this program has read the other's change already";
+        EXPECT_TRUE (menu() == opened && opened->isOpen()) << "the menu closed by itself";
+        EXPECT_EQ (shown, newestMenuWindow()) << "the menu closed by itself";
+        juce::Component* entry = entryOf (newestMenuWindow(), path.back());
+        EXPECT_NE (nullptr, entry);
+        if (entry == nullptr)
+            return answer;
+        if (order == Order::atOnce)
+            other->send (command);
+        clickAt (entry->getScreenBounds().getCentre());
+        EXPECT_TRUE (dispatchUntil ([&] { return ! menu()->isOpen(); })) << "the click chose nothing";
+        if (order == Order::atOnce)
+            answer = other->readLine();
+        dispatch (50);
+        tick();
+        return answer;
+    }
+
+    /** The presets of a sub-bank on disk by name, with the volume each file holds. */
+    std::map<std::string, float> volumesIn (const std::string& bank, const std::string& subBank)
+    {
+        std::map<std::string, float> volumes;
+        for (int b = 0; file ("save\\P" + juce::String (b) + "\\NomPreset").existsAsFile(); ++b)
+        {
+            const juce::String bankPath = "save\\P" + juce::String (b);
+            if (readBytes (bankPath + "\\NomPreset") != bank)
+                continue;
+            for (int s = 0; file (bankPath + "\\B" + juce::String (s) + "\\NomBanque").existsAsFile(); ++s)
+            {
+                const juce::String subBankPath = bankPath + "\\B" + juce::String (s);
+                if (readBytes (subBankPath + "\\NomBanque") != subBank)
+                    continue;
+                for (int p = 0; file (subBankPath + "\\I" + juce::String (p) + "\\NomInstrument").existsAsFile(); ++p)
+                {
+                    const juce::String preset = subBankPath + "\\I" + juce::String (p);
+                    const std::string text = readBytes (preset + "\\Parametres");
+                    const auto at = text.find ("VOLUME_GENERAL ");
+                    volumes[readBytes (preset + "\\NomInstrument")] =
+                        at == std::string::npos ? -1.0f : juce::String (text.substr (at + 15, 24)).getFloatValue();
+                }
+            }
+        }
+        return volumes;
+    }
+
+    ScreenPointer user { display.getName() };
+    juce::Component* window = nullptr;
+    std::optional<StoreProcess> other;
+};
+
+constexpr Order kOrders[] = { Order::unread, Order::read, Order::atOnce };
+
+TEST_F (MenuRaces, ANewPresetChosenWhileTheOtherProgramMakesOneIsASecondPresetWithThisProgramsSound)
+{
+    for (const Order order : kOrders)
+    {
+        SCOPED_TRACE (nameOf (order));
+        ASSERT_NO_FATAL_FAILURE (start());
+        const std::string made = race (&T::getPresetMenu, { "New preset ..." }, "new 0 0", order);
+        ASSERT_EQ ("0 Mine/Leads/", made.substr (0, 13));
+        const std::string theirs = made.substr (13);
+        const std::string ours = shownName (T::kPresetName);
+        EXPECT_EQ ((std::set<std::string> { "Default0", "Default1" }), (std::set<std::string> { theirs, ours }));
+        EXPECT_FALSE (toolbar->isModified()) << "the sound is stored";
+        EXPECT_TRUE (openBoxes().empty());
+        const auto volumes = volumesIn ("Mine", "Leads");
+        EXPECT_EQ (4u, volumes.size());
+        EXPECT_NEAR (0.42f, volumes.count (ours) ? volumes.at (ours) : -1.0f, 1.0e-4f);
+        EXPECT_NEAR (0.6f, volumes.count (theirs) ? volumes.at (theirs) : -1.0f, 1.0e-4f);
+        finish();
+    }
+}
+
+TEST_F (MenuRaces, SaveAsANewPresetOfASubBankThatMovedIsMadeInThatSubBank)
+{
+    // The other program's new sub-bank Default0 sorts before Leads, which moves down a place.
+    for (const Order order : kOrders)
+    {
+        SCOPED_TRACE (nameOf (order));
+        ASSERT_NO_FATAL_FAILURE (start());
+        const std::string made = race (&T::getSaveAsMenu, { "Mine", "Leads", "New preset ..." }, "newsubbank 0", order);
+        EXPECT_EQ ("0 Mine/Default0/Default0", made);
+        EXPECT_EQ ("Leads", shownName (T::kSubBankName));
+        EXPECT_EQ ("Default0", shownName (T::kPresetName));
+        EXPECT_FALSE (toolbar->isModified()) << "the sound is stored";
+        EXPECT_TRUE (openBoxes().empty());
+        const auto leads = volumesIn ("Mine", "Leads");
+        EXPECT_EQ (3u, leads.size());
+        EXPECT_NEAR (0.42f, leads.count ("Default0") ? leads.at ("Default0") : -1.0f, 1.0e-4f);
+        EXPECT_EQ (1u, volumesIn ("Mine", "Default0").size()) << "the other program's sub-bank holds its preset alone";
+        finish();
+    }
+}
+
+TEST_F (MenuRaces, ANewPresetInABankTheOtherProgramDeletedSaysSoAndMakesNothing)
+{
+    for (const Order order : kOrders)
+    {
+        SCOPED_TRACE (nameOf (order));
+        ASSERT_NO_FATAL_FAILURE (start());
+        EXPECT_EQ ("ok", race (&T::getPresetMenu, { "New preset ..." }, "deletebank 0", order));
+        // At once, this program's preset may come first, and go with the bank: no box then.
+        if (waitForBoxes (1))
+        {
+            EXPECT_EQ ("Unable to save | \"Mine\" is no longer in the library: another program may have deleted or renamed it. | OK",
+                       boxText (*openBoxes().back()));
+            answer (1);
+            EXPECT_TRUE (toolbar->isModified()) << "the sound is stored nowhere";
+        }
+        else
+        {
+            EXPECT_STREQ (nameOf (Order::atOnce), nameOf (order)) << "the entry did nothing and said nothing";
+        }
+        EXPECT_EQ ((Lines { "P0 Yours USER", "P0 B0 Bass", "P0 B0 I0 y1" }), diskTree()) << "nothing made anew";
+        finish();
+    }
+}
+
+} // namespace
+} // namespace vornix::test
