@@ -4,6 +4,7 @@
 #include "presets/StoreFixture.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 #include "vst/PlayablePatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,6 +14,7 @@
 #endif
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,17 +31,24 @@ struct HostLeaksIgnored
 #endif
 };
 
-/** The host's editor window: JUCE's editor of the instance in a window of the host's. */
+/**
+    The host's editor window: JUCE's editor of the instance in a window of the host's. It goes
+    on the desktop once it has its title bar, size and place, and the window manager places it
+    once: a window on the desktop sooner is shown at its smallest size as its title bar
+    changes, and a slow window manager would then resize and move it well after the editor
+    was drawn in it.
+*/
 struct HostEditorWindow
 {
     explicit HostEditorWindow (juce::AudioPluginInstance& instance)
         : editor (instance.createEditorIfNeeded()),
-          window ("Vornix host", juce::Colours::black, juce::DocumentWindow::closeButton)
+          window ("Vornix host", juce::Colours::black, juce::DocumentWindow::closeButton, false)
     {
         window.setUsingNativeTitleBar (true);
         if (editor != nullptr)
             window.setContentNonOwned (editor.get(), true);
         window.setTopLeftPosition (60, 60);
+        window.addToDesktop();
         window.setVisible (true);
     }
     ~HostEditorWindow() { window.clearContentComponent(); }
@@ -128,6 +137,28 @@ protected:
             played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock);
         }
         return played;
+    }
+
+    /** Where the component, in a window of this process, shows on the screen now: where the
+        X server has its window. JUCE learns where the window manager put a window only as it
+        hears of it. Nothing while the window is not shown. */
+    std::optional<juce::Rectangle<int>> shownBounds (juce::Component& component) const
+    {
+        auto* window = component.getTopLevelComponent();
+        auto* peer = window != nullptr ? window->getPeer() : nullptr;
+        const auto shown = peer != nullptr ? display.getWindow ((unsigned long) peer->getNativeHandle()) : std::nullopt;
+        if (! shown)
+            return std::nullopt;
+        return window->getLocalArea (&component, component.getLocalBounds()) + shown->bounds.getPosition();
+    }
+
+    /** Where the screen shows the component's top-left corner once its window shows, which
+        the window manager places as it first shows it; the screen's origin when it never shows. */
+    juce::Point<int> shownPosition (juce::Component& component) const
+    {
+        std::optional<juce::Rectangle<int>> shown;
+        waitUntil ([&] { return (shown = shownBounds (component)).has_value(); }, [] { runHostFor (20); });
+        return shown ? shown->getPosition() : juce::Point<int>();
     }
 
     VirtualDisplay display;
