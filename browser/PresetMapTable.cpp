@@ -191,7 +191,8 @@ bool PresetMapTable::loadPresetCache (const juce::String& storePath, const Produ
         if ((int) entries.size() == os::ownFileLimits::presetCacheRecords)
         {
             entries.clear();
-            juce::Logger::writeToLog (storePath + " could not be read (it lists more than " + juce::String (os::ownFileLimits::presetCacheRecords)
+            juce::Logger::writeToLog (toSystemPath (storePath) + " could not be read (it lists more than "
+                                      + juce::String (os::ownFileLimits::presetCacheRecords)
                                       + " presets): the map shows no presets until it is built again");
             return false;
         }

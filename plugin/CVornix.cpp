@@ -310,6 +310,9 @@ VstInt32 CVornix::setChunk (void* data, VstInt32 byteSize, bool)
 
     selectProgram (0);
     restoreSelectionByNames();
+    // The program stands for the preset it names, as if loaded from it: a program change to
+    // that preset keeps the restored sound.
+    model.getSelection().markLoaded();
     model.setParameter (param::kMidiChannel, (float) channel);
     instrumentEditor->setMidiChannel (model.getMidiChannel());
     // A host keeps the sound as the user left it, edits included: restored, it is an edit as
@@ -615,10 +618,17 @@ void CVornix::selectFromMidi (int index, int count, int position)
         return;
     position = std::max (position, 0);
     const float step = 1.0f / (float) count;
-    const float target = (float) position * step;
-    if (model.getParameterValue (index) == target)
+    const int chosen = std::min (position, count - 1);
+
+    // A bank or sub-bank select moves the selection away from the preset playing without
+    // changing the preset word, so a program change goes by the preset itself: only the one
+    // both selected and playing is left as it is (and its load stays pending).
+    const PresetSelection& s = model.getSelection();
+    const bool unchanged = index == param::kPreset ? s.preset == chosen && s.isLoaded (chosen)
+                                                   : model.getParameterValue (index) == (float) position * step;
+    if (unchanged)
         return;
-    setParameter (index, position < count ? target : (float) (count - 1) * step);
+    setParameter (index, (float) chosen * step);
     instrumentEditor->refreshPresetDisplay();
 }
 

@@ -320,6 +320,7 @@ void CVornix::findSelectionAgain()
     s.bankCount = banks->getBankCount() + 1;
     s.subBankCount = banks->getSubBankCount (s.bank);
     s.presetCount = banks->getPresetCount (s.bank, s.subBank);
+    s.markLoaded();
 
     // Gone from the store (another program deleted it), the sound is stored nowhere now.
     if (place.preset < 0)
@@ -428,6 +429,7 @@ int CVornix::loadSelectedPreset()
 
     SynthEngine::reset (engine);
     takeIdentityFromStore();
+    s.markLoaded();
     composePresetPath (loaded, selectedNames[0], selectedNames[1], selectedNames[2]);
     *parameterWord (loaded, param::kBank) = selectionWord (s.bank, s.bankCount);
     *parameterWord (loaded, param::kSubBank) = selectionWord (s.subBank, s.subBankCount);

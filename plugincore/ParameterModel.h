@@ -19,6 +19,24 @@ struct PresetSelection
     int bank = 0;
     int subBank = 0;
     int preset = 0;
+
+    /** Where the preset that the program was last loaded from stands, as the selection
+        counts (-1 while none was): a store change or a restore that finds that preset at
+        other indexes moves it along. A bank select moves the selection away from it. */
+    int loadedBank = -1;
+    int loadedSubBank = -1;
+    int loadedPreset = -1;
+
+    /** The selected preset becomes the one that the program was loaded from. */
+    void markLoaded() noexcept
+    {
+        loadedBank = bank;
+        loadedSubBank = subBank;
+        loadedPreset = preset;
+    }
+
+    /** True when the program was loaded from preset n of the selected bank and sub-bank. */
+    bool isLoaded (int n) const noexcept { return bank == loadedBank && subBank == loadedSubBank && n == loadedPreset; }
 };
 
 /** Brings a selection index into 0..count-1: past the end gives the first, below 0 the

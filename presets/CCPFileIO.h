@@ -154,9 +154,13 @@ public:
 /** A new file object (a CJuceFileIO) whose store paths start at the data root of paths. */
 std::unique_ptr<CCPFileIO> createFileIO (const ProductPaths& paths);
 
+/** The store path as the system writes paths, its parts joined by the system's own
+    separator: the form a message shows the user. */
+juce::String toSystemPath (const juce::String& storePath);
+
 /** Right after an open of the store file at path failed: logs one line that says which
-    file could not be read, why (from errno), and what is used instead, unless the file is
-    simply missing. */
+    file could not be read (toSystemPath), why (from errno), and what is used instead,
+    unless the file is simply missing. */
 void logUnreadFile (const juce::String& path, juce::int64 maxSize, const juce::String& instead);
 
 } // namespace vornix

@@ -123,12 +123,17 @@ std::unique_ptr<CCPFileIO> createFileIO (const ProductPaths& paths)
     return std::make_unique<CJuceFileIO> (paths);
 }
 
+juce::String toSystemPath (const juce::String& storePath)
+{
+    return storePath.replaceCharacter ('\\', juce::File::getSeparatorChar());
+}
+
 void logUnreadFile (const juce::String& path, juce::int64 maxSize, const juce::String& instead)
 {
     const auto status = os::ownFileStatusOf (errno);
 
     if (status != os::OwnFileStatus::missing)
-        juce::Logger::writeToLog (os::describeUnreadOwnFile (path.toStdString(), status, maxSize, instead.toStdString()));
+        juce::Logger::writeToLog (os::describeUnreadOwnFile (toSystemPath (path).toStdString(), status, maxSize, instead.toStdString()));
 }
 
 CJuceFileIO::CJuceFileIO (const ProductPaths& paths)

@@ -165,7 +165,8 @@ bool PresetManager::checkSessionMarker()
             return true;
     }
 
-    index.remove();
+    // The index stays where it is, untrusted, for the rebuild to write over: a new file in
+    // its place would lose the access mode the user gave it.
     return false;
 }
 

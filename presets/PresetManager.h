@@ -342,7 +342,7 @@ private:
     std::unique_ptr<CCPFileIO> openPresetFile (int bank, int subBank, int preset, const char* mode) const;
 
     /** True when the last process to close left the session marker, which is taken away:
-        the index it wrote mirrors the folders. Otherwise the index is deleted. */
+        the index it wrote mirrors the folders. Otherwise the index is not to be read. */
     bool checkSessionMarker();
     /** Leaves the session marker when this is the only running process. */
     void writeSessionMarker();

@@ -14,33 +14,85 @@ constexpr size_t collectorBytes = 8192;
 
 } // namespace
 
-/** The player, taking in the JACK port's MIDI at the start of each buffer, just before its
-    collector hands out the buffer's MIDI. */
-class AudioFilterStreamingDeviceManager::Player final : public juce::AudioProcessorPlayer
+/**
+    The processor as the player plays it, with the JACK port's MIDI added to each block's at
+    the frames where it lies. The player hands its processor only the MIDI of its collector,
+    which places messages by the wall clock; this is its one door into a block's MIDI.
+*/
+class AudioFilterStreamingDeviceManager::WithJackMidi final : public juce::AudioProcessor
 {
 public:
-    explicit Player (JackMidiInput& input) : jackMidi (input)
+    WithJackMidi (juce::AudioProcessor& processorToPlay, JackMidiInput& input)
+        : juce::AudioProcessor (busesOf (processorToPlay)),
+          processor (processorToPlay),
+          jackMidi (input)
     {
-        getMidiMessageCollector().ensureStorageAllocated (collectorBytes);
     }
 
-    void audioDeviceIOCallbackWithContext (const float* const* inputs, int inputCount, float* const* outputs,
-                                           int outputCount, int samples,
-                                           const juce::AudioIODeviceCallbackContext& context) override
+    void prepareToPlay (double sampleRate, int blockSize) override
     {
-        jackMidi.takeMessages (getMidiMessageCollector());
-        juce::AudioProcessorPlayer::audioDeviceIOCallbackWithContext (inputs, inputCount, outputs, outputCount,
-                                                                      samples, context);
+        // Room for the collector's MIDI and a full JACK queue's, taken before the audio thread
+        // needs it.
+        midi.ensureSize (collectorBytes + jackMidiBytes);
+        processor.setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(), sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
     }
+
+    void releaseResources() override { processor.releaseResources(); }
+
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& collected) override
+    {
+        midi.clear();
+        midi.addEvents (collected, 0, -1, 0);
+        jackMidi.addMessagesTo (midi, audio.getNumSamples());
+        processor.processBlock (audio, midi);
+    }
+
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override
+    {
+        return processor.checkBusesLayoutSupported (layout);
+    }
+
+    const juce::String getName() const override { return processor.getName(); }
+    double getTailLengthSeconds() const override { return processor.getTailLengthSeconds(); }
+    bool acceptsMidi() const override { return processor.acceptsMidi(); }
+    bool producesMidi() const override { return processor.producesMidi(); }
+    juce::AudioProcessorEditor* createEditor() override { return processor.createEditor(); }
+    bool hasEditor() const override { return processor.hasEditor(); }
+    int getNumPrograms() override { return processor.getNumPrograms(); }
+    int getCurrentProgram() override { return processor.getCurrentProgram(); }
+    void setCurrentProgram (int index) override { processor.setCurrentProgram (index); }
+    const juce::String getProgramName (int index) override { return processor.getProgramName (index); }
+    void changeProgramName (int index, const juce::String& name) override { processor.changeProgramName (index, name); }
+    void getStateInformation (juce::MemoryBlock& state) override { processor.getStateInformation (state); }
+    void setStateInformation (const void* data, int size) override { processor.setStateInformation (data, size); }
 
 private:
+    /** A MIDI buffer holds each three-byte message in nine bytes. */
+    static constexpr size_t jackMidiBytes = (size_t) JackMidiInput::queueSize * 9;
+
+    static BusesProperties busesOf (const juce::AudioProcessor& processor)
+    {
+        BusesProperties buses;
+
+        for (const bool isInput : { true, false })
+            for (int index = 0; index < processor.getBusCount (isInput); ++index)
+                if (const auto* bus = processor.getBus (isInput, index))
+                    buses.addBus (isInput, bus->getName(), bus->getCurrentLayout(), bus->isEnabled());
+
+        return buses;
+    }
+
+    juce::AudioProcessor& processor;
     JackMidiInput& jackMidi;
+    juce::MidiBuffer midi;
 };
 
 AudioFilterStreamingDeviceManager::AudioFilterStreamingDeviceManager (const juce::String& jackClientName)
     : jackMidi (jackClientName),
-      player (std::make_unique<Player> (jackMidi))
+      player (std::make_unique<juce::AudioProcessorPlayer>())
 {
+    player->getMidiMessageCollector().ensureStorageAllocated (collectorBytes);
     addAudioCallback (player.get());
     addMidiInputDeviceCallback (allMidiInputs(), player.get());
     addChangeListener (this);
@@ -53,6 +105,7 @@ AudioFilterStreamingDeviceManager::~AudioFilterStreamingDeviceManager()
     removeMidiInputDeviceCallback (allMidiInputs(), player.get());
     removeAudioCallback (player.get());
     player.reset();
+    played.reset();
     jackMidi.close();
 }
 
@@ -63,7 +116,14 @@ juce::AudioProcessorPlayer& AudioFilterStreamingDeviceManager::getPlayer() noexc
 
 void AudioFilterStreamingDeviceManager::setFilter (juce::AudioProcessor* processor)
 {
-    player->setProcessor (processor);
+    player->setProcessor (nullptr);
+    played.reset();
+
+    if (processor == nullptr)
+        return;
+
+    played = std::make_unique<WithJackMidi> (*processor, jackMidi);
+    player->setProcessor (played.get());
 }
 
 void AudioFilterStreamingDeviceManager::panic()

@@ -15,9 +15,10 @@ namespace standalone {
 
     Its player runs the processor on every buffer of the open audio device, over the
     device's inputs and outputs, after merging the MIDI collected since the previous buffer
-    from every enabled MIDI input, from the application's JACK MIDI port while the audio
-    device is a JACK one, and from panic. No device is open after construction: one is opened
-    by restoring a stored setup or by the user in the settings dialog.
+    from every enabled MIDI input and from panic, and, while the audio device is a JACK one,
+    the MIDI of the application's JACK MIDI port, each message at its own frame. No device is
+    open after construction: one is opened by restoring a stored setup or by the user in the
+    settings dialog.
 
     It broadcasts a change when the JACK MIDI port opens or closes, as it does for the devices.
 */
@@ -65,12 +66,14 @@ public:
     juce::AudioProcessorPlayer& getPlayer() noexcept;
 
 private:
-    class Player;
+    class WithJackMidi;
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override { followAudioDeviceType(); }
 
     JackMidiInput jackMidi;
-    std::unique_ptr<Player> player;
+    /** What the player plays: the processor, given the JACK port's MIDI. */
+    std::unique_ptr<WithJackMidi> played;
+    std::unique_ptr<juce::AudioProcessorPlayer> player;
 
     JUCE_DECLARE_NON_COPYABLE (AudioFilterStreamingDeviceManager)
 };

@@ -3,6 +3,9 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace standalone {
 
 /** The functions of libjack that the input uses, looked up when it first opens. */
@@ -11,7 +14,7 @@ struct JackMidiInput::Library
     juce::DynamicLibrary file;
     decltype (&jack_client_open) clientOpen = nullptr;
     decltype (&jack_client_close) clientClose = nullptr;
-    decltype (&jack_get_sample_rate) getSampleRate = nullptr;
+    decltype (&jack_last_frame_time) lastFrameTime = nullptr;
     decltype (&jack_port_register) portRegister = nullptr;
     decltype (&jack_port_name) portName = nullptr;
     decltype (&jack_set_process_callback) setProcessCallback = nullptr;
@@ -28,7 +31,7 @@ struct JackMidiInput::Library
             return false;
 
         return find (clientOpen, "jack_client_open") && find (clientClose, "jack_client_close")
-            && find (getSampleRate, "jack_get_sample_rate") && find (portRegister, "jack_port_register")
+            && find (lastFrameTime, "jack_last_frame_time") && find (portRegister, "jack_port_register")
             && find (portName, "jack_port_name") && find (setProcessCallback, "jack_set_process_callback")
             && find (activate, "jack_activate") && find (deactivate, "jack_deactivate")
             && find (portGetBuffer, "jack_port_get_buffer") && find (midiEventCount, "jack_midi_get_event_count")
@@ -72,11 +75,9 @@ bool JackMidiInput::open()
     if (client == nullptr)
         return false;
 
-    sampleRate = (double) library->getSampleRate (client);
     port = library->portRegister (client, portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
 
-    if (port == nullptr || sampleRate <= 0.0 || library->setProcessCallback (client, process, this) != 0
-        || library->activate (client) != 0)
+    if (port == nullptr || library->setProcessCallback (client, process, this) != 0 || library->activate (client) != 0)
     {
         library->clientClose (client);
         client = nullptr;
@@ -84,6 +85,7 @@ bool JackMidiInput::open()
         return false;
     }
 
+    cycleClock.store (client);
     return true;
 }
 
@@ -91,6 +93,11 @@ void JackMidiInput::close()
 {
     if (client == nullptr)
         return;
+
+    // The audio thread reads JACK's frame time through the client: it lets go of it first.
+    cycleClock.store (nullptr);
+    while (clockReaders.load() != 0)
+        std::this_thread::yield();
 
     // Once deactivated, JACK's thread is out of process and never comes back.
     library->deactivate (client);
@@ -113,8 +120,8 @@ int JackMidiInput::process (std::uint32_t frames, void* arg)
     if (buffer == nullptr)
         return 0;
 
-    // The cycle's events arrived during the period before it; their offsets place them there.
-    const double periodStart = juce::Time::getMillisecondCounterHiRes() * 0.001 - (double) frames / input.sampleRate;
+    // Each message is stamped where it lies on JACK's timeline, which the audio thread reads too.
+    const jack_nframes_t cycleStart = jack.lastFrameTime (input.client);
     const std::uint32_t count = jack.midiEventCount (buffer);
 
     for (std::uint32_t i = 0; i < count; ++i)
@@ -133,10 +140,68 @@ int JackMidiInput::process (std::uint32_t frames, void* arg)
         auto& event = input.events[(size_t) (slot.blockSize1 > 0 ? slot.startIndex1 : slot.startIndex2)];
         std::copy (received.buffer, received.buffer + received.size, event.bytes);
         event.size = (std::uint8_t) received.size;
-        event.time = periodStart + (double) received.time / input.sampleRate;
+        event.frame = cycleStart + received.time;
     }
 
     return 0;
+}
+
+std::optional<std::uint32_t> JackMidiInput::runningCycleStart() noexcept
+{
+    // Marked as a reader before looking at the client, so that close() either sees the mark
+    // and waits, or has already cleared the client (both sequentially consistent).
+    clockReaders.fetch_add (1);
+    std::optional<std::uint32_t> start;
+
+    if (auto* clock = cycleClock.load())
+        start = library->lastFrameTime (clock);
+
+    clockReaders.fetch_sub (1);
+    return start;
+}
+
+void JackMidiInput::addMessagesTo (juce::MidiBuffer& block, int frames)
+{
+    if (frames <= 0)
+        return;
+
+    const auto cycleStart = runningCycleStart();
+    // The frame that starts the cycle before the running one, which the block plays back.
+    const std::uint32_t playedFrom = cycleStart.value_or (0) - (std::uint32_t) frames;
+
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    queue.prepareToRead (queue.getNumReady(), start1, size1, start2, size2);
+    int taken = 0;
+
+    // True while the messages go into this block; they lie in the queue in frame order.
+    const auto place = [&] (int first, int count) {
+        for (int index = first; index < first + count; ++index)
+        {
+            const Event& event = events[(size_t) index];
+            int offset = 0;
+
+            if (cycleStart)
+            {
+                // Signed: frame times wrap around, and an older message lies before the cycle.
+                const auto fromPlayedStart = (std::int32_t) (event.frame - playedFrom);
+
+                if (fromPlayedStart >= frames)
+                    return false;
+
+                offset = std::max (fromPlayedStart, 0);
+            }
+
+            block.addEvent (event.bytes, event.size, offset);
+            ++taken;
+        }
+
+        return true;
+    };
+
+    if (place (start1, size1))
+        place (start2, size2);
+
+    queue.finishedRead (taken);
 }
 
 } // namespace standalone

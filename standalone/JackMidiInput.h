@@ -3,8 +3,10 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 typedef struct _jack_client jack_client_t;
 typedef struct _jack_port jack_port_t;
@@ -18,14 +20,17 @@ namespace standalone {
     MIDI inputs are the ALSA sequencer's, which a machine may not have.
 
     JACK's process thread queues the channel messages it receives (three bytes at most: the
-    instrument reads no others), stamped with their arrival times, in a fixed lock-free queue;
-    the audio thread hands them to the player's MIDI collector at the start of each buffer, so
-    they reach the instrument as the messages of an enabled MIDI input do.
+    instrument reads no others), stamped with JACK's frame time (the cycle's first frame plus
+    the message's offset), in a fixed lock-free queue. The audio thread, in the same server's
+    cycle but in another client (JUCE's), places the messages of the cycle before its own at
+    their offsets in its block: a sequencer's timing is kept to the frame, one period late. A
+    wall clock cannot do that: the two clients run in either order within a cycle, and when
+    they run in it varies with the load.
 
     libjack is opened at run time, as JUCE's JACK device type opens it, so the program starts
     on a machine without JACK.
 
-    Threads: open, close, isOpen and getPortName on the message thread; takeMessages on the
+    Threads: open, close, isOpen and getPortName on the message thread; addMessagesTo on the
     audio thread, at any time, open or not.
 */
 class JackMidiInput
@@ -33,6 +38,10 @@ class JackMidiInput
 public:
     /** The port's short name. */
     static constexpr const char* portName = "midi_in";
+
+    /** The most messages waiting at once for the audio thread; a cycle's messages beyond
+        them, while the audio thread does not run, are dropped. */
+    static constexpr int queueSize = 1024;
 
     /** Nothing open yet; the client will take the name given. */
     explicit JackMidiInput (juce::String clientName);
@@ -44,7 +53,7 @@ public:
         open, when there is no server or no libjack. */
     bool open();
 
-    /** Stops taking MIDI and closes the client; what was received stays for takeMessages. */
+    /** Stops taking MIDI and closes the client; what was received stays for addMessagesTo. */
     void close();
 
     bool isOpen() const noexcept { return client != nullptr; }
@@ -53,18 +62,18 @@ public:
         numbers the client's name when another client has it already), else the one it asks for. */
     juce::String getPortName() const;
 
-    /** Hands every message received so far, in the order received and stamped with its
-        time, to the collector: the player's juce::MidiMessageCollector, or anything else
-        that takes messages through an addMessageToQueue of its own. Audio thread. */
-    template <typename Collector>
-    void takeMessages (Collector& collector)
-    {
-        const auto ready = queue.read (queue.getNumReady());
-        ready.forEach ([&] (int index) {
-            const auto& event = events[(size_t) index];
-            collector.addMessageToQueue (juce::MidiMessage (event.bytes, event.size, event.time));
-        });
-    }
+    /**
+        Adds to a block's MIDI the messages that reached the port in the JACK cycle before the
+        one now running, each at its offset in that cycle; messages of the running cycle wait
+        for the next block, and any older (after a cycle the audio device missed) come at the
+        block's start: none is dropped. While the port is closed, every message still queued
+        comes at the block's start.
+
+        Audio thread, inside a JACK cycle of `frames` frames of the server the port is on (the
+        JACK audio device's callback). Takes no lock and allocates nothing beyond the block's
+        own room for MIDI.
+    */
+    void addMessagesTo (juce::MidiBuffer& block, int frames);
 
 private:
     struct Library;
@@ -72,17 +81,22 @@ private:
     {
         std::uint8_t bytes[3] {};
         std::uint8_t size = 0;
-        double time = 0.0;      ///< seconds on the clock of juce::Time::getMillisecondCounterHiRes
+        std::uint32_t frame = 0;    ///< JACK's frame time, which wraps around
     };
-    static constexpr int queueSize = 1024;
 
     static int process (std::uint32_t frames, void* input);
+
+    /** The first frame of the JACK cycle now running; nothing while the port is closed. */
+    std::optional<std::uint32_t> runningCycleStart() noexcept;
 
     juce::String clientName;
     std::unique_ptr<Library> library;       // loaded at the first open
     jack_client_t* client = nullptr;
     jack_port_t* port = nullptr;
-    double sampleRate = 0.0;
+    /** The client while the audio thread may read JACK's frame time through it. close()
+        clears it and waits until no reader holds it before closing the client. */
+    std::atomic<jack_client_t*> cycleClock { nullptr };
+    std::atomic<int> clockReaders { 0 };
     juce::AbstractFifo queue { queueSize };
     std::array<Event, queueSize> events;
 

@@ -23,6 +23,11 @@ public:
 
     /** Marks the preset of that id as the current one in the browser, without loading it. */
     void selectPresetById (int id);
+
+protected:
+    /** When the keyboard leaves the window, forgets the modifier keys held (see the note in
+        the implementation). */
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
 };
 
 } // namespace vornix

@@ -124,16 +124,22 @@ protected:
 
 TEST_F (MapFilesSafety, PresetCache)
 {
-    std::string records, shortRecords;
+    const auto records = [] (int count) {
+        std::string bytes;
 
-    for (int i = 0; i < 100000; ++i)
-        records += std::to_string (1001001 + i) + ",1,5.120000e+002,5.120000e+002,0,0,Preset" + std::to_string (i) + ",Bank\r\n";
+        for (int i = 0; i < count; ++i)
+            bytes += std::to_string (1001001 + i) + ",1,5.120000e+002,5.120000e+002,0,0,Preset" + std::to_string (i) + ",Bank\r\n";
+
+        return bytes;
+    };
+    std::string shortRecords;
 
     for (int i = 0; i < 40000; ++i)
         shortRecords += "1,1,1,1,0,0,P\r\n";
 
     auto damages = test::placeDamages();
-    damages.push_back (test::contentDamage ("100,000 records", records));
+    damages.push_back (test::contentDamage ("100,000 records", records (100000)));
+    damages.push_back (test::contentDamage ("32,769 records, one more than a map shows", records (32769)));
     damages.push_back (test::contentDamage ("40,000 short records in a small file", shortRecords));
 
     test::runDamageTable (
@@ -147,7 +153,9 @@ TEST_F (MapFilesSafety, PresetCache)
         [&] (const FileDamage&) {
             EXPECT_EQ (0, presetCount) << "the map shows no presets";
             EXPECT_EQ (1, log.messages.size()) << log.messages.joinIntoString ("\n");
-            EXPECT_TRUE (log.messages.joinIntoString ("\n").contains ("presetCache.dat could not be read"));
+            // Named as the system names paths, whichever way the store joins its own.
+            EXPECT_TRUE (log.messages.joinIntoString ("\n").contains ("save/presetCache.dat could not be read"))
+                << log.messages.joinIntoString ("\n");
         });
 }
 

@@ -63,6 +63,30 @@ void ScreenPointer::typeKey (unsigned long keySymbol)
     typeChord ({ keySymbol });
 }
 
+void ScreenPointer::holdKey (unsigned long keySymbol)
+{
+    Display* d = asDisplay (display);
+    XTestFakeKeyEvent (d, XKeysymToKeycode (d, (KeySym) keySymbol), True, CurrentTime);
+    done();
+}
+
+void ScreenPointer::letGoOfKey (unsigned long keySymbol)
+{
+    Display* d = asDisplay (display);
+    XTestFakeKeyEvent (d, XKeysymToKeycode (d, (KeySym) keySymbol), False, CurrentTime);
+    done();
+}
+
+void ScreenPointer::stopRepeating (unsigned long keySymbol)
+{
+    Display* d = asDisplay (display);
+    XKeyboardControl control {};
+    control.key = XKeysymToKeycode (d, (KeySym) keySymbol);
+    control.auto_repeat_mode = AutoRepeatModeOff;
+    XChangeKeyboardControl (d, KBKey | KBAutoRepeatMode, &control);
+    done();
+}
+
 void ScreenPointer::typeChord (const std::vector<unsigned long>& keySymbols)
 {
     Display* d = asDisplay (display);

@@ -28,6 +28,13 @@ public:
     void release();
     /** Types a key (an X key symbol) into whatever window has the keyboard focus. */
     void typeKey (unsigned long keySymbol);
+    /** A key (an X key symbol) goes down, or up, as a hand holds a key while it types and
+        lets go of it later. */
+    void holdKey (unsigned long keySymbol);
+    void letGoOfKey (unsigned long keySymbol);
+    /** The key (an X key symbol) no longer repeats while held, on the whole display: a test
+        that holds it for as long as a busy machine takes to answer types it only once. */
+    void stopRepeating (unsigned long keySymbol);
     /** Presses the keys (X key symbols) in order and releases them in reverse, as a chord
         such as Control+Q is typed. */
     void typeChord (const std::vector<unsigned long>& keySymbols);

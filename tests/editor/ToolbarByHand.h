@@ -29,6 +29,8 @@ constexpr ToolbarSpot presetMenu { 287, 11 };
 constexpr ToolbarSpot presetName { 335, 11 };
 /** Between the export menu and the channel menu: no control. */
 constexpr ToolbarSpot nothing { 490, 12 };
+/** The button that opens and closes the preset browser's window. */
+constexpr ToolbarSpot soundMap { 680, 12 };
 } // namespace toolbarSpots
 
 /** The user's store as the plug-in writes it, in the data folder given: bank "Mine" with

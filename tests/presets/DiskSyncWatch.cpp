@@ -1,6 +1,7 @@
 #include "DiskSyncWatch.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -12,6 +13,8 @@
 namespace {
 
 thread_local std::vector<std::string>* recorded = nullptr;
+/** The error every rename fails with; 0 lets renames through. */
+thread_local int renameRefusal = 0;
 
 /** The full path of name in folder (a descriptor, or AT_FDCWD), or of the descriptor
     itself for a null name. */
@@ -27,10 +30,20 @@ std::string pathOf (int folder, const char* name)
     return name != nullptr ? base + "/" + name : base;
 }
 
-void recordRename (int fromFolder, const char* from, int toFolder, const char* to)
+/** True when the rename may go on to the system, after recording it; false with errno
+    set when it is refused. */
+bool passRename (int fromFolder, const char* from, int toFolder, const char* to)
 {
+    if (renameRefusal != 0)
+    {
+        errno = renameRefusal;
+        return false;
+    }
+
     if (recorded != nullptr)
         recorded->push_back ("rename " + pathOf (fromFolder, from) + " -> " + pathOf (toFolder, to));
+
+    return true;
 }
 
 template <typename Function>
@@ -54,22 +67,19 @@ extern "C" int fsync (int descriptor)
 extern "C" int rename (const char* from, const char* to)
 {
     static const auto system = next<int (*) (const char*, const char*)> ("rename");
-    recordRename (AT_FDCWD, from, AT_FDCWD, to);
-    return system (from, to);
+    return passRename (AT_FDCWD, from, AT_FDCWD, to) ? system (from, to) : -1;
 }
 
 extern "C" int renameat (int fromFolder, const char* from, int toFolder, const char* to)
 {
     static const auto system = next<int (*) (int, const char*, int, const char*)> ("renameat");
-    recordRename (fromFolder, from, toFolder, to);
-    return system (fromFolder, from, toFolder, to);
+    return passRename (fromFolder, from, toFolder, to) ? system (fromFolder, from, toFolder, to) : -1;
 }
 
 extern "C" int renameat2 (int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
 {
     static const auto system = next<int (*) (int, const char*, int, const char*, unsigned int)> ("renameat2");
-    recordRename (fromFolder, from, toFolder, to);
-    return system (fromFolder, from, toFolder, to, flags);
+    return passRename (fromFolder, from, toFolder, to) ? system (fromFolder, from, toFolder, to, flags) : -1;
 }
 
 namespace vornix::test {
@@ -83,6 +93,16 @@ DiskSyncWatch::~DiskSyncWatch()
 {
     delete recorded;
     recorded = nullptr;
+}
+
+RefusedRenames::RefusedRenames (int error)
+{
+    renameRefusal = error;
+}
+
+RefusedRenames::~RefusedRenames()
+{
+    renameRefusal = 0;
 }
 
 std::vector<std::string> DiskSyncWatch::events (const std::string& prefix) const

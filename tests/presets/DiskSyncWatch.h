@@ -24,4 +24,19 @@ public:
     std::vector<std::string> events (const std::string& prefix) const;
 };
 
+/**
+    While an object lives, the system refuses every rename on its thread with the error
+    given, as a full, failing or read-only disk does: nothing is renamed, and nothing is
+    recorded as reaching the disk.
+*/
+class RefusedRenames
+{
+public:
+    explicit RefusedRenames (int error);
+    ~RefusedRenames();
+
+    RefusedRenames (const RefusedRenames&) = delete;
+    RefusedRenames& operator= (const RefusedRenames&) = delete;
+};
+
 } // namespace vornix::test

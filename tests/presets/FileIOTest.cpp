@@ -3,6 +3,7 @@
 
 #include <CJuceFileIO.h>
 #include <os/OwnFiles.h>
+#include <os/ReplacementFile.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace vornix;
@@ -448,6 +450,64 @@ TEST_F (FileIOTest, AWriteThatFailsHalfWayLeavesTheOldFile)
     EXPECT_EQ (CCPFileIO::streamError, closed);
     EXPECT_EQ (old, readBytes ("save/P0/B0/I0/Parametres"));
     EXPECT_EQ (std::vector<std::string> {}, strayEntries());
+}
+
+TEST_F (FileIOTest, ARenameTheSystemRefusesLeavesTheOldFileAndSaysSo)
+{
+    // The new content is whole on the disk, but the rename that would put it in the file's
+    // place fails: the writer answers so, and the file keeps its old content.
+    struct Case
+    {
+        const char* name;
+        const char* path;
+        /** Writes "new" in place of the file at path: true when the writer says it did. */
+        std::function<bool()> write;
+    };
+
+    const Case cases[] = {
+        { "a replacement file", "save/P0/NomPreset",
+          [&] {
+              os::ReplacementFile replacement (FileDescriptor (::open (file ("save/P0").getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+                                               "NomPreset");
+              EXPECT_TRUE (replacement.write ("new", 3));
+              const bool committed = replacement.commit();
+              EXPECT_EQ (EIO, replacement.getError());
+              return committed;
+          } },
+        { "a store file written through the layer", "save/P0/NomPreset",
+          [&] {
+              const int closed = writeThroughLayer ("save\\P0\\NomPreset", "wb", "new");
+              EXPECT_EQ (CCPFileIO::streamError, closed);
+              return closed == CCPFileIO::ok;
+          } },
+        { "a small file of the product's own", "prefs.xml",
+          [&] {
+              const auto written = os::replaceOwnFile (dataRoot.getFullPathName().toStdString(), "prefs.xml", "new");
+              EXPECT_EQ (EIO, written.error);
+              return written.written;
+          } },
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        dataRoot.deleteRecursively();
+        writeBytes (c.path, "old");
+
+        bool written = true;
+        {
+            const test::RefusedRenames refused (EIO);
+            written = c.write();
+        }
+
+        EXPECT_FALSE (written);
+        EXPECT_EQ ("old", readBytes (c.path));
+
+        std::vector<std::string> temporaries;
+        for (const auto& entry : dataRoot.findChildFiles (juce::File::findFiles, true, "*.tmp"))
+            temporaries.push_back (entry.getRelativePathFrom (dataRoot).toStdString());
+        EXPECT_EQ (std::vector<std::string> {}, temporaries) << "no temporary file is left";
+    }
 }
 
 } // namespace

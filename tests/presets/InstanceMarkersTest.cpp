@@ -156,6 +156,7 @@ TEST_F (InstanceMarkersTest, AProcessKilledOutrightLeavesAStaleMarker)
     // A clean shutdown leaves an index that a start may trust...
     start().reset();
     ASSERT_TRUE (file ("session.dat").existsAsFile());
+    setMode ("ambt.dat", 0600);
 
     auto other = std::make_unique<test::StoreProcess>();
     ASSERT_EQ ("ready 1", other->readLine());
@@ -165,12 +166,14 @@ TEST_F (InstanceMarkersTest, AProcessKilledOutrightLeavesAStaleMarker)
     ASSERT_TRUE (file ("running1").existsAsFile());
 
     // ... but the killed process took it away when it started, so its change is read from
-    // the folders, and its number is free again.
+    // the folders, and its number is free again. The index written anew keeps the mode the
+    // user gave it.
     auto here = start();
     EXPECT_EQ (1, here->getInstanceNumber());
     EXPECT_EQ (1, here->countRunningInstances());
     EXPECT_EQ (diskTree(), memoryTree (*here));
     EXPECT_EQ ("P1 Zed USER", memoryTree (*here)[4]);
+    EXPECT_EQ (0600, modeAt ("ambt.dat"));
 }
 
 TEST_F (InstanceMarkersTest, StaleMarkersNeitherCountNorStayWhenANumberIsClaimed)

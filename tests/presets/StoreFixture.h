@@ -206,6 +206,18 @@ protected:
         return S_ISLNK (info.st_mode) ? 'l' : S_ISFIFO (info.st_mode) ? 'p' : S_ISDIR (info.st_mode) ? 'd' : S_ISREG (info.st_mode) ? 'f' : '?';
     }
 
+    /** The access mode of what lies at the store path (not followed); -1 when nothing does. */
+    int modeAt (const juce::String& path) const
+    {
+        struct stat info {};
+        return ::lstat (file (path).getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 07777) : -1;
+    }
+
+    void setMode (const juce::String& path, int mode) const
+    {
+        ASSERT_EQ (0, ::chmod (file (path).getFullPathName().toRawUTF8(), (mode_t) mode)) << path;
+    }
+
     std::unique_ptr<ProductPaths> paths;
     juce::File dataRoot;
 

@@ -124,15 +124,21 @@ TEST_F (StoreIndexTest, OnlyACleanShutdownVouchesForTheIndex)
     }
     ASSERT_TRUE (file ("session.dat").existsAsFile());
 
-    // Without the marker (a crash), the folders are read.
+    // Without the marker (a crash), the folders are read; the index written from them keeps
+    // the access mode the user gave the file.
     file ("session.dat").deleteFile();
     writeBytes ("ambt.dat", goodIndex);
+    setMode ("ambt.dat", 0600);
     EXPECT_EQ (changed, startAndRead());
+    EXPECT_EQ (0600, modeAt ("ambt.dat"));
 
-    // A process that closes while another runs leaves no marker; the last one does.
+    // A process that closes while another runs leaves no marker; the last one does. The one
+    // that starts beside another reads the folders too, and keeps the index's mode as well.
+    setMode ("ambt.dat", 0600);
     {
         auto first = std::make_unique<PresetManager> (*paths);
         PresetManager second (*paths);
+        EXPECT_EQ (0600, modeAt ("ambt.dat"));
         first.reset();
         EXPECT_FALSE (file ("session.dat").exists());
     }

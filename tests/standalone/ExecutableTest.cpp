@@ -2,8 +2,9 @@
 // manager: its first start (a whole toolbar, a word on the missing audio output, nothing
 // logged as an error, Ctrl+Q wherever the keyboard is), the settings dialog at its size over
 // the window with a word on where MIDI comes from, notes from the on-screen keyboard and from
-// a MIDI keyboard in JACK played through JACK, names typed into the editor's toolbar, where the
-// window comes back after a restart, and the refusal of anything but Vornix2 from its folder.
+// a MIDI keyboard in JACK played through JACK, names typed into the editor's toolbar, Ctrl+Q
+// once the preset browser's window was closed by its title bar or Alt+F4, where the window
+// comes back after a restart, and the refusal of anything but Vornix2 from its folder.
 // Screenshots go to the build tree's artefacts.
 
 #include "HostedVornix.h"
@@ -249,22 +250,23 @@ std::optional<juce::Rectangle<int>> measure (const VirtualDisplay& display, unsi
                                  value ("Width:").getIntValue(), value ("Height:").getIntValue());
 }
 
-/** True when the X keyboard focus is in a window inside the top-level window given (not
-    the window itself): a window of the plug-in's in the program's. */
-bool keyboardIsWithin (const std::string& displayName, unsigned long window)
+/** The windows that hold the X keyboard focus: the focus window first, then each window
+    above it up to the root's child. Empty when the focus is on no window or follows the
+    pointer. */
+std::vector<unsigned long> keyboardHolders (const std::string& displayName)
 {
     Display* x = XOpenDisplay (displayName.c_str());
     if (x == nullptr)
-        return false;
+        return {};
 
     Window focus = None;
     int revertTo = 0;
     XGetInputFocus (x, &focus, &revertTo);
-    bool within = false;
+    std::vector<unsigned long> holders;
 
-    // Up from the focus to the root, through the window's children.
     for (Window at = focus; at != None && at != PointerRoot && at != DefaultRootWindow (x);)
     {
+        holders.push_back (at);
         Window root = None, parent = None;
         Window* children = nullptr;
         unsigned int count = 0;
@@ -272,16 +274,59 @@ bool keyboardIsWithin (const std::string& displayName, unsigned long window)
             break;
         if (children != nullptr)
             XFree (children);
-        if (parent == (Window) window)
-        {
-            within = true;
-            break;
-        }
         at = parent;
     }
 
     XCloseDisplay (x);
-    return within;
+    return holders;
+}
+
+/** True when the X keyboard focus is in a window inside the top-level window given (not
+    the window itself): a window of the plug-in's in the program's. */
+bool keyboardIsWithin (const std::string& displayName, unsigned long window)
+{
+    const auto holders = keyboardHolders (displayName);
+    return holders.size() > 1 && std::find (holders.begin() + 1, holders.end(), window) != holders.end();
+}
+
+/** True when the X keyboard focus is on the top-level window given or in a window inside it:
+    keys typed go to that window (or to the one of its windows under the pointer). */
+bool keyboardIsIn (const std::string& displayName, unsigned long window)
+{
+    const auto holders = keyboardHolders (displayName);
+    return std::find (holders.begin(), holders.end(), window) != holders.end();
+}
+
+/** Where a user clicks the close button that the window manager put on the window's title
+    bar: openbox ends the bar with it, as far in from the frame's right edge as half the bar's
+    height, halfway down the bar. Nothing while the window is not framed. */
+std::optional<juce::Point<int>> closeButtonOf (const std::string& displayName, const WindowInfo& window)
+{
+    Display* x = XOpenDisplay (displayName.c_str());
+    if (x == nullptr)
+        return std::nullopt;
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::optional<juce::Point<int>> button;
+
+    if (XGetWindowProperty (x, (Window) window.id, XInternAtom (x, "_NET_FRAME_EXTENTS", False), 0, 4, False, AnyPropertyType,
+                            &type, &format, &count, &left, &data) == Success
+        && count == 4 && format == 32)
+    {
+        // Left, right, top and bottom, as longs.
+        const auto* extents = reinterpret_cast<const long*> (data);
+        const int right = (int) extents[1], titleBar = (int) extents[2];
+        button = juce::Point<int> (window.bounds.getRight() + right - titleBar / 2, window.bounds.getY() - titleBar / 2);
+    }
+
+    if (data != nullptr)
+        XFree (data);
+
+    XCloseDisplay (x);
+    return button;
 }
 
 /** True when the machine has a sound card of its own (ALSA then lists it whatever its
@@ -652,6 +697,86 @@ TEST_F (ExecutableTest, NamesTypedIntoTheEditorsToolbarRenameThePresetTheSubBank
     pointer.typeKey (XK_Escape);
     EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << log();
     EXPECT_THAT (errorLines(), testing::IsEmpty());
+}
+
+TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBarOrByAltF4)
+{
+    ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
+    const auto size = expectedWindowSize();
+    ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
+
+    // Each closes the browser's window as a user does; true once done. The pointer rests where
+    // the user clicked last: on the close button, or on the instrument's toolbar, where the
+    // window was opened.
+    struct Closing
+    {
+        const char* what;
+        std::function<bool (const WindowInfo& browser)> close;
+    };
+    const Closing closings[] = {
+        { "by its title bar's close button",
+          [&] (const WindowInfo& browser) {
+              const auto button = closeButtonOf (display.getName(), browser);
+              if (! button)
+                  return false;
+              pointer.moveTo (*button);
+              pointer.press();
+              pointer.release();
+              return true;
+          } },
+        { "by Alt+F4",
+          [&] (const WindowInfo& browser) {
+              // Alt let go of before F4, as a hand often does: the window manager, which has
+              // the keyboard while F4 is down, takes Alt's release, which no window of the
+              // program ever sees.
+              pointer.stopRepeating (XK_F4);
+              pointer.holdKey (XK_Alt_L);
+              pointer.holdKey (XK_F4);
+              const bool closed = waitUntil ([&] { return ! display.getWindow (browser.id).has_value(); }, [] {});
+              pointer.letGoOfKey (XK_Alt_L);
+              pointer.letGoOfKey (XK_F4);
+              return closed;
+          } },
+    };
+
+    for (const auto& closing : closings)
+    {
+        SCOPED_TRACE (closing.what);
+        auto program = start();
+        const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == VirtualDisplay::centred (*size); });
+        ASSERT_TRUE (window.has_value()) << log();
+        ToolbarUser user (display, pointer, window->bounds.getPosition() + juce::Point<int> (0, toolbarHeight),
+                          [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
+        user.steadyShot();
+
+        // Opened with the pointer; shown, framed and given the keyboard by the window manager.
+        ASSERT_TRUE (user.click (toolbarSpots::soundMap)) << log();
+        std::optional<WindowInfo> browser;
+        const auto opened = [&] {
+            browser = display.findWindow ("Rorer URO");
+            return browser && display.isFramed (browser->id) && keyboardIsIn (display.getName(), browser->id);
+        };
+        ASSERT_TRUE (waitUntil (opened, [] {})) << "the browser's window did not open with the keyboard\n" << log();
+        if (&closing == &closings[0])
+        {
+            user.steadyShot();
+            saveScreenshot (WindowInfo { browser->id, browser->bounds.getUnion (window->bounds) }, "vornix2app-browser-open.png");
+        }
+
+        ASSERT_TRUE (closing.close (*browser)) << log();
+        ASSERT_TRUE (waitUntil ([&] { return ! display.getWindow (browser->id).has_value(); }, [] {})) << "the window stays";
+        EXPECT_TRUE (waitUntil ([&] { return keyboardIsIn (display.getName(), window->id); }, [] {}))
+            << "the keyboard did not come back to the main window";
+        user.steadyShot();
+        saveScreenshot (WindowInfo { window->id, browser->bounds.getUnion (window->bounds) },
+                        "vornix2app-browser-closed-" + juce::String (&closing - closings + 1) + ".png");
+
+        // Typed once: the keyboard is in the main window by now.
+        pointer.typeChord ({ XK_Control_L, XK_q });
+        EXPECT_EQ (0, program->waitForExit (exitTimeout)) << "Ctrl+Q does not quit\n" << log();
+        EXPECT_THAT (errorLines(), testing::IsEmpty());
+    }
 }
 
 TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortThroughJack)

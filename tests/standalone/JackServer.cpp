@@ -73,11 +73,14 @@ JackRecorder::JackRecorder (const JackServer& server, const std::string& clientN
         return;
 
     sampleRate = jack_get_sample_rate (client);
+    period = jack_get_buffer_size (client);
+    heardCycles.resize ((size_t) (seconds * sampleRate) / period + 1);
     for (int channel = 0; channel < 2; ++channel)
     {
         samples[channel].resize ((size_t) (seconds * sampleRate));
         inputs[channel] = jack_port_register (client, channel == 0 ? "left" : "right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     }
+    jack_set_xrun_callback (client, xrun, this);
     activate (client, process, this);
 }
 
@@ -113,6 +116,45 @@ std::vector<float> JackRecorder::recorded (int channel) const
     return std::vector<float> (all.begin(), all.begin() + (std::ptrdiff_t) written.load (std::memory_order_acquire));
 }
 
+std::int64_t JackRecorder::positionOf (std::uint32_t frame) const
+{
+    return written.load (std::memory_order_acquire) > 0 ? (std::int32_t) (frame - *firstFrame) : 0;
+}
+
+bool JackRecorder::heardThroughout (size_t from, size_t to) const
+{
+    if (from >= to || to > written.load (std::memory_order_acquire))
+        return false;
+    for (size_t cycle = from / period; cycle <= (to - 1) / period; ++cycle)
+        if (heardCycles[cycle] == 0)
+            return false;
+    return true;
+}
+
+bool JackRecorder::ranOnTime (size_t from, size_t to) const
+{
+    if (! heardThroughout (from, to))
+        return false;
+    const auto count = std::min<std::uint32_t> (xrunCount.load (std::memory_order_acquire), (std::uint32_t) xruns.size());
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const auto at = positionOf (xruns[i]);
+        if (at >= (std::int64_t) from && at < (std::int64_t) to)
+            return false;
+    }
+    return true;
+}
+
+int JackRecorder::xrun (void* arg)
+{
+    auto& recorder = *static_cast<JackRecorder*> (arg);
+    const auto count = recorder.xrunCount.load (std::memory_order_relaxed);
+    if (count < recorder.xruns.size())
+        recorder.xruns[count] = jack_frame_time (recorder.client);
+    recorder.xrunCount.store (count + 1, std::memory_order_release);
+    return 0;
+}
+
 int JackRecorder::process (unsigned int frames, void* arg)
 {
     auto& recorder = *static_cast<JackRecorder*> (arg);
@@ -132,6 +174,8 @@ int JackRecorder::process (unsigned int frames, void* arg)
         std::memcpy (recorder.samples[channel].data() + at, in, count * sizeof (float));
     }
 
+    if (count > 0)
+        recorder.heardCycles[at / recorder.period] = 1;
     recorder.written.store (at + count, std::memory_order_release);
     return 0;
 }
@@ -198,6 +242,8 @@ int JackMidiKeyboard::process (unsigned int frames, void* arg)
                                             (jack_midi_data_t) message };
         jack_midi_event_write (buffer, std::min ((jack_nframes_t) (message >> 32), (jack_nframes_t) frames - 1), bytes, 3);
     }
+    if (next != keyboard.sent.load (std::memory_order_relaxed))
+        keyboard.lastSendingCycle.store (jack_last_frame_time (keyboard.client), std::memory_order_relaxed);
     keyboard.sent.store (next, std::memory_order_release);
     keyboard.cycles.fetch_add (1, std::memory_order_release);
     return 0;

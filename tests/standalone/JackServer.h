@@ -2,8 +2,10 @@
 
 #include "support/ChildProcess.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +42,34 @@ private:
     bool ready = false;
 };
 
+/** JACK_DEFAULT_SERVER set to the server's name while the object lives, as a user's
+    environment names the server a program is to use. */
+class DefaultServer
+{
+public:
+    explicit DefaultServer (const JackServer& server)
+    {
+        if (const char* value = std::getenv (variable))
+            previous = value;
+        ::setenv (variable, server.getName().c_str(), 1);
+    }
+
+    ~DefaultServer()
+    {
+        if (previous)
+            ::setenv (variable, previous->c_str(), 1);
+        else
+            ::unsetenv (variable);
+    }
+
+    DefaultServer (const DefaultServer&) = delete;
+    DefaultServer& operator= (const DefaultServer&) = delete;
+
+private:
+    static constexpr const char* variable = "JACK_DEFAULT_SERVER";
+    std::optional<std::string> previous;
+};
+
 /** A JACK client that records what reaches its two input ports, as a recorder plugged into
     a program's outputs does. */
 class JackRecorder
@@ -63,16 +93,40 @@ public:
         the recorder heard: a cycle it missed on a busy machine is silence at its place. */
     std::vector<float> recorded (int channel) const;
 
+    /** How many frames the recording holds so far. */
+    size_t getRecordedFrames() const noexcept { return written.load (std::memory_order_acquire); }
+
+    /** Where JACK's frame time given lies in what was recorded (negative before it); only
+        once something was recorded. */
+    std::int64_t positionOf (std::uint32_t frame) const;
+
+    /** Whether the recorder heard every cycle that holds a sample of the recording from
+        `from` to `to` (not included): JACK skipped none of them. */
+    bool heardThroughout (size_t from, size_t to) const;
+
+    /** Whether JACK ran every cycle from `from` to `to` (positions in the recording) for
+        the recorder and reported none of them late (an "xrun", as the recorder was told of
+        it): on a busy machine a client late for a cycle may miss the MIDI sent in it. */
+    bool ranOnTime (size_t from, size_t to) const;
+
 private:
     static int process (unsigned int frames, void* recorder);
+    static int xrun (void* recorder);
 
     jack_client_t* client = nullptr;
     jack_port_t* inputs[2] = {};
+    /** JACK's frame time at each xrun reported, in fixed room. */
+    std::array<std::uint32_t, 4096> xruns {};
+    std::atomic<std::uint32_t> xrunCount { 0 };
     std::vector<float> samples[2];
+    /** One flag per period of the recording: heard. */
+    std::vector<std::uint8_t> heardCycles;
     std::atomic<size_t> written { 0 };
-    /** The frame time of the first cycle heard (the process callback's alone). */
+    /** The frame time of the first cycle heard (the process callback's alone, then read
+        behind `written`). */
     std::optional<std::uint32_t> firstFrame;
     double sampleRate = 0.0;
+    std::uint32_t period = 0;
 };
 
 /** A three-byte MIDI message and where it lies in the JACK cycle that carries it. */
@@ -113,6 +167,10 @@ public:
     /** How many messages have gone out. */
     std::uint32_t getSent() const noexcept { return sent.load (std::memory_order_acquire); }
 
+    /** JACK's frame time at the start of the last cycle that sent messages: their offsets
+        count from it. */
+    std::uint32_t getLastSendingCycle() const noexcept { return lastSendingCycle.load (std::memory_order_acquire); }
+
 private:
     static constexpr std::uint32_t capacity = 8;
     static int process (unsigned int frames, void* keyboard);
@@ -121,7 +179,7 @@ private:
     jack_port_t* output = nullptr;
     /** Each: the offset in the upper 32 bits, the bytes in the lower 24. */
     std::atomic<std::uint64_t> messages[capacity] {};
-    std::atomic<std::uint32_t> written { 0 }, sent { 0 }, cycles { 0 };
+    std::atomic<std::uint32_t> written { 0 }, sent { 0 }, cycles { 0 }, lastSendingCycle { 0 };
 };
 
 } // namespace standalone::test

@@ -2,25 +2,21 @@
 // is struck, in one host block or across two, sounds no more than 20 dB below the same
 // sound's 5 ms note. The plug-in library is opened through its entry point on a fresh home
 // whose automatic-loading folder holds the factory bank, and each preset is chosen by bank
-// select and program change, as a player chooses it.
+// select, sub-bank select and one program change, as a player chooses it.
 
-#include "ProgramBlock.h"
+#include "FactoryHome.h"
 #include "SoundMeasures.h"
-#include "VstTestSupport.h"
-
-#include <FactoryBank.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <tuple>
 
 namespace vornix::test {
 namespace {
 
-constexpr double kRate = 44100.0;
-constexpr int kHostBlock = 512;
+constexpr double kRate = FactoryHome::kRate;
+constexpr int kHostBlock = FactoryHome::kHostBlock;
 constexpr int kKey = 69;
 constexpr int kVelocity = 100;
 /** Where the note is measured: its first 100 ms, release included. */
@@ -53,69 +49,9 @@ double decibels (double level)
     return 20.0 * std::log10 (std::max (level, 1e-30));
 }
 
-class FactoryShortNotes : public FreshXdgFolders
+class FactoryShortNotes : public FactoryHome
 {
 protected:
-    void SetUp() override
-    {
-        const auto autoload = dataHome.getChildFile ("Quarvel/Vornix2/autoload");
-        ASSERT_TRUE (autoload.createDirectory());
-        const juce::File bank (juce::String (VORNIX_FACTORY_BANK) + "/" + factoryBank::kBankName + ".vykbank2");
-        ASSERT_TRUE (bank.copyFileTo (autoload.getChildFile (bank.getFileName())));
-        plugin = std::make_unique<LoadedPlugin>();
-        ASSERT_NE (nullptr, plugin->effect);
-        plugin->start ((float) kRate, kHostBlock);
-    }
-
-    void TearDown() override { plugin.reset(); }
-
-    /** One host block with the MIDI given; both channels kept, as the louder of the two. */
-    void play (MidiList& midi)
-    {
-        plugin->dispatch (effProcessEvents, 0, 0, midi.list());
-        StereoBlock block (kHostBlock);
-        plugin->process (block, kHostBlock);
-        for (int i = 0; i < kHostBlock; ++i)
-            out.push_back (std::max (std::fabs (block.left[(size_t) i]), std::fabs (block.right[(size_t) i])));
-    }
-
-    void playSilence (int blocks)
-    {
-        MidiList none;
-        for (int b = 0; b < blocks; ++b)
-            play (none);
-    }
-
-    /** The path of the preset that the instrument holds, "bank/sub-bank/preset". */
-    std::string heldPreset()
-    {
-        const auto state = plugin->chunk();
-        ProgramBlock program {};
-        if (state.size() != sizeof program)
-            return "(no program)";
-        std::memcpy (&program, state.data(), sizeof program);
-        return std::string (program.path, strnlen (program.path, sizeof program.path));
-    }
-
-    /** Bank select, sub-bank select and program change. A program change to the preset
-        index already selected loads nothing (whatever the bank), so then another preset is
-        chosen first. */
-    void choose (int bank, int subBank, int preset, int presetCount, const std::string& path)
-    {
-        auto select = [&] (int program) {
-            MidiList midi;
-            midi.add (0, 0xB0, 0, bank + 1).add (0, 0xB0, 32, subBank + 1).add (0, 0xC0, program);
-            play (midi);
-        };
-        select (preset);
-        if (heldPreset() != path)
-        {
-            select ((preset + 1) % presetCount);
-            select (preset);
-        }
-        ASSERT_EQ (path, heldPreset());
-    }
-
     /** Plays the note after all sound off and a rest, and returns the peak of its first
         100 ms in dBFS. */
     double peakOf (const Note& note)
@@ -125,7 +61,7 @@ protected:
         play (stop);
         playSilence (2);
 
-        const size_t start = out.size() + (size_t) note.on;
+        const size_t start = left.size() + (size_t) note.on;
         MidiList first, second;
         first.add (note.on, 0x90, kKey, kVelocity);
         if (note.off < kHostBlock)
@@ -134,49 +70,32 @@ protected:
             second.add (note.off - kHostBlock, 0x80, kKey, 0);
         play (first);
         play (second);
-        while (out.size() < start + kWindow)
+        while (left.size() < start + kWindow)
             playSilence (1);
-        return decibels (vornix::test::peakOf (out, start, start + kWindow));
+        return decibels (std::max (vornix::test::peakOf (left, start, start + kWindow),
+                                   vornix::test::peakOf (right, start, start + kWindow)));
     }
-
-    TestHost host;
-    std::unique_ptr<LoadedPlugin> plugin;
-    std::vector<float> out;
 };
 
 TEST_F (FactoryShortNotes, EveryPresetAnswersANoteReleasedAsSoonAsItIsStruck)
 {
-    std::vector<factoryBank::PatchDescription> presets;
-    std::string error;
-    ASSERT_TRUE (factoryBank::readDescriptions (juce::File (VORNIX_FACTORY_BANK), presets, error)) << error;
-    // The store keeps sub-banks and presets sorted by name, byte by byte.
-    std::stable_sort (presets.begin(), presets.end(),
-                      [] (const auto& a, const auto& b) { return std::tie (a.subBank, a.name) < std::tie (b.subBank, b.name); });
-    constexpr int kFactoryBankIndex = 1;   // after the user's Default_Bank
+    const auto presets = factoryPresets();
+    ASSERT_FALSE (presets.empty());
 
     std::printf ("  %-26s %8s", "peak dBFS, note-off after", kFiveMs.column);
     for (const Note& note : kShortNotes)
         std::printf (" | %14s", note.column);
     std::printf ("\n");
 
-    int subBank = -1, preset = 0;
-    for (size_t i = 0; i < presets.size(); ++i)
+    for (const FactoryPreset& preset : presets)
     {
-        const auto& description = presets[i];
-        if (i == 0 || description.subBank != presets[i - 1].subBank)
-        {
-            ++subBank;
-            preset = 0;
-        }
-        const int count = (int) std::count_if (presets.begin(), presets.end(),
-                                                [&] (const auto& d) { return d.subBank == description.subBank; });
-        const std::string path = std::string (factoryBank::kBankName) + "/" + description.subBank + "/" + description.name;
-        SCOPED_TRACE (path);
-        choose (kFactoryBankIndex, subBank, preset++, count, path);
+        SCOPED_TRACE (preset.path);
+        choose (kFactoryBankIndex, preset.subBank, preset.preset);
+        ASSERT_EQ (preset.path, heldPreset());
 
         const double reference = peakOf (kFiveMs);
         double levels[std::size (kShortNotes)];
-        std::printf ("  %-26s %8.1f", path.c_str() + std::strlen (factoryBank::kBankName) + 1, reference);
+        std::printf ("  %-26s %8.1f", preset.path.c_str() + std::strlen (factoryBank::kBankName) + 1, reference);
         for (size_t n = 0; n < std::size (kShortNotes); ++n)
         {
             levels[n] = peakOf (kShortNotes[n]);
@@ -188,7 +107,7 @@ TEST_F (FactoryShortNotes, EveryPresetAnswersANoteReleasedAsSoonAsItIsStruck)
             EXPECT_GE (std::max (levels[n], kSilenceDb), std::max (reference, kSilenceDb) - kAllowedDropDb)
                 << kShortNotes[n].name << ": " << levels[n] << " dBFS, the 5 ms note " << reference << " dBFS";
     }
-    EXPECT_EQ (6, subBank + 1);
+    EXPECT_EQ (6, presets.back().subBank + 1);
 }
 
 } // namespace

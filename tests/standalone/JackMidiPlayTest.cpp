@@ -1,0 +1,387 @@
+// The built program on JACK as a user runs it, played from a sequencer plugged into its own
+// MIDI port and recorded from its outputs by JACK clients of the test: notes sound at their
+// own frames in their cycles, one period after they were sent, and every short note of a
+// long run sounds while the machine is loaded.
+
+#include "HostedVornix.h"
+#include "JackServer.h"
+
+#include "ParameterIndex.h"
+#include "PluginStateRecord.h"
+#include "SettingsFile.h"
+#include "SettingsKeys.h"
+
+#include "presets/TestFolders.h"
+#include "support/ChildProcess.h"
+#include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+using namespace standalone;
+using namespace standalone::test;
+using namespace vornix::test;
+
+namespace {
+
+constexpr int rate = 48000;
+/** The program's engine renders in blocks of this many frames and starts a note at the first
+    one from where the note lies. */
+constexpr std::int64_t engineBlock = 44;
+constexpr int a4 = 69;
+
+/** The keyboard patch with its ADSR envelope for the sound itself: a note is a pulse whose start
+    has one shape whatever an oscillator's phase, so that where it crosses a level shows
+    where the note started, to the frame. */
+constexpr Patch envelopePatch { { vornix::param::kVcaAudio1Cable, 16.0f } };     // the ADSR's output
+
+/** All sound off on the first channel. */
+constexpr TimedMidiMessage allSoundOff (std::uint32_t offset) { return { 0xb0, 120, 0, offset }; }
+
+/** Where notes start in a recording of the envelope patch, whose notes are positive pulses:
+    the first sample of each run above the threshold on either channel after at least `quiet`
+    samples below it (the swing below zero after a pulse, through the output's DC blocker,
+    starts nothing). */
+std::vector<std::int64_t> onsetsOf (const std::vector<float>& left, const std::vector<float>& right, float threshold,
+                                    std::int64_t quiet)
+{
+    std::vector<std::int64_t> onsets;
+    std::int64_t below = quiet;
+    for (size_t i = 0; i < left.size() && i < right.size(); ++i)
+    {
+        if (std::max (left[i], right[i]) > threshold)
+        {
+            if (below >= quiet)
+                onsets.push_back ((std::int64_t) i);
+            below = 0;
+        }
+        else
+        {
+            ++below;
+        }
+    }
+    return onsets;
+}
+
+/** The loudest sample of either channel. */
+float peakOf (const std::vector<float>& left, const std::vector<float>& right)
+{
+    float peak = 0.0f;
+    for (size_t i = 0; i < left.size() && i < right.size(); ++i)
+        peak = std::max ({ peak, std::abs (left[i]), std::abs (right[i]) });
+    return peak;
+}
+
+/**
+    The program started as a user starts it after choosing JACK's system outputs in its
+    settings, playing a patch, on a JACK server and a display of the test's own; a recorder
+    of the test's on the program's outputs and a sequencer of the test's on its MIDI port.
+*/
+class JackMidiPlay : public FreshXdgFolders
+{
+protected:
+    static constexpr int startTimeout = 60000;     // a sanitizer build on a busy machine starts slowly
+
+    void SetUp() override { ASSERT_TRUE (display.isReady()) << display.getProblem(); }
+
+    /** The program quits as a user quits it, leaving JACK's graph before the server ends: a
+        server that ends beside a client it cannot close in time is killed, and leaves its name
+        in JACK's registry of servers, which has room for eight. */
+    void TearDown() override
+    {
+        keyboard.reset();
+        recorder.reset();
+        if (program == nullptr || ! program->isRunning())
+            return;
+        if (const auto window = display.waitForWindow ("Vornix2", startTimeout))
+            display.requestClose (window->id);
+        EXPECT_TRUE (program->waitForExit (startTimeout).has_value()) << "the program does not quit";
+    }
+
+    /** Starts everything at the period given, recording for up to the seconds given. */
+    void start (int period, std::initializer_list<Patch> patches, double seconds)
+    {
+        server = std::make_unique<JackServer> (rate, period, root.getChildFile ("jackd.log"));
+        ASSERT_TRUE (server->isReady()) << root.getChildFile ("jackd.log").loadFileAsString();
+
+        {
+            SettingsFile settings (getSettingsFile ("Vornix2"));
+            juce::XmlElement setup ("DEVICESETUP");
+            setup.setAttribute ("deviceType", "JACK");
+            setup.setAttribute ("audioOutputDeviceName", "system");
+            setup.setAttribute ("audioInputDeviceName", "system");
+            settings.setValue (settingsKeys::audioSetup, &setup);
+            settings.setValue (settingsKeys::filterState, encodePluginState (makeStateRecord (programChunk (patches))));
+        }
+
+        program = std::make_unique<ChildProcess> (std::vector<std::string> { VORNIX_APP_FILE },
+                                                  std::vector<std::string> { "DISPLAY=" + display.getName(), server->getEnvironment() },
+                                                  root.getChildFile ("program.log"));
+
+        // The recorder on what the program plays to the system's outputs.
+        recorder = std::make_unique<JackRecorder> (*server, "recorder", seconds);
+        ASSERT_TRUE (recorder->isOpen());
+        std::vector<std::string> outputs[2];
+        ASSERT_TRUE (waitUntil (
+            [&] {
+                outputs[0] = recorder->connectionsOf ("system:playback_1");
+                outputs[1] = recorder->connectionsOf ("system:playback_2");
+                return outputs[0].size() == 1 && outputs[1].size() == 1;
+            },
+            [] {}, std::chrono::milliseconds (startTimeout)))
+            << "the program does not play to JACK's system outputs\n" << log();
+        ASSERT_TRUE (recorder->connect (outputs[0].front(), outputs[1].front())) << log();
+
+        keyboard = std::make_unique<JackMidiKeyboard> (*server, "sequencer");
+        ASSERT_TRUE (keyboard->isOpen());
+        const std::string port = "Vornix2:midi_in";
+        ASSERT_TRUE (waitUntil ([&] { return keyboard->hasPort (port); }, [] {}, std::chrono::milliseconds (startTimeout)))
+            << "no JACK MIDI port " << port << "\n" << log();
+        // Its client may not run yet: JACK connects only the ports of running clients.
+        ASSERT_TRUE (waitUntil ([&] { return keyboard->connect (port); }, [] {})) << log();
+    }
+
+    /** Sends the messages in one cycle once the sequencer has gone out; the frame time of the
+        cycle that carried them. */
+    std::uint32_t sendInOneCycle (const std::vector<TimedMidiMessage>& messages)
+    {
+        const auto sent = keyboard->getSent();
+        EXPECT_TRUE (keyboard->sendTogether (messages));
+        EXPECT_TRUE (waitUntil ([&] { return keyboard->getSent() == sent + messages.size(); }, [] {}));
+        return keyboard->getLastSendingCycle();
+    }
+
+    /** Waits for the sequencer's next cycles (JACK's time, however busy the machine). */
+    void waitCycles (std::uint32_t cycles)
+    {
+        const auto until = keyboard->getCycles() + cycles;
+        EXPECT_TRUE (waitUntil ([&] { return keyboard->getCycles() >= until; }, [] {}));
+    }
+
+    /** Waits until the recorder has recorded up to the position given (or its room is full). */
+    void waitForRecording (std::int64_t position, double seconds)
+    {
+        const auto room = (size_t) (seconds * rate);
+        EXPECT_TRUE (waitUntil ([&] {
+            const auto recorded = recorder->getRecordedFrames();
+            return (std::int64_t) recorded >= position || recorded >= room;
+        }, [] {}));
+    }
+
+    std::string log() const { return root.getChildFile ("program.log").loadFileAsString().toStdString(); }
+
+    VirtualDisplay display;
+    std::unique_ptr<JackServer> server;
+    std::unique_ptr<ChildProcess> program;
+    std::unique_ptr<JackRecorder> recorder;
+    std::unique_ptr<JackMidiKeyboard> keyboard;
+};
+
+/** Threads that keep every core busy while they live, as other programs on a loaded machine. */
+class CpuBurners
+{
+public:
+    explicit CpuBurners (unsigned count)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            threads.emplace_back ([this] {
+                double x = 1.0;
+                while (! stop.load (std::memory_order_relaxed))
+                    x = std::sqrt (x + 1.0);
+                sink.store (x, std::memory_order_relaxed);
+            });
+    }
+
+    ~CpuBurners()
+    {
+        stop.store (true);
+        for (auto& thread : threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> stop { false };
+    std::atomic<double> sink { 0.0 };
+    std::vector<std::thread> threads;
+};
+
+} // namespace
+
+TEST_F (JackMidiPlay, NotesFromASequencerSoundAtTheirOwnFramesOnePeriodAfterTheyWereSent)
+{
+    // Periods long enough for a loaded machine to run most cycles in time.
+    constexpr int period = 1024;
+    constexpr double seconds = 90.0;
+    ASSERT_NO_FATAL_FAILURE (start (period, { keyboardPatch, envelopePatch }, seconds));
+
+    // Cycles carry notes: at their first frame, the next, the last and between, and two in a
+    // cycle, the first cut by all sound off before the second (a note lasts longer than a
+    // cycle). Each note is released as it is struck: the instrument plays it all the same. All
+    // sound off a few cycles before each leaves silence to start from. Until fifty such cycles
+    // ran on time: where JACK ran late, a client may have missed the cycle or been stamped late.
+    const std::vector<std::vector<std::uint32_t>> offsets = { { 0 },     { 1 },         { 100 },        { 255 },     { 1023 },
+                                                              { 0, 160 }, { 1, 255 }, { 100, 1023 }, { 95, 255 }, { 0, 500, 1023 } };
+    struct Cycle
+    {
+        std::int64_t start;                 // in the recording
+        std::vector<std::uint32_t> offsets;
+    };
+    std::vector<Cycle> played;
+    const auto onTime = [&] {
+        std::vector<Cycle> cycles;
+        for (const auto& cycle : played)
+            if (cycle.start >= 4 * period && recorder->ranOnTime ((size_t) (cycle.start - 4 * period), (size_t) (cycle.start + 8 * period)))
+                cycles.push_back (cycle);
+        return cycles;
+    };
+    constexpr size_t wanted = 50, most = 300;
+    while (onTime().size() < wanted && played.size() < most)
+    {
+        for (int n = 0; n < 10; ++n)
+        {
+            sendInOneCycle ({ allSoundOff (0) });
+            waitCycles (3);
+            const auto& notes = offsets[played.size() % offsets.size()];
+            std::vector<TimedMidiMessage> messages;
+            for (const auto offset : notes)
+            {
+                if (! messages.empty())
+                    messages.push_back (allSoundOff (offset - 65));
+                messages.push_back ({ 0x90, (std::uint8_t) a4, 100, offset });
+                messages.push_back ({ 0x80, (std::uint8_t) a4, 0, offset });
+            }
+            played.push_back ({ recorder->positionOf (sendInOneCycle (messages)), notes });
+            waitCycles (3);
+        }
+        waitForRecording (played.back().start + 8 * period, seconds);
+    }
+    const auto cycles = onTime();
+    ASSERT_GE (cycles.size(), wanted - 5) << "JACK ran late around too many of " << played.size() << " cycles";
+
+    const auto left = recorder->recorded (0), right = recorder->recorded (1);
+    const float peak = peakOf (left, right);
+    ASSERT_GT (peak, 0.01f) << "nothing reached JACK\n" << log();
+    const auto onsets = onsetsOf (left, right, 0.2f * peak, 30);
+
+    // Each note: its onset one period after it was sent, within the engine's block (and the
+    // level's rise after the note's start, the same for every note).
+    struct Heard
+    {
+        std::int64_t onset, delay;
+    };
+    std::vector<Heard> heard;
+    std::ostringstream delays;
+    std::vector<std::int64_t> unheard;
+    for (const auto& cycle : cycles)
+    {
+        std::vector<std::int64_t> found;
+        for (const auto onset : onsets)
+            if (onset >= cycle.start && onset < cycle.start + 3 * period)
+                found.push_back (onset);
+        if (found.size() != cycle.offsets.size())
+        {
+            unheard.push_back (cycle.start);
+            continue;
+        }
+        for (size_t i = 0; i < found.size(); ++i)
+        {
+            const auto delay = found[i] - (cycle.start + cycle.offsets[i] + period);
+            delays << " " << cycle.offsets[i] << ":" << delay;
+            heard.push_back ({ found[i], delay });
+        }
+    }
+    // A cycle's MIDI can still be lost to a client late for it without the recorder being
+    // told in time (JACK tells of late cycles on a thread of its own): seldom.
+    EXPECT_LE (unheard.size() * 10, cycles.size()) << unheard.size() << " of " << cycles.size()
+                                                   << " cycles did not sound as many notes as they carried, the first at "
+                                                   << (unheard.empty() ? -1 : unheard.front());
+    std::cout << "offset in the cycle:frames from one period after it to the onset," << delays.str() << std::endl;
+    ASSERT_FALSE (heard.empty());
+
+    const auto [shortest, longest] = std::minmax_element (heard.begin(), heard.end(), [] (auto& a, auto& b) { return a.delay < b.delay; });
+    EXPECT_GE (shortest->delay, 0) << "a note sounds before one period";
+    EXPECT_LT (longest->delay, 2 * engineBlock) << "a note sounds later than one period and one engine block";
+    EXPECT_LT (longest->delay - shortest->delay, engineBlock) << "the notes' distances are not kept";
+
+    // Through what JACK ran without a skip, every onset lies on one grid of the engine's
+    // blocks: each note starts exactly at the first block from one period after it was sent.
+    for (size_t i = 1; i < heard.size(); ++i)
+    {
+        if (! recorder->heardThroughout ((size_t) heard[i - 1].onset, (size_t) heard[i].onset))
+            continue;
+        EXPECT_EQ (0, (heard[i].onset - heard[i - 1].onset) % engineBlock) << "onsets at " << heard[i - 1].onset << " and " << heard[i].onset;
+    }
+}
+
+TEST_F (JackMidiPlay, EveryRepeatedShortNoteSoundsWhileTheMachineIsLoaded)
+{
+    // Periods long enough for a loaded machine to run most cycles in time.
+    constexpr int period = 1024;
+    constexpr double seconds = 120.0;
+    ASSERT_NO_FATAL_FAILURE (start (period, { keyboardPatch, envelopePatch }, seconds));
+
+    // A4 again and again, 2 cycles on (43 ms) and 3 off, timed by JACK's cycles, while other
+    // threads keep every core busy; until sixty notes ran on time: where JACK ran a cycle
+    // late, a client may have missed the MIDI sent in it. All sound off after each release
+    // leaves silence for the next note even when JACK lost the release.
+    struct Note
+    {
+        std::int64_t on, off;       // in the recording
+    };
+    std::vector<Note> played;
+    const auto ranOnTime = [&] (std::int64_t sent) {
+        return sent >= 2 * period && recorder->ranOnTime ((size_t) (sent - 2 * period), (size_t) (sent + 10 * period));
+    };
+    const auto onTime = [&] {
+        std::vector<Note> notes;
+        for (const auto& note : played)
+            if (ranOnTime (note.on) && ranOnTime (note.off))
+                notes.push_back (note);
+        return notes;
+    };
+    constexpr size_t wanted = 60, most = 400;
+    {
+        const CpuBurners burners (std::max (1u, std::thread::hardware_concurrency()));
+        while (onTime().size() < wanted && played.size() < most)
+        {
+            for (int n = 0; n < 20; ++n)
+            {
+                const auto on = recorder->positionOf (sendInOneCycle ({ { 0x90, (std::uint8_t) a4, 100, 0 } }));
+                waitCycles (2);
+                played.push_back ({ on, recorder->positionOf (sendInOneCycle ({ { 0x80, (std::uint8_t) a4, 0, 0 } })) });
+                waitCycles (1);
+                sendInOneCycle ({ allSoundOff (0) });
+                waitCycles (2);
+            }
+            waitForRecording (played.back().off + 12 * period, seconds);
+        }
+    }
+    const auto notes = onTime();
+    ASSERT_GE (notes.size(), wanted - 10) << "JACK ran late around too many of " << played.size() << " notes";
+
+    // One onset each, between the note's strike and one period after its release, at half
+    // the level of a note.
+    const auto left = recorder->recorded (0), right = recorder->recorded (1);
+    std::vector<float> levels;
+    for (const auto& note : notes)
+        levels.push_back (peakOf ({ left.begin() + note.on, left.begin() + note.off + period }, { right.begin() + note.on, right.begin() + note.off + period }));
+    std::nth_element (levels.begin(), levels.begin() + (std::ptrdiff_t) levels.size() / 2, levels.end());
+    const float level = levels[levels.size() / 2];
+    ASSERT_GT (level, 0.01f) << "nothing reached JACK\n" << log();
+    const auto onsets = onsetsOf (left, right, 0.5f * level, 240);
+
+    std::vector<std::int64_t> notOnce;
+    for (const auto& note : notes)
+        if (std::count_if (onsets.begin(), onsets.end(), [&] (auto onset) { return onset >= note.on && onset < note.off + period; }) != 1)
+            notOnce.push_back (note.on);
+    std::cout << notes.size() << " of " << played.size() << " notes ran on time" << std::endl;
+    EXPECT_TRUE (notOnce.empty()) << notOnce.size() << " of " << notes.size() << " notes did not start once, the first at "
+                                  << (notOnce.empty() ? -1 : notOnce.front());
+}
