@@ -13,6 +13,7 @@
  #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,13 @@ struct HostEditorWindow
 inline void runHostFor (int milliseconds)
 {
     pumpMessagesUntil ([] { return false; }, milliseconds);
+}
+
+/** Runs the host's JUCE messages until done holds, or answers false after the patient wait;
+    each look at the screen takes little of it, so that the host's messages run meanwhile. */
+inline bool runHostUntil (const std::function<bool()>& done)
+{
+    return waitUntil (done, [] { runHostFor (20); });
 }
 
 /** The plug-in's AEffect behind a hosted instance. */
@@ -157,7 +165,7 @@ protected:
     juce::Point<int> shownPosition (juce::Component& component) const
     {
         std::optional<juce::Rectangle<int>> shown;
-        waitUntil ([&] { return (shown = shownBounds (component)).has_value(); }, [] { runHostFor (20); });
+        runHostUntil ([&] { return (shown = shownBounds (component)).has_value(); });
         return shown ? shown->getPosition() : juce::Point<int>();
     }
 
@@ -180,6 +188,14 @@ protected:
         ASSERT_NE (nullptr, host->editor);
         effect = effectOf (*instance);
         ASSERT_NE (nullptr, effect);
+    }
+
+    /** Where the screen shows the editor's top-left corner now (the screen's, while the
+        host's window is not shown). */
+    juce::Point<int> editorOrigin() const
+    {
+        const auto shown = shownBounds (*host->editor);
+        return shown ? shown->getPosition() : juce::Point<int>();
     }
 
     void TearDown() override

@@ -38,7 +38,6 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
         ASSERT_NE (nullptr, host.editor);
         juce::AudioProcessorEditor* editor = host.editor.get();
         juce::DocumentWindow& window = host.window;
-        const auto patiently = [] (const std::function<bool()>& done) { return waitUntil (done, [] { runHostFor (20); }); };
 
         // The host's editor window idles the plug-in from its timer. The screen shows exactly
         // the window the editor draws, once the window manager has shown the host's window.
@@ -47,7 +46,7 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
             return shown && shown->getWidth() == expected.getWidth() && shown->getHeight() == expected.getHeight()
                    && countDifferences (display.takeScreenshot (*shown), {}, expected) == 0;
         };
-        EXPECT_TRUE (patiently (showsTheEditor)) << "the editor is " << editor->getWidth() << " x " << editor->getHeight();
+        EXPECT_TRUE (runHostUntil (showsTheEditor)) << "the editor is " << editor->getWidth() << " x " << editor->getHeight();
         EXPECT_EQ (expected.getWidth(), editor->getWidth());
         EXPECT_EQ (expected.getHeight(), editor->getHeight());
         const juce::Image screen = display.takeScreenshot();
@@ -78,7 +77,7 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
         for (const Step& step : steps)
         {
             setParameterThroughPlugin (effect, step.parameter, 1.0f);
-            patiently ([&] { return editor->getHeight() == step.expectedHeight && windowHeight() == step.expectedHeight; });
+            runHostUntil ([&] { return editor->getHeight() == step.expectedHeight && windowHeight() == step.expectedHeight; });
             EXPECT_EQ (step.expectedHeight, editor->getHeight()) << step.parameter;
             EXPECT_EQ (expected.getWidth(), editor->getWidth()) << step.parameter;
             EXPECT_EQ (step.expectedHeight, windowHeight()) << step.parameter;
@@ -90,7 +89,7 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
             const auto now = shownBounds (*editor);
             return now && display.takeScreenshot ({ now->getX() + 550, now->getY() + 356 + 110, 1, 1 }).getPixelAt (0, 0).getBrightness() > 0.7f;
         };
-        EXPECT_TRUE (patiently (keyShows)) << "the bottom page does not show the keyboard";
+        EXPECT_TRUE (runHostUntil (keyShows)) << "the bottom page does not show the keyboard";
         const juce::Image bottom = display.takeScreenshot();
         ASSERT_TRUE (bottom.isValid());
         saveArtefact (bottom, "editor-juce-host-bottom-page.png");

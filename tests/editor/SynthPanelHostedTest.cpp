@@ -169,21 +169,6 @@ size_t coloursIn (const juce::Image& picture)
 
 class HostedSynthPanel : public PluginInHostsWindow
 {
-protected:
-    /** Where the screen shows the editor's top-left corner now (the screen's, while the
-        host's window is not shown). */
-    juce::Point<int> editorOrigin() const
-    {
-        const auto shown = shownBounds (*host->editor);
-        return shown ? shown->getPosition() : juce::Point<int>();
-    }
-
-    /** Runs the host until done holds, or fails after the patient wait; each look at the
-        screen takes little of it, so that the host's messages run meanwhile. */
-    static bool patiently (const std::function<bool()>& done)
-    {
-        return waitUntil (done, [] { runHostFor (20); });
-    }
 };
 
 TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsEachSkin)
@@ -228,14 +213,14 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
     // puts it on the slot; the window stays where the window manager showed it.
     const auto handleShown = [&] { return handleX (display.takeScreenshot (cutoffSlot (editorOrigin()))); };
     const int handleBefore = (int) std::lround (cutoffBefore * kTravel);
-    ASSERT_TRUE (patiently ([&] { return std::abs (handleShown() - handleBefore) <= 3; }))
+    ASSERT_TRUE (runHostUntil ([&] { return std::abs (handleShown() - handleBefore) <= 3; }))
         << "the panel never showed the cutoff's handle at " << handleBefore << " px; it shows it at " << handleShown();
     const juce::Point<int> origin = editorOrigin();
 
     // The cutoff slider: its handle dragged 45 px to the left.
     const juce::Point<int> grip = onScreen (origin, { kCutoffX + handleShown() + kHandleWidth / 2, kSynthTop + kCutoffY + kSliderHeight / 2 });
     drag (pointer, 9, [&] (int step) { return grip - juce::Point<int> (5 * step, 0); });
-    patiently ([&] { return getParameterThroughPlugin (effect, kCutoff) < cutoffBefore - 0.3f; });
+    runHostUntil ([&] { return getParameterThroughPlugin (effect, kCutoff) < cutoffBefore - 0.3f; });
     const float cutoffAfter = getParameterThroughPlugin (effect, kCutoff);
     EXPECT_LT (cutoffAfter, cutoffBefore - 0.3f) << "the host's cutoff did not follow the slider";
     EXPECT_FLOAT_EQ (cutoffAfter, instance->getParameters()[kCutoff]->getValue()) << "JUCE's view of the parameter";
@@ -246,7 +231,7 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
     const float levelBefore = getParameterThroughPlugin (effect, kLevel);
     const juce::Point<int> knob = onScreen (origin, { kLevelX + 23, kSynthTop + kLevelY + 19 });
     drag (pointer, 8, [&] (int step) { return knob + juce::Point<int> (step % 2, -6 * step); });
-    patiently ([&] { return getParameterThroughPlugin (effect, kLevel) != levelBefore; });
+    runHostUntil ([&] { return getParameterThroughPlugin (effect, kLevel) != levelBefore; });
     EXPECT_NE (levelBefore, getParameterThroughPlugin (effect, kLevel)) << "the knob changed nothing";
 
     // A program change from MIDI: the second preset's cutoff, and its handle at the next idle.
@@ -254,7 +239,7 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
     render (0.1);
     EXPECT_NEAR (0.9f, getParameterThroughPlugin (effect, kCutoff), 1.0e-4f);
     const int expectedHandle = (int) std::lround (0.9 * kTravel);
-    patiently ([&] { return std::abs (handleShown() - expectedHandle) <= 3; });
+    runHostUntil ([&] { return std::abs (handleShown() - expectedHandle) <= 3; });
     EXPECT_NEAR (expectedHandle, handleShown(), 3) << "the slider stays where the drag left it";
     EXPECT_GT (edgeNow(), darkEdge) << "the brighter preset's spectrum reaches higher";
 
@@ -262,10 +247,10 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
     // the cable hangs between them.
     const juce::Point<int> from = onScreen (origin, jackCentre (1, true)), to = onScreen (origin, jackCentre (196, false));
     drag (pointer, 10, [&] (int step) { return from + (to - from) * step / 10; });
-    patiently ([&] { return getParameterThroughPlugin (effect, 196) == 1.0f; });
+    runHostUntil ([&] { return getParameterThroughPlugin (effect, 196) == 1.0f; });
     EXPECT_EQ (1.0f, getParameterThroughPlugin (effect, 196));
     pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
-    patiently ([&] { return cableBelow (display, from, to); });
+    runHostUntil ([&] { return cableBelow (display, from, to); });
     saveArtefact (display.takeScreenshot(), "synth-panel-juce-host-patched.png");
     EXPECT_TRUE (cableBelow (display, from, to)) << "no cable hangs between the jacks";
 
@@ -282,12 +267,12 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
         const auto shown = shownBounds (host->window);
         return shown ? shown->getHeight() : 0;
     };
-    patiently ([&] { return editor.getHeight() == tallHeight && shownHeight() == tallHeight; });
+    runHostUntil ([&] { return editor.getHeight() == tallHeight && shownHeight() == tallHeight; });
     EXPECT_EQ (tallHeight, editor.getHeight());
     EXPECT_EQ (tallHeight, shownHeight()) << "the host's window does not follow the editor";
     const auto shownEditor = [&] { return display.takeScreenshot (editor.getLocalBounds() + editorOrigin()); };
     const auto grownPart = [&] { return shownEditor().getClippedImage ({ 0, 527, editor.getWidth(), tallHeight - 527 }); };
-    EXPECT_TRUE (patiently ([&] { return coloursIn (grownPart()) >= 64; })) << "the taller window shows no panel below";
+    EXPECT_TRUE (runHostUntil ([&] { return coloursIn (grownPart()) >= 64; })) << "the taller window shows no panel below";
     // A point of the sequencer, which each skin draws in its own colours.
     const auto sample = [&] { return display.takeScreenshot ({ editorOrigin().x + 20, editorOrigin().y + 600, 1, 1 }).getPixelAt (0, 0); };
     std::optional<juce::Colour> previous;
@@ -297,7 +282,7 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
         // Skin 0 is the one shown already.
         if (previous)
         {
-            patiently ([&] { return sample() != *previous; });
+            runHostUntil ([&] { return sample() != *previous; });
             EXPECT_NE (*previous, sample()) << "skin " << skin << " looks as the last";
         }
         saveArtefact (shownEditor(), "synth-panel-juce-host-skin-" + juce::String (skin + 1) + ".png");
@@ -326,7 +311,7 @@ TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
         };
     };
     // A click reaches the editor once its panel shows in the host's window.
-    ASSERT_TRUE (patiently ([&] {
+    ASSERT_TRUE (runHostUntil ([&] {
         const juce::Image now = shown ({ 0, kSynthTop, 900, 400 });
         for (int y = 0; y < now.getHeight(); ++y)
             for (int x = 0; x < now.getWidth(); ++x)
@@ -348,27 +333,27 @@ TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
     const juce::Rectangle<int> curveButton (kCurveButtonX, kSynthTop + kCurveButtonY, 18, 16);
     const auto flapOpened = changes (curveButton);
     click ({ kTrackingZoneX + 10, kSynthTop + kTrackingZoneY + 10 });
-    ASSERT_TRUE (patiently (flapOpened)) << "the tracking flap never opened";
+    ASSERT_TRUE (runHostUntil (flapOpened)) << "the tracking flap never opened";
     const juce::Point<int> pane (150 + 39, kSynthTop + 150 + 49);
     const auto windowShown = changes ({ pane.x + 40, pane.y + 40, 200, 100 });
     click ({ kCurveButtonX + 9, kSynthTop + kCurveButtonY + 8 });
-    ASSERT_TRUE (patiently (windowShown)) << "the curve window never showed";
+    ASSERT_TRUE (runHostUntil (windowShown)) << "the curve window never showed";
     const std::vector<float> before = getCurveThroughChunk (effect, 0);
     ASSERT_FALSE (before.empty());
 
     // A stroke across the pane with the free drawing tool.
     drag (pointer, 12, [&] (int step) { return onScreen (editorOrigin(), pane + juce::Point<int> (60 + 20 * step, 60 + 5 * step)); });
-    patiently ([&] { return getCurveThroughChunk (effect, 0) != before; });
+    runHostUntil ([&] { return getCurveThroughChunk (effect, 0) != before; });
     const std::vector<float> drawn = getCurveThroughChunk (effect, 0);
     EXPECT_NE (before, drawn) << "the stroke drew nothing";
     saveArtefact (display.takeScreenshot (host->editor->getLocalBounds() + editorOrigin()), "curve-window-juce-host.png");
 
     // The keys, typed with the pointer over the pane.
     pointer.typeChord ({ XK_Control_L, XK_z });
-    patiently ([&] { return getCurveThroughChunk (effect, 0) == before; });
+    runHostUntil ([&] { return getCurveThroughChunk (effect, 0) == before; });
     EXPECT_EQ (before, getCurveThroughChunk (effect, 0)) << "Control+Z did not restore the curve";
     pointer.typeChord ({ XK_Control_L, XK_y });
-    patiently ([&] { return getCurveThroughChunk (effect, 0) == drawn; });
+    runHostUntil ([&] { return getCurveThroughChunk (effect, 0) == drawn; });
     EXPECT_EQ (drawn, getCurveThroughChunk (effect, 0)) << "Control+Y did not draw the stroke again";
 }
 
