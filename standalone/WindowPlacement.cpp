@@ -10,12 +10,38 @@ namespace {
 
 /** How often the window is looked at until it has landed. */
 constexpr int checkInterval = 20;
-/** How long a window may wait to be framed (a window manager that frames nothing never
-    says so), and how long it must stand where it was put. */
-constexpr int unframedChecksMax = 30000 / checkInterval;
-constexpr int settledChecksMax = 500 / checkInterval;
 
 } // namespace
+
+WindowLanding::WindowLanding (juce::Point<int> position) : placement (position)
+{
+}
+
+WindowLanding::Verdict WindowLanding::lookBeforeShown()
+{
+    return ++unshownLooks > unshownLooksMax ? Verdict::done : Verdict::wait;
+}
+
+WindowLanding::Verdict WindowLanding::lookAt (juce::Point<int> shown, juce::Point<int> frameOffset)
+{
+    const auto offset = shown - placement;
+
+    if (offset == juce::Point<int>())
+    {
+        landed = true;
+        return ++settledLooks > settledLooksMax ? Verdict::done : Verdict::wait;
+    }
+
+    settledLooks = 0;
+
+    if (! landed && ! managersOffset)
+        managersOffset = offset;
+
+    if (offset == frameOffset || (! landed && offset == *managersOffset))
+        return Verdict::putAgain;
+
+    return Verdict::done;   // the user moved the window
+}
 
 /**
     JUCE reads its events only when its connection's socket has data. A round trip of ours on
@@ -92,11 +118,20 @@ void WindowPlacement::readWindowFromServer() const
     XFlush (display);
 }
 
+bool WindowPlacement::isViewable() const
+{
+    auto* peer = window.getPeer();
+    ::Display* display = server->display;
+    XWindowAttributes attributes {};
+
+    return peer != nullptr && display != nullptr
+           && XGetWindowAttributes (display, (::Window) peer->getNativeHandle(), &attributes) != 0
+           && attributes.map_state == IsViewable;
+}
+
 void WindowPlacement::place (juce::Point<int> position)
 {
-    placement = position;
-    unframedChecks = 0;
-    settledChecks = 0;
+    landing = WindowLanding (position);
     window.setTopLeftPosition (position);
     startTimer (checkInterval);
 }
@@ -110,40 +145,28 @@ void WindowPlacement::timerCallback()
         return;
 
     const auto frame = peer->getFrameSizeIfPresent();
+    const auto verdict = frame && isViewable() ? landing.lookAt (getShownPosition(), { frame->getLeft(), frame->getTop() })
+                                               : landing.lookBeforeShown();
 
-    if (! frame)
+    switch (verdict)
     {
-        readWindowFromServer();
+        case WindowLanding::Verdict::wait:
+            if (! frame)
+                readWindowFromServer();
+            break;
 
-        if (++unframedChecks > unframedChecksMax)
+        case WindowLanding::Verdict::putAgain:
+            // JUCE sets nothing when it believes the window is there already: it reads where it is first.
+            if (window.getScreenPosition() == landing.getPlacement())
+                readWindowFromServer();
+            else
+                window.setTopLeftPosition (landing.getPlacement());
+            break;
+
+        case WindowLanding::Verdict::done:
             stopTimer();
-
-        return;
+            break;
     }
-
-    const auto offset = getShownPosition() - placement;
-
-    if (offset == juce::Point<int>())
-    {
-        if (++settledChecks > settledChecksMax)
-            stopTimer();
-
-        return;
-    }
-
-    settledChecks = 0;
-
-    if (offset != juce::Point<int> (frame->getLeft(), frame->getTop()))
-    {
-        stopTimer();   // someone moved the window
-        return;
-    }
-
-    // JUCE sets nothing when it believes the window is there already: it reads where it is first.
-    if (window.getScreenPosition() == placement)
-        readWindowFromServer();
-    else
-        window.setTopLeftPosition (placement);
 }
 
 } // namespace standalone

@@ -3,16 +3,74 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace standalone {
 
 /**
-    Sees a top-level window land where it was put. A window placed before the window manager
-    has framed it may land off by exactly the frame's border and title bar (the position was
-    taken as the frame's); once the frame is known, the same position set again is that of
-    the window's content. Any other offset means that someone moved the window: it stays
-    where it was moved to. Meanwhile JUCE is made to learn the frame, which it needs to keep
-    the window in place whenever it resizes it later.
+    Tells, look by look, whether a window put at a position has landed there, still stands
+    where the window manager showed it (and must be put again), or was moved by the user (and
+    stays where it was moved to).
+
+    A window manager shows a new window once it has framed and placed it: where it was put;
+    off by exactly its frame's border and title bar (it took the position for the frame's);
+    or at a place of its own choosing (it read the window's size hints while they named no
+    position, which JUCE leaves them doing for a moment whenever it sets them, or it was
+    simply too slow to see them). The first look at the shown window therefore sees the window
+    manager's placement, whatever it was. Until the window has landed, that place and the
+    frame's offset are the window manager's doing; any other place is the user's. Once the
+    window has landed, only the frame's offset (JUCE moving it without knowing the frame
+    yet) is not the user's.
+
+    A plain model: the window and the X server are looked at by WindowPlacement.
+*/
+class WindowLanding
+{
+public:
+    /** What to do after a look. */
+    enum class Verdict
+    {
+        /** Look again later. */
+        wait,
+        /** Put the window at its placement again. */
+        putAgain,
+        /** Stop looking: the window stood long enough where it was put, the user moved it,
+            or no window manager ever showed it. */
+        done
+    };
+
+    /** How many looks a window may wait to be framed and shown (a window manager that
+        frames nothing never says so), and how many it must stand where it was put. */
+    static constexpr int unshownLooksMax = 1500;
+    static constexpr int settledLooksMax = 25;
+
+    /** Watches a window put at the position (its content's, on the screen). */
+    explicit WindowLanding (juce::Point<int> placement);
+
+    /** The position the window was put at. */
+    juce::Point<int> getPlacement() const noexcept { return placement; }
+
+    /** A look while the window manager has not yet framed and shown the window. */
+    Verdict lookBeforeShown();
+
+    /** A look at the shown window: where its content is on the screen, and how far its
+        content lies from its frame's top-left corner. */
+    Verdict lookAt (juce::Point<int> shown, juce::Point<int> frameOffset);
+
+private:
+    juce::Point<int> placement;
+    /** Where, from the placement, the window manager first showed the window. */
+    std::optional<juce::Point<int>> managersOffset;
+    bool landed = false;
+    int unshownLooks = 0;
+    int settledLooks = 0;
+};
+
+/**
+    Sees a top-level window land where it was put, whatever the window manager does as it
+    first shows it (see WindowLanding), while a move of the user's stands. Meanwhile JUCE is
+    made to learn the frame, which it needs to keep the window in place whenever it resizes
+    it later.
 
     Message thread only.
 */
@@ -26,6 +84,10 @@ public:
     /** Puts the window's content at the screen position and watches it land there. */
     void place (juce::Point<int> position);
 
+    /** True while the window is still watched: it has not yet stood long enough where it
+        was put, and nobody has moved it elsewhere. */
+    bool isWatching() const { return isTimerRunning(); }
+
     /** Where the window's content is on the screen now, as the X server has it. JUCE's own
         idea of it, made from the notifications it heard, may lag behind while the window
         manager frames and places the window. */
@@ -34,15 +96,16 @@ public:
 private:
     void timerCallback() override;
     void readWindowFromServer() const;
+    /** True once the window manager shows the window: its frame is mapped, which it is only
+        once the window manager has placed it. */
+    bool isViewable() const;
 
     /** A connection of this object's own to JUCE's X server. */
     class ServerConnection;
 
     juce::Component& window;
     std::unique_ptr<ServerConnection> server;
-    juce::Point<int> placement;
-    int unframedChecks = 0;
-    int settledChecks = 0;
+    WindowLanding landing { {} };
 
     JUCE_DECLARE_NON_COPYABLE (WindowPlacement)
 };

@@ -103,6 +103,17 @@ WindowTree windowTree (const std::string& displayName, void* window)
     return tree;
 }
 
+/** Whether a grid of points (7 px apart) over a picture holds 64 colours or more: the
+    panel's many colours, where a window not drawn yet is of one. */
+bool holdsManyColours (const juce::Image& picture)
+{
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < picture.getHeight() && colours.size() < 64; y += 7)
+        for (int x = 0; x < picture.getWidth() && colours.size() < 64; x += 7)
+            colours.insert (picture.getPixelAt (x, y).getARGB());
+    return colours.size() >= 64;
+}
+
 /**
     Ponteva on Vornix2 as an AAX host holds it, its editor open in the host's view: a window
     of the host's on a display of the test's own, which the view resizes as the editor asks.
@@ -186,11 +197,7 @@ TEST_F (PontevaEditor, ShowsVornixEditorAsAChildOfTheHostsViewAndSizesTheView)
     juce::Image screen;
     EXPECT_TRUE (runTimerUntil ([&] {
         screen = display.takeScreenshot();
-        std::set<juce::uint32> colours;
-        for (int y = view.getY(); y < view.getBottom() && colours.size() < 64; y += 7)
-            for (int x = view.getX(); x < view.getRight() && colours.size() < 64; x += 7)
-                colours.insert (screen.getPixelAt (x, y).getARGB());
-        return colours.size() >= 64;
+        return holdsManyColours (screen.getClippedImage (view));
     })) << "the editor is not drawn";
     saveArtefact (screen, "ponteva-editor.png");
 
@@ -208,11 +215,22 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
     dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs").replaceWithText ("page:1\n");
     ASSERT_NO_FATAL_FAILURE (openEditor());
 
-    // The editor takes the pointer once it shows: middle C's white key, near its front (the
-    // bottom page shows the keyboard 356 px down and the key 550 px across), is drawn.
-    const juce::Point<int> whiteKey = window->getScreenPosition() + juce::Point<int> (550, 356 + 110);
-    ASSERT_TRUE (runTimerUntil ([&] { return display.takeScreenshot().getPixelAt (whiteKey.x, whiteKey.y).getBrightness() > 0.7f; }))
-        << "the editor never showed";
+    // The editor takes the pointer once it shows. The window manager moves the host's window
+    // as the view grows to the editor's size (so that it stays on the screen), and a window
+    // not drawn yet may show white: the editor shows once the view, at its full size where
+    // the window is now, holds the panel's many colours and middle C's white key, near its
+    // front (the bottom page shows the keyboard 356 px down and the key 550 px across).
+    AAX_Point size;
+    ASSERT_EQ (gui->GetViewSize (&size), AAX_SUCCESS);
+    const juce::Rectangle<int> viewArea ((int) size.horz, (int) size.vert);
+    const auto shown = [&] {
+        const juce::Rectangle<int> geometry = window->getGeometry ((unsigned long) window->getHandle());
+        if (geometry.getWidth() != viewArea.getWidth() || geometry.getHeight() != viewArea.getHeight())
+            return false;
+        const juce::Image view = display.takeScreenshot (viewArea + window->getScreenPosition());
+        return holdsManyColours (view) && view.getPixelAt (550, 356 + 110).getBrightness() > 0.7f;
+    };
+    ASSERT_TRUE (runTimerUntil (shown)) << "the editor never showed";
 
     // The bend knob (parameter 114) of the keyboard module, at 48, 89 in the module that
     // lies 823 px down the instrument panel; the bottom page is scrolled 551 px under a

@@ -14,8 +14,11 @@
 #include "plugin/PlayablePatch.h"
 #include "plugin/SoundMeasures.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vornix::test {
 namespace {
@@ -35,17 +38,26 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
         ASSERT_NE (nullptr, host.editor);
         juce::AudioProcessorEditor* editor = host.editor.get();
         juce::DocumentWindow& window = host.window;
-        // The host's editor window idles the plug-in from its timer.
-        runHostFor (1500);
 
+        // The host's editor window idles the plug-in from its timer. The screen shows exactly
+        // the window the editor draws, once the window manager has shown the host's window.
+        const auto showsTheEditor = [&] {
+            const auto shown = shownBounds (*editor);
+            return shown && shown->getWidth() == expected.getWidth() && shown->getHeight() == expected.getHeight()
+                   && countDifferences (display.takeScreenshot (*shown), {}, expected) == 0;
+        };
+        EXPECT_TRUE (runHostUntil (showsTheEditor)) << "the editor is " << editor->getWidth() << " x " << editor->getHeight();
         EXPECT_EQ (expected.getWidth(), editor->getWidth());
         EXPECT_EQ (expected.getHeight(), editor->getHeight());
         const juce::Image screen = display.takeScreenshot();
         ASSERT_TRUE (screen.isValid());
         saveArtefact (screen, "editor-juce-host.png");
-        EXPECT_EQ (0, countDifferences (screen, editor->getScreenPosition(), expected));
+        const auto shown = shownBounds (*editor);
+        ASSERT_TRUE (shown.has_value());
+        EXPECT_EQ (0, countDifferences (screen, shown->getPosition(), expected));
 
-        // The toolbar's page and size buttons write these through the plug-in's own object.
+        // The toolbar's page and size buttons write these through the plug-in's own object;
+        // the host's window, as the screen shows it, follows the editor.
         void* effect = effectOf (*instance);
         ASSERT_NE (nullptr, effect);
         struct Step
@@ -58,15 +70,26 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
             { editorParam::kDecreaseHeight, 567 }, { editorParam::kShowTop, 527 },
             { editorParam::kShowAll, 567 },        { editorParam::kShowBottom, 527 },
         };
+        const auto windowHeight = [&] {
+            const auto now = shownBounds (window);
+            return now ? now->getHeight() : 0;
+        };
         for (const Step& step : steps)
         {
             setParameterThroughPlugin (effect, step.parameter, 1.0f);
-            pumpMessagesUntil ([&] { return editor->getHeight() == step.expectedHeight && window.getHeight() == step.expectedHeight; }, 3000);
+            runHostUntil ([&] { return editor->getHeight() == step.expectedHeight && windowHeight() == step.expectedHeight; });
             EXPECT_EQ (step.expectedHeight, editor->getHeight()) << step.parameter;
             EXPECT_EQ (expected.getWidth(), editor->getWidth()) << step.parameter;
-            EXPECT_EQ (step.expectedHeight, window.getHeight()) << step.parameter;
+            EXPECT_EQ (step.expectedHeight, windowHeight()) << step.parameter;
         }
-        runHostFor (300);
+
+        // The bottom page shows the keyboard: middle C's white key, near its front, 356 + 110
+        // px down and 550 px across.
+        const auto keyShows = [&] {
+            const auto now = shownBounds (*editor);
+            return now && display.takeScreenshot ({ now->getX() + 550, now->getY() + 356 + 110, 1, 1 }).getPixelAt (0, 0).getBrightness() > 0.7f;
+        };
+        EXPECT_TRUE (runHostUntil (keyShows)) << "the bottom page does not show the keyboard";
         const juce::Image bottom = display.takeScreenshot();
         ASSERT_TRUE (bottom.isValid());
         saveArtefact (bottom, "editor-juce-host-bottom-page.png");
@@ -105,7 +128,7 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
 
         // Middle C's white key, near its front: the bottom page shows the keyboard 356 px
         // below the window's top (27 + 823 + 57 - 551) and 200 px from its left.
-        const juce::Point<int> key = host.editor->getScreenPosition() + juce::Point<int> (200 + 350, 356 + 110);
+        const juce::Point<int> key = shownPosition (*host.editor) + juce::Point<int> (200 + 350, 356 + 110);
         pointer.moveTo (key);
         runHostFor (200);
         const juce::Colour unlit = display.takeScreenshot().getPixelAt (key.x, key.y);
@@ -169,8 +192,9 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
         ASSERT_NE (nullptr, host.editor);
         juce::AudioProcessorEditor* editor = host.editor.get();
         runHostFor (1500);
+        const juce::Point<int> origin = shownPosition (*editor);
         const auto clickAt = [&] (int x, int y) {
-            pointer.moveTo (editor->getScreenPosition() + juce::Point<int> (x, y));
+            pointer.moveTo (origin + juce::Point<int> (x, y));
             runHostFor (100);
             pointer.press();
             runHostFor (100);
@@ -229,7 +253,7 @@ TEST_F (JuceHostedEditor, NamesTypedIntoTheToolbarRenameThePresetTheSubBankAndTh
         {
             HostEditorWindow host (*instance);
             ASSERT_NE (nullptr, host.editor);
-            const juce::Point<int> editorPosition = host.editor->getScreenPosition();
+            const juce::Point<int> editorPosition = shownPosition (*host.editor);
             ToolbarUser user (display, pointer, editorPosition, [] (int milliseconds) { runHostFor (milliseconds); });
             ASSERT_TRUE (user.waitFor ([&] { return countDifferences (display.takeScreenshot(), editorPosition, firstToolbar) == 0; }))
                 << "the editor does not show";

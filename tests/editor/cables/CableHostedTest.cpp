@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace vornix::test {
 namespace {
@@ -31,11 +33,15 @@ struct Cable
     int input, output;
 };
 
-/** The screen point of a point of the instrument panel, on the bottom page. */
-juce::Point<int> onScreen (juce::Component& editor, juce::Point<int> panel)
+/** The screen point of a point of the instrument panel, on the bottom page, the editor's
+    top-left corner being at origin on the screen. */
+juce::Point<int> onScreen (juce::Point<int> origin, juce::Point<int> panel)
 {
-    return editor.getScreenPosition() + juce::Point<int> (panel.x, panel.y - kBottomScroll + kToolbarHeight);
+    return origin + juce::Point<int> (panel.x, panel.y - kBottomScroll + kToolbarHeight);
 }
+
+/** Middle C's white key, near its front, on the instrument panel. */
+constexpr juce::Point<int> kMiddleCKey { 550, 990 };
 
 /** Where a cable at rest hangs lowest: 19 px below its chord's middle, on the panel. */
 juce::Point<int> restingMiddle (const Cable& c)
@@ -117,7 +123,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE (JuceHostedEditor::SetUp());
         ASSERT_NO_FATAL_FAILURE (openInHost());
         setParameterThroughPlugin (effect, editorParam::kShowBottom, 1.0f);
+        // The pointer acts where the screen shows the jacks: once the window manager has
+        // placed the window and the bottom page is drawn in it.
+        const auto bottomPageShows = [&] {
+            const juce::Point<int> key = onScreen (kMiddleCKey);
+            return display.takeScreenshot ({ key.x, key.y, 1, 1 }).getPixelAt (0, 0).getBrightness() > 0.7f;
+        };
+        ASSERT_TRUE (runHostUntil (bottomPageShows)) << "the bottom page does not show the keyboard";
     }
+
+    /** The screen point of a point of the instrument panel, where the screen shows the
+        bottom page now. */
+    juce::Point<int> onScreen (juce::Point<int> panel) const { return vornix::test::onScreen (editorOrigin(), panel); }
 };
 
 TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheWindowSwingsIt)
@@ -127,23 +144,27 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
     const Cable cables[] = { { 251, 54 }, { 252, 62 } };
     for (const Cable& c : cables)
         setParameterThroughPlugin (effect, c.input, (float) c.output);
-    runHostFor (2000);
+    // A new cable starts straight and falls to rest.
+    const auto bothHang = [&] (const juce::Image& shown) {
+        return std::all_of (std::begin (cables), std::end (cables),
+                            [&] (const Cable& c) { return colourNear (shown, onScreen (restingMiddle (c)), kRed, 40); });
+    };
+    runHostUntil ([&] { return bothHang (display.takeScreenshot()); });
 
     juce::Image screen = display.takeScreenshot();
     saveArtefact (screen, "cables-juce-host.png");
     for (const Cable& c : cables)
-        EXPECT_TRUE (colourNear (screen, onScreen (editor, restingMiddle (c)), kRed, 40)) << "no cable hangs into " << c.input;
+        EXPECT_TRUE (colourNear (screen, onScreen (restingMiddle (c)), kRed, 40)) << "no cable hangs into " << c.input;
 
     // While the animation is on, a cable moves out of the pointer's way.
-    const juce::Point<int> firstMiddle = onScreen (editor, restingMiddle (cables[0]));
+    const juce::Point<int> firstMiddle = onScreen (restingMiddle (cables[0]));
     pointer.moveTo (firstMiddle);
-    runHostFor (1000);
+    runHostUntil ([&] { return ! colourNear (display.takeScreenshot(), firstMiddle, kRed, 60); });
     screen = display.takeScreenshot();
     saveArtefact (screen, "cables-juce-host-pointer-on-a-cable.png");
     EXPECT_FALSE (colourNear (screen, firstMiddle, kRed, 60)) << "the cable stays under the pointer";
-    pointer.moveTo (onScreen (editor, { 600, 700 }));
-    runHostFor (1500);
-    EXPECT_TRUE (colourNear (display.takeScreenshot(), firstMiddle, kRed, 40)) << "the cable does not come back";
+    pointer.moveTo (onScreen ({ 600, 700 }));
+    EXPECT_TRUE (runHostUntil ([&] { return colourNear (display.takeScreenshot(), firstMiddle, kRed, 40); })) << "the cable does not come back";
 
     // With the animation off (the toolbar's button), it stays to be clicked.
     setParameterThroughPlugin (effect, editorParam::kCableAnimation, 1.0f);
@@ -155,7 +176,7 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
     };
     for (const Removal& r : { Removal { cables[0], XK_Delete, "Delete" }, Removal { cables[1], XK_BackSpace, "Backspace" } })
     {
-        const juce::Point<int> middle = onScreen (editor, restingMiddle (r.cable));
+        const juce::Point<int> middle = onScreen (restingMiddle (r.cable));
         pointer.moveTo (middle);
         runHostFor (300);
         pointer.press();
@@ -163,7 +184,7 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
         pointer.release();
         // The window shows the selection at one of its next redraws, however busy the
         // machine is.
-        pumpMessagesUntil ([&] { return highlightNear (display.takeScreenshot(), middle); }, 8000);
+        runHostUntil ([&] { return highlightNear (display.takeScreenshot(), middle); });
         screen = display.takeScreenshot();
         saveArtefact (screen, juce::String ("cables-juce-host-selected-") + r.name + ".png");
         EXPECT_TRUE (highlightNear (screen, middle)) << r.name << ": the clicked cable is not marked";
@@ -177,8 +198,8 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
             pointer.typeKey (r.key);
             pumpMessagesUntil (removed, 3000);
         }
-        EXPECT_TRUE (removed()) << r.name;
-        pumpMessagesUntil ([&] { return ! highlightNear (display.takeScreenshot(), middle); }, 8000);
+        EXPECT_TRUE (runHostUntil (removed)) << r.name;
+        runHostUntil ([&] { return ! highlightNear (display.takeScreenshot(), middle); });
         screen = display.takeScreenshot();
         EXPECT_FALSE (colourNear (screen, middle, kRed, 60)) << r.name << ": the cable still hangs";
         EXPECT_FALSE (highlightNear (screen, middle)) << r.name << ": the cable still hangs";
@@ -195,7 +216,7 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
     // The keyboard module's left part, as far down as the window shows it.
     const juce::Rectangle<int> keyboard = juce::Rectangle<int> (0, 823 - kBottomScroll + kToolbarHeight, 200, 270)
                                               .getIntersection (editor.getLocalBounds());
-    const auto editorPicture = [&] { return display.takeScreenshot (keyboard + editor.getScreenPosition()); };
+    const auto editorPicture = [&] { return display.takeScreenshot (keyboard + editorOrigin()); };
     // The new cable starts straight and takes a few seconds to settle to the last pixel:
     // at rest is when half a second passes without a pixel changing.
     runHostFor (2000);
@@ -209,11 +230,11 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
         if (still)
             break;
     }
-    const juce::Point<int> home = editor.getScreenPosition();
+    const juce::Point<int> home = editorOrigin();
     const auto window = (unsigned long) (juce::pointer_sized_int) host->window.getWindowHandle();
     const auto moveTo = [&] (int x) {
         // A busy window manager may drop the request: it is asked again.
-        const auto moved = [&] { return editor.getScreenPosition().x == x; };
+        const auto moved = [&] { return editorOrigin().x == x; };
         for (int attempt = 0; attempt < 3 && ! moved(); ++attempt)
         {
             display.moveWindow (window, x, home.y);
@@ -236,7 +257,7 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
     }
     saveArtefact (swinging, "cables-juce-host-swinging.png");
     EXPECT_GT (cableShapeDifferences (atRest, swinging), 40) << "the cable did not swing";
-    pumpMessagesUntil ([&] { return cableShapeDifferences (atRest, editorPicture()) < 10; }, 10000);
+    runHostUntil ([&] { return cableShapeDifferences (atRest, editorPicture()) < 10; });
     const juce::Image backAtRest = editorPicture();
     saveArtefact (atRest, "cables-juce-host-at-rest.png");
     saveArtefact (backAtRest, "cables-juce-host-back-at-rest.png");
@@ -245,14 +266,12 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
 
 TEST_F (HostedCables, ADragFromAnOutputJackToAnInputJackConnectsThemAndACableHangsBetween)
 {
-    juce::Component& editor = *host->editor;
-    runHostFor (1500);
     ASSERT_EQ (-1.0f, getParameterThroughPlugin (effect, 251));
 
     // The keyboard's Voltage 1, pressed and dragged in small steps to its Portamento trigg.
     const Cable cable { 251, 54 };
-    const juce::Point<int> from = onScreen (editor, jackCentre (cable.output, true));
-    const juce::Point<int> to = onScreen (editor, jackCentre (cable.input, false));
+    const juce::Point<int> from = onScreen (jackCentre (cable.output, true));
+    const juce::Point<int> to = onScreen (jackCentre (cable.input, false));
     pointer.moveTo (from);
     runHostFor (200);
     pointer.press();
@@ -264,16 +283,15 @@ TEST_F (HostedCables, ADragFromAnOutputJackToAnInputJackConnectsThemAndACableHan
     }
     saveArtefact (display.takeScreenshot(), "cables-juce-host-dragging.png");
     pointer.release();
-    pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, cable.input) == (float) cable.output; }, 8000);
+    runHostUntil ([&] { return getParameterThroughPlugin (effect, cable.input) == (float) cable.output; });
     EXPECT_EQ ((float) cable.output, getParameterThroughPlugin (effect, cable.input)) << "the drop did not connect the jacks";
 
     // After the sync the cable hangs between them, 19 px below their line's middle.
     // (It may still be marked as the cable that was dragged.)
-    pointer.moveTo (onScreen (editor, { 600, 700 }));
-    const juce::Point<int> middle = onScreen (editor, restingMiddle (cable));
+    pointer.moveTo (onScreen ({ 600, 700 }));
+    const juce::Point<int> middle = onScreen (restingMiddle (cable));
     const auto hangs = [&] (const juce::Image& shown) { return colourNear (shown, middle, kRed, 40) || highlightNear (shown, middle); };
-    runHostFor (2500);
-    pumpMessagesUntil ([&] { return hangs (display.takeScreenshot()); }, 6000);
+    runHostUntil ([&] { return hangs (display.takeScreenshot()); });
     const juce::Image screen = display.takeScreenshot();
     saveArtefact (screen, "cables-juce-host-dragged-cable.png");
     EXPECT_TRUE (hangs (screen)) << "no cable hangs between the jacks";

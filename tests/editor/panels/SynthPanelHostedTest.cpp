@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace vornix::test {
@@ -47,10 +48,10 @@ constexpr int kCurveButtonX = 855, kCurveButtonY = 333;
 constexpr int kTopScroll = 35;
 
 /** The screen point of a point of the instrument panel, as the window shows it when it
-    opens. */
-juce::Point<int> onScreen (juce::Component& editor, juce::Point<int> panel)
+    opens, the editor's top-left corner being at origin on the screen. */
+juce::Point<int> onScreen (juce::Point<int> origin, juce::Point<int> panel)
 {
-    return editor.getScreenPosition() + juce::Point<int> (panel.x, panel.y - kTopScroll + kToolbarHeight);
+    return origin + juce::Point<int> (panel.x, panel.y - kTopScroll + kToolbarHeight);
 }
 
 /** The power of one frequency in signal[from, to), Hann-windowed (Goertzel). */
@@ -88,20 +89,30 @@ double spectralEdge (const std::vector<float>& signal, size_t from, size_t to)
     return edge * f0;
 }
 
-/** The cutoff slider's handle: the left end of the cream block along its slot (the middle
-    of the brightest run of columns, less half the handle). */
-int handleX (const juce::Image& screen, juce::Component& editor)
+/** Where the screen shows the cutoff slider's slot, around its middle row. */
+juce::Rectangle<int> cutoffSlot (juce::Point<int> origin)
 {
-    const juce::Point<int> left = onScreen (editor, { kCutoffX, kSynthTop + kCutoffY + kSliderHeight / 2 });
+    const juce::Point<int> left = onScreen (origin, { kCutoffX, kSynthTop + kCutoffY + kSliderHeight / 2 });
+    return { left.x, left.y - 3, kTravel + kHandleWidth, 7 };
+}
+
+/** The cutoff slider's handle in a picture of its slot: the left end of the cream block along
+    the slot (the middle of the brightest run of columns, less half the handle); -1 when no
+    block stands out of the slot (the panel is not drawn). */
+int handleX (const juce::Image& slot)
+{
     std::vector<float> columns;
-    for (int x = 0; x < kTravel + kHandleWidth; ++x)
+    for (int x = 0; x < slot.getWidth(); ++x)
     {
         float sum = 0.0f;
-        for (int dy = -3; dy <= 3; ++dy)
-            sum += screen.getPixelAt (left.x + x, left.y + dy).getBrightness();
+        for (int y = 0; y < slot.getHeight(); ++y)
+            sum += slot.getPixelAt (x, y).getBrightness();
         columns.push_back (sum);
     }
     const float brightest = *std::max_element (columns.begin(), columns.end());
+    const float darkest = *std::min_element (columns.begin(), columns.end());
+    if (brightest < 2.0f * darkest + 0.5f)
+        return -1;
     int first = -1, last = -1;
     for (int x = 0; x < (int) columns.size(); ++x)
         if (columns[(size_t) x] >= 0.8f * brightest)
@@ -130,18 +141,30 @@ void drag (ScreenPointer& pointer, int steps, Where where)
 }
 
 /** Whether a red cable (colour 1, in any of its shades or marked as selected) hangs below
-    the middle of the chord from a to b. */
-bool cableBelow (const juce::Image& screen, juce::Point<int> a, juce::Point<int> b)
+    the middle of the chord from a to b, as the screen shows it. */
+bool cableBelow (const VirtualDisplay& display, juce::Point<int> a, juce::Point<int> b)
 {
     const juce::Point<int> middle = (a + b) / 2;
-    for (int sag = 0; sag <= 150; ++sag)
-        for (int dx = -2; dx <= 2; ++dx)
+    const juce::Image below = display.takeScreenshot ({ middle.x - 2, middle.y, 5, 151 });
+    for (int sag = 0; sag < below.getHeight(); ++sag)
+        for (int dx = 0; dx < below.getWidth(); ++dx)
         {
-            const juce::Colour c = screen.getPixelAt (middle.x + dx, middle.y + sag);
+            const juce::Colour c = below.getPixelAt (dx, sag);
             if (c.getRed() > 120 && c.getRed() > c.getGreen() + 60 && c.getRed() > c.getBlue() + 60)
                 return true;
         }
     return false;
+}
+
+/** How many of the colours of a grid of points (7 px apart) over a picture differ, up to 64:
+    a window not drawn yet is of one colour, the panel of many. */
+size_t coloursIn (const juce::Image& picture)
+{
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < picture.getHeight() && colours.size() < 64; y += 7)
+        for (int x = 0; x < picture.getWidth() && colours.size() < 64; x += 7)
+            colours.insert (picture.getPixelAt (x, y).getARGB());
+    return colours.size();
 }
 
 class HostedSynthPanel : public PluginInHostsWindow
@@ -181,19 +204,23 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
         render (0.6);
         return spectralEdge (played, played.size() / 2, played.size());
     };
-    runHostFor (1500);
 
     const double darkEdge = edgeNow();
     EXPECT_GT (darkEdge, 0.0) << "the first preset plays nothing";
     const float cutoffBefore = getParameterThroughPlugin (effect, kCutoff);
 
+    // The panel shows in the host's window once the cutoff's handle stands where its value
+    // puts it on the slot; the window stays where the window manager showed it.
+    const auto handleShown = [&] { return handleX (display.takeScreenshot (cutoffSlot (editorOrigin()))); };
+    const int handleBefore = (int) std::lround (cutoffBefore * kTravel);
+    ASSERT_TRUE (runHostUntil ([&] { return std::abs (handleShown() - handleBefore) <= 3; }))
+        << "the panel never showed the cutoff's handle at " << handleBefore << " px; it shows it at " << handleShown();
+    const juce::Point<int> origin = editorOrigin();
+
     // The cutoff slider: its handle dragged 45 px to the left.
-    juce::Image screen = display.takeScreenshot();
-    const int handleBefore = handleX (screen, editor);
-    ASSERT_GE (handleBefore, 0);
-    const juce::Point<int> grip = onScreen (editor, { kCutoffX + handleBefore, kSynthTop + kCutoffY + kSliderHeight / 2 });
+    const juce::Point<int> grip = onScreen (origin, { kCutoffX + handleShown() + kHandleWidth / 2, kSynthTop + kCutoffY + kSliderHeight / 2 });
     drag (pointer, 9, [&] (int step) { return grip - juce::Point<int> (5 * step, 0); });
-    pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, kCutoff) < cutoffBefore - 0.3f; }, 4000);
+    runHostUntil ([&] { return getParameterThroughPlugin (effect, kCutoff) < cutoffBefore - 0.3f; });
     const float cutoffAfter = getParameterThroughPlugin (effect, kCutoff);
     EXPECT_LT (cutoffAfter, cutoffBefore - 0.3f) << "the host's cutoff did not follow the slider";
     EXPECT_FLOAT_EQ (cutoffAfter, instance->getParameters()[kCutoff]->getValue()) << "JUCE's view of the parameter";
@@ -202,9 +229,9 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
 
     // The external input's level knob: dragged upwards.
     const float levelBefore = getParameterThroughPlugin (effect, kLevel);
-    const juce::Point<int> knob = onScreen (editor, { kLevelX + 23, kSynthTop + kLevelY + 19 });
+    const juce::Point<int> knob = onScreen (origin, { kLevelX + 23, kSynthTop + kLevelY + 19 });
     drag (pointer, 8, [&] (int step) { return knob + juce::Point<int> (step % 2, -6 * step); });
-    pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, kLevel) != levelBefore; }, 4000);
+    runHostUntil ([&] { return getParameterThroughPlugin (effect, kLevel) != levelBefore; });
     EXPECT_NE (levelBefore, getParameterThroughPlugin (effect, kLevel)) << "the knob changed nothing";
 
     // A program change from MIDI: the second preset's cutoff, and its handle at the next idle.
@@ -212,44 +239,54 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
     render (0.1);
     EXPECT_NEAR (0.9f, getParameterThroughPlugin (effect, kCutoff), 1.0e-4f);
     const int expectedHandle = (int) std::lround (0.9 * kTravel);
-    pumpMessagesUntil ([&] { return std::abs (handleX (display.takeScreenshot(), editor) - expectedHandle) <= 3; }, 4000);
-    EXPECT_NEAR (expectedHandle, handleX (display.takeScreenshot(), editor), 3) << "the slider stays where the drag left it";
+    runHostUntil ([&] { return std::abs (handleShown() - expectedHandle) <= 3; });
+    EXPECT_NEAR (expectedHandle, handleShown(), 3) << "the slider stays where the drag left it";
     EXPECT_GT (edgeNow(), darkEdge) << "the brighter preset's spectrum reaches higher";
 
     // A drag from oscillator 1's saw to the filter's fourth audio input patches them, and
     // the cable hangs between them.
-    const juce::Point<int> from = onScreen (editor, jackCentre (1, true)), to = onScreen (editor, jackCentre (196, false));
+    const juce::Point<int> from = onScreen (origin, jackCentre (1, true)), to = onScreen (origin, jackCentre (196, false));
     drag (pointer, 10, [&] (int step) { return from + (to - from) * step / 10; });
-    pumpMessagesUntil ([&] { return getParameterThroughPlugin (effect, 196) == 1.0f; }, 4000);
+    runHostUntil ([&] { return getParameterThroughPlugin (effect, 196) == 1.0f; });
     EXPECT_EQ (1.0f, getParameterThroughPlugin (effect, 196));
     pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
-    pumpMessagesUntil ([&] { return cableBelow (display.takeScreenshot(), from, to); }, 6000);
-    screen = display.takeScreenshot();
-    saveArtefact (screen, "synth-panel-juce-host-patched.png");
-    EXPECT_TRUE (cableBelow (screen, from, to)) << "no cable hangs between the jacks";
+    runHostUntil ([&] { return cableBelow (display, from, to); });
+    saveArtefact (display.takeScreenshot(), "synth-panel-juce-host-patched.png");
+    EXPECT_TRUE (cableBelow (display, from, to)) << "no cable hangs between the jacks";
 
     // More cables, the tracking processors among them (their flap opens), then each skin
-    // in a taller window that shows the synthesizer and the sequencer whole.
+    // in a taller window that shows the synthesizer and the sequencer whole, once the screen
+    // shows the panel in the whole of it.
     const std::pair<int, int> cables[] = { { 236, 5 }, { 205, 16 }, { 183, 27 }, { 220, 35 } };
     for (const auto& [input, output] : cables)
         setParameterThroughPlugin (effect, input, (float) output);
     for (int i = 0; i < 8; ++i)
         setParameterThroughPlugin (effect, editorParam::kIncreaseHeight, 1.0f);
-    pumpMessagesUntil ([&] { return editor.getHeight() == 527 + 8 * 40 && host->window.getHeight() == editor.getHeight(); }, 5000);
-    EXPECT_EQ (527 + 8 * 40, editor.getHeight());
-    runHostFor (2500);
-    juce::Image previous;
+    constexpr int tallHeight = 527 + 8 * 40;
+    const auto shownHeight = [&] {
+        const auto shown = shownBounds (host->window);
+        return shown ? shown->getHeight() : 0;
+    };
+    runHostUntil ([&] { return editor.getHeight() == tallHeight && shownHeight() == tallHeight; });
+    EXPECT_EQ (tallHeight, editor.getHeight());
+    EXPECT_EQ (tallHeight, shownHeight()) << "the host's window does not follow the editor";
+    const auto shownEditor = [&] { return display.takeScreenshot (editor.getLocalBounds() + editorOrigin()); };
+    const auto grownPart = [&] { return shownEditor().getClippedImage ({ 0, 527, editor.getWidth(), tallHeight - 527 }); };
+    EXPECT_TRUE (runHostUntil ([&] { return coloursIn (grownPart()) >= 64; })) << "the taller window shows no panel below";
+    // A point of the sequencer, which each skin draws in its own colours.
+    const auto sample = [&] { return display.takeScreenshot ({ editorOrigin().x + 20, editorOrigin().y + 600, 1, 1 }).getPixelAt (0, 0); };
+    std::optional<juce::Colour> previous;
     for (int skin = 0; skin < 3; ++skin)
     {
         setParameterThroughPlugin (effect, editorParam::kSkin, (float) skin);
-        runHostFor (800);
-        screen = display.takeScreenshot (editor.getScreenBounds());
-        saveArtefact (screen, "synth-panel-juce-host-skin-" + juce::String (skin + 1) + ".png");
-        if (previous.isValid())
+        // Skin 0 is the one shown already.
+        if (previous)
         {
-            EXPECT_NE (previous.getPixelAt (20, 600), screen.getPixelAt (20, 600)) << "skin " << skin << " looks as the last";
+            runHostUntil ([&] { return sample() != *previous; });
+            EXPECT_NE (*previous, sample()) << "skin " << skin << " looks as the last";
         }
-        previous = screen;
+        saveArtefact (shownEditor(), "synth-panel-juce-host-skin-" + juce::String (skin + 1) + ".png");
+        previous = sample();
     }
     for (const auto& [input, output] : cables)
         EXPECT_EQ ((float) output, getParameterThroughPlugin (effect, input));
@@ -260,10 +297,8 @@ TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
     writeKeys ({ "Square" });
 
     ASSERT_NO_FATAL_FAILURE (openInHost());
-    juce::Component& editor = *host->editor;
-    const auto patiently = [] (const std::function<bool()>& done) { return waitUntil (done, [] { runHostFor (20); }); };
     // What the display shows of a part of the panel.
-    const auto shown = [&] (juce::Rectangle<int> panel) { return display.takeScreenshot (panel + onScreen (editor, {})); };
+    const auto shown = [&] (juce::Rectangle<int> panel) { return display.takeScreenshot (panel + onScreen (editorOrigin(), {})); };
     const auto changes = [&] (juce::Rectangle<int> panel) {
         const juce::Image was = shown (panel);
         return [&shown, panel, was] {
@@ -276,7 +311,7 @@ TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
         };
     };
     // A click reaches the editor once its panel shows in the host's window.
-    ASSERT_TRUE (patiently ([&] {
+    ASSERT_TRUE (runHostUntil ([&] {
         const juce::Image now = shown ({ 0, kSynthTop, 900, 400 });
         for (int y = 0; y < now.getHeight(); ++y)
             for (int x = 0; x < now.getWidth(); ++x)
@@ -285,7 +320,7 @@ TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
         return false;
     })) << "the panel never showed";
     const auto click = [&] (juce::Point<int> panel) {
-        pointer.moveTo (onScreen (editor, panel));
+        pointer.moveTo (onScreen (editorOrigin(), panel));
         runHostFor (100);
         pointer.press();
         runHostFor (50);
@@ -298,27 +333,27 @@ TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
     const juce::Rectangle<int> curveButton (kCurveButtonX, kSynthTop + kCurveButtonY, 18, 16);
     const auto flapOpened = changes (curveButton);
     click ({ kTrackingZoneX + 10, kSynthTop + kTrackingZoneY + 10 });
-    ASSERT_TRUE (patiently (flapOpened)) << "the tracking flap never opened";
+    ASSERT_TRUE (runHostUntil (flapOpened)) << "the tracking flap never opened";
     const juce::Point<int> pane (150 + 39, kSynthTop + 150 + 49);
     const auto windowShown = changes ({ pane.x + 40, pane.y + 40, 200, 100 });
     click ({ kCurveButtonX + 9, kSynthTop + kCurveButtonY + 8 });
-    ASSERT_TRUE (patiently (windowShown)) << "the curve window never showed";
+    ASSERT_TRUE (runHostUntil (windowShown)) << "the curve window never showed";
     const std::vector<float> before = getCurveThroughChunk (effect, 0);
     ASSERT_FALSE (before.empty());
 
     // A stroke across the pane with the free drawing tool.
-    drag (pointer, 12, [&] (int step) { return onScreen (editor, pane + juce::Point<int> (60 + 20 * step, 60 + 5 * step)); });
-    patiently ([&] { return getCurveThroughChunk (effect, 0) != before; });
+    drag (pointer, 12, [&] (int step) { return onScreen (editorOrigin(), pane + juce::Point<int> (60 + 20 * step, 60 + 5 * step)); });
+    runHostUntil ([&] { return getCurveThroughChunk (effect, 0) != before; });
     const std::vector<float> drawn = getCurveThroughChunk (effect, 0);
     EXPECT_NE (before, drawn) << "the stroke drew nothing";
-    saveArtefact (display.takeScreenshot (editor.getScreenBounds()), "curve-window-juce-host.png");
+    saveArtefact (display.takeScreenshot (host->editor->getLocalBounds() + editorOrigin()), "curve-window-juce-host.png");
 
     // The keys, typed with the pointer over the pane.
     pointer.typeChord ({ XK_Control_L, XK_z });
-    patiently ([&] { return getCurveThroughChunk (effect, 0) == before; });
+    runHostUntil ([&] { return getCurveThroughChunk (effect, 0) == before; });
     EXPECT_EQ (before, getCurveThroughChunk (effect, 0)) << "Control+Z did not restore the curve";
     pointer.typeChord ({ XK_Control_L, XK_y });
-    patiently ([&] { return getCurveThroughChunk (effect, 0) == drawn; });
+    runHostUntil ([&] { return getCurveThroughChunk (effect, 0) == drawn; });
     EXPECT_EQ (drawn, getCurveThroughChunk (effect, 0)) << "Control+Y did not draw the stroke again";
 }
 

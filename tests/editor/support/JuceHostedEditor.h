@@ -5,6 +5,7 @@
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
 #include "plugin/PlayablePatch.h"
+#include "support/WaitUntil.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,7 +13,9 @@
  #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,17 +32,24 @@ struct HostLeaksIgnored
 #endif
 };
 
-/** The host's editor window: JUCE's editor of the instance in a window of the host's. */
+/**
+    The host's editor window: JUCE's editor of the instance in a window of the host's. It goes
+    on the desktop once it has its title bar, size and place, and the window manager places it
+    once: a window on the desktop sooner is shown at its smallest size as its title bar
+    changes, and a slow window manager would then resize and move it well after the editor
+    was drawn in it.
+*/
 struct HostEditorWindow
 {
     explicit HostEditorWindow (juce::AudioPluginInstance& instance)
         : editor (instance.createEditorIfNeeded()),
-          window ("Vornix host", juce::Colours::black, juce::DocumentWindow::closeButton)
+          window ("Vornix host", juce::Colours::black, juce::DocumentWindow::closeButton, false)
     {
         window.setUsingNativeTitleBar (true);
         if (editor != nullptr)
             window.setContentNonOwned (editor.get(), true);
         window.setTopLeftPosition (60, 60);
+        window.addToDesktop();
         window.setVisible (true);
     }
     ~HostEditorWindow() { window.clearContentComponent(); }
@@ -53,6 +63,13 @@ struct HostEditorWindow
 inline void runHostFor (int milliseconds)
 {
     pumpMessagesUntil ([] { return false; }, milliseconds);
+}
+
+/** Runs the host's JUCE messages until done holds, or answers false after the patient wait;
+    each look at the screen takes little of it, so that the host's messages run meanwhile. */
+inline bool runHostUntil (const std::function<bool()>& done)
+{
+    return waitUntil (done, [] { runHostFor (20); });
 }
 
 /** The plug-in's AEffect behind a hosted instance. */
@@ -130,6 +147,28 @@ protected:
         return played;
     }
 
+    /** Where the component, in a window of this process, shows on the screen now: where the
+        X server has its window. JUCE learns where the window manager put a window only as it
+        hears of it. Nothing while the window is not shown. */
+    std::optional<juce::Rectangle<int>> shownBounds (juce::Component& component) const
+    {
+        auto* window = component.getTopLevelComponent();
+        auto* peer = window != nullptr ? window->getPeer() : nullptr;
+        const auto shown = peer != nullptr ? display.getWindow ((unsigned long) peer->getNativeHandle()) : std::nullopt;
+        if (! shown)
+            return std::nullopt;
+        return window->getLocalArea (&component, component.getLocalBounds()) + shown->bounds.getPosition();
+    }
+
+    /** Where the screen shows the component's top-left corner once its window shows, which
+        the window manager places as it first shows it; the screen's origin when it never shows. */
+    juce::Point<int> shownPosition (juce::Component& component) const
+    {
+        std::optional<juce::Rectangle<int>> shown;
+        runHostUntil ([&] { return (shown = shownBounds (component)).has_value(); });
+        return shown ? shown->getPosition() : juce::Point<int>();
+    }
+
     VirtualDisplay display;
     ScreenPointer pointer { display.getName() };
 };
@@ -149,6 +188,14 @@ protected:
         ASSERT_NE (nullptr, host->editor);
         effect = effectOf (*instance);
         ASSERT_NE (nullptr, effect);
+    }
+
+    /** Where the screen shows the editor's top-left corner now (the screen's, while the
+        host's window is not shown). */
+    juce::Point<int> editorOrigin() const
+    {
+        const auto shown = shownBounds (*host->editor);
+        return shown ? shown->getPosition() : juce::Point<int>();
     }
 
     void TearDown() override

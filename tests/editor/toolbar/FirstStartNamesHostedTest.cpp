@@ -80,7 +80,7 @@ protected:
         ASSERT_NE (nullptr, instance);
         host = std::make_unique<HostEditorWindow> (*instance);
         ASSERT_NE (nullptr, host->editor);
-        origin = host->editor->getScreenPosition();
+        origin = shownPosition (*host->editor);
         user.emplace (display, pointer, origin, [] (int milliseconds) { runHostFor (milliseconds); });
         user->steadyShot();
     }

@@ -1,0 +1,177 @@
+// Where a window put on the screen ends: where it was put, whatever place the window manager
+// first showed it at, unless the user moved it, and then where the user moved it. Once as a
+// sequence of looks at the window, once with a real window that openbox places itself.
+
+#include "support/MessagePump.h"
+#include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// Last, with JUCE's X11 declarations (for sending what JUCE asked of the server before its
+// messages run): Xlib's macros would clash with the headers above.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "WindowPlacement.h"
+
+#include <X11/Xutil.h>
+
+namespace juce {
+// Positions in the failure messages as JUCE writes them.
+inline void PrintTo (const Point<int>& point, std::ostream* out)
+{
+    *out << point.toString();
+}
+} // namespace juce
+
+namespace standalone {
+inline void PrintTo (WindowLanding::Verdict verdict, std::ostream* out)
+{
+    constexpr const char* names[] = { "wait", "put again", "done" };
+    *out << names[(int) verdict];
+}
+} // namespace standalone
+
+using namespace standalone;
+using namespace vornix::test;
+
+namespace {
+
+using Verdict = WindowLanding::Verdict;
+
+constexpr juce::Point<int> placement { 100, 80 };
+/** openbox's frame: a border of one pixel and a title bar. */
+constexpr juce::Point<int> frame { 1, 20 };
+/** Where a window manager that chose a place of its own shows the window, and where a user
+    drags it. */
+constexpr juce::Point<int> managersPlace { 1, 20 }, usersPlace { 300, 200 };
+
+/** One look at the shown window, and what the look must conclude. */
+struct Look
+{
+    juce::Point<int> shown;
+    Verdict verdict;
+};
+
+TEST (WindowLanding, TakesTheWindowManagersFirstPlacementForItsOwnAndAnyOtherForTheUsers)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Look> looks;
+    };
+
+    const Case cases[] = {
+        { "shown where it was put", { { placement, Verdict::wait } } },
+        { "shown off by the frame, then put again",
+          { { placement + frame, Verdict::putAgain }, { placement, Verdict::wait } } },
+        { "shown where the window manager chose, put again, then moved by the user",
+          { { managersPlace, Verdict::putAgain },
+            { managersPlace, Verdict::putAgain },
+            { placement, Verdict::wait },
+            { usersPlace, Verdict::done } } },
+        { "moved by the user while it was put again", { { managersPlace, Verdict::putAgain }, { usersPlace, Verdict::done } } },
+        { "moved by the user, once landed, to where the window manager had shown it",
+          { { managersPlace, Verdict::putAgain }, { placement, Verdict::wait }, { managersPlace, Verdict::done } } },
+        { "moved by JUCE by the frame once landed, put again",
+          { { placement, Verdict::wait }, { placement + frame, Verdict::putAgain }, { placement, Verdict::wait } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        WindowLanding landing (placement);
+
+        for (size_t i = 0; i < c.looks.size(); ++i)
+            EXPECT_EQ (c.looks[i].verdict, landing.lookAt (c.looks[i].shown, frame)) << "look " << i + 1;
+    }
+}
+
+TEST (WindowLanding, StopsLookingOnceTheWindowStoodWhereItWasPutOrWasNeverShown)
+{
+    {
+        WindowLanding landing (placement);
+        EXPECT_EQ (Verdict::putAgain, landing.lookAt (managersPlace, frame));
+
+        for (int look = 0; look < WindowLanding::settledLooksMax; ++look)
+            ASSERT_EQ (Verdict::wait, landing.lookAt (placement, frame)) << "look " << look + 1;
+
+        EXPECT_EQ (Verdict::done, landing.lookAt (placement, frame));
+    }
+    {
+        WindowLanding landing (placement);
+
+        for (int look = 0; look < WindowLanding::unshownLooksMax; ++look)
+            ASSERT_EQ (Verdict::wait, landing.lookBeforeShown()) << "look " << look + 1;
+
+        EXPECT_EQ (Verdict::done, landing.lookBeforeShown());
+    }
+}
+
+/** Where the X server shows the window's content now. */
+juce::Point<int> shownPosition (Display* display, juce::Component& window)
+{
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates (display, (Window) window.getPeer()->getNativeHandle(), DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    return { x, y };
+}
+
+bool isViewable (Display* display, juce::Component& window)
+{
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes (display, (Window) window.getPeer()->getNativeHandle(), &attributes) != 0
+           && attributes.map_state == IsViewable;
+}
+
+TEST (WindowPlacement, BringsBackAWindowThatTheWindowManagerPlacedItselfAndLeavesItWhereTheUserMovesIt)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    Display* x = XOpenDisplay (display.getName().c_str());
+    ASSERT_NE (nullptr, x);
+
+    {
+        juce::DocumentWindow window ("Placed", juce::Colours::white, juce::DocumentWindow::closeButton, false);
+        window.setUsingNativeTitleBar (true);
+        window.setResizable (false, false);
+        window.setSize (400, 300);
+        window.addToDesktop();
+        WindowPlacement placed (window);
+        placed.place (placement);
+        const auto id = (unsigned long) window.getPeer()->getNativeHandle();
+
+        // The size hints without a position, as JUCE leaves them for a moment whenever it sets
+        // them: openbox, reading them as it shows the window, places the window itself. Shown
+        // by openbox before JUCE's messages run, so that the first look sees it there.
+        XSizeHints hints {};
+        hints.flags = PMinSize | PMaxSize;
+        hints.min_width = hints.max_width = 400;
+        hints.min_height = hints.max_height = 300;
+        XSetWMNormalHints (x, (Window) id, &hints);
+        XSync (x, False);
+        window.setVisible (true);
+        XFlush (juce::XWindowSystem::getInstance()->getDisplay());
+        ASSERT_TRUE (waitUntil ([&] { return display.isFramed (id) && isViewable (x, window); }, [] {}))
+            << "openbox never showed the window";
+        ASSERT_NE (placement, shownPosition (x, window)) << "openbox showed the window where it was put: nothing is brought back";
+
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return shownPosition (x, window) == placement || ! placed.isWatching(); }, 60000));
+        EXPECT_EQ (placement, shownPosition (x, window)) << "the window stays where the window manager showed it";
+
+        // The user drags it elsewhere: it stays there.
+        display.moveWindow (id, usersPlace.x, usersPlace.y);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return shownPosition (x, window) == usersPlace; }, 60000))
+            << "the window manager did not move the window";
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! placed.isWatching(); }, 60000));
+        EXPECT_EQ (usersPlace, shownPosition (x, window)) << "the user's move was undone";
+    }
+
+    XCloseDisplay (x);
+}
+
+} // namespace
