@@ -5,7 +5,7 @@
 #include <MapBackground.h>
 
 #include "browser/EveryPixelBackground.h"
-#include "browser/FixtureSoundMap.h"
+#include "support/FixtureSoundMap.h"
 
 #include <benchmark/benchmark.h>
 

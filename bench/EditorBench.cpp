@@ -15,7 +15,7 @@
 
 #include "ACablePanel.h"
 #include "CableSetView.h"
-#include "editor/support/EditorInstance.h"
+#include "support/EditorInstance.h"
 #include "VornakPanel.h"
 #include "DescriptorTable.h"
 #include "EditorPictures.h"

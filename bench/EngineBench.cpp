@@ -1,5 +1,5 @@
-#include "EnginePatches.h"
 #include "SynthEngine.h"
+#include "support/EnginePatches.h"
 
 #include <benchmark/benchmark.h>
 

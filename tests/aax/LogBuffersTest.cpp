@@ -1,6 +1,6 @@
-#include "AaxTestSupport.h"
 #include "LogBuffers.h"
 #include "PathHelpers.h"
+#include "support/AaxTestSupport.h"
 
 #include <gtest/gtest.h>
 

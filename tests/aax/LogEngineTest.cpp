@@ -1,6 +1,6 @@
-#include "AaxTestSupport.h"
 #include "Log.h"
 #include "LogLine.h"
+#include "support/AaxTestSupport.h"
 #include "support/DamagedFiles.h"
 
 #include <sys/stat.h>

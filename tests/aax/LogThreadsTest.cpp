@@ -1,9 +1,9 @@
 // Logging from many threads at once. These tests also run in a build with ThreadSanitizer.
 
-#include "AaxTestSupport.h"
 #include "Log.h"
 #include "LogBuffers.h"
 #include "Singleton.h"
+#include "support/AaxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "Vst2TestSupport.h"
 #include "presets/TestFolders.h"
 #include "support/RealtimeWatch.h"
-#include "plugin/SoundMeasures.h"
+#include "support/SoundMeasures.h"
 
 #include <AAX_CString.h>
 #include <AAX_IEffectParameters.h>

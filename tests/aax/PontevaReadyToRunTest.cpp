@@ -2,10 +2,10 @@
 // chunks straight from a fresh build and from an installation into a prefix of its own, and
 // says where the adapter looked when an instance of it holds no plug-in.
 
-#include "AaxTestSupport.h"
 #include "Configuration.h"
 #include "IFakeHost.h"
 #include "presets/TestFolders.h"
+#include "support/AaxTestSupport.h"
 
 #include <gtest/gtest.h>
 

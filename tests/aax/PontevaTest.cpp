@@ -1,7 +1,7 @@
 #include "AaxLibrary.h"
-#include "AaxTestSupport.h"
 #include "AlgorithmContext.h"
 #include "Configuration.h"
+#include "support/AaxTestSupport.h"
 
 #include <gtest/gtest.h>
 

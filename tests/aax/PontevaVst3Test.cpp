@@ -12,7 +12,7 @@
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
-#include "plugin/SoundMeasures.h"
+#include "support/SoundMeasures.h"
 #include "X11ViewContainer.h"   // last: Xlib's macros would clash with JUCE's headers
 
 #include <AAX_IEffectGUI.h>

@@ -1,5 +1,5 @@
-#include "AaxTestSupport.h"
 #include "Resources.h"
+#include "support/AaxTestSupport.h"
 
 #include <unistd.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "AaxTestSupport.h"
 #include "AlgorithmContext.h"
 #include "CFakeHostVST2.h"
 #include "HostMidiNode.h"
 #include "HostTransport.h"
 #include "Log.h"
 #include "fixtures/Vst2FixtureProbe.h"
+#include "support/AaxTestSupport.h"
 
 #include <AAX_CEffectParameters.h>
 #include <AAX_CLinearTaperDelegate.h>

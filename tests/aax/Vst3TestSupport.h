@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AaxTestSupport.h"
 #include "fixtures/Vst3FixtureProbe.h"
+#include "support/AaxTestSupport.h"
 
 #include <AAX_CMidiPacket.h>
 

@@ -6,9 +6,9 @@
 
 #include "BrowserInstance.h"
 #include "CountingSoundMap.h"
-#include "MapTestSupport.h"
+#include "support/MapTestSupport.h"
 #include "support/Artefacts.h"
-#include "plugin/StateBytes.h"
+#include "support/StateBytes.h"
 
 #include <CPresetBrowser.h>
 #include <ParameterIndex.h>

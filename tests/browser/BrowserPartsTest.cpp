@@ -2,7 +2,7 @@
 // and the morph pad's commands, the type filter's buttons, the zoom that keeps the view's centre,
 // and the browser's history and snapshots counted in loads.
 
-#include "MapTestSupport.h"
+#include "support/MapTestSupport.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
 

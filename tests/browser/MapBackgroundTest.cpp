@@ -1,5 +1,5 @@
 #include "EveryPixelBackground.h"
-#include "FixtureSoundMap.h"
+#include "support/FixtureSoundMap.h"
 
 #include <CCPFileIO.h>
 #include <MapBackground.h>

@@ -1,4 +1,4 @@
-#include "FixtureSoundMap.h"
+#include "support/FixtureSoundMap.h"
 #include "support/VirtualDisplay.h"
 
 #include <PresetMapBuilder.h>

@@ -3,10 +3,10 @@
 // burst of memory, one log line for a file it could not read, nothing changed outside the
 // data folder.
 
-#include "MapTestSupport.h"
 #include "presets/TestFolders.h"
 #include "support/CapturingLogger.h"
 #include "support/DamagedFiles.h"
+#include "support/MapTestSupport.h"
 
 #include <CPresetMapComponent.h>
 #include <PngPicture.h>

@@ -3,8 +3,8 @@
 // nearest presets and the instrument plays the mix.
 
 #include "BrowserInstance.h"
-#include "MapTestSupport.h"
 #include "support/Artefacts.h"
+#include "support/MapTestSupport.h"
 
 #include <CPresetMapComponent.h>
 #include <IPresetSelector.h>

@@ -3,7 +3,7 @@
 // after the last change, and its marker shows where the current preset lies.
 
 #include "support/VirtualDisplay.h"
-#include "MapTestSupport.h"
+#include "support/MapTestSupport.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 

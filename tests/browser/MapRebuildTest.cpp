@@ -2,7 +2,7 @@
 // progress window and the closing note, and the window closed once nothing of the build runs;
 // a cancelled build closes it too, and a map that goes while its build runs stops the build.
 
-#include "MapTestSupport.h"
+#include "support/MapTestSupport.h"
 #include "support/ScreenPointer.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"

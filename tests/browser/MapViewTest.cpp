@@ -2,7 +2,7 @@
 // nearest dots, the morph press between dots, and maps with no preset or only one.
 
 #include "support/VirtualDisplay.h"
-#include "MapTestSupport.h"
+#include "support/MapTestSupport.h"
 #include "support/Artefacts.h"
 
 #include <CPresetMapComponent.h>

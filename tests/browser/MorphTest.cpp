@@ -1,6 +1,6 @@
 #include "support/VirtualDisplay.h"
-#include "FixtureSoundMap.h"
-#include "MapTestSupport.h"
+#include "support/FixtureSoundMap.h"
+#include "support/MapTestSupport.h"
 
 #include <CMorpherUtil.h>
 #include <PresetMapEntry.h>

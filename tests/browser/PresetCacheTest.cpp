@@ -1,10 +1,10 @@
-#include "FixtureSoundMap.h"
+#include "support/FixtureSoundMap.h"
 
 #include <PresetCacheRecord.h>
 #include <PresetMapTable.h>
 
-#include "presets/NumericLocale.h"
 #include "presets/TestFolders.h"
+#include "support/NumericLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // a host's audio thread does: nothing that thread calls may reach a widget or an interface
 // of a window that is gone (the sanitizer build checks every access).
 
-#include "editor/support/EditorInstance.h"
+#include "support/EditorInstance.h"
 #include "EditorParameters.h"
 #include "support/X11HostWindow.h"
-#include "plugin/VstTestSupport.h"
+#include "support/VstTestSupport.h"
 
 #include "support/VirtualDisplay.h"
 

@@ -3,7 +3,7 @@
 // and from others, the idle tick and its store check, and the window's place on the screen.
 
 #include "AFrame.h"
-#include "editor/support/EditorInstance.h"
+#include "support/EditorInstance.h"
 #include "EditorParameters.h"
 #include "EditorPictures.h"
 #include "InstanceMarkers.h"

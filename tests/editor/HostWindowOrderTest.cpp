@@ -4,10 +4,10 @@
 // right after the editor opened is that opening's, and a window the host saw arrive there
 // once is never gone while the editor lives.
 
-#include "editor/support/EditorInstance.h"
+#include "support/EditorInstance.h"
 #include "support/X11HostWindow.h"
 #include "XErrorFilter.h"
-#include "plugin/VstTestSupport.h"
+#include "support/VstTestSupport.h"
 
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"

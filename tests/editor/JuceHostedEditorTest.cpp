@@ -11,8 +11,8 @@
 #include "support/PixelDifferences.h"
 #include "editor/support/ToolbarByHand.h"
 #include "support/Artefacts.h"
-#include "plugin/PlayablePatch.h"
-#include "plugin/SoundMeasures.h"
+#include "support/PlayablePatch.h"
+#include "support/SoundMeasures.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
 

@@ -7,7 +7,7 @@
 #include "editor/support/JuceHostedEditor.h"
 #include "support/Artefacts.h"
 #include "support/ReadOnlyFolder.h"
-#include "plugin/SoundMeasures.h"
+#include "support/SoundMeasures.h"
 
 #include <X11/keysym.h>
 

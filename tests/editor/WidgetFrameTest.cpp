@@ -5,7 +5,7 @@
 #include "AKnob.h"
 #include "ThreadDoor.h"
 #include "support/VirtualDisplay.h"
-#include "editor/support/WidgetTestSupport.h"
+#include "support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

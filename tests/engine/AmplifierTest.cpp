@@ -1,6 +1,6 @@
 #include "Amplifier.h"
-#include "EngineFixture.h"
 #include "ModuleHarness.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "EngineFixture.h"
 #include "Spectrum.h"
+#include "support/EngineFixture.h"
 
 #include <cmath>
 

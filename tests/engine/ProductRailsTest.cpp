@@ -1,5 +1,5 @@
-#include "EngineFixture.h"
 #include "TestSignal.h"
+#include "support/EngineFixture.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,5 @@
 #include "Checksum.h"
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 
 #include <cmath>
 #include <cstdint>

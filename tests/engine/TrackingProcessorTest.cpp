@@ -1,6 +1,6 @@
-#include "EngineFixture.h"
 #include "ModuleHarness.h"
 #include "TrackingProcessor.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

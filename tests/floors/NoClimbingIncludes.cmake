@@ -1,10 +1,10 @@
-# Fails naming every source file of the project (tests aside) with an include that starts
-# with "../".
+# Fails naming every source file of the project, tests and their helpers included, with an
+# include that starts with "../".
 set(offenders "")
 file(GLOB folders LIST_DIRECTORIES true "${ROOT}/*")
 foreach(folder IN LISTS folders)
   get_filename_component(name "${folder}" NAME)
-  if(NOT IS_DIRECTORY "${folder}" OR name MATCHES "^(build|tests|\\..*)$")
+  if(NOT IS_DIRECTORY "${folder}" OR name MATCHES "^(build|\\..*)$")
     continue()
   endif()
   file(GLOB_RECURSE sources "${folder}/*.h" "${folder}/*.cpp" "${folder}/*.in")

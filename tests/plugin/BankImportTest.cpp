@@ -1,9 +1,9 @@
 // Bank files through the instrument: imports that leave nothing behind when they fail,
 // exports that never leave a half-written file, and the automatic loading of banks.
 
-#include "PresetInstance.h"
-#include "presets/BankFileBytes.h"
-#include "presets/Watchdog.h"
+#include "support/BankFileBytes.h"
+#include "support/PresetInstance.h"
+#include "support/Watchdog.h"
 
 #include <BankFile.h>
 #include <BankFileCommands.h>

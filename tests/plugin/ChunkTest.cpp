@@ -1,8 +1,8 @@
 // The state chunk: what a host stores with its project and hands back, good or bad.
 
 #include "CableRoutes.h"
-#include "StateBytes.h"
-#include "VstTestSupport.h"
+#include "support/StateBytes.h"
+#include "support/VstTestSupport.h"
 
 #include <cmath>
 #include <random>

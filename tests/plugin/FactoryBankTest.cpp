@@ -1,8 +1,8 @@
 // The factory bank: its committed file is what its descriptions make, and every preset of it,
 // imported as a new user's store imports it, plays in tune, neither silent nor clipping.
 
-#include "PresetInstance.h"
-#include "SoundMeasures.h"
+#include "support/PresetInstance.h"
+#include "support/SoundMeasures.h"
 
 #include <FactoryBank.h>
 #include <ProductPaths.h>

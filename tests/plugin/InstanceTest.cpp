@@ -2,7 +2,7 @@
 // its answers to the host's queries and the vendor-specific requests.
 
 #include "SharedObjects.h"
-#include "VstTestSupport.h"
+#include "support/VstTestSupport.h"
 
 #include <cmath>
 

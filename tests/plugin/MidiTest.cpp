@@ -2,7 +2,7 @@
 // sustain, program and bank changes, the channel filter, and the host tempo.
 
 #include "SharedObjects.h"
-#include "VstTestSupport.h"
+#include "support/VstTestSupport.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 // sounds with its release; and all sound off ends everything within a block.
 
 #include "ProgramBlock.h"
-#include "SoundMeasures.h"
-#include "VstTestSupport.h"
-#include "engine/EngineFixture.h"
+#include "support/EngineFixture.h"
+#include "support/SoundMeasures.h"
+#include "support/VstTestSupport.h"
 
 #include <cmath>
 #include <cstdio>

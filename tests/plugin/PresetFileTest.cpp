@@ -1,7 +1,7 @@
 // Presets saved from the instrument into their parameter files and loaded back.
 
-#include "PresetInstance.h"
-#include "presets/NumericLocale.h"
+#include "support/NumericLocale.h"
+#include "support/PresetInstance.h"
 
 #include <CableRoutes.h>
 #include <Routing.h>

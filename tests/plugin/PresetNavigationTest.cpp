@@ -1,7 +1,7 @@
 // Choosing presets through the instrument: wrapping, finding the selection again after the
 // store changed, saving as new, deleting, preset ids and the selection a chunk restores.
 
-#include "PresetInstance.h"
+#include "support/PresetInstance.h"
 
 #include <PresetId.h>
 

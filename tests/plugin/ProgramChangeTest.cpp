@@ -2,11 +2,11 @@
 // bank or sub-bank select it loads the newly selected preset, and only the preset that is
 // both selected and playing is left as it is.
 
-#include "FactoryHome.h"
-#include "PresetInstance.h"
-#include "SoundMeasures.h"
-#include "presets/Watchdog.h"
+#include "support/FactoryHome.h"
+#include "support/PresetInstance.h"
 #include "support/RealtimeWatch.h"
+#include "support/SoundMeasures.h"
+#include "support/Watchdog.h"
 
 #include <PresetId.h>
 

@@ -1,8 +1,8 @@
 // The audio thread's calls allocate nothing and never wait for a lock. This program counts
 // every allocation and every blocking mutex lock made on a thread while it is watched.
 
-#include "VstTestSupport.h"
 #include "support/RealtimeWatch.h"
+#include "support/VstTestSupport.h"
 
 #include <mutex>
 

@@ -3,7 +3,7 @@
 // once and written at the last close.
 
 #include "SharedObjects.h"
-#include "VstTestSupport.h"
+#include "support/VstTestSupport.h"
 
 #include <PluginGuiGlobals.h>
 #include <PreferencesManager.h>

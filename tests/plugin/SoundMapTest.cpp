@@ -2,7 +2,7 @@
 // the parameters, the map's files, and the silence while a preset selected by id loads.
 
 #include "SharedObjects.h"
-#include "VstTestSupport.h"
+#include "support/VstTestSupport.h"
 
 #include <atomic>
 #include <thread>

@@ -1,7 +1,7 @@
 // The start-up preset: the first preset of the store, then preset 110 of sub-bank 7 of the
 // "All" bank, each index falling back to 0 where a list is shorter.
 
-#include "VstTestSupport.h"
+#include "support/VstTestSupport.h"
 
 namespace vornix::test {
 namespace {

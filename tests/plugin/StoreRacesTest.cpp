@@ -7,8 +7,8 @@
 // the same at every gap: every preset holds what it should, no folder is lost, and no
 // sub-bank ends with two presets of one name.
 
-#include "PresetInstance.h"
-#include "presets/StoreProcess.h"
+#include "support/PresetInstance.h"
+#include "support/StoreProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // An instance made for a host sees the user's preset store in the data folder.
 
-#include "VstTestSupport.h"
-#include "presets/StoreFixture.h"
+#include "support/StoreFixture.h"
+#include "support/VstTestSupport.h"
 
 #include <PresetId.h>
 #include <SharedObjects.h>

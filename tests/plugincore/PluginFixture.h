@@ -2,7 +2,7 @@
 
 #include "ParameterIndex.h"
 #include "ParameterModel.h"
-#include "engine/EngineFixture.h"
+#include "support/EngineFixture.h"
 
 #include <utility>
 #include <vector>

@@ -1,8 +1,8 @@
 // Bank files: the records written for a bank, a sub-bank or a preset of the store, and what
 // reading one accepts.
 
-#include "BankFileBytes.h"
-#include "StoreFixture.h"
+#include "support/BankFileBytes.h"
+#include "support/StoreFixture.h"
 
 #include <BankFile.h>
 #include <ChunkStream.h>

@@ -1,5 +1,5 @@
 #include "DiskSyncWatch.h"
-#include "StoreFixture.h"
+#include "support/StoreFixture.h"
 
 #include <CJuceFileIO.h>
 #include "OwnFiles.h"

@@ -1,5 +1,5 @@
-#include "StoreFixture.h"
-#include "StoreProcess.h"
+#include "support/StoreFixture.h"
+#include "support/StoreProcess.h"
 
 #include <InstanceMarkers.h>
 #include <PresetManager.h>

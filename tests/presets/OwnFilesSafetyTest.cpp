@@ -5,9 +5,9 @@
 // without a crash, a wait or a burst of memory, logs once what it could not read, changes
 // nothing outside the data folder and loses none of the store and none of the maps.
 
-#include "StoreFixture.h"
 #include "support/CapturingLogger.h"
 #include "support/DamagedFiles.h"
+#include "support/StoreFixture.h"
 
 #include <AutoloaderSupport.h>
 #include <ControlMapRepository.h>

@@ -1,8 +1,8 @@
 // Preset parameter files: the text a program is saved as, and how files are read back.
 
-#include "NumericLocale.h"
-#include "StoreFixture.h"
+#include "support/NumericLocale.h"
 #include "support/RealtimeWatch.h"
+#include "support/StoreFixture.h"
 
 #include <CJuceFileIO.h>
 #include <ParameterFile.h>

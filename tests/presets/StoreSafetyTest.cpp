@@ -3,9 +3,9 @@
 // odd names. Whatever it meets, a start of the product follows no link, waits for nothing
 // and loses no file.
 
-#include "StoreFixture.h"
-#include "Watchdog.h"
 #include "support/DamagedFiles.h"
+#include "support/StoreFixture.h"
+#include "support/Watchdog.h"
 
 #include <BankFile.h>
 #include <PresetBank.h>

@@ -1,5 +1,5 @@
-#include "StoreFixture.h"
 #include "support/RealtimeWatch.h"
+#include "support/StoreFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -69,8 +69,6 @@ private:
     std::optional<std::string> saved[3];
 };
 
-/** Runs f while the system refuses every byte of a file past the first bytes, as a full
-    disk does: the refusal holds for root too, which a read-only folder does not. */
 /** The temporary files in a folder (names ending ".tmp"): a writer that is done leaves none. */
 inline juce::StringArray temporaryFilesIn (const juce::File& folder)
 {
@@ -82,6 +80,8 @@ inline juce::StringArray temporaryFilesIn (const juce::File& folder)
     return names;
 }
 
+/** Runs f while the system refuses every byte of a file past the first bytes, as a full
+    disk does: the refusal holds for root too, which a read-only folder does not. */
 inline void withFileSizeLimit (rlim_t bytes, const std::function<void()>& f)
 {
     const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);

@@ -4,8 +4,8 @@
 // whose automatic-loading folder holds the factory bank, and each preset is chosen by bank
 // select, sub-bank select and one program change, as a player chooses it.
 
-#include "plugin/FactoryHome.h"
-#include "plugin/SoundMeasures.h"
+#include "support/FactoryHome.h"
+#include "support/SoundMeasures.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,9 +3,9 @@
 // a full disk kept out is imported at the next start, and two hosts starting at one moment
 // import a dropped bank once.
 
-#include "plugin/VstTestSupport.h"
-#include "presets/BankFileBytes.h"
+#include "support/BankFileBytes.h"
 #include "support/VirtualDisplay.h"
+#include "support/VstTestSupport.h"
 
 namespace vornix::test {
 namespace {

@@ -1,7 +1,7 @@
 // Vornix2.so as a host loads it: through its entry points, with nothing else exported.
 
 #include "ParameterNames.h"
-#include "plugin/VstTestSupport.h"
+#include "support/VstTestSupport.h"
 
 #include <elf.h>
 

@@ -7,9 +7,9 @@
 // The rounds of six hosts default to a few, which keeps the suite quick on two cores; set
 // VORNIX_SIX_HOSTS_ROUNDS to run more (40 is the full trial).
 
-#include "plugin/VstTestSupport.h"
 #include "support/ChildProcess.h"
 #include "support/VirtualDisplay.h"
+#include "support/VstTestSupport.h"
 
 #include <sys/stat.h>
 

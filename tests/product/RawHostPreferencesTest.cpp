@@ -1,7 +1,7 @@
 // The plug-in's own JUCE under a host that knows nothing of JUCE: its message loop runs the
 // preferences' timer while no editor is open.
 
-#include "plugin/VstTestSupport.h"
+#include "support/VstTestSupport.h"
 
 #include <chrono>
 #include <thread>

@@ -8,7 +8,7 @@
 #include "AModulationInput.h"
 #include "AOptionMenu.h"
 #include "CableTestSupport.h"
-#include "editor/support/EditorInstance.h"
+#include "support/EditorInstance.h"
 #include "VornakPanel.h"
 #include "support/VirtualDisplay.h"
 

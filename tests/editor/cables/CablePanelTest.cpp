@@ -8,7 +8,7 @@
 #include "ACableOutput.h"
 #include "AControlPopup.h"
 #include "CableTestSupport.h"
-#include "editor/support/EditorInstance.h"
+#include "support/EditorInstance.h"
 #include "EditorParameters.h"
 #include "support/PixelDifferences.h"
 #include "VornakPanel.h"

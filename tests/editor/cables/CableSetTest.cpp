@@ -6,7 +6,7 @@
 #include "ACablePanel.h"
 #include "CableSetView.h"
 #include "PatchCable.h"
-#include "editor/support/WidgetTestSupport.h"
+#include "support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "CableJacks.h"
 #include "EditorPictures.h"
 #include "editor/support/JackPlaces.h"
-#include "editor/support/WidgetTestSupport.h"
+#include "support/WidgetTestSupport.h"
 
 #include <juce_graphics/juce_graphics.h>
 

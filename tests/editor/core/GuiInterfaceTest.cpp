@@ -6,7 +6,7 @@
 #include "KeybNoteListener.h"
 #include "ThreadDoor.h"
 #include "VornakPresetModifListener.h"
-#include "editor/support/WidgetTestSupport.h"
+#include "support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

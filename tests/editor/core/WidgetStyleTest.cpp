@@ -3,7 +3,7 @@
 #include "BitmapCache.h"
 #include "EditorPictures.h"
 #include "StyleSupport.h"
-#include "editor/support/WidgetTestSupport.h"
+#include "support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "EditorParameters.h"
 #include "ThreadDoor.h"
 #include "VornakInterface.h"
-#include "editor/support/EditorInstance.h"
-#include "editor/support/WidgetTestSupport.h"
+#include "support/EditorInstance.h"
+#include "support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

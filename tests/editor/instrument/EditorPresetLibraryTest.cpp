@@ -5,7 +5,7 @@
 #include "VornakGuiInterface.h"
 #include "VornakInterface.h"
 #include "VornakPresetModifListener.h"
-#include "plugin/PresetInstance.h"
+#include "support/PresetInstance.h"
 
 #include <PresetTreeListener.h>
 

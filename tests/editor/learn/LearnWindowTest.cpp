@@ -14,8 +14,8 @@
 #include "editor/support/ToolbarTestSupport.h"
 #include "VornakPanel.h"
 #include "support/Artefacts.h"
-#include "plugin/PlayablePatch.h"
-#include "plugin/SoundMeasures.h"
+#include "support/PlayablePatch.h"
+#include "support/SoundMeasures.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "VykBigCurveEdit.h"
 #include "VykCurveEditWindow.h"
 #include "VykSmallCurveView.h"
-#include "editor/support/EditorInstance.h"
-#include "editor/support/WidgetTestSupport.h"
+#include "support/EditorInstance.h"
+#include "support/WidgetTestSupport.h"
 #include "support/Artefacts.h"
 
 #include <gtest/gtest.h>

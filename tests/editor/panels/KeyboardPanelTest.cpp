@@ -7,7 +7,7 @@
 #include "ThreadDoor.h"
 #include "VornakKeyboardComponent.h"
 #include "VornakKeyboardPanel.h"
-#include "editor/support/WidgetTestSupport.h"
+#include "support/WidgetTestSupport.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 

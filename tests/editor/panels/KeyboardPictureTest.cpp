@@ -3,8 +3,8 @@
 
 #include "EditorPictures.h"
 #include "VornakKeyboardComponent.h"
-#include "editor/support/WidgetTestSupport.h"
 #include "support/Artefacts.h"
+#include "support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "AModulationInput.h"
 #include "ASlider.h"
 #include "CableConnectionManager.h"
-#include "editor/support/EditorInstance.h"
+#include "support/EditorInstance.h"
 #include "EditorPictures.h"
 #include "ProgramBlock.h"
 #include "VornakKeyboardComponent.h"

@@ -14,8 +14,8 @@
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
-#include "plugin/PlayablePatch.h"
-#include "plugin/SoundMeasures.h"
+#include "support/PlayablePatch.h"
+#include "support/SoundMeasures.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "AModulationInput.h"
 #include "ASlider.h"
 #include "ASwitch.h"
-#include "editor/support/EditorInstance.h"
+#include "support/EditorInstance.h"
 #include "EditorParameters.h"
 #include "EditorPictures.h"
 #include "editor/support/JackPlaces.h"

@@ -1,6 +1,6 @@
 #include "ExpectedFrame.h"
 
-#include "EditorInstance.h"
+#include "support/EditorInstance.h"
 
 namespace vornix::test {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "support/ScreenPointer.h"
-#include "presets/StoreFixture.h"
+#include "support/StoreFixture.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
-#include "plugin/PlayablePatch.h"
+#include "support/PlayablePatch.h"
 #include "support/WaitUntil.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "CVornix.h"
-#include "EditorInstance.h"
 #include "ToolbarTextEdit.h"
 #include "VornakToolbar.h"
-#include "presets/StoreFixture.h"
+#include "support/EditorInstance.h"
 #include "support/MessagePump.h"
 #include "support/SettledWindow.h"
+#include "support/StoreFixture.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
 

@@ -11,7 +11,7 @@
 
 #include "support/ScreenPointer.h"
 #include "editor/support/ToolbarTestSupport.h"
-#include "presets/StoreProcess.h"
+#include "support/StoreProcess.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>

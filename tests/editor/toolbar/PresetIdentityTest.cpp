@@ -12,10 +12,10 @@
 #include "PresetMapBuilder.h"
 #include "support/ScreenPointer.h"
 #include "editor/support/ToolbarTestSupport.h"
-#include "browser/MapTestSupport.h"
-#include "presets/StoreProcess.h"
+#include "support/MapTestSupport.h"
+#include "support/StoreProcess.h"
 #include "support/Artefacts.h"
-#include "plugin/StateBytes.h"
+#include "support/StateBytes.h"
 
 #include <ParameterIndex.h>
 

@@ -9,7 +9,7 @@
 #include "AOptionMenu.h"
 #include "ASlider.h"
 #include "ASwitch.h"
-#include "editor/support/WidgetTestSupport.h"
+#include "support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "AKnob.h"
 #include "ASlider.h"
 #include "ASwitch.h"
-#include "editor/support/WidgetTestSupport.h"
+#include "support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

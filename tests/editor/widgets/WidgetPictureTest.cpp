@@ -13,7 +13,7 @@
 #include "EditorPictures.h"
 #include "FontFaces.h"
 #include "support/Artefacts.h"
-#include "editor/support/WidgetTestSupport.h"
+#include "support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "AControlPopup.h"
 #include "AHitZone.h"
-#include "editor/support/WidgetTestSupport.h"
+#include "support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

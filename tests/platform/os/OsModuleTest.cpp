@@ -1,4 +1,4 @@
-#include "aax/AaxTestSupport.h"
+#include "support/AaxTestSupport.h"
 
 #include "DynamicLibrary.h"
 #include "ModulePath.h"

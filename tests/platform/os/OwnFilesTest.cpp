@@ -6,7 +6,6 @@
 #include "support/DamagedFiles.h"
 
 #include "OwnFiles.h"
-#include "OwnXmlFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -171,22 +170,5 @@ TEST (OwnXml, WhatIsWrongWithARefusedTextIsNamedWithItsLine)
         EXPECT_EQ (c.fault, found.fault.kind);
         const auto& told = found.refusal.kind != Kind::plain ? found.refusal : found.fault;
         EXPECT_EQ (c.words, os::describeXmlFinding (told, 2, 2));
-    }
-}
-
-TEST (OwnXml, AParserSaysWhatIsWrongWithATextItRefuses)
-{
-    const std::pair<std::string, const char*> cases[] = {
-        { "<map>\n  <map name=\"map\">\n", "it ends early: the element <map> is never closed (line 2)" },
-        { "<map name=\"a\" id=\"1\"", "it ends early: inside the tag <map> (line 1)" },
-        { "", "it holds no XML element" },
-        { "just words", "it holds no XML element" },
-    };
-
-    for (const auto& [text, words] : cases)
-    {
-        juce::String why;
-        EXPECT_EQ (nullptr, os::parseOwnXml (text, why)) << text;
-        EXPECT_TRUE (why.startsWith (words)) << text << ": " << why;
     }
 }

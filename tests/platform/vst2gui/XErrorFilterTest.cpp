@@ -4,7 +4,7 @@
 // process's handler stays whatever the host makes it, whichever of its threads changes it
 // while the plug-in works on another.
 
-#include "editor/support/EditorInstance.h"
+#include "support/EditorInstance.h"
 #include "JuceConnection.h"
 #include "support/X11HostWindow.h"
 #include "XErrorFilter.h"

@@ -2,7 +2,7 @@
 // from their offsets, offscreen copies.
 
 #include "EditorPictures.h"
-#include "editor/support/EditorTestSupport.h"
+#include "support/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // containers.
 
 #include "EditorPictures.h"
-#include "editor/support/EditorTestSupport.h"
+#include "support/EditorTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

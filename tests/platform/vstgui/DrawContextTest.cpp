@@ -1,6 +1,6 @@
 // The drawing context: its clip can grow again, and its pixel rules.
 
-#include "editor/support/EditorTestSupport.h"
+#include "support/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Option menus open as JUCE pop-ups; the user's choice reaches the listener of the menu
 // that holds the entry, with the chosen sub-menu and entry.
 
-#include "editor/support/EditorTestSupport.h"
+#include "support/EditorTestSupport.h"
 #include "support/VirtualDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

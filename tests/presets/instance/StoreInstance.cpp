@@ -9,7 +9,7 @@
 //   count           the number of running processes
 //   quit            closes the store, answers "closed" and ends
 
-#include "../StoreDump.h"
+#include "support/StoreDump.h"
 
 #include <PresetManager.h>
 #include <ProductPaths.h>

@@ -3,7 +3,7 @@
 
 #include "DescriptorTable.h"
 #include "EditorPictures.h"
-#include "editor/support/EditorTestSupport.h"
+#include "support/EditorTestSupport.h"
 #include "Lamps.h"
 #include "PanelLayout.h"
 #include "ResourceTable.h"

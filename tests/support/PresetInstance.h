@@ -1,8 +1,8 @@
 #pragma once
 
 #include "PlayablePatch.h"
+#include "StoreFixture.h"
 #include "VstTestSupport.h"
-#include "presets/StoreFixture.h"
 
 #include <PresetManager.h>
 #include <SharedObjects.h>
