@@ -1,5 +1,6 @@
 // The widget frame: scrolling by wheel, drag and edge, the offscreen picture, option menus,
-// the popup's place, the idle step and the teardown before the window closes.
+// the popup's place, the idle step, the hover at a press and the teardown before the window
+// closes.
 
 #include "AControlPopup.h"
 #include "AKnob.h"
