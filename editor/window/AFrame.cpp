@@ -146,15 +146,21 @@ void AFrame::notifyWindowPosition (int x, int y)
         root->onWindowMoved (x, y - scroll);
 }
 
+void AFrame::hoverAt (const CPoint& where)
+{
+    if (where == hoverPoint)
+        return;
+    const CPoint at = toRoot (where);
+    root->onMouseMoved (at.h, at.v, 0);
+    hoverPoint = where;
+}
+
 bool AFrame::idleTree (int x, int y)
 {
     if (root == nullptr || resizing)
         return false;
-    if (CPoint (x, y) != hoverPoint && ! buttonDown)
-    {
-        root->onMouseMoved (x - size.left, y - size.top + scroll, 0);
-        hoverPoint = CPoint (x, y);
-    }
+    if (! buttonDown)
+        hoverAt (CPoint (x, y));
     root->idle();
     return ! root->isDrawn();
 }
@@ -205,6 +211,10 @@ CMouseEventResult AFrame::onMouseDown (CPoint& where, const long& buttons)
 {
     if (root == nullptr)
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    // The pointer may have come here and pressed between two idle steps: the widget that
+    // it rested on at the last one hears it leave first, else that widget's hover would run
+    // on through the press and open its value popup over the pressed one's.
+    hoverAt (where);
     const CPoint at = toRoot (where);
     downAccepted = root->onMouseDown (at.h, at.v, buttons);
     buttonDown = true;

@@ -114,6 +114,9 @@ public:
 private:
     /** A point of the toolkit frame in root coordinates. */
     CPoint toRoot (const CPoint& where) const noexcept;
+    /** The pointer is at where (toolkit frame coordinates), without a button: the tree
+        hears it move there, which moves the hover, unless it heard it there last. */
+    void hoverAt (const CPoint& where);
     /** The idle step; true when the tree has something left to draw. */
     bool idleTree (int x, int y);
 

@@ -209,6 +209,7 @@ public:
     void attachTo (void* parent, vstgui_detail::EmbeddingWindow* embedding)
     {
         hostWindow = (::Window) (juce::pointer_sized_uint) parent;
+        parentWindow = hostWindow;
         setVisible (false);
         ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
         const unsigned long holder = display != nullptr && embedding != nullptr ? embedding->prepare (getWidth(), getHeight()) : 0;
@@ -223,6 +224,7 @@ public:
         // change in its window before that (Ardour, seeing one, would move the window that
         // it saw arrive last).
         setTopLeftPosition (0, 0);
+        parentWindow = (::Window) holder;
         addToDesktop (0, (void*) (juce::pointer_sized_uint) holder);
         if (auto* peer = getPeer())
             destruction.emplace (display, (unsigned long) peer->getNativeHandle());
@@ -250,6 +252,55 @@ public:
             juce::X11Symbols::getInstance()->xDeleteContext (display, (XID) peer->getNativeHandle(), juce::windowHandleXContext);
         }
         removeFromDesktop();
+    }
+
+    /** Where the X server has the window on the screen now (in its pixels), once JUCE was
+        set right about it; nothing without a window, or while the pointer is on another screen.
+
+        JUCE learns where an embedded window lies on the screen only from that window's own
+        events (its configuration, the pointer entering it). Nothing tells it when the host's
+        window moves, or when the embedding window moves into the host's, and it would go on
+        turning screen points into the window's by the old place: the pointer's (the views'
+        hover, the wheel), the menus' and the tooltips'. JUCE also holds the pointer in screen
+        coordinates, and replays it as a move whenever a bound or a key changes: once the place
+        changed, the pointer that it holds is moved to where the pointer really lies in the
+        window, so that those replays land there and not on the view at the old offset. */
+    std::optional<juce::Point<int>> followScreenPosition()
+    {
+        auto* peer = getPeer();
+        auto* x11 = juce::XWindowSystem::getInstance();
+        ::Display* display = x11->getDisplay();
+        if (peer == nullptr || display == nullptr || parentWindow == 0)
+            return std::nullopt;
+
+        const auto own = (::Window) peer->getNativeHandle();
+        ::Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, inX = 0, inY = 0;
+        unsigned int buttons = 0;
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock xLock;
+            if (! juce::X11Symbols::getInstance()->xQueryPointer (display, own, &root, &child, &rootX, &rootY, &inX, &inY, &buttons))
+                return std::nullopt;
+        }
+        const juce::Point<int> place (rootX - inX, rootY - inY);
+        // JUCE keeps one parent's place for all of its embedded windows: another's events
+        // may have changed it since.
+        if (place == followed && x11->getPhysicalParentScreenPosition() == followedParent)
+            return place;
+
+        // JUCE's own answer to its window's configuration: it asks the server where the
+        // parent is now.
+        x11->getWindowBounds (own, parentWindow);
+        followed = place;
+        followedParent = x11->getPhysicalParentScreenPosition();
+
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        if (auto* under = source.getComponentUnderMouse(); under == this || isParentOf (under))
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                    juce::Point<float> ((float) inX, (float) inY) / (float) peer->getPlatformScaleFactor(),
+                                    source.getCurrentModifiers(), juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        return place;
     }
 
     /** Waits until the X server has done everything asked of it so far. */
@@ -293,6 +344,11 @@ private:
 
     CFrame& frame;
     ::Window hostWindow = 0;
+    /** The window that JUCE's window lies in: the embedding window, else the host's. */
+    ::Window parentWindow = 0;
+    /** Where the window was, and where JUCE had its parent, when JUCE was last set right. */
+    std::optional<juce::Point<int>> followed;
+    juce::Point<int> followedParent;
     /** Set while the window lies in a host's window. */
     std::optional<vstgui_detail::WindowDestructionWatch> destruction;
     CPoint lastMouse;
@@ -339,6 +395,7 @@ void CFrame::releaseDestroyedWindow()
 
 void CFrame::idle()
 {
+    window->followScreenPosition();
     std::vector<CView*> dirtyViews;
     collectDirtyViews (dirtyViews);
     for (CView* view : dirtyViews)
@@ -367,21 +424,7 @@ bool CFrame::getSize (CRect* rect) const
 
 bool CFrame::getPosition (CCoord& x, CCoord& y) const
 {
-    auto position = window->getScreenPosition();
-    // JUCE places an embedded window by its parent's position as last reported, which goes
-    // stale when the host's window moves: the X server knows where the window is now.
-    auto* x11 = juce::XWindowSystem::getInstance();
-    if (auto* peer = window->getPeer(); peer != nullptr && x11->getDisplay() != nullptr)
-    {
-        const juce::XWindowSystemUtilities::ScopedXLock xLock;
-        auto* symbols = juce::X11Symbols::getInstance();
-        ::Display* display = x11->getDisplay();
-        int rootX = 0, rootY = 0;
-        ::Window child = 0;
-        if (symbols->xTranslateCoordinates (display, (::Window) peer->getNativeHandle(), symbols->xDefaultRootWindow (display),
-                                            0, 0, &rootX, &rootY, &child))
-            position = { rootX, rootY };
-    }
+    const auto position = window->followScreenPosition().value_or (window->getScreenPosition());
     x = position.x;
     y = position.y;
     return true;
@@ -389,6 +432,7 @@ bool CFrame::getPosition (CCoord& x, CCoord& y) const
 
 void CFrame::getCurrentMouseLocation (CPoint& where) const
 {
+    window->followScreenPosition();
     const auto local = window->getLocalPoint (nullptr, juce::Desktop::getMousePosition());
     where = CPoint (local.x + size.left, local.y + size.top);
 }

@@ -30,7 +30,9 @@ public:
     CFrame (const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor);
     ~CFrame() override;
 
-    /** Redraws the views marked dirty; the editor calls it at the host's idle calls. */
+    /** Redraws the views marked dirty; the editor calls it at the host's idle calls. JUCE
+        is also told there where the window lies on the screen now: nothing else tells it
+        when the host's window moved (see getCurrentMouseLocation). */
     void idle();
 
     /** Waits until the X server has done everything that the frame's window asked of it so
@@ -46,10 +48,13 @@ public:
     /** Resizes the frame and its window. */
     bool setSize (CCoord width, CCoord height);
     bool getSize (CRect* rect) const;
-    /** The frame window's top-left corner on the screen: what moves when the user moves
-        the host's window (an embedded window never moves within its parent). */
+    /** The frame window's top-left corner on the screen, as the X server has it now: what
+        moves when the user moves the host's window (an embedded window never moves within
+        its parent). */
     bool getPosition (CCoord& x, CCoord& y) const;
-    /** Where the mouse is, in the frame's coordinates. */
+    /** Where the mouse is, in the frame's coordinates. Both ask the X server where the
+        window lies, and set JUCE right about it when the host's window moved: JUCE's mouse
+        moves then come where the pointer is, at once if the pointer lies in the window. */
     void getCurrentMouseLocation (CPoint& where) const;
     /** The mouse buttons and modifier keys held now, as CButton bits. */
     long getCurrentMouseButtons() const;

@@ -157,6 +157,48 @@ protected:
         window->drain();
     }
 
+    /** Opens the editor on its bottom page, which shows the keyboard module's knobs, and
+        waits until it shows. The window manager moves the host's window as the view grows
+        to the editor's size (so that it stays on the screen), and a window not drawn yet may
+        show white: the editor shows once the view, at its full size where the window is now,
+        holds the panel's many colours and middle C's white key, near its front (the bottom
+        page shows the keyboard 356 px down and the key 550 px across). */
+    void openOnTheBottomPage()
+    {
+        dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs").create();
+        dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs").replaceWithText ("page:1\n");
+        ASSERT_NO_FATAL_FAILURE (openEditor());
+
+        AAX_Point size;
+        ASSERT_EQ (gui->GetViewSize (&size), AAX_SUCCESS);
+        const juce::Rectangle<int> viewArea ((int) size.horz, (int) size.vert);
+        const auto shown = [&] {
+            const juce::Rectangle<int> geometry = window->getGeometry ((unsigned long) window->getHandle());
+            if (geometry.getWidth() != viewArea.getWidth() || geometry.getHeight() != viewArea.getHeight())
+                return false;
+            const juce::Image view = display.takeScreenshot (viewArea + window->getScreenPosition());
+            return holdsManyColours (view) && view.getPixelAt (550, 356 + 110).getBrightness() > 0.7f;
+        };
+        ASSERT_TRUE (runTimerUntil (shown)) << "the editor never showed";
+    }
+
+    /** The centre of the keyboard module's bend knob (parameter 114) on the screen, where the
+        host's window is now: at 48, 89 in the module that lies 823 px down the instrument
+        panel; the bottom page is scrolled 551 px under a toolbar of 27 px. The knob is 46 by
+        39 px. */
+    juce::Point<int> bendKnob() const
+    {
+        return window->getScreenPosition() + juce::Point<int> (48 + 23, 27 + 823 + 89 - 551 + 19);
+    }
+
+    /** Whether the screen shows the value popup of the knob at that place, below and to its
+        right. */
+    bool showsValueOfKnobAt (juce::Point<int> knob) const
+    {
+        const juce::Point<int> popup = knob + juce::Point<int> (100, 35);
+        return display.takeScreenshot().getPixelAt (popup.x, popup.y).getBrightness() > 0.7f;
+    }
+
     VirtualDisplay display;
     std::optional<AaxLibrary> library;
     std::optional<HostInstance> instance;
@@ -210,46 +252,21 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
     ScreenPointer pointer (display.getName());
     ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
 
-    // The editor opens on its bottom page, which shows the keyboard module's knobs.
-    dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs").create();
-    dataHome.getChildFile ("Quarvel/Vornix2/Vornix2.prefs").replaceWithText ("page:1\n");
-    ASSERT_NO_FATAL_FAILURE (openEditor());
+    ASSERT_NO_FATAL_FAILURE (openOnTheBottomPage());
 
-    // The editor takes the pointer once it shows. The window manager moves the host's window
-    // as the view grows to the editor's size (so that it stays on the screen), and a window
-    // not drawn yet may show white: the editor shows once the view, at its full size where
-    // the window is now, holds the panel's many colours and middle C's white key, near its
-    // front (the bottom page shows the keyboard 356 px down and the key 550 px across).
-    AAX_Point size;
-    ASSERT_EQ (gui->GetViewSize (&size), AAX_SUCCESS);
-    const juce::Rectangle<int> viewArea ((int) size.horz, (int) size.vert);
-    const auto shown = [&] {
-        const juce::Rectangle<int> geometry = window->getGeometry ((unsigned long) window->getHandle());
-        if (geometry.getWidth() != viewArea.getWidth() || geometry.getHeight() != viewArea.getHeight())
-            return false;
-        const juce::Image view = display.takeScreenshot (viewArea + window->getScreenPosition());
-        return holdsManyColours (view) && view.getPixelAt (550, 356 + 110).getBrightness() > 0.7f;
-    };
-    ASSERT_TRUE (runTimerUntil (shown)) << "the editor never showed";
-
-    // The bend knob (parameter 114) of the keyboard module, at 48, 89 in the module that
-    // lies 823 px down the instrument panel; the bottom page is scrolled 551 px under a
-    // toolbar of 27 px. The knob is 46 by 39 px. Its value, without the host's help, is the
-    // plug-in's own.
+    // Its value, without the host's help, is the plug-in's own.
     const double start = instance->ParameterValue ("114");
-    const juce::Point<int> knob = window->getScreenPosition() + juce::Point<int> (48 + 23, 27 + 823 + 89 - 551 + 19);
+    const juce::Point<int> knob = bendKnob();
     instance->Controller().TakeRequests();
 
     // The press comes with the pointer's arrival, and only once: a press the plug-in lost
     // leaves the knob where it was and fails the test. The plug-in has seen the pointer
-    // arrive once it shows the knob's value popup below and to the right of it (the press
-    // opens it, as the pointer's rest does), at one of the host's next timer calls however
-    // busy the machine is. Then the drag, in one move.
+    // arrive once it shows the knob's value popup (the press opens it, as the pointer's rest
+    // does), at one of the host's next timer calls however busy the machine is. Then the
+    // drag, in one move.
     pointer.moveTo (knob);
     pointer.press();
-    const juce::Point<int> popup = knob + juce::Point<int> (100, 35);
-    ASSERT_TRUE (runTimerUntil ([&] { return display.takeScreenshot().getPixelAt (popup.x, popup.y).getBrightness() > 0.7f; }))
-        << "the plug-in never showed the knob's value";
+    ASSERT_TRUE (runTimerUntil ([&] { return showsValueOfKnobAt (knob); })) << "the plug-in never showed the knob's value";
     // Dragged 32 px up and 40 or 41 px to the right: a knob that moves linearly rises by
     // 1/128 of its range for each pixel up, whatever the pixels across, so by a quarter. (A
     // circular knob would follow the pointer's angle around its centre.) The host hears the
@@ -273,8 +290,40 @@ TEST_F (PontevaEditor, TheEditorsKnobsMoveLinearlyAndTheirMovesReachTheHost)
 
     // The release ends the gesture: the knob's value goes from the screen.
     pointer.release();
-    EXPECT_TRUE (runTimerUntil ([&] { return display.takeScreenshot().getPixelAt (popup.x, popup.y).getBrightness() <= 0.7f; }))
-        << "the knob's value stays after the release";
+    EXPECT_TRUE (runTimerUntil ([&] { return ! showsValueOfKnobAt (knob); })) << "the knob's value stays after the release";
+    closeEditor();
+}
+
+TEST_F (PontevaEditor, TheKnobUnderThePointerShowsItsValueAfterTheHostsWindowMoved)
+{
+    ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
+    ASSERT_NO_FATAL_FAILURE (openOnTheBottomPage());
+
+    // The pointer rests on the bend knob until the plug-in shows its value, then on the
+    // keyboard module's frame above it, where nothing shows a value, until the value goes:
+    // the plug-in has seen the pointer in its window, where the pointer stays from now on.
+    const juce::Point<int> before = bendKnob();
+    pointer.moveTo (before);
+    ASSERT_TRUE (runTimerUntil ([&] { return showsValueOfKnobAt (before); })) << "the plug-in never showed the knob's value";
+    pointer.moveTo (before + juce::Point<int> (-20, -100));
+    ASSERT_TRUE (runTimerUntil ([&] { return ! showsValueOfKnobAt (before); })) << "the knob's value stays after the pointer left it";
+
+    // The window manager moves the host's window up and to the left, as a user's drag of its
+    // title bar does, and the pointer goes back to the knob before the plug-in's next timer
+    // call. The editor's window stayed under the pointer all along, so the X server told the
+    // plug-in nothing of the move.
+    const juce::Point<int> moved = window->getScreenPosition() + juce::Point<int> (-100, -80);
+    display.moveWindow ((unsigned long) window->getHandle(), moved.x, moved.y);
+    ASSERT_TRUE (waitUntil ([&] { return window->getScreenPosition() == moved; }, [&] { window->drain(); }))
+        << "the window manager never moved the window";
+    const juce::Point<int> knob = bendKnob();
+    pointer.moveTo (knob);
+
+    // The knob shows its value again, where a plug-in that placed the pointer by the window's
+    // old place takes it to lie 100 px left of the knob and 80 px above it.
+    EXPECT_TRUE (runTimerUntil ([&] { return showsValueOfKnobAt (knob); })) << "the plug-in takes another widget for the one under the pointer";
+    saveArtefact (display.takeScreenshot(), "ponteva-editor-moved.png");
     closeEditor();
 }
 

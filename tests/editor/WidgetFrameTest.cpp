@@ -1,5 +1,6 @@
 // The widget frame: scrolling by wheel, drag and edge, the offscreen picture, option menus,
-// the popup's place, the idle step and the teardown before the window closes.
+// the popup's place, the idle step, the hover at a press and the teardown before the window
+// closes.
 
 #include "AControlPopup.h"
 #include "AKnob.h"
@@ -169,6 +170,27 @@ TEST_F (FrameTest, WhileTheWindowResizesTheTreeRests)
     EXPECT_EQ (1, probe->moves);
     fixture.render();
     EXPECT_EQ (draws + 1, probe->draws);
+}
+
+TEST_F (FrameTest, APressBeforeTheIdleStepSawThePointerLeaveAKnobEndsThatKnobsRest)
+{
+    FakeClock clock;
+    clock.set (5000000);
+    AKnob* left = fixture.root->addKnob (0, 20, 300, 100);
+    AKnob* pressed = fixture.root->addKnob (0, 21, 500, 100);
+
+    // The pointer rests on one knob at an idle step, then goes to the other and presses it
+    // before the next step, which comes more than a second later with the button held (a
+    // host that idles the editor seldom, a busy machine). The pressed knob shows its value,
+    // and the one that the pointer left does not take its place.
+    frame.idleAt (310, 100 + kToolbar + 10);
+    fixture.press (510, 100 + kToolbar + 10);
+    ASSERT_EQ (&pressed->getValuePopup().getPopup(), fixture.root->getPopup());
+    clock.advance (WidgetValuePopup::kHoverDelayMs + 1);
+    frame.idleAt (510, 100 + kToolbar + 10);
+    EXPECT_FALSE (left->getValuePopup().isShown()) << "the knob that the pointer left shows its value over the pressed one's";
+    EXPECT_EQ (&pressed->getValuePopup().getPopup(), fixture.root->getPopup());
+    fixture.release (510, 100 + kToolbar + 10);
 }
 
 TEST_F (FrameTest, APressWithoutARootNeedsNoMoreEvents)
