@@ -1,6 +1,8 @@
 // Where a window put on the screen ends: where it was put, whatever place the window manager
 // first showed it at, unless the user moved it, and then where the user moved it. Once as a
-// sequence of looks at the window, once with a real window that openbox places itself.
+// sequence of looks at the window, once with a real window that openbox places itself, and
+// with the application's window, which follows its editor's size where the window is even
+// when the application has not heard yet that it was moved.
 
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
@@ -8,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 // Last, with JUCE's X11 declarations (for sending what JUCE asked of the server before its
@@ -15,6 +20,9 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "MainContainer.h"
+#include "MainWindow.h"
+#include "SettingsKeys.h"
 #include "WindowPlacement.h"
 
 #include <X11/Xutil.h>
@@ -172,6 +180,150 @@ TEST (WindowPlacement, BringsBackAWindowThatTheWindowManagerPlacedItselfAndLeave
     }
 
     XCloseDisplay (x);
+}
+
+/**
+    The places the window manager gives a top-level window's frame from now on, as the X
+    server tells them: a window that jumps, however briefly, is told there.
+*/
+class FrameMoves
+{
+public:
+    FrameMoves (const std::string& displayName, unsigned long window) : display (XOpenDisplay (displayName.c_str()))
+    {
+        Window root = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (display == nullptr || XQueryTree (display, (Window) window, &root, &frame, &children, &count) == 0)
+            return;
+
+        if (children != nullptr)
+            XFree (children);
+
+        XSelectInput (display, frame, StructureNotifyMask);
+        XSync (display, False);
+    }
+
+    ~FrameMoves()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    /** True when the window's frame is watched. */
+    bool isWatching() const { return display != nullptr && frame != None && frame != DefaultRootWindow (display); }
+
+    /** Every place the frame was given, up to what the X server shows now. */
+    std::vector<juce::Point<int>> read()
+    {
+        XSync (display, False);
+
+        while (XPending (display) > 0)
+        {
+            XEvent event {};
+            XNextEvent (display, &event);
+
+            if (event.type == ConfigureNotify && event.xconfigure.window == frame)
+                places.emplace_back (event.xconfigure.x, event.xconfigure.y);
+        }
+
+        return places;
+    }
+
+private:
+    Display* display;
+    Window frame = None;
+    std::vector<juce::Point<int>> places;
+
+    JUCE_DECLARE_NON_COPYABLE (FrameMoves)
+};
+
+/** The application's window (without the application: its editor alone, 400 x 300) put at a
+    stored position, on a display of the test's own. */
+class MainWindowPlacement : public ::testing::Test
+{
+protected:
+    static constexpr juce::Point<int> stored { 100, 80 };
+    /** The window is the editor with the toolbar's place above. */
+    static constexpr int toolbarHeight = standalone::MainContainer::toolbarHeight;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        x = XOpenDisplay (display.getName().c_str());
+        ASSERT_NE (nullptr, x);
+        juceInitialiser.emplace();
+        editor.setSize (400, 300);
+        window = std::make_unique<standalone::MainWindow> (nullptr, "Placed", juce::Colours::white);
+        window->setEditor (&editor);
+
+        juce::TemporaryFile file;
+        juce::PropertiesFile settings (file.getFile(), {});
+        settings.setValue (settingsKeys::windowX, stored.x);
+        settings.setValue (settingsKeys::windowY, stored.y);
+        window->restoreWindowPosition (settings);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+
+        if (x != nullptr)
+            XCloseDisplay (x);
+    }
+
+    unsigned long windowId() const { return (unsigned long) window->getPeer()->getNativeHandle(); }
+
+    /** Runs JUCE's messages until the X server and JUCE both have the window at those bounds;
+        the message names both when they never do. */
+    ::testing::AssertionResult pumpUntilBoth (juce::Rectangle<int> bounds)
+    {
+        const auto there = [&] {
+            const auto shown = display.getWindow (windowId());
+            return shown && shown->bounds == bounds && window->getScreenBounds() == bounds;
+        };
+
+        if (pumpMessagesUntil (there, (int) std::chrono::milliseconds (patientWait).count()))
+            return ::testing::AssertionSuccess();
+
+        const auto shown = display.getWindow (windowId());
+        return ::testing::AssertionFailure() << (shown ? shown->bounds.toString() : juce::String ("nothing")) << " on the screen, "
+                                             << window->getScreenBounds().toString() << " in JUCE, not " << bounds.toString();
+    }
+
+    VirtualDisplay display;
+    Display* x = nullptr;
+    std::optional<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
+    juce::Component editor;
+    std::unique_ptr<standalone::MainWindow> window;
+};
+
+TEST_F (MainWindowPlacement, FollowsTheEditorsSizeWhereTheUserMovedItBeforeTheApplicationHeardOfTheMove)
+{
+    window->setVisible (true);
+    ASSERT_TRUE (pumpUntilBoth ({ stored.x, stored.y, 400, 300 + toolbarHeight }));
+
+    // The user drags the window; the application, busy, has not heard of it yet when the
+    // plug-in resizes its editor.
+    constexpr juce::Point<int> moved { 300, 200 };
+    display.moveWindow (windowId(), moved.x, moved.y);
+    ASSERT_TRUE (waitUntil ([&] {
+        const auto shown = display.getWindow (windowId());
+        return shown && shown->bounds.getPosition() == moved;
+    }, [] {})) << "the window manager did not move the window";
+
+    FrameMoves frameMoves (display.getName(), windowId());
+    ASSERT_TRUE (frameMoves.isWatching());
+    editor.setSize (400, 400);
+    ASSERT_TRUE (pumpUntilBoth ({ moved.x, moved.y, 400, 400 + toolbarHeight }));
+
+    // Not even for a moment back where the application last heard it was.
+    const auto places = frameMoves.read();
+    ASSERT_FALSE (places.empty());
+
+    for (const auto& place : places)
+        EXPECT_EQ (places.back().toString(), place.toString()) << "the window jumped";
 }
 
 } // namespace
