@@ -153,8 +153,8 @@ void MainWindow::childBoundsChanged (juce::Component* child)
     if (child == nullptr || child != container.get())
         return;
 
-    // Where the window is, not where JUCE last heard it was: the top-left corner stays put.
-    const auto position = isShowing() ? placement.getShownPosition() : getPosition();
+    // Where the window belongs, not where JUCE last heard it was: the top-left corner stays put.
+    const auto position = isShowing() ? placement.getTargetPosition() : getPosition();
     setBounds (getContentComponentBorder().addedTo (child->getLocalBounds()).withPosition (position));
 }
 

@@ -73,10 +73,10 @@ public:
     MainContainer* getContainer() const noexcept { return container.get(); }
 
 private:
-    /** Takes the content's size where the X server shows the window, in one step.
-        ResizableWindow's own step would keep the place JUCE last heard of, which lags behind
-        while the window manager places the window or the user moves it: the window would
-        jump back there. */
+    /** Takes the content's size, in one step, where the window belongs: where it was put
+        while it is on its way there, else where the X server shows it. ResizableWindow's own
+        step would keep the place JUCE last heard of, which lags behind while the window
+        manager places the window or the user moves it: the window would jump back there. */
     void childBoundsChanged (juce::Component* child) override;
     /** The application's key mappings answer in the component (and, unless it uses a key
         itself, in its children). */
