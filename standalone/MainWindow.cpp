@@ -48,10 +48,7 @@ MainWindow::~MainWindow()
         stopListeningForCommands();
 
     if (container != nullptr)
-    {
-        container->removeComponentListener (this);
         clearContentComponent();
-    }
 }
 
 void MainWindow::setEditor (juce::Component* editor)
@@ -73,7 +70,6 @@ void MainWindow::setEditor (juce::Component* editor)
     container = std::make_unique<MainContainer>();
     container->setup (editor, application);
     setContentNonOwned (container.get(), true);
-    container->addComponentListener (this);
 
     // The plug-in's editor lies in a window of its own (see MainContainer), outside this
     // window's components: its keys reach the commands there.
@@ -152,14 +148,14 @@ void MainWindow::closeButtonPressed()
         juce::JUCEApplication::quit();
 }
 
-void MainWindow::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
+void MainWindow::childBoundsChanged (juce::Component* child)
 {
-    if (resizeGuard || &component != container.get() || ! wasResized)
+    if (child == nullptr || child != container.get())
         return;
 
-    // Where the window is, not where JUCE last heard it was: the top-left corner stays put.
-    const juce::ScopedValueSetter<bool> guard (resizeGuard, true);
-    setBounds (container->getLocalBounds().withPosition (isShowing() ? placement.getShownPosition() : getPosition()));
+    // Where the window belongs, not where JUCE last heard it was: the top-left corner stays put.
+    const auto position = isShowing() ? placement.getTargetPosition() : getPosition();
+    setBounds (getContentComponentBorder().addedTo (child->getLocalBounds()).withPosition (position));
 }
 
 void MainWindow::showAudioSettings()
@@ -210,7 +206,6 @@ void MainWindow::prepareForShutdown()
             application->removeListener (meter);
     }
 
-    container->removeComponentListener (this);
     clearContentComponent();
     container.reset();
 

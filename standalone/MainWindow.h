@@ -21,8 +21,7 @@ class TempDialogWindow;
 
     Message thread only.
 */
-class MainWindow : public juce::DocumentWindow,
-                   private juce::ComponentListener
+class MainWindow : public juce::DocumentWindow
 {
 public:
     /** Stored coordinates of this value mean "no position": the window centres itself. */
@@ -74,7 +73,11 @@ public:
     MainContainer* getContainer() const noexcept { return container.get(); }
 
 private:
-    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+    /** Takes the content's size, in one step, where the window belongs: where it was put
+        while it is on its way there, else where the X server shows it. ResizableWindow's own
+        step would keep the place JUCE last heard of, which lags behind while the window
+        manager places the window or the user moves it: the window would jump back there. */
+    void childBoundsChanged (juce::Component* child) override;
     /** The application's key mappings answer in the component (and, unless it uses a key
         itself, in its children). */
     void listenForCommands (juce::Component& component);
@@ -87,7 +90,6 @@ private:
     juce::Array<juce::Component::SafePointer<juce::Component>> commandListeners;
     WindowPlacement placement { *this };
     bool centrePending = false;
-    bool resizeGuard = false;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindow)
 };

@@ -37,10 +37,17 @@ WindowLanding::Verdict WindowLanding::lookAt (juce::Point<int> shown, juce::Poin
     if (! landed && ! managersOffset)
         managersOffset = offset;
 
-    if (offset == frameOffset || (! landed && offset == *managersOffset))
-        return Verdict::putAgain;
+    return isUsersPlace (shown, frameOffset) ? Verdict::done : Verdict::putAgain;
+}
 
-    return Verdict::done;   // the user moved the window
+bool WindowLanding::isUsersPlace (juce::Point<int> shown, juce::Point<int> frameOffset) const
+{
+    const auto offset = shown - placement;
+
+    if (offset == juce::Point<int>() || offset == frameOffset)
+        return false;
+
+    return landed || (managersOffset && offset != *managersOffset);
 }
 
 /**
@@ -92,6 +99,23 @@ juce::Point<int> WindowPlacement::getShownPosition() const
         return window.getScreenPosition();
 
     return juce::Point<int> (x, y) / peer->getPlatformScaleFactor();
+}
+
+juce::Point<int> WindowPlacement::getTargetPosition() const
+{
+    const auto shown = getShownPosition();
+    auto* peer = window.getPeer();
+
+    if (! isWatching() || peer == nullptr)
+        return shown;
+
+    // Not framed and shown yet: nobody but the window manager has moved it.
+    const auto frame = peer->getFrameSizeIfPresent();
+
+    if (! frame || ! isViewable())
+        return landing.getPlacement();
+
+    return landing.isUsersPlace (shown, { frame->getLeft(), frame->getTop() }) ? shown : landing.getPlacement();
 }
 
 /**

@@ -57,6 +57,11 @@ public:
         content lies from its frame's top-left corner. */
     Verdict lookAt (juce::Point<int> shown, juce::Point<int> frameOffset);
 
+    /** True when the window, shown there (as lookAt takes it), stands where the user moved
+        it, as far as the looks so far tell: before the first look, wherever it shows, the
+        window manager put it there. */
+    bool isUsersPlace (juce::Point<int> shown, juce::Point<int> frameOffset) const;
+
 private:
     juce::Point<int> placement;
     /** Where, from the placement, the window manager first showed the window. */
@@ -92,6 +97,11 @@ public:
         idea of it, made from the notifications it heard, may lag behind while the window
         manager frames and places the window. */
     juce::Point<int> getShownPosition() const;
+
+    /** Where the window's content belongs now: while the window is watched and stands where
+        only the window manager moved it, where it was put (it is on its way back there),
+        else where the X server shows it (where the user may have moved it). */
+    juce::Point<int> getTargetPosition() const;
 
 private:
     void timerCallback() override;

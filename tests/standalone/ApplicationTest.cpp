@@ -518,20 +518,26 @@ TEST_F (ApplicationTest, TheWindowIsTheEditorWithTheToolbarAboveAndFollowsItsSiz
     ASSERT_NE (nullptr, editor);
 
     // Once the window manager has framed it, centred.
-    const auto window = shownWindow ("Vornix2", juce::Rectangle<int> (VirtualDisplay::width / 2 - 460, VirtualDisplay::height / 2 - 212, 920, 424));
+    const juce::Rectangle<int> centred (VirtualDisplay::width / 2 - 460, VirtualDisplay::height / 2 - 212, 920, 424);
+    const auto window = shownWindow ("Vornix2", centred);
     ASSERT_TRUE (window.has_value());
-    EXPECT_EQ (juce::Rectangle<int> (920, 424), window->bounds.withZeroOrigin());
+    EXPECT_EQ (centred.toString(), window->bounds.toString());
     EXPECT_EQ (juce::Rectangle<int> (0, 24, 920, 400), editor->getBoundsInParent());
     EXPECT_EQ (juce::Rectangle<int> (0, 0, 920, 24), run.toolbar()->getBoundsInParent());
 
     for (const int height : { 500, 300 })   // within the screen: the window manager keeps windows on it
     {
+        // Its top-left corner stays put, every time the screen is looked at, until it has the
+        // editor's height.
         editor->setSize (920, height);
+        juce::StringArray elsewhere;
         ASSERT_TRUE (pumpUntil ([&] {
             const auto now = display.getWindow (window->id);
+            if (now && now->bounds.getPosition() != centred.getPosition())
+                elsewhere.add (now->bounds.getPosition().toString());
             return now && now->bounds.getHeight() == height + 24;
         }));
-        EXPECT_EQ (window->bounds.getPosition(), display.getWindow (window->id)->bounds.getPosition());
+        EXPECT_TRUE (elsewhere.isEmpty()) << "the window stood at " << elsewhere.joinIntoString ("; ");
         EXPECT_EQ (juce::Rectangle<int> (920, height + 24), run->getMainWindow()->getLocalBounds());
     }
 

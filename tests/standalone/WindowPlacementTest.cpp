@@ -1,6 +1,8 @@
 // Where a window put on the screen ends: where it was put, whatever place the window manager
 // first showed it at, unless the user moved it, and then where the user moved it. Once as a
-// sequence of looks at the window, once with a real window that openbox places itself.
+// sequence of looks at the window, once with a real window that openbox places itself, and
+// with the application's window, which follows its editor's size where the window belongs
+// even when the window manager or the application lags behind.
 
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
@@ -8,13 +10,25 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 // Last, with JUCE's X11 declarations (for sending what JUCE asked of the server before its
 // messages run): Xlib's macros would clash with the headers above.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "MainContainer.h"
+#include "MainWindow.h"
+#include "SettingsKeys.h"
 #include "WindowPlacement.h"
 
 #include <X11/Xutil.h>
@@ -90,6 +104,39 @@ TEST (WindowLanding, TakesTheWindowManagersFirstPlacementForItsOwnAndAnyOtherFor
     }
 }
 
+TEST (WindowLanding, TellsTheUsersPlaceFromTheWindowManagersByTheLooksSoFar)
+{
+    // What the application's window takes for the user's place when it resizes while landing.
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::Point<int>> looks;
+        juce::Point<int> shown;
+        bool users;
+    };
+
+    const Case cases[] = {
+        { "before the first look, wherever it shows", {}, usersPlace, false },
+        { "where the window manager first showed it", { managersPlace }, managersPlace, false },
+        { "off by the frame", { managersPlace }, placement + frame, false },
+        { "elsewhere", { managersPlace }, usersPlace, true },
+        { "where it was put, once landed", { managersPlace, placement }, placement, false },
+        { "off by the frame, once landed", { managersPlace, placement }, placement + frame, false },
+        { "where the window manager first showed it, once landed", { managersPlace, placement }, managersPlace, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        WindowLanding landing (placement);
+
+        for (const auto& look : c.looks)
+            landing.lookAt (look, frame);
+
+        EXPECT_EQ (c.users, landing.isUsersPlace (c.shown, frame));
+    }
+}
+
 TEST (WindowLanding, StopsLookingOnceTheWindowStoodWhereItWasPutOrWasNeverShown)
 {
     {
@@ -127,6 +174,24 @@ bool isViewable (Display* display, juce::Component& window)
            && attributes.map_state == IsViewable;
 }
 
+/** The size hints without a position, as JUCE leaves them for a moment whenever it sets them:
+    openbox, reading them as it shows the window, places the window itself. */
+void hintNoPosition (Display* display, juce::Component& window)
+{
+    XSizeHints hints {};
+    hints.flags = PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = window.getWidth();
+    hints.min_height = hints.max_height = window.getHeight();
+    XSetWMNormalHints (display, (Window) window.getPeer()->getNativeHandle(), &hints);
+    XSync (display, False);
+}
+
+/** Sends what JUCE asked of the X server, before its messages run. */
+void flushJuce()
+{
+    XFlush (juce::XWindowSystem::getInstance()->getDisplay());
+}
+
 TEST (WindowPlacement, BringsBackAWindowThatTheWindowManagerPlacedItselfAndLeavesItWhereTheUserMovesIt)
 {
     VirtualDisplay display;
@@ -145,17 +210,11 @@ TEST (WindowPlacement, BringsBackAWindowThatTheWindowManagerPlacedItselfAndLeave
         placed.place (placement);
         const auto id = (unsigned long) window.getPeer()->getNativeHandle();
 
-        // The size hints without a position, as JUCE leaves them for a moment whenever it sets
-        // them: openbox, reading them as it shows the window, places the window itself. Shown
-        // by openbox before JUCE's messages run, so that the first look sees it there.
-        XSizeHints hints {};
-        hints.flags = PMinSize | PMaxSize;
-        hints.min_width = hints.max_width = 400;
-        hints.min_height = hints.max_height = 300;
-        XSetWMNormalHints (x, (Window) id, &hints);
-        XSync (x, False);
+        // Shown by openbox at a place of its own before JUCE's messages run, so that the
+        // first look sees it there.
+        hintNoPosition (x, window);
         window.setVisible (true);
-        XFlush (juce::XWindowSystem::getInstance()->getDisplay());
+        flushJuce();
         ASSERT_TRUE (waitUntil ([&] { return display.isFramed (id) && isViewable (x, window); }, [] {}))
             << "openbox never showed the window";
         ASSERT_NE (placement, shownPosition (x, window)) << "openbox showed the window where it was put: nothing is brought back";
@@ -172,6 +231,232 @@ TEST (WindowPlacement, BringsBackAWindowThatTheWindowManagerPlacedItselfAndLeave
     }
 
     XCloseDisplay (x);
+}
+
+/**
+    The places the window manager gives a top-level window's frame from now on, as the X
+    server tells them: a window that jumps, however briefly, is told there.
+*/
+class FrameMoves
+{
+public:
+    FrameMoves (const std::string& displayName, unsigned long window) : display (XOpenDisplay (displayName.c_str()))
+    {
+        Window root = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (display == nullptr || XQueryTree (display, (Window) window, &root, &frame, &children, &count) == 0)
+            return;
+
+        if (children != nullptr)
+            XFree (children);
+
+        XSelectInput (display, frame, StructureNotifyMask);
+        Window frameRoot = None;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        XGetGeometry (display, frame, &frameRoot, &start.x, &start.y, &width, &height, &border, &depth);
+    }
+
+    ~FrameMoves()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    /** True when the window's frame is watched. */
+    bool isWatching() const { return display != nullptr && frame != None && frame != DefaultRootWindow (display); }
+
+    /** Where the frame stood when watching began. */
+    juce::Point<int> getStart() const { return start; }
+
+    /** Every place the frame was given, up to what the X server shows now. */
+    std::vector<juce::Point<int>> read()
+    {
+        XSync (display, False);
+
+        while (XPending (display) > 0)
+        {
+            XEvent event {};
+            XNextEvent (display, &event);
+
+            if (event.type == ConfigureNotify && event.xconfigure.window == frame)
+                places.emplace_back (event.xconfigure.x, event.xconfigure.y);
+        }
+
+        return places;
+    }
+
+private:
+    Display* display;
+    Window frame = None;
+    juce::Point<int> start;
+    std::vector<juce::Point<int>> places;
+
+    JUCE_DECLARE_NON_COPYABLE (FrameMoves)
+};
+
+/**
+    The display's window manager (the openbox the test started) stopped while the object
+    lives: what a window asks of it waits, as on a machine too busy to run it.
+*/
+class StoppedWindowManager
+{
+public:
+    StoppedWindowManager()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator ("/proc"))
+        {
+            // "pid (name) state parent ..."
+            std::ifstream stat (entry.path() / "stat");
+            std::string line;
+            char state = 0;
+            int parent = 0;
+
+            if (std::getline (stat, line) && line.find ("(openbox)") != std::string::npos
+                && std::sscanf (line.c_str() + line.rfind (')') + 1, " %c %d", &state, &parent) == 2 && parent == (int) getpid())
+                pid = std::stoi (entry.path().filename().string());
+        }
+
+        if (pid > 0)
+            ::kill (pid, SIGSTOP);
+    }
+
+    ~StoppedWindowManager()
+    {
+        if (pid > 0)
+            ::kill (pid, SIGCONT);
+    }
+
+    bool isStopped() const { return pid > 0; }
+
+private:
+    int pid = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (StoppedWindowManager)
+};
+
+/** The application's window (without the application: its editor alone, 400 x 300) put at a
+    stored position, on a display of the test's own. */
+class MainWindowPlacement : public ::testing::Test
+{
+protected:
+    static constexpr juce::Point<int> stored { 100, 80 };
+    /** The window is the editor with the toolbar's place above. */
+    static constexpr int toolbarHeight = standalone::MainContainer::toolbarHeight;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        x = XOpenDisplay (display.getName().c_str());
+        ASSERT_NE (nullptr, x);
+        juceInitialiser.emplace();
+        editor.setSize (400, 300);
+        window = std::make_unique<standalone::MainWindow> (nullptr, "Placed", juce::Colours::white);
+        window->setEditor (&editor);
+
+        juce::TemporaryFile file;
+        juce::PropertiesFile settings (file.getFile(), {});
+        settings.setValue (settingsKeys::windowX, stored.x);
+        settings.setValue (settingsKeys::windowY, stored.y);
+        window->restoreWindowPosition (settings);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+
+        if (x != nullptr)
+            XCloseDisplay (x);
+    }
+
+    unsigned long windowId() const { return (unsigned long) window->getPeer()->getNativeHandle(); }
+
+    /** Runs JUCE's messages until the X server and JUCE both have the window at those bounds;
+        the message names both when they never do. */
+    ::testing::AssertionResult pumpUntilBoth (juce::Rectangle<int> bounds)
+    {
+        const auto there = [&] {
+            const auto shown = display.getWindow (windowId());
+            return shown && shown->bounds == bounds && window->getScreenBounds() == bounds;
+        };
+
+        if (pumpMessagesUntil (there, (int) std::chrono::milliseconds (patientWait).count()))
+            return ::testing::AssertionSuccess();
+
+        const auto shown = display.getWindow (windowId());
+        return ::testing::AssertionFailure() << (shown ? shown->bounds.toString() : juce::String ("nothing")) << " on the screen, "
+                                             << window->getScreenBounds().toString() << " in JUCE, not " << bounds.toString();
+    }
+
+    VirtualDisplay display;
+    Display* x = nullptr;
+    std::optional<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
+    juce::Component editor;
+    std::unique_ptr<standalone::MainWindow> window;
+};
+
+TEST_F (MainWindowPlacement, FollowsTheEditorsSizeWhereTheUserMovedItBeforeTheApplicationHeardOfTheMove)
+{
+    window->setVisible (true);
+    ASSERT_TRUE (pumpUntilBoth ({ stored.x, stored.y, 400, 300 + toolbarHeight }));
+
+    // The user drags the window; the application, busy, has not heard of it yet when the
+    // plug-in resizes its editor.
+    constexpr juce::Point<int> moved { 300, 200 };
+    display.moveWindow (windowId(), moved.x, moved.y);
+    ASSERT_TRUE (waitUntil ([&] {
+        const auto shown = display.getWindow (windowId());
+        return shown && shown->bounds.getPosition() == moved;
+    }, [] {})) << "the window manager did not move the window";
+
+    FrameMoves frameMoves (display.getName(), windowId());
+    ASSERT_TRUE (frameMoves.isWatching());
+    editor.setSize (400, 400);
+    ASSERT_TRUE (pumpUntilBoth ({ moved.x, moved.y, 400, 400 + toolbarHeight }));
+
+    // Not even for a moment back where the application last heard it was.
+    const auto places = frameMoves.read();
+    ASSERT_FALSE (places.empty());
+
+    for (const auto& place : places)
+        EXPECT_EQ (places.back().toString(), place.toString()) << "the window jumped";
+}
+
+TEST_F (MainWindowPlacement, FollowsTheEditorsSizeWhereItWasPutWhileOnItsWayBackFromTheWindowManagersPlace)
+{
+    hintNoPosition (x, *window);
+    window->setVisible (true);
+    flushJuce();
+    ASSERT_TRUE (waitUntil ([&] { return display.isFramed (windowId()) && display.getWindow (windowId()).has_value(); }, [] {}))
+        << "openbox never showed the window";
+    const auto managersPlace = display.getWindow (windowId())->bounds.getPosition();
+    ASSERT_NE (stored, managersPlace) << "openbox showed the window where it was put: it is not on its way back";
+
+    FrameMoves frameMoves (display.getName(), windowId());
+    ASSERT_TRUE (frameMoves.isWatching());
+
+    {
+        // The window is put back; the window manager, busy, has not moved it yet when the
+        // plug-in resizes its editor.
+        StoppedWindowManager stopped;
+        ASSERT_TRUE (stopped.isStopped());
+        bool heardWhereShown = false;
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            heardWhereShown = heardWhereShown || window->getScreenPosition() == managersPlace;
+            return heardWhereShown && window->getScreenPosition() == stored;
+        }, (int) std::chrono::milliseconds (patientWait).count())) << "the window was not put back";
+
+        editor.setSize (400, 400);
+        flushJuce();
+    }
+
+    ASSERT_TRUE (pumpUntilBoth ({ stored.x, stored.y, 400, 400 + toolbarHeight }));
+
+    // Once on its way back, never again where the window manager had shown it (JUCE may still
+    // move it by the frame it did not know yet: that is put right too).
+    for (const auto& place : frameMoves.read())
+        EXPECT_NE (frameMoves.getStart().toString(), place.toString()) << "the window went back to where the window manager had shown it";
 }
 
 } // namespace
