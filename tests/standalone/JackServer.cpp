@@ -3,6 +3,8 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include "support/WaitUntil.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -30,6 +32,20 @@ void activate (jack_client_t* client, JackProcessCallback process, void* arg)
 {
     jack_set_process_callback (client, process, arg);
     jack_activate (client);
+}
+
+/** Connects the ports (full names) and waits until JACK's cycles carry the connection.
+    jack_connect returns once the server took it into its next graph, which the cycles take up
+    from the first one to start with the last graph finished: while a client is late, the
+    cycles go on with the old graph (for up to half a second on a server that is not
+    real-time), and what is sent meanwhile reaches nothing. */
+bool connectPorts (jack_client_t* client, const char* source, const char* destination)
+{
+    if (jack_connect (client, source, destination) != 0)
+        return false;
+    jack_port_t* port = jack_port_by_name (client, source);
+    return port != nullptr
+        && vornix::test::waitUntil ([&] { return jack_port_connected_to (port, destination) > 0; }, [] {});
 }
 
 void closeClient (jack_client_t* client)
@@ -106,8 +122,8 @@ std::vector<std::string> JackRecorder::connectionsOf (const std::string& port) c
 
 bool JackRecorder::connect (const std::string& left, const std::string& right)
 {
-    return client != nullptr && jack_connect (client, left.c_str(), jack_port_name (inputs[0])) == 0
-        && jack_connect (client, right.c_str(), jack_port_name (inputs[1])) == 0;
+    return client != nullptr && connectPorts (client, left.c_str(), jack_port_name (inputs[0]))
+        && connectPorts (client, right.c_str(), jack_port_name (inputs[1]));
 }
 
 std::vector<float> JackRecorder::recorded (int channel) const
@@ -202,7 +218,7 @@ bool JackMidiKeyboard::hasPort (const std::string& port) const
 
 bool JackMidiKeyboard::connect (const std::string& input)
 {
-    return client != nullptr && jack_connect (client, jack_port_name (output), input.c_str()) == 0;
+    return client != nullptr && connectPorts (client, jack_port_name (output), input.c_str());
 }
 
 bool JackMidiKeyboard::send (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)

@@ -84,7 +84,8 @@ public:
     /** The ports (full names, "client:port") connected to the port now. */
     std::vector<std::string> connectionsOf (const std::string& port) const;
 
-    /** Connects the two output ports (full names) to the recorder's inputs. */
+    /** Connects the two output ports (full names) to the recorder's inputs, returning once
+        JACK's cycles carry the connections. */
     bool connect (const std::string& left, const std::string& right);
 
     double getSampleRate() const noexcept { return sampleRate; }
@@ -150,7 +151,8 @@ public:
     /** Whether a port of that full name exists now. */
     bool hasPort (const std::string& port) const;
 
-    /** Connects the keyboard's output to the input port (full name). */
+    /** Connects the keyboard's output to the input port (full name), returning once JACK's
+        cycles carry the connection: what is sent from then on reaches the port. */
     bool connect (const std::string& input);
 
     /** Queues a three-byte message for the start of the next cycle; false when the queue
