@@ -8,7 +8,9 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace standalone::test {
@@ -62,8 +64,8 @@ JackServer::JackServer (int sampleRate, int periodFrames, const juce::File& logF
     : name ("vornix-test-" + std::to_string (::getpid()) + "-" + juce::Uuid().toString().substring (0, 8).toStdString())
 {
     server = std::make_unique<vornix::test::ChildProcess> (
-        std::vector<std::string> { "jackd", "--no-realtime", "--name", name, "-d", "dummy", "-r", std::to_string (sampleRate),
-                                   "-p", std::to_string (periodFrames), "-C", "2", "-P", "2" },
+        std::vector<std::string> { "jackd", "--no-realtime", "--name", name, "-d", "dummy",
+                                   "-r", std::to_string (sampleRate), "-p", std::to_string (periodFrames), "-C", "2", "-P", "2" },
         std::vector<std::string> {}, logFile);
 
     for (int attempt = 0; attempt < 200 && ! ready && server->isRunning(); ++attempt)
@@ -202,6 +204,7 @@ JackMidiKeyboard::JackMidiKeyboard (const JackServer& server, const std::string&
     if (client == nullptr)
         return;
 
+    sampleRate = jack_get_sample_rate (client);
     output = jack_port_register (client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     activate (client, process, this);
 }
@@ -258,10 +261,13 @@ int JackMidiKeyboard::process (unsigned int frames, void* arg)
                                             (jack_midi_data_t) message };
         jack_midi_event_write (buffer, std::min ((jack_nframes_t) (message >> 32), (jack_nframes_t) frames - 1), bytes, 3);
     }
-    if (next != keyboard.sent.load (std::memory_order_relaxed))
+    const bool sending = next != keyboard.sent.load (std::memory_order_relaxed);
+    if (sending)
         keyboard.lastSendingCycle.store (jack_last_frame_time (keyboard.client), std::memory_order_relaxed);
     keyboard.sent.store (next, std::memory_order_release);
     keyboard.cycles.fetch_add (1, std::memory_order_release);
+    if (sending && keyboard.holding.load (std::memory_order_acquire))
+        std::this_thread::sleep_for (std::chrono::duration<double> (3.0 * frames / keyboard.sampleRate));
     return 0;
 }
 

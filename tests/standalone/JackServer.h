@@ -163,6 +163,10 @@ public:
         order given, offsets rising, within a period); false when the queue has no room. */
     bool sendTogether (const std::vector<TimedMidiMessage>& messages);
 
+    /** While true, each cycle that sends runs on for two periods past its end, as a sender
+        held up by a busy machine does. */
+    void holdSendingCycles (bool hold) { holding.store (hold, std::memory_order_release); }
+
     /** How many cycles the keyboard has run. */
     std::uint32_t getCycles() const noexcept { return cycles.load (std::memory_order_acquire); }
 
@@ -182,6 +186,8 @@ private:
     /** Each: the offset in the upper 32 bits, the bytes in the lower 24. */
     std::atomic<std::uint64_t> messages[capacity] {};
     std::atomic<std::uint32_t> written { 0 }, sent { 0 }, cycles { 0 }, lastSendingCycle { 0 };
+    std::atomic<bool> holding { false };
+    double sampleRate = 0.0;
 };
 
 } // namespace standalone::test
