@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 
@@ -27,6 +29,20 @@ jack_client_t* openClient (const std::string& server, const std::string& clientN
     jack_status_t status {};
     return jack_client_open (clientName.c_str(), (jack_options_t) (JackNoStartServer | JackServerName), &status,
                              server.c_str());
+}
+
+/** Whether the test's processes may run threads in real time, as a JACK server in real-time
+    mode runs its own cycles and every client's. */
+bool realTimeAllowed()
+{
+    bool allowed = false;
+    std::thread probe ([&allowed] {
+        sched_param parameters {};
+        parameters.sched_priority = sched_get_priority_min (SCHED_FIFO);
+        allowed = pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters) == 0;
+    });
+    probe.join();
+    return allowed;
 }
 
 /** Starts the client's cycles through the process callback given. */
@@ -64,7 +80,7 @@ JackServer::JackServer (int sampleRate, int periodFrames, const juce::File& logF
     : name ("vornix-test-" + std::to_string (::getpid()) + "-" + juce::Uuid().toString().substring (0, 8).toStdString())
 {
     server = std::make_unique<vornix::test::ChildProcess> (
-        std::vector<std::string> { "jackd", "--no-realtime", "--name", name, "-d", "dummy",
+        std::vector<std::string> { "jackd", realTimeAllowed() ? "--realtime" : "--no-realtime", "--name", name, "-d", "dummy",
                                    "-r", std::to_string (sampleRate), "-p", std::to_string (periodFrames), "-C", "2", "-P", "2" },
         std::vector<std::string> {}, logFile);
 

@@ -20,6 +20,9 @@ namespace standalone::test {
     A JACK server of the test's own on JACK's dummy backend (no sound card needed), with a
     name of its own so that it never meets another test's server or the user's. A program
     reaches it with JACK_DEFAULT_SERVER set to that name (see getEnvironment).
+
+    It runs in real time, as JACK does on a user's machine, wherever the machine lets it: its
+    clients' cycles then run ahead of whatever else keeps the machine busy.
 */
 class JackServer
 {
