@@ -76,6 +76,7 @@ bool JackMidiInput::open()
         return false;
 
     port = library->portRegister (client, portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    lastCycle.reset();
 
     if (port == nullptr || library->setProcessCallback (client, process, this) != 0 || library->activate (client) != 0)
     {
@@ -122,6 +123,12 @@ int JackMidiInput::process (std::uint32_t frames, void* arg)
 
     // Each message is stamped where it lies on JACK's timeline, which the audio thread reads too.
     const jack_nframes_t cycleStart = jack.lastFrameTime (input.client);
+    // Counted before anything is queued, so that whoever sees what the port took sees the count.
+    const bool inStep = ! input.lastCycle || cycleStart - *input.lastCycle == frames;
+    input.lastCycle = cycleStart;
+    if (! inStep)
+        input.lateCycles.fetch_add (1, std::memory_order_acq_rel);
+
     const std::uint32_t count = jack.midiEventCount (buffer);
 
     for (std::uint32_t i = 0; i < count; ++i)
@@ -143,6 +150,10 @@ int JackMidiInput::process (std::uint32_t frames, void* arg)
         event.frame = cycleStart + received.time;
     }
 
+    // JACK starts a cycle (moves its frame time on) before it runs any client in it: the
+    // sender's next cycle cannot have cleared what was read while the frame time stood still.
+    if (inStep && jack.lastFrameTime (input.client) != cycleStart)
+        input.lateCycles.fetch_add (1, std::memory_order_acq_rel);
     return 0;
 }
 

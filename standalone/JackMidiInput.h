@@ -63,6 +63,16 @@ public:
     juce::String getPortName() const;
 
     /**
+        How many times so far JACK ran the port out of step: in a cycle whose frame time was
+        not one period on from the port's last (the port ran late, or missed cycles), or moved
+        on while the port read its MIDI. JACK hands the port the very buffer the sender writes
+        in a cycle, which the sender's next cycle clears: what was sent then may be lost, or
+        taken a period late. In step, the port takes all that was sent, at its own frame.
+        Any thread.
+    */
+    std::uint32_t getLateCycles() const noexcept { return lateCycles.load (std::memory_order_acquire); }
+
+    /**
         Adds to a block's MIDI the messages that reached the port in the JACK cycle before the
         one now running, each at its offset in that cycle; messages of the running cycle wait
         for the next block, and any older (after a cycle the audio device missed) come at the
@@ -97,6 +107,9 @@ private:
         clears it and waits until no reader holds it before closing the client. */
     std::atomic<jack_client_t*> cycleClock { nullptr };
     std::atomic<int> clockReaders { 0 };
+    /** The frame time of the last cycle the port ran (JACK's thread alone). */
+    std::optional<std::uint32_t> lastCycle;
+    std::atomic<std::uint32_t> lateCycles { 0 };
     juce::AbstractFifo queue { queueSize };
     std::array<Event, queueSize> events;
 

@@ -876,10 +876,9 @@ TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortT
     JackMidiKeyboard keyboard (server, "keyboard");
     ASSERT_TRUE (keyboard.isOpen());
     const std::string port = "Vornix2:midi_in";
-    const auto portShown = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeout;
-    while (! keyboard.hasPort (port) && juce::Time::getMillisecondCounter() < portShown)
-        juce::Thread::sleep (20);
-    ASSERT_TRUE (keyboard.connect (port)) << "no JACK MIDI port " << port << "\n" << log();
+    // The port shows before its client runs, and JACK connects only the ports of running clients.
+    ASSERT_TRUE (waitUntil ([&] { return keyboard.connect (port); }, [] {}, std::chrono::milliseconds (startTimeout)))
+        << "no JACK MIDI port " << port << "\n" << log();
     const size_t struck = recorder.recorded (0).size();
     ASSERT_TRUE (keyboard.send (0x90, a3, 100));
     const auto fromTheKeyboard = heardFrom (struck);

@@ -1,7 +1,8 @@
 // The device manager playing on JACK's audio device, as the application opens it, with a
 // sequencer plugged into its JACK MIDI port: while the audio thread is held up for longer than
 // JUCE's MIDI collector keeps messages (32 buffers), every note the port receives still
-// reaches the instrument, in order, in the first buffer after.
+// reaches the instrument, in order, in the first buffer after. (A note JACK let the sequencer's
+// next cycle clear before the port ran never reached it: the port counts such cycles.)
 
 #include "AudioFilterStreamingDeviceManager.h"
 #include "JackServer.h"
@@ -37,6 +38,7 @@ public:
         int block = 0;
         int position = 0;
         int key = 0;
+        int velocity = 0;
     };
 
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
@@ -49,7 +51,7 @@ public:
             const auto count = noteOnCount.load (std::memory_order_relaxed);
             if (message.isNoteOn() && count < noteOns.size())
             {
-                noteOns[count] = { block, metadata.samplePosition, message.getNoteNumber() };
+                noteOns[count] = { block, metadata.samplePosition, message.getNoteNumber(), message.getVelocity() };
                 noteOnCount.store (count + 1, std::memory_order_release);
             }
         }
@@ -99,7 +101,7 @@ TEST_F (JackDeviceManager, NotesReceivedWhileTheAudioThreadIsHeldUpReachTheInstr
     juce::XmlElement setup ("DEVICESETUP");
     setup.setAttribute ("deviceType", AudioFilterStreamingDeviceManager::jackTypeName);
     setup.setAttribute ("audioOutputDeviceName", "system");
-    ASSERT_EQ (juce::String(), manager.initialise (0, 2, &setup, false));
+    ASSERT_EQ (juce::String(), manager.initialise (0, 2, &setup, false)) << root.getChildFile ("jackd.log").loadFileAsString();
     ASSERT_EQ (juce::String (AudioFilterStreamingDeviceManager::jackTypeName), manager.getCurrentAudioDeviceType());
     manager.followAudioDeviceType();
     ASSERT_TRUE (manager.isJackMidiPortOpen());
@@ -114,34 +116,59 @@ TEST_F (JackDeviceManager, NotesReceivedWhileTheAudioThreadIsHeldUpReachTheInstr
     ASSERT_TRUE (vornix::test::waitUntil ([&] { return instrument.getBlocks() > 10; }, [] {}));
 
     // Held up for some sixty cycles (the instrument busy, the thread starved), while the
-    // sequencer plays a note every four cycles from the tenth on.
-    instrument.hold (true);
-    ASSERT_TRUE (vornix::test::waitUntil ([&] { return instrument.isHeld(); }, [] {}));
-    const int heldBlock = instrument.getBlocks();
-    ASSERT_NO_FATAL_FAILURE (waitCycles (10));
-    std::vector<int> keys;
-    for (int key = 60; key < 72; ++key)
+    // sequencer plays a note every four cycles from the tenth on. A round in which JACK ran the
+    // port late (what was sent in that cycle may never have reached it) is played again, with
+    // a velocity of its own.
+    constexpr int attempts = 10;
+    int rounds = 0;
+    bool inStep = false;
+    while (! inStep && rounds < attempts)
     {
-        const auto sent = sequencer.getSent();
-        ASSERT_TRUE (sequencer.send (0x90, (std::uint8_t) key, 100));
-        ASSERT_TRUE (vornix::test::waitUntil ([&] { return sequencer.getSent() > sent; }, [] {}));
-        keys.push_back (key);
+        ++rounds;
+        const int velocity = 100 + rounds;
+        const auto ofRound = [&] {
+            std::vector<HeldInstrument::NoteOn> noteOns;
+            for (const auto& noteOn : instrument.getNoteOns())
+                if (noteOn.velocity == velocity)
+                    noteOns.push_back (noteOn);
+            return noteOns;
+        };
+        instrument.hold (true);
+        ASSERT_TRUE (vornix::test::waitUntil ([&] { return instrument.isHeld(); }, [] {}));
+        const int heldBlock = instrument.getBlocks();
+        ASSERT_NO_FATAL_FAILURE (waitCycles (10));
+        const auto lateCycles = manager.getJackMidiLateCycles();
+        std::vector<int> keys;
+        for (int key = 60; key < 72; ++key)
+        {
+            const auto sent = sequencer.getSent();
+            ASSERT_TRUE (sequencer.send (0x90, (std::uint8_t) key, (std::uint8_t) velocity));
+            ASSERT_TRUE (vornix::test::waitUntil ([&] { return sequencer.getSent() > sent; }, [] {}));
+            keys.push_back (key);
+            ASSERT_NO_FATAL_FAILURE (waitCycles (4));
+        }
         ASSERT_NO_FATAL_FAILURE (waitCycles (4));
-    }
-    ASSERT_NO_FATAL_FAILURE (waitCycles (4));
-    ASSERT_TRUE (instrument.isHeld());
-    instrument.hold (false);
+        ASSERT_TRUE (instrument.isHeld());
+        instrument.hold (false);
 
-    ASSERT_TRUE (vornix::test::waitUntil ([&] { return instrument.getNoteOns().size() >= keys.size(); }, [] {}))
-        << instrument.getNoteOns().size() << " of " << keys.size() << " notes reached the instrument";
-    const auto noteOns = instrument.getNoteOns();
-    ASSERT_EQ (keys.size(), noteOns.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-    {
-        SCOPED_TRACE ("note " + std::to_string (i));
-        EXPECT_EQ (keys[i], noteOns[i].key);
-        EXPECT_EQ (heldBlock + 1, noteOns[i].block) << "not in the buffer after the held one";
-        EXPECT_EQ (0, noteOns[i].position) << "later than they came, they come first";
+        // The port counts a late cycle when it runs again, before it queues anything more.
+        const auto portRanLate = [&] { return manager.getJackMidiLateCycles() != lateCycles; };
+        ASSERT_TRUE (vornix::test::waitUntil ([&] { return ofRound().size() >= keys.size() || portRanLate(); }, [] {}))
+            << ofRound().size() << " of " << keys.size() << " notes reached the instrument";
+        inStep = ! portRanLate();
+        if (! inStep)
+            continue;
+
+        const auto noteOns = ofRound();
+        ASSERT_EQ (keys.size(), noteOns.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+        {
+            SCOPED_TRACE ("note " + std::to_string (i));
+            EXPECT_EQ (keys[i], noteOns[i].key);
+            EXPECT_EQ (heldBlock + 1, noteOns[i].block) << "not in the buffer after the held one";
+            EXPECT_EQ (0, noteOns[i].position) << "later than they came, they come first";
+        }
     }
+    EXPECT_TRUE (inStep) << "JACK ran the port late in each of " << rounds << " rounds";
     manager.closeAudioDevice();
 }

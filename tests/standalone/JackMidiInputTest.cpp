@@ -1,7 +1,8 @@
 // The application's own MIDI port in JACK, played by a keyboard plugged into JACK and taken
 // by another JACK client of the same server, as JUCE's JACK audio device takes it: every
 // message of a cycle comes, in the order played, in the block of the next cycle at the frame
-// where it lay in its own; a block the audio device missed delays messages, never drops them.
+// where it lay in its own; a block the audio device missed delays messages, never drops them;
+// a cycle JACK ran the port late in, when what was sent may be lost, is counted.
 
 #include "JackMidiInput.h"
 #include "JackServer.h"
@@ -334,4 +335,18 @@ TEST_F (JackMidiInputTest, MessagesAnAudioDeviceMissedComeAtTheStartOfItsNextBlo
     ASSERT_NO_FATAL_FAILURE (expectSameMessages (played, closed));
     for (const auto& message : closed)
         EXPECT_EQ (0, message.position);
+}
+
+TEST_F (JackMidiInputTest, CountsTheCycleOfASenderHeldUpPastItsEndAsLate)
+{
+    // The port runs after the sender in each cycle, so JACK runs it only once the held-up
+    // sender's cycle is over and the next has begun: what was sent may be lost (the sender's
+    // next cycle clears it) or taken a period late, and the port says so.
+    constexpr std::uint32_t period = 256;
+    ASSERT_NO_FATAL_FAILURE (start (period));
+    const auto late = input->getLateCycles();
+    keyboard->holdSendingCycles (true);
+    ASSERT_TRUE (keyboard->sendTogether (playedIn (period)));
+    EXPECT_TRUE (vornix::test::waitUntil ([&] { return input->getLateCycles() > late; }, [] {}))
+        << "a cycle JACK ran the port late in is not counted";
 }

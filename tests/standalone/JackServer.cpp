@@ -3,10 +3,16 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include "support/WaitUntil.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
 #include <unistd.h>
 
 namespace standalone::test {
@@ -25,11 +31,39 @@ jack_client_t* openClient (const std::string& server, const std::string& clientN
                              server.c_str());
 }
 
+/** Whether the test's processes may run threads in real time, as a JACK server in real-time
+    mode runs its own cycles and every client's. */
+bool realTimeAllowed()
+{
+    bool allowed = false;
+    std::thread probe ([&allowed] {
+        sched_param parameters {};
+        parameters.sched_priority = sched_get_priority_min (SCHED_FIFO);
+        allowed = pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters) == 0;
+    });
+    probe.join();
+    return allowed;
+}
+
 /** Starts the client's cycles through the process callback given. */
 void activate (jack_client_t* client, JackProcessCallback process, void* arg)
 {
     jack_set_process_callback (client, process, arg);
     jack_activate (client);
+}
+
+/** Connects the ports (full names) and waits until JACK's cycles carry the connection.
+    jack_connect returns once the server took it into its next graph, which the cycles take up
+    from the first one to start with the last graph finished: while a client is late, the
+    cycles go on with the old graph (for up to half a second on a server that is not
+    real-time), and what is sent meanwhile reaches nothing. */
+bool connectPorts (jack_client_t* client, const char* source, const char* destination)
+{
+    if (jack_connect (client, source, destination) != 0)
+        return false;
+    jack_port_t* port = jack_port_by_name (client, source);
+    return port != nullptr
+        && vornix::test::waitUntil ([&] { return jack_port_connected_to (port, destination) > 0; }, [] {});
 }
 
 void closeClient (jack_client_t* client)
@@ -46,8 +80,8 @@ JackServer::JackServer (int sampleRate, int periodFrames, const juce::File& logF
     : name ("vornix-test-" + std::to_string (::getpid()) + "-" + juce::Uuid().toString().substring (0, 8).toStdString())
 {
     server = std::make_unique<vornix::test::ChildProcess> (
-        std::vector<std::string> { "jackd", "--no-realtime", "--name", name, "-d", "dummy", "-r", std::to_string (sampleRate),
-                                   "-p", std::to_string (periodFrames), "-C", "2", "-P", "2" },
+        std::vector<std::string> { "jackd", realTimeAllowed() ? "--realtime" : "--no-realtime", "--name", name, "-d", "dummy",
+                                   "-r", std::to_string (sampleRate), "-p", std::to_string (periodFrames), "-C", "2", "-P", "2" },
         std::vector<std::string> {}, logFile);
 
     for (int attempt = 0; attempt < 200 && ! ready && server->isRunning(); ++attempt)
@@ -106,8 +140,8 @@ std::vector<std::string> JackRecorder::connectionsOf (const std::string& port) c
 
 bool JackRecorder::connect (const std::string& left, const std::string& right)
 {
-    return client != nullptr && jack_connect (client, left.c_str(), jack_port_name (inputs[0])) == 0
-        && jack_connect (client, right.c_str(), jack_port_name (inputs[1])) == 0;
+    return client != nullptr && connectPorts (client, left.c_str(), jack_port_name (inputs[0]))
+        && connectPorts (client, right.c_str(), jack_port_name (inputs[1]));
 }
 
 std::vector<float> JackRecorder::recorded (int channel) const
@@ -186,6 +220,7 @@ JackMidiKeyboard::JackMidiKeyboard (const JackServer& server, const std::string&
     if (client == nullptr)
         return;
 
+    sampleRate = jack_get_sample_rate (client);
     output = jack_port_register (client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     activate (client, process, this);
 }
@@ -202,7 +237,7 @@ bool JackMidiKeyboard::hasPort (const std::string& port) const
 
 bool JackMidiKeyboard::connect (const std::string& input)
 {
-    return client != nullptr && jack_connect (client, jack_port_name (output), input.c_str()) == 0;
+    return client != nullptr && connectPorts (client, jack_port_name (output), input.c_str());
 }
 
 bool JackMidiKeyboard::send (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
@@ -242,10 +277,13 @@ int JackMidiKeyboard::process (unsigned int frames, void* arg)
                                             (jack_midi_data_t) message };
         jack_midi_event_write (buffer, std::min ((jack_nframes_t) (message >> 32), (jack_nframes_t) frames - 1), bytes, 3);
     }
-    if (next != keyboard.sent.load (std::memory_order_relaxed))
+    const bool sending = next != keyboard.sent.load (std::memory_order_relaxed);
+    if (sending)
         keyboard.lastSendingCycle.store (jack_last_frame_time (keyboard.client), std::memory_order_relaxed);
     keyboard.sent.store (next, std::memory_order_release);
     keyboard.cycles.fetch_add (1, std::memory_order_release);
+    if (sending && keyboard.holding.load (std::memory_order_acquire))
+        std::this_thread::sleep_for (std::chrono::duration<double> (3.0 * frames / keyboard.sampleRate));
     return 0;
 }
 

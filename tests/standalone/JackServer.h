@@ -20,6 +20,9 @@ namespace standalone::test {
     A JACK server of the test's own on JACK's dummy backend (no sound card needed), with a
     name of its own so that it never meets another test's server or the user's. A program
     reaches it with JACK_DEFAULT_SERVER set to that name (see getEnvironment).
+
+    It runs in real time, as JACK does on a user's machine, wherever the machine lets it: its
+    clients' cycles then run ahead of whatever else keeps the machine busy.
 */
 class JackServer
 {
@@ -84,7 +87,8 @@ public:
     /** The ports (full names, "client:port") connected to the port now. */
     std::vector<std::string> connectionsOf (const std::string& port) const;
 
-    /** Connects the two output ports (full names) to the recorder's inputs. */
+    /** Connects the two output ports (full names) to the recorder's inputs, returning once
+        JACK's cycles carry the connections. */
     bool connect (const std::string& left, const std::string& right);
 
     double getSampleRate() const noexcept { return sampleRate; }
@@ -150,7 +154,8 @@ public:
     /** Whether a port of that full name exists now. */
     bool hasPort (const std::string& port) const;
 
-    /** Connects the keyboard's output to the input port (full name). */
+    /** Connects the keyboard's output to the input port (full name), returning once JACK's
+        cycles carry the connection: what is sent from then on reaches the port. */
     bool connect (const std::string& input);
 
     /** Queues a three-byte message for the start of the next cycle; false when the queue
@@ -160,6 +165,10 @@ public:
     /** Queues messages to go out together, in the next cycle, each at its offset (in the
         order given, offsets rising, within a period); false when the queue has no room. */
     bool sendTogether (const std::vector<TimedMidiMessage>& messages);
+
+    /** While true, each cycle that sends runs on for two periods past its end, as a sender
+        held up by a busy machine does. */
+    void holdSendingCycles (bool hold) { holding.store (hold, std::memory_order_release); }
 
     /** How many cycles the keyboard has run. */
     std::uint32_t getCycles() const noexcept { return cycles.load (std::memory_order_acquire); }
@@ -180,6 +189,8 @@ private:
     /** Each: the offset in the upper 32 bits, the bytes in the lower 24. */
     std::atomic<std::uint64_t> messages[capacity] {};
     std::atomic<std::uint32_t> written { 0 }, sent { 0 }, cycles { 0 }, lastSendingCycle { 0 };
+    std::atomic<bool> holding { false };
+    double sampleRate = 0.0;
 };
 
 } // namespace standalone::test
