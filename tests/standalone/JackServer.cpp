@@ -31,14 +31,14 @@ jack_client_t* openClient (const std::string& server, const std::string& clientN
                              server.c_str());
 }
 
-/** Whether the test's processes may run threads in real time, as a JACK server in real-time
-    mode runs its own cycles and every client's. */
+/** Whether the test's processes may run threads in real time at the priority a JACK server
+    in real-time mode gives its own cycles (10, its clients' below). */
 bool realTimeAllowed()
 {
     bool allowed = false;
     std::thread probe ([&allowed] {
         sched_param parameters {};
-        parameters.sched_priority = sched_get_priority_min (SCHED_FIFO);
+        parameters.sched_priority = 10;
         allowed = pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters) == 0;
     });
     probe.join();
@@ -79,9 +79,13 @@ void closeClient (jack_client_t* client)
 JackServer::JackServer (int sampleRate, int periodFrames, const juce::File& logFile)
     : name ("vornix-test-" + std::to_string (::getpid()) + "-" + juce::Uuid().toString().substring (0, 8).toStdString())
 {
+    // Its clients' timeout is the one a server that is not real-time takes (half a second): a
+    // real-time server would scale it with the period and, when a client starts or goes, wait
+    // for its own next cycle for as little as four periods, which a busy machine can hold up.
     server = std::make_unique<vornix::test::ChildProcess> (
-        std::vector<std::string> { "jackd", realTimeAllowed() ? "--realtime" : "--no-realtime", "--name", name, "-d", "dummy",
-                                   "-r", std::to_string (sampleRate), "-p", std::to_string (periodFrames), "-C", "2", "-P", "2" },
+        std::vector<std::string> { "jackd", realTimeAllowed() ? "--realtime" : "--no-realtime", "--timeout", "500", "--name", name,
+                                   "-d", "dummy", "-r", std::to_string (sampleRate), "-p", std::to_string (periodFrames), "-C", "2",
+                                   "-P", "2" },
         std::vector<std::string> {}, logFile);
 
     for (int attempt = 0; attempt < 200 && ! ready && server->isRunning(); ++attempt)
