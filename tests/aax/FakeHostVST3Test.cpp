@@ -6,7 +6,7 @@
 #include "CFakeHostVST3.h"
 #include "Vst2TestSupport.h"
 #include "Vst3TestSupport.h"
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Vst2TestSupport.h"
 #include "support/ScreenPointer.h"
 #include "support/X11HostWindow.h"
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"

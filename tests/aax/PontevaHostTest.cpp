@@ -8,7 +8,7 @@
 #include "HostInstance.h"
 #include "NoteScript.h"
 #include "Vst2TestSupport.h"
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/RealtimeWatch.h"
 #include "support/SoundMeasures.h"
 

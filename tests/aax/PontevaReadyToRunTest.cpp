@@ -4,7 +4,7 @@
 
 #include "Configuration.h"
 #include "IFakeHost.h"
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/AaxTestSupport.h"
 
 #include <gtest/gtest.h>

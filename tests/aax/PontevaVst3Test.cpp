@@ -8,7 +8,7 @@
 #include "Vst2TestSupport.h"
 #include "Vst3TestSupport.h"
 #include "support/X11HostWindow.h"
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"

@@ -13,7 +13,7 @@
 #include <ProductParts.h>
 #include <UserPresetStore.h>
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 

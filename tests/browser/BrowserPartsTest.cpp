@@ -10,7 +10,7 @@
 #include <BrowserPictures.h>
 #include <CPresetBrowser.h>
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 

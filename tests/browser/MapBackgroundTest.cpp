@@ -7,7 +7,7 @@
 #include <PresetTypeColours.h>
 #include <QuarvelFileOutputStream.h>
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <PresetMapBuilder.h>
 #include <PresetMapTable.h>
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // burst of memory, one log line for a file it could not read, nothing changed outside the
 // data folder.
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/CapturingLogger.h"
 #include "support/DamagedFiles.h"
 #include "support/MapTestSupport.h"

@@ -10,7 +10,7 @@
 #include <CMapNavigator.h>
 #include <CPresetMapComponent.h>
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 

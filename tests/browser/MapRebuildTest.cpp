@@ -13,7 +13,7 @@
 #include <IPresetSelector.h>
 #include <PresetMapBuilder.h>
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <PresetTypeColours.h>
 #include <PresetTypeMask.h>
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <PresetCacheRecord.h>
 #include <PresetMapTable.h>
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/NumericLocale.h"
 
 #include <gtest/gtest.h>

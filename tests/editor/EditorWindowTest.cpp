@@ -13,7 +13,7 @@
 #include "VornakPanel.h"
 #include "VornakSynthPanel.h"
 #include "support/X11HostWindow.h"
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
 

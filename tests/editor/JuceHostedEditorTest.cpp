@@ -9,7 +9,7 @@
 #include "editor/support/PluginObject.h"
 #include "support/ScreenPointer.h"
 #include "support/PixelDifferences.h"
-#include "editor/support/ToolbarByHand.h"
+#include "support/ToolbarByHand.h"
 #include "support/Artefacts.h"
 #include "support/PlayablePatch.h"
 #include "support/SoundMeasures.h"

@@ -7,7 +7,7 @@
 #include "support/Artefacts.h"
 #include "VornixEditor.h"
 #include "support/X11HostWindow.h"
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
 

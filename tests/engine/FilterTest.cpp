@@ -1,6 +1,6 @@
 #include "Filter.h"
 #include "ModuleHarness.h"
-#include "Spectrum.h"
+#include "support/Spectrum.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Spectrum.h"
+#include "support/Spectrum.h"
 #include "support/EngineFixture.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "NoiseGenerator.h"
-#include "Spectrum.h"
+#include "support/Spectrum.h"
 #include "TestSignal.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "OscillatorRig.h"
-#include "Spectrum.h"
+#include "support/Spectrum.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // The one-time import of the product's earlier MIDI template into a control map.
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/CapturingLogger.h"
 #include "support/DamagedFiles.h"
 

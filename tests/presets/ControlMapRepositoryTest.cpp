@@ -1,4 +1,4 @@
-#include "TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/CapturingLogger.h"
 
 #include <ControlMapRepository.h>

@@ -3,7 +3,7 @@
 // starting and stopping the plug-in's JUCE, leave neither memory (AddressSanitizer's leak
 // check runs at exit) nor a thread behind.
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/WaitUntil.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

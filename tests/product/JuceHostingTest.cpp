@@ -5,7 +5,7 @@
 // plug-in's classes: only what a host knows.
 
 #include "ParameterNames.h"
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>

@@ -8,7 +8,7 @@
 #include "VornixApp.h"
 #include "VornixToolbar.h"
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"

@@ -21,8 +21,8 @@
 #include "VornixToolbar.h"
 
 #include "support/ScreenPointer.h"
-#include "editor/support/ToolbarByHand.h"
-#include "presets/TestFolders.h"
+#include "support/ToolbarByHand.h"
+#include "support/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"

@@ -9,7 +9,7 @@
 #include "StateRecordFixture.h"
 
 #include "ProgramBlock.h"
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -8,7 +8,7 @@
 #include "JackServer.h"
 #include "TestPluginInstance.h"
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/WaitUntil.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

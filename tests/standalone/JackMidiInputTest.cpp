@@ -7,7 +7,7 @@
 #include "JackMidiInput.h"
 #include "JackServer.h"
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/WaitUntil.h"
 
 #include <jack/jack.h>

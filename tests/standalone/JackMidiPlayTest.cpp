@@ -11,7 +11,7 @@
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/ChildProcess.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"

@@ -8,7 +8,7 @@
 
 #include "SettingsFile.h"
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/Artefacts.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/VirtualDisplay.h"

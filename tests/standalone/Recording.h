@@ -2,7 +2,7 @@
 
 #include "ManualAudioDevice.h"
 
-#include "engine/Spectrum.h"
+#include "support/Spectrum.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

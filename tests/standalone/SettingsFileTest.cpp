@@ -4,7 +4,7 @@
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/DamagedFiles.h"
 #include "support/MessagePump.h"
 

@@ -4,7 +4,7 @@
 #include "ParameterIndex.h"
 #include "ParameterNames.h"
 #include "UserPresetStore.h"
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 

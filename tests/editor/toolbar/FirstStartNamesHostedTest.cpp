@@ -10,7 +10,7 @@
 #include "FirstStartNames.h"
 #include "editor/support/JuceHostedEditor.h"
 #include "support/PixelDifferences.h"
-#include "editor/support/ToolbarByHand.h"
+#include "support/ToolbarByHand.h"
 #include "support/Artefacts.h"
 
 #include <X11/keysym.h>

@@ -5,7 +5,7 @@
 // here) the field takes the keys the host hands on to the editor.
 
 #include "support/ScreenPointer.h"
-#include "editor/support/ToolbarByHand.h"
+#include "support/ToolbarByHand.h"
 #include "editor/support/ToolbarTestSupport.h"
 #include "support/X11HostWindow.h"
 #include "support/WaitUntil.h"

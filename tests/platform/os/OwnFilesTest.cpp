@@ -2,7 +2,7 @@
 // from each damaged form of a file, how it replaces one, and which XML it lets through to a
 // parser.
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/DamagedFiles.h"
 
 #include "OwnFiles.h"

@@ -5,7 +5,7 @@
 // leaves a temporary file behind, nor does a killed one once the next writer has come.
 
 #include "WriterSteps.h"
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 
 #include "ReplacementFile.h"
 

@@ -9,7 +9,7 @@
 #include "support/X11HostWindow.h"
 #include "XErrorFilter.h"
 
-#include "presets/TestFolders.h"
+#include "support/TestFolders.h"
 #include "support/VirtualDisplay.h"
 
 #include <X11/Xlib.h>
