@@ -828,7 +828,7 @@ TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortT
 
     // A recorder plugged into what the program plays to the system's outputs.
     JackRecorder recorder (server, "recorder", 20.0);
-    ASSERT_TRUE (recorder.isOpen());
+    ASSERT_TRUE (recorder.isOpen()) << recorder.getProblem();
     std::vector<std::string> outputs[2];
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeout;
     while ((outputs[0].size() != 1 || outputs[1].size() != 1) && juce::Time::getMillisecondCounter() < end)
@@ -874,7 +874,7 @@ TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortT
 
     // A keyboard plugged into the program's own MIDI port in JACK.
     JackMidiKeyboard keyboard (server, "keyboard");
-    ASSERT_TRUE (keyboard.isOpen());
+    ASSERT_TRUE (keyboard.isOpen()) << keyboard.getProblem();
     const std::string port = "Vornix2:midi_in";
     // The port shows before its client runs, and JACK connects only the ports of running clients.
     ASSERT_TRUE (waitUntil ([&] { return keyboard.connect (port); }, [] {}, std::chrono::milliseconds (startTimeout)))

@@ -107,7 +107,7 @@ TEST_F (JackDeviceManager, NotesReceivedWhileTheAudioThreadIsHeldUpReachTheInstr
     ASSERT_TRUE (manager.isJackMidiPortOpen());
 
     JackMidiKeyboard sequencer (server, "sequencer");
-    ASSERT_TRUE (sequencer.isOpen());
+    ASSERT_TRUE (sequencer.isOpen()) << sequencer.getProblem();
     ASSERT_TRUE (sequencer.connect (manager.getJackMidiPortName().toStdString())) << manager.getJackMidiPortName();
     const auto waitCycles = [&] (std::uint32_t cycles) {
         const auto until = sequencer.getCycles() + cycles;

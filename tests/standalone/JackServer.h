@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,16 @@ private:
     std::unique_ptr<vornix::test::ChildProcess> server;
     bool ready = false;
 };
+
+/**
+    Opens a client of the server under the name given and starts its cycles once `prepare` has
+    registered its ports and callbacks (false when it could not). A machine too busy for the
+    server's own timeouts makes it refuse a client now and then, so a refused start is tried
+    again, on a fresh client, a few times. Null when every attempt failed, with what libjack
+    said of each in `problem` (and on standard error as it came).
+*/
+jack_client_t* startClient (const JackServer& server, const std::string& clientName,
+                            const std::function<bool (jack_client_t*)>& prepare, std::string& problem);
 
 /** JACK_DEFAULT_SERVER set to the server's name while the object lives, as a user's
     environment names the server a program is to use. */
@@ -84,6 +95,9 @@ public:
 
     bool isOpen() const noexcept { return client != nullptr; }
 
+    /** Why the client did not start (see startClient). */
+    const std::string& getProblem() const noexcept { return problem; }
+
     /** The ports (full names, "client:port") connected to the port now. */
     std::vector<std::string> connectionsOf (const std::string& port) const;
 
@@ -118,6 +132,7 @@ private:
     static int xrun (void* recorder);
 
     jack_client_t* client = nullptr;
+    std::string problem;
     jack_port_t* inputs[2] = {};
     /** JACK's frame time at each xrun reported, in fixed room. */
     std::array<std::uint32_t, 4096> xruns {};
@@ -150,6 +165,9 @@ public:
     ~JackMidiKeyboard();
 
     bool isOpen() const noexcept { return client != nullptr; }
+
+    /** Why the client did not start (see startClient). */
+    const std::string& getProblem() const noexcept { return problem; }
 
     /** Whether a port of that full name exists now. */
     bool hasPort (const std::string& port) const;
@@ -185,6 +203,7 @@ private:
     static int process (unsigned int frames, void* keyboard);
 
     jack_client_t* client = nullptr;
+    std::string problem;
     jack_port_t* output = nullptr;
     /** Each: the offset in the upper 32 bits, the bytes in the lower 24. */
     std::atomic<std::uint64_t> messages[capacity] {};
