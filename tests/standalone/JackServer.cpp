@@ -49,13 +49,14 @@ void toStandardError (const char* message)
     not be there yet. */
 void quiet (const char*) {}
 
-/** Whether the server named takes clients yet. */
-bool takesClients (const std::string& server)
+/** Whether the server named takes clients yet, asked by a client of the name given. */
+bool takesClients (const std::string& server, const std::string& clientName)
 {
     jack_set_error_function (quiet);
     jack_set_info_function (quiet);
     jack_status_t status {};
-    jack_client_t* probe = jack_client_open ("probe", (jack_options_t) (JackNoStartServer | JackServerName), &status, server.c_str());
+    jack_client_t* probe = jack_client_open (clientName.c_str(), (jack_options_t) (JackNoStartServer | JackServerName), &status,
+                                             server.c_str());
     if (probe != nullptr)
         jack_client_close (probe);
     jack_set_error_function (toStandardError);
@@ -111,7 +112,8 @@ void closeClient (jack_client_t* client)
 } // namespace
 
 JackServer::JackServer (int sampleRate, int periodFrames, const juce::File& logFile)
-    : name ("vornix-test-" + std::to_string (::getpid()) + "-" + juce::Uuid().toString().substring (0, 8).toStdString())
+    : id (juce::Uuid().toString().substring (0, 8).toStdString()),
+      name ("vornix-test-" + std::to_string (::getpid()) + "-" + id)
 {
     // Its clients' timeout is the one a server that is not real-time takes (half a second): a
     // real-time server would scale it with the period and, when a client starts or goes, wait
@@ -130,7 +132,7 @@ JackServer::JackServer (int sampleRate, int periodFrames, const juce::File& logF
 
         for (int attempt = 0; attempt < 200 && ! ready && server->isRunning(); ++attempt)
         {
-            ready = takesClients (name);
+            ready = takesClients (name, clientName ("probe"));
             if (! ready)
                 juce::Thread::sleep (50);
         }
@@ -167,8 +169,9 @@ jack_client_t* startClient (const JackServer& server, const std::string& clientN
         jack_set_error_function (toStandardError);
         jack_set_info_function (quiet);
         jack_status_t status {};
-        jack_client_t* client = jack_client_open (clientName.c_str(), (jack_options_t) (JackNoStartServer | JackServerName),
-                                                  &status, server.getName().c_str());
+        jack_client_t* client = jack_client_open (server.clientName (clientName).c_str(),
+                                                  (jack_options_t) (JackNoStartServer | JackServerName), &status,
+                                                  server.getName().c_str());
         const char* refused = client == nullptr      ? "refused to open it"
                             : ! prepare (client)     ? "refused its ports or callbacks"
                             : jack_activate (client) ? "refused to start it"

@@ -37,17 +37,24 @@ public:
 
     const std::string& getName() const noexcept { return name; }
 
+    /** A client name of the test's own, made of the one given: JACK keeps the socket a server
+        calls a client on under the client's name alone, machine-wide, so that two clients of
+        one name starting at once on two tests' servers take each other's, and one of them is
+        refused. */
+    std::string clientName (const std::string& name) const { return name + "-" + id; }
+
     /** "JACK_DEFAULT_SERVER=<name>". */
     std::string getEnvironment() const { return "JACK_DEFAULT_SERVER=" + name; }
 
 private:
-    std::string name;
+    std::string id, name;
     std::unique_ptr<vornix::test::ChildProcess> server;
     bool ready = false;
 };
 
 /**
-    Opens a client of the server under the name given and starts its cycles once `prepare` has
+    Opens a client of the server under a name made of the one given (see
+    JackServer::clientName) and starts its cycles once `prepare` has
     registered its ports and callbacks (false when it could not). A machine too busy for the
     server's own timeouts makes it refuse a client now and then, so a refused start is tried
     again, on a fresh client, a few times. Null when every attempt failed, with what libjack
