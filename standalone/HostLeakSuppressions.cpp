@@ -2,15 +2,10 @@
 // plug-in's editor through JUCE: JUCE's VST 2 hosting on Linux asks X for the children of its
 // editor window to find the plug-in's window and never frees the list X hands it (a few
 // bytes each time). The plug-in and this program leak nothing there themselves.
-//
-// libjack keeps its clients' metadata in a Berkeley DB shared by every JACK server of the user,
-// whose files each server removes when it ends: a client opened as another server ends finds
-// the files gone, and libjack drops the half-opened DB without freeing it.
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" __attribute__ ((visibility ("default"))) const char* __lsan_default_suppressions()
 {
-    return "leak:XQueryTree\n"
-           "leak:libdb\n";
+    return "leak:XQueryTree\n";
 }
 #endif

@@ -97,22 +97,12 @@ TEST_F (JackDeviceManager, NotesReceivedWhileTheAudioThreadIsHeldUpReachTheInstr
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     HeldInstrument instrument;
+    AudioFilterStreamingDeviceManager manager ("Vornix2");
+    manager.setFilter (&instrument);
     juce::XmlElement setup ("DEVICESETUP");
     setup.setAttribute ("deviceType", AudioFilterStreamingDeviceManager::jackTypeName);
     setup.setAttribute ("audioOutputDeviceName", "system");
-    // JUCE's JACK clients have the same names on every server ("JuceJackDummy" while it looks
-    // for devices): one may start at the same moment as its namesake on another test's server,
-    // and be refused (see JackServer::clientName). A manager that found no device is made anew.
-    std::unique_ptr<AudioFilterStreamingDeviceManager> started;
-    juce::String problem;
-    for (int attempt = 0; attempt < 5 && (started == nullptr || problem.isNotEmpty()); ++attempt)
-    {
-        started = std::make_unique<AudioFilterStreamingDeviceManager> (server.clientName ("Vornix2"));
-        started->setFilter (&instrument);
-        problem = started->initialise (0, 2, &setup, false);
-    }
-    auto& manager = *started;
-    ASSERT_EQ (juce::String(), problem) << root.getChildFile ("jackd.log").loadFileAsString();
+    ASSERT_EQ (juce::String(), manager.initialise (0, 2, &setup, false)) << root.getChildFile ("jackd.log").loadFileAsString();
     ASSERT_EQ (juce::String (AudioFilterStreamingDeviceManager::jackTypeName), manager.getCurrentAudioDeviceType());
     manager.followAudioDeviceType();
     ASSERT_TRUE (manager.isJackMidiPortOpen());

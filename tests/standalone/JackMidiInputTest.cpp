@@ -182,10 +182,12 @@ protected:
         audioDevice.reset();
         input.reset();
         environment.reset();
+        // Ended before the next starts: the tests' servers take their turns one at a time.
+        server.reset();
         server = std::make_unique<JackServer> (48000, (int) period, root.getChildFile ("jackd.log"));
         ASSERT_TRUE (server->isReady()) << root.getChildFile ("jackd.log").loadFileAsString();
         environment.emplace (*server);
-        input = std::make_unique<JackMidiInput> (server->clientName ("Vornix2"));
+        input = std::make_unique<JackMidiInput> ("Vornix2");
         ASSERT_TRUE (input->open());
         audioDevice = std::make_unique<BlockTaker> (*server, *input);
         ASSERT_TRUE (audioDevice->isOpen()) << audioDevice->getProblem();

@@ -11,10 +11,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -49,28 +52,17 @@ void toStandardError (const char* message)
     not be there yet. */
 void quiet (const char*) {}
 
-/** Whether the server named takes clients yet, asked by a client of the name given. */
-bool takesClients (const std::string& server, const std::string& clientName)
+/** Whether the server named takes clients yet. */
+bool takesClients (const std::string& server)
 {
     jack_set_error_function (quiet);
     jack_set_info_function (quiet);
     jack_status_t status {};
-    jack_client_t* probe = jack_client_open (clientName.c_str(), (jack_options_t) (JackNoStartServer | JackServerName), &status,
-                                             server.c_str());
+    jack_client_t* probe = jack_client_open ("probe", (jack_options_t) (JackNoStartServer | JackServerName), &status, server.c_str());
     if (probe != nullptr)
         jack_client_close (probe);
     jack_set_error_function (toStandardError);
     return probe != nullptr;
-}
-
-/** Whether jackd said, in its log from the offset given on, that JACK's registry of servers
-    had no room for it. */
-bool registryWasFull (const juce::File& logFile, juce::int64 from)
-{
-    juce::FileInputStream log (logFile);
-    if (! log.openedOk() || ! log.setPosition (from))
-        return false;
-    return log.readEntireStreamAsString().contains ("Too many servers already active");
 }
 
 /** Whether the test's processes may run threads in real time at the priority a JACK server
@@ -111,9 +103,22 @@ void closeClient (jack_client_t* client)
 
 } // namespace
 
+JackServer::Turn::Turn()
+    : file (::open ("/dev/shm/vornix-test-jack-servers.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+{
+    if (file >= 0)
+        while (::flock (file, LOCK_EX) != 0 && errno == EINTR)
+            continue;
+}
+
+JackServer::Turn::~Turn()
+{
+    if (file >= 0)
+        ::close (file);
+}
+
 JackServer::JackServer (int sampleRate, int periodFrames, const juce::File& logFile)
-    : id (juce::Uuid().toString().substring (0, 8).toStdString()),
-      name ("vornix-test-" + std::to_string (::getpid()) + "-" + id)
+    : name ("vornix-test-" + std::to_string (::getpid()) + "-" + juce::Uuid().toString().substring (0, 8).toStdString())
 {
     // Its clients' timeout is the one a server that is not real-time takes (half a second): a
     // real-time server would scale it with the period and, when a client starts or goes, wait
@@ -122,25 +127,12 @@ JackServer::JackServer (int sampleRate, int periodFrames, const juce::File& logF
                                                "--name", name, "-d", "dummy", "-r", std::to_string (sampleRate),
                                                "-p", std::to_string (periodFrames), "-C", "2", "-P", "2" };
 
-    // JACK's registry of servers has room for eight, taken by the servers of every test that
-    // runs on the machine: a server that finds no room ends at once, and finds it once another
-    // test's server has ended.
-    for (int start = 0; start < 120 && ! ready; ++start)
+    server = std::make_unique<vornix::test::ChildProcess> (arguments, std::vector<std::string> {}, logFile);
+    for (int attempt = 0; attempt < 200 && ! ready && server->isRunning(); ++attempt)
     {
-        const auto logged = logFile.getSize();
-        server = std::make_unique<vornix::test::ChildProcess> (arguments, std::vector<std::string> {}, logFile);
-
-        for (int attempt = 0; attempt < 200 && ! ready && server->isRunning(); ++attempt)
-        {
-            ready = takesClients (name, clientName ("probe"));
-            if (! ready)
-                juce::Thread::sleep (50);
-        }
-
-        if (! ready && ! (server->waitForExit (1000) && registryWasFull (logFile, logged)))
-            break;
+        ready = takesClients (name);
         if (! ready)
-            juce::Thread::sleep (500);
+            juce::Thread::sleep (50);
     }
 }
 
@@ -158,35 +150,26 @@ JackServer::~JackServer()
 jack_client_t* startClient (const JackServer& server, const std::string& clientName,
                             const std::function<bool (jack_client_t*)>& prepare, std::string& problem)
 {
-    constexpr int attempts = 5;
-    std::string reasons;
-    for (int attempt = 1; attempt <= attempts; ++attempt)
     {
-        {
-            std::lock_guard<std::mutex> held { lastError().lock };
-            lastError().text[0] = 0;
-        }
-        jack_set_error_function (toStandardError);
-        jack_set_info_function (quiet);
-        jack_status_t status {};
-        jack_client_t* client = jack_client_open (server.clientName (clientName).c_str(),
-                                                  (jack_options_t) (JackNoStartServer | JackServerName), &status,
-                                                  server.getName().c_str());
-        const char* refused = client == nullptr      ? "refused to open it"
-                            : ! prepare (client)     ? "refused its ports or callbacks"
-                            : jack_activate (client) ? "refused to start it"
-                                                     : nullptr;
-        if (refused == nullptr)
-            return client;
-
-        if (client != nullptr)
-            jack_client_close (client);
         std::lock_guard<std::mutex> held { lastError().lock };
-        reasons += "\n  attempt " + std::to_string (attempt) + ": the server " + refused + "; libjack said: " + lastError().text;
-        std::fprintf (stderr, "JACK client \"%s\": the server %s (attempt %d of %d)\n", clientName.c_str(), refused, attempt, attempts);
-        juce::Thread::sleep (200);
+        lastError().text[0] = 0;
     }
-    problem = "JACK server " + server.getName() + " did not start client \"" + clientName + "\"" + reasons;
+    jack_set_error_function (toStandardError);
+    jack_set_info_function (quiet);
+    jack_status_t status {};
+    jack_client_t* client = jack_client_open (clientName.c_str(), (jack_options_t) (JackNoStartServer | JackServerName),
+                                              &status, server.getName().c_str());
+    const char* refused = client == nullptr      ? "refused to open it"
+                        : ! prepare (client)     ? "refused its ports or callbacks"
+                        : jack_activate (client) ? "refused to start it"
+                                                 : nullptr;
+    if (refused == nullptr)
+        return client;
+
+    if (client != nullptr)
+        jack_client_close (client);
+    std::lock_guard<std::mutex> held { lastError().lock };
+    problem = "JACK server " + server.getName() + " " + refused + " client \"" + clientName + "\"; libjack said: " + lastError().text;
     return nullptr;
 }
 
@@ -195,14 +178,10 @@ JackRecorder::JackRecorder (const JackServer& server, const std::string& clientN
     client = startClient (server, clientName, [&] (jack_client_t* opened) {
         sampleRate = jack_get_sample_rate (opened);
         period = jack_get_buffer_size (opened);
-        // Anew for each attempt: a start refused may have run cycles.
-        heardCycles.assign ((size_t) (seconds * sampleRate) / period + 1, 0);
-        firstFrame.reset();
-        written.store (0);
-        xrunCount.store (0);
+        heardCycles.resize ((size_t) (seconds * sampleRate) / period + 1);
         for (int channel = 0; channel < 2; ++channel)
         {
-            samples[channel].assign ((size_t) (seconds * sampleRate), 0.0f);
+            samples[channel].resize ((size_t) (seconds * sampleRate));
             inputs[channel] = jack_port_register (opened, channel == 0 ? "left" : "right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
             if (inputs[channel] == nullptr)
                 return false;

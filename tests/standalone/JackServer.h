@@ -37,28 +37,36 @@ public:
 
     const std::string& getName() const noexcept { return name; }
 
-    /** A client name of the test's own, made of the one given: JACK keeps the socket a server
-        calls a client on under the client's name alone, machine-wide, so that two clients of
-        one name starting at once on two tests' servers take each other's, and one of them is
-        refused. */
-    std::string clientName (const std::string& name) const { return name + "-" + id; }
-
     /** "JACK_DEFAULT_SERVER=<name>". */
     std::string getEnvironment() const { return "JACK_DEFAULT_SERVER=" + name; }
 
 private:
-    std::string id, name;
+    /** The machine's turn for one JACK server of the tests, taken before the server starts and
+        given back after it ended: JACK keeps what its servers and their clients share
+        machine-wide (the socket a server calls a client on, under the client's name alone; a
+        registry with room for eight servers; one metadata store that each server removes as it
+        ends), and a program's own JACK clients (JUCE's) have the same names on every server, so
+        that clients starting at once on two tests' servers can take each other's place. */
+    struct Turn
+    {
+        Turn();
+        ~Turn();
+        Turn (const Turn&) = delete;
+        Turn& operator= (const Turn&) = delete;
+        int file = -1;
+    };
+
+    Turn turn;
+    std::string name;
     std::unique_ptr<vornix::test::ChildProcess> server;
     bool ready = false;
 };
 
 /**
-    Opens a client of the server under a name made of the one given (see
-    JackServer::clientName) and starts its cycles once `prepare` has
-    registered its ports and callbacks (false when it could not). A machine too busy for the
-    server's own timeouts makes it refuse a client now and then, so a refused start is tried
-    again, on a fresh client, a few times. Null when every attempt failed, with what libjack
-    said of each in `problem` (and on standard error as it came).
+    Opens a client of the server under the name given and starts its cycles once `prepare` has
+    registered its ports and callbacks (false when it could not). Null when the server refused
+    any step, with the step and what libjack said in `problem` (and on standard error as it
+    came).
 */
 jack_client_t* startClient (const JackServer& server, const std::string& clientName,
                             const std::function<bool (jack_client_t*)>& prepare, std::string& problem);
