@@ -828,7 +828,7 @@ TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortT
 
     // A recorder plugged into what the program plays to the system's outputs.
     JackRecorder recorder (server, "recorder", 20.0);
-    ASSERT_TRUE (recorder.isOpen());
+    ASSERT_TRUE (recorder.isOpen()) << recorder.getProblem();
     std::vector<std::string> outputs[2];
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeout;
     while ((outputs[0].size() != 1 || outputs[1].size() != 1) && juce::Time::getMillisecondCounter() < end)
@@ -874,13 +874,30 @@ TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortT
 
     // A keyboard plugged into the program's own MIDI port in JACK.
     JackMidiKeyboard keyboard (server, "keyboard");
-    ASSERT_TRUE (keyboard.isOpen());
+    ASSERT_TRUE (keyboard.isOpen()) << keyboard.getProblem();
     const std::string port = "Vornix2:midi_in";
     // The port shows before its client runs, and JACK connects only the ports of running clients.
     ASSERT_TRUE (waitUntil ([&] { return keyboard.connect (port); }, [] {}, std::chrono::milliseconds (startTimeout)))
         << "no JACK MIDI port " << port << "\n" << log();
-    const size_t struck = recorder.recorded (0).size();
-    ASSERT_TRUE (keyboard.send (0x90, a3, 100));
+    // On a busy machine a cycle JACK ran late may lose what was sent in it (any client late in
+    // it, the program's included, is reported to the recorder as an xrun): the key is then
+    // released, all sound stopped, and struck again.
+    size_t struck = 0;
+    for (int attempt = 0;; ++attempt)
+    {
+        ASSERT_LT (attempt, 8) << "JACK ran every strike of the key late";
+        struck = recorder.getRecordedFrames();
+        const auto sent = keyboard.getSent();
+        ASSERT_TRUE (keyboard.send (0x90, a3, 100));
+        ASSERT_TRUE (waitUntil ([&] { return keyboard.getSent() != sent; }, [] {}));
+        const auto at = recorder.positionOf (keyboard.getLastSendingCycle());
+        ASSERT_TRUE (waitUntil ([&] { return (std::int64_t) recorder.getRecordedFrames() >= at + 12 * period; }, [] {}));
+        if (at >= 2 * period && recorder.ranOnTime ((size_t) (at - 2 * period), (size_t) (at + 10 * period)))
+            break;
+        ASSERT_TRUE (keyboard.sendTogether ({ { 0x80, a3, 0 }, { 0xB0, 120, 0 } }));
+        const auto stopped = recorder.getRecordedFrames();
+        ASSERT_TRUE (waitUntil ([&] { return recorder.getRecordedFrames() >= stopped + 8 * period; }, [] {}));
+    }
     const auto fromTheKeyboard = heardFrom (struck);
     ASSERT_TRUE (keyboard.send (0x80, a3, 0));
 

@@ -89,7 +89,8 @@ using JackDeviceManager = vornix::test::FreshXdgFolders;
 
 TEST_F (JackDeviceManager, NotesReceivedWhileTheAudioThreadIsHeldUpReachTheInstrumentInTheNextBuffer)
 {
-    constexpr int rate = 48000, period = 256;
+    // Periods long enough for a busy machine to run most cycles in time.
+    constexpr int rate = 48000, period = 1024;
     JackServer server (rate, period, root.getChildFile ("jackd.log"));
     ASSERT_TRUE (server.isReady()) << root.getChildFile ("jackd.log").loadFileAsString();
     const DefaultServer environment (server);
@@ -107,7 +108,7 @@ TEST_F (JackDeviceManager, NotesReceivedWhileTheAudioThreadIsHeldUpReachTheInstr
     ASSERT_TRUE (manager.isJackMidiPortOpen());
 
     JackMidiKeyboard sequencer (server, "sequencer");
-    ASSERT_TRUE (sequencer.isOpen());
+    ASSERT_TRUE (sequencer.isOpen()) << sequencer.getProblem();
     ASSERT_TRUE (sequencer.connect (manager.getJackMidiPortName().toStdString())) << manager.getJackMidiPortName();
     const auto waitCycles = [&] (std::uint32_t cycles) {
         const auto until = sequencer.getCycles() + cycles;

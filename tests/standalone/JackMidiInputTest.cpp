@@ -45,14 +45,11 @@ class BlockTaker
 public:
     BlockTaker (const JackServer& server, JackMidiInput& port) : input (port)
     {
-        jack_status_t status {};
-        client = jack_client_open ("taker", (jack_options_t) (JackNoStartServer | JackServerName), &status, server.getName().c_str());
-        if (client == nullptr)
-            return;
         block.ensureSize (4096);
-        jack_set_process_callback (client, process, this);
-        jack_set_xrun_callback (client, xrun, this);
-        jack_activate (client);
+        client = startClient (server, "taker", [this] (jack_client_t* opened) {
+            client = opened;
+            return jack_set_process_callback (opened, process, this) == 0 && jack_set_xrun_callback (opened, xrun, this) == 0;
+        }, problem);
     }
 
     ~BlockTaker()
@@ -64,6 +61,9 @@ public:
     }
 
     bool isOpen() const noexcept { return client != nullptr; }
+
+    /** Why the client did not start (see startClient). */
+    const std::string& getProblem() const noexcept { return problem; }
 
     /** While true, the cycles run without taking MIDI. */
     void missCycles (bool miss) { missing.store (miss, std::memory_order_release); }
@@ -139,6 +139,7 @@ private:
 
     JackMidiInput& input;
     jack_client_t* client = nullptr;
+    std::string problem;
     juce::MidiBuffer block;
     std::atomic<bool> missing { false };
     std::array<Slot, capacity> slots {};
@@ -181,15 +182,17 @@ protected:
         audioDevice.reset();
         input.reset();
         environment.reset();
+        // Ended before the next starts: the tests' servers take their turns one at a time.
+        server.reset();
         server = std::make_unique<JackServer> (48000, (int) period, root.getChildFile ("jackd.log"));
         ASSERT_TRUE (server->isReady()) << root.getChildFile ("jackd.log").loadFileAsString();
         environment.emplace (*server);
         input = std::make_unique<JackMidiInput> ("Vornix2");
         ASSERT_TRUE (input->open());
         audioDevice = std::make_unique<BlockTaker> (*server, *input);
-        ASSERT_TRUE (audioDevice->isOpen());
+        ASSERT_TRUE (audioDevice->isOpen()) << audioDevice->getProblem();
         keyboard = std::make_unique<JackMidiKeyboard> (*server, "keyboard");
-        ASSERT_TRUE (keyboard->isOpen());
+        ASSERT_TRUE (keyboard->isOpen()) << keyboard->getProblem();
         ASSERT_TRUE (keyboard->connect (input->getPortName().toStdString())) << input->getPortName();
     }
 

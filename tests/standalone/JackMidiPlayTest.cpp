@@ -127,7 +127,7 @@ protected:
 
         // The recorder on what the program plays to the system's outputs.
         recorder = std::make_unique<JackRecorder> (*server, "recorder", seconds);
-        ASSERT_TRUE (recorder->isOpen());
+        ASSERT_TRUE (recorder->isOpen()) << recorder->getProblem();
         std::vector<std::string> outputs[2];
         ASSERT_TRUE (waitUntil (
             [&] {
@@ -140,7 +140,7 @@ protected:
         ASSERT_TRUE (recorder->connect (outputs[0].front(), outputs[1].front())) << log();
 
         keyboard = std::make_unique<JackMidiKeyboard> (*server, "sequencer");
-        ASSERT_TRUE (keyboard->isOpen());
+        ASSERT_TRUE (keyboard->isOpen()) << keyboard->getProblem();
         const std::string port = "Vornix2:midi_in";
         ASSERT_TRUE (waitUntil ([&] { return keyboard->hasPort (port); }, [] {}, std::chrono::milliseconds (startTimeout)))
             << "no JACK MIDI port " << port << "\n" << log();

@@ -9,9 +9,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -19,16 +25,44 @@ namespace standalone::test {
 
 namespace {
 
-/** libjack reports a server it cannot reach on standard error; the tests ask on purpose. */
+/** The last error libjack reported, in fixed room: libjack reports from any thread, its
+    clients' real-time ones included. */
+struct LastError
+{
+    std::mutex lock;
+    char text[512] {};
+};
+
+LastError& lastError()
+{
+    static LastError error;
+    return error;
+}
+
+/** What libjack says goes to standard error, where a failing test's output shows it. */
+void toStandardError (const char* message)
+{
+    std::fprintf (stderr, "libjack: %s\n", message);
+    auto& error = lastError();
+    if (std::unique_lock<std::mutex> held { error.lock, std::try_to_lock })
+        std::snprintf (error.text, sizeof (error.text), "%s", message);
+}
+
+/** libjack's information, and its errors while the tests ask on purpose for a server that may
+    not be there yet. */
 void quiet (const char*) {}
 
-jack_client_t* openClient (const std::string& server, const std::string& clientName)
+/** Whether the server named takes clients yet. */
+bool takesClients (const std::string& server)
 {
     jack_set_error_function (quiet);
     jack_set_info_function (quiet);
     jack_status_t status {};
-    return jack_client_open (clientName.c_str(), (jack_options_t) (JackNoStartServer | JackServerName), &status,
-                             server.c_str());
+    jack_client_t* probe = jack_client_open ("probe", (jack_options_t) (JackNoStartServer | JackServerName), &status, server.c_str());
+    if (probe != nullptr)
+        jack_client_close (probe);
+    jack_set_error_function (toStandardError);
+    return probe != nullptr;
 }
 
 /** Whether the test's processes may run threads in real time at the priority a JACK server
@@ -43,13 +77,6 @@ bool realTimeAllowed()
     });
     probe.join();
     return allowed;
-}
-
-/** Starts the client's cycles through the process callback given. */
-void activate (jack_client_t* client, JackProcessCallback process, void* arg)
-{
-    jack_set_process_callback (client, process, arg);
-    jack_activate (client);
 }
 
 /** Connects the ports (full names) and waits until JACK's cycles carry the connection.
@@ -76,50 +103,93 @@ void closeClient (jack_client_t* client)
 
 } // namespace
 
+JackServer::Turn::Turn()
+    : file (::open ("/dev/shm/vornix-test-jack-servers.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+{
+    if (file >= 0)
+        while (::flock (file, LOCK_EX) != 0 && errno == EINTR)
+            continue;
+}
+
+JackServer::Turn::~Turn()
+{
+    if (file >= 0)
+        ::close (file);
+}
+
 JackServer::JackServer (int sampleRate, int periodFrames, const juce::File& logFile)
     : name ("vornix-test-" + std::to_string (::getpid()) + "-" + juce::Uuid().toString().substring (0, 8).toStdString())
 {
     // Its clients' timeout is the one a server that is not real-time takes (half a second): a
     // real-time server would scale it with the period and, when a client starts or goes, wait
     // for its own next cycle for as little as four periods, which a busy machine can hold up.
-    server = std::make_unique<vornix::test::ChildProcess> (
-        std::vector<std::string> { "jackd", realTimeAllowed() ? "--realtime" : "--no-realtime", "--timeout", "500", "--name", name,
-                                   "-d", "dummy", "-r", std::to_string (sampleRate), "-p", std::to_string (periodFrames), "-C", "2",
-                                   "-P", "2" },
-        std::vector<std::string> {}, logFile);
+    const std::vector<std::string> arguments { "jackd", realTimeAllowed() ? "--realtime" : "--no-realtime", "--timeout", "500",
+                                               "--name", name, "-d", "dummy", "-r", std::to_string (sampleRate),
+                                               "-p", std::to_string (periodFrames), "-C", "2", "-P", "2" };
 
+    server = std::make_unique<vornix::test::ChildProcess> (arguments, std::vector<std::string> {}, logFile);
     for (int attempt = 0; attempt < 200 && ! ready && server->isRunning(); ++attempt)
     {
-        if (auto* probe = openClient (name, "probe"))
-        {
-            jack_client_close (probe);
-            ready = true;
-        }
-        else
-        {
+        ready = takesClients (name);
+        if (! ready)
             juce::Thread::sleep (50);
-        }
     }
 }
 
-JackServer::~JackServer() = default;
+JackServer::~JackServer()
+{
+    // Ended in its own time: a server killed outright leaves its name in JACK's registry of
+    // servers for good, and a busy machine can hold up its closing its clients for seconds.
+    if (server->isRunning())
+    {
+        ::kill (server->getPid(), SIGTERM);
+        server->waitForExit (30000);
+    }
+}
+
+jack_client_t* startClient (const JackServer& server, const std::string& clientName,
+                            const std::function<bool (jack_client_t*)>& prepare, std::string& problem)
+{
+    {
+        std::lock_guard<std::mutex> held { lastError().lock };
+        lastError().text[0] = 0;
+    }
+    jack_set_error_function (toStandardError);
+    jack_set_info_function (quiet);
+    jack_status_t status {};
+    jack_client_t* client = jack_client_open (clientName.c_str(), (jack_options_t) (JackNoStartServer | JackServerName),
+                                              &status, server.getName().c_str());
+    const char* refused = client == nullptr      ? "refused to open it"
+                        : ! prepare (client)     ? "refused its ports or callbacks"
+                        : jack_activate (client) ? "refused to start it"
+                                                 : nullptr;
+    if (refused == nullptr)
+        return client;
+
+    if (client != nullptr)
+        jack_client_close (client);
+    std::lock_guard<std::mutex> held { lastError().lock };
+    problem = "JACK server " + server.getName() + " " + refused + " client \"" + clientName + "\"; libjack said: " + lastError().text;
+    return nullptr;
+}
 
 JackRecorder::JackRecorder (const JackServer& server, const std::string& clientName, double seconds)
 {
-    client = openClient (server.getName(), clientName);
-    if (client == nullptr)
-        return;
-
-    sampleRate = jack_get_sample_rate (client);
-    period = jack_get_buffer_size (client);
-    heardCycles.resize ((size_t) (seconds * sampleRate) / period + 1);
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        samples[channel].resize ((size_t) (seconds * sampleRate));
-        inputs[channel] = jack_port_register (client, channel == 0 ? "left" : "right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    }
-    jack_set_xrun_callback (client, xrun, this);
-    activate (client, process, this);
+    client = startClient (server, clientName, [&] (jack_client_t* opened) {
+        sampleRate = jack_get_sample_rate (opened);
+        period = jack_get_buffer_size (opened);
+        heardCycles.resize ((size_t) (seconds * sampleRate) / period + 1);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            samples[channel].resize ((size_t) (seconds * sampleRate));
+            inputs[channel] = jack_port_register (opened, channel == 0 ? "left" : "right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+            if (inputs[channel] == nullptr)
+                return false;
+        }
+        // Both set before the first cycle, which reads them through `client`.
+        client = opened;
+        return jack_set_xrun_callback (opened, xrun, this) == 0 && jack_set_process_callback (opened, process, this) == 0;
+    }, problem);
 }
 
 JackRecorder::~JackRecorder()
@@ -220,13 +290,12 @@ int JackRecorder::process (unsigned int frames, void* arg)
 
 JackMidiKeyboard::JackMidiKeyboard (const JackServer& server, const std::string& clientName)
 {
-    client = openClient (server.getName(), clientName);
-    if (client == nullptr)
-        return;
-
-    sampleRate = jack_get_sample_rate (client);
-    output = jack_port_register (client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    activate (client, process, this);
+    client = startClient (server, clientName, [&] (jack_client_t* opened) {
+        sampleRate = jack_get_sample_rate (opened);
+        output = jack_port_register (opened, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        client = opened;
+        return output != nullptr && jack_set_process_callback (opened, process, this) == 0;
+    }, problem);
 }
 
 JackMidiKeyboard::~JackMidiKeyboard()

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,10 +41,35 @@ public:
     std::string getEnvironment() const { return "JACK_DEFAULT_SERVER=" + name; }
 
 private:
+    /** The machine's turn for one JACK server of the tests, taken before the server starts and
+        given back after it ended: JACK keeps what its servers and their clients share
+        machine-wide (the socket a server calls a client on, under the client's name alone; a
+        registry with room for eight servers; one metadata store that each server removes as it
+        ends), and a program's own JACK clients (JUCE's) have the same names on every server, so
+        that clients starting at once on two tests' servers can take each other's place. */
+    struct Turn
+    {
+        Turn();
+        ~Turn();
+        Turn (const Turn&) = delete;
+        Turn& operator= (const Turn&) = delete;
+        int file = -1;
+    };
+
+    Turn turn;
     std::string name;
     std::unique_ptr<vornix::test::ChildProcess> server;
     bool ready = false;
 };
+
+/**
+    Opens a client of the server under the name given and starts its cycles once `prepare` has
+    registered its ports and callbacks (false when it could not). Null when the server refused
+    any step, with the step and what libjack said in `problem` (and on standard error as it
+    came).
+*/
+jack_client_t* startClient (const JackServer& server, const std::string& clientName,
+                            const std::function<bool (jack_client_t*)>& prepare, std::string& problem);
 
 /** JACK_DEFAULT_SERVER set to the server's name while the object lives, as a user's
     environment names the server a program is to use. */
@@ -84,6 +110,9 @@ public:
 
     bool isOpen() const noexcept { return client != nullptr; }
 
+    /** Why the client did not start (see startClient). */
+    const std::string& getProblem() const noexcept { return problem; }
+
     /** The ports (full names, "client:port") connected to the port now. */
     std::vector<std::string> connectionsOf (const std::string& port) const;
 
@@ -118,6 +147,7 @@ private:
     static int xrun (void* recorder);
 
     jack_client_t* client = nullptr;
+    std::string problem;
     jack_port_t* inputs[2] = {};
     /** JACK's frame time at each xrun reported, in fixed room. */
     std::array<std::uint32_t, 4096> xruns {};
@@ -150,6 +180,9 @@ public:
     ~JackMidiKeyboard();
 
     bool isOpen() const noexcept { return client != nullptr; }
+
+    /** Why the client did not start (see startClient). */
+    const std::string& getProblem() const noexcept { return problem; }
 
     /** Whether a port of that full name exists now. */
     bool hasPort (const std::string& port) const;
@@ -185,6 +218,7 @@ private:
     static int process (unsigned int frames, void* keyboard);
 
     jack_client_t* client = nullptr;
+    std::string problem;
     jack_port_t* output = nullptr;
     /** Each: the offset in the upper 32 bits, the bytes in the lower 24. */
     std::atomic<std::uint64_t> messages[capacity] {};
