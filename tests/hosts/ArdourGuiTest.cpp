@@ -258,7 +258,7 @@ protected:
     static constexpr int asideY = 300;
 
     juce::File ardour;
-    const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ardour-gui", "");
+    const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ardour-gui-" + juce::Uuid().toString());
     VirtualDisplay display;
     std::unique_ptr<ChildProcess> daw;
 };

@@ -70,7 +70,7 @@ protected:
     }
 
     const juce::File scanner { VORNIX_ARDOUR_VST_SCANNER };
-    const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ardour-scan", "");
+    const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ardour-scan-" + juce::Uuid().toString());
 };
 
 /** The one plug-in entry of a scan of a single-plug-in file, checked to describe that file. */

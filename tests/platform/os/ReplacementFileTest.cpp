@@ -393,7 +393,7 @@ protected:
     static juce::File makeWritersFolder (const juce::File& otherwise)
     {
         const juce::File memory ("/dev/shm");
-        return memory.isDirectory() ? memory.getNonexistentChildFile ("vornix-writers", {}, false) : otherwise.getChildFile ("data");
+        return memory.isDirectory() ? memory.getChildFile ("vornix-writers-" + juce::Uuid().toString()) : otherwise.getChildFile ("data");
     }
 
     const juce::File folder = makeWritersFolder (root);

@@ -480,7 +480,7 @@ GeneratorFailure runGeneratorWith (const char* table, const char* text, const ch
     struct Folder
     {
         ~Folder() { file.deleteRecursively(); }
-        juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vornix-tables", "");
+        juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vornix-tables-" + juce::Uuid().toString());
     } folder;
     const juce::File& tables = folder.file;
     if (! tables.createDirectory())
