@@ -1,8 +1,10 @@
 #include "BankFileCommands.h"
 
-#include "BankFile.h"
 #include "CVornix.h"
+#include "PresetManager.h"
+#include "WriteFailures.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace vornix {
@@ -12,21 +14,21 @@ BankFileCommands::BankFileCommands (CVornix& owner)
 {
 }
 
-void BankFileCommands::importBank (std::function<void()> imported)
+void BankFileCommands::importBank (Answer answer)
 {
-    dialogs.chooseFileToImport ([this, imported = std::move (imported)] (std::unique_ptr<CCPFileIO> file) {
-        instrument.importBank (file.get());
-        if (imported != nullptr)
-            imported();
+    dialogs.chooseFileToImport ([this, answer = std::move (answer)] (const juce::File& chosen) {
+        const BankFileResult result = importFile (chosen);
+        if (answer != nullptr)
+            answer (result);
     });
 }
 
-void BankFileCommands::exportSelection (int kind)
+void BankFileCommands::exportSelection (bankFile::Kind kind, Answer answer)
 {
     // What the "All" bank cannot give as a bank file, and why, before a file is asked for.
     struct Refusal
     {
-        int kind;
+        bankFile::Kind kind;
         const char* title;
         const char* message;
     };
@@ -51,31 +53,73 @@ void BankFileCommands::exportSelection (int kind)
     std::vector<char> names[3] = { std::vector<char> (CVornix::nameSize), std::vector<char> (CVornix::nameSize),
                                    std::vector<char> (CVornix::nameSize) };
     instrument.getCurrentNames (names[0].data(), names[1].data(), names[2].data());
-    const int level = kind >= bankFile::wholeBank && kind <= bankFile::onePreset ? kind : bankFile::wholeBank;
-    dialogs.chooseFileToExport ([this, kind] (std::unique_ptr<CCPFileIO> file) { finishExport (instrument, std::move (file), kind); },
-                                juce::String::fromUTF8 (names[level].data()));
+    dialogs.chooseFileToExport (
+        [this, kind, answer = std::move (answer)] (const juce::File& chosen) {
+            const BankFileResult result = exportTo (chosen, kind);
+            if (answer != nullptr)
+                answer (result);
+        },
+        juce::String::fromUTF8 (names[kind].data()));
 }
 
-int BankFileCommands::finishExport (CVornix& instrument, std::unique_ptr<CCPFileIO> file, int kind)
+BankFileResult BankFileCommands::importFile (const juce::File& chosen)
 {
-    if (file == nullptr)
-        return 1;
+    BankFileResult result;
 
-    int status = 1;
-
-    switch (kind)
+    if (auto file = dialogs.openChosenFile (chosen, false))
     {
-        case bankFile::wholeBank:  status = instrument.exportBank (file.get()); break;
-        case bankFile::oneSubBank: status = instrument.exportSubBank (file.get()); break;
-        case bankFile::onePreset:  status = instrument.exportPreset (file.get()); break;
-        default: break;
+        // Why the store's folders could not be written is this command's to tell.
+        const UserCommandFailures failures;
+        result = instrument.importBankFile (*file, PresetManager::userCommandWaitMilliseconds);
+
+        if (result.store == StoreStatus::filesFailed)
+            result.error = failures.getFirstFailure().error;
+    }
+    else
+    {
+        result.file = BankFileStatus::notRead;
+        result.error = errno;
     }
 
-    // Deleting the file object unclosed drops what was written of it.
-    if (status != 0)
-        return 1;
+    // A file that failed is named as the user chose it; the store's failures name its folder.
+    if (result.file != BankFileStatus::ok)
+        result.concerned = chosen;
 
-    return file->close() == CCPFileIO::ok ? 0 : 1;
+    return result;
+}
+
+BankFileResult BankFileCommands::exportTo (const juce::File& chosen, bankFile::Kind kind)
+{
+    // The file's open and its close fail here, its writes inside the export.
+    const UserCommandFailures failures;
+    auto file = dialogs.openChosenFile (chosen, true);
+    const int openError = file == nullptr ? errno : 0;
+    BankFileResult result = finishExport (instrument, std::move (file), kind);
+
+    if (result.file == BankFileStatus::notWritten && result.error == 0)
+        result.error = failures.hasFailed() ? failures.getFirstFailure().error : openError;
+
+    result.concerned = dialogs.exportTarget (chosen);
+    return result;
+}
+
+BankFileResult BankFileCommands::finishExport (CVornix& instrument, std::unique_ptr<CCPFileIO> file, bankFile::Kind kind)
+{
+    BankFileResult result;
+
+    if (file == nullptr)
+    {
+        result.file = BankFileStatus::notWritten;
+        return result;
+    }
+
+    result = instrument.exportSelection (*file, kind, PresetManager::userCommandWaitMilliseconds);
+
+    // Deleting the file object unclosed drops what was written of it.
+    if (result.succeeded() && file->close() != CCPFileIO::ok)
+        result.file = BankFileStatus::notWritten;
+
+    return result;
 }
 
 } // namespace vornix

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BankFile.h"
 #include "BankFileDialogs.h"
+#include "BankFileResult.h"
 
 #include <functional>
 #include <memory>
@@ -13,23 +15,41 @@ class CVornix;
 /**
     The editor's bank-file commands: import asks for a bank file and imports it; the three
     exports ask where to write the selected bank, sub-bank or preset. The dialogs do not
-    block; cancelling one does nothing. Run on the message thread; the object must outlive
-    its dialogs (it closes those still open when it goes).
+    block; cancelling one does nothing. Every file chosen gets its answer (BankFileResult),
+    handed to the caller to tell: the file layer's failures of the command (its file's open,
+    writes and close, the store's folders) are the command's, not the once-only box's
+    (UserCommandFailures). A command waits for another program's hold on the store no
+    longer than PresetManager::userCommandWaitMilliseconds, then answers busy.
+
+    Run on the message thread; the object must outlive its dialogs (it closes those still
+    open when it goes).
 */
 class BankFileCommands
 {
 public:
+    /** Takes the answer of a command once its file was chosen; message thread. */
+    using Answer = std::function<void (const BankFileResult& result)>;
+
     explicit BankFileCommands (CVornix& instrument);
 
-    /** imported runs after a chosen file was imported (or refused). */
-    void importBank (std::function<void()> imported = {});
-    /** kind: 0 the bank, 1 the sub-bank, 2 the preset (see bankFile::Kind); the file's name
-        proposed is the selected bank's, sub-bank's or preset's. */
-    void exportSelection (int kind);
+    /** Asks for a bank file and imports it: answer gets what became of it. */
+    void importBank (Answer answer);
+    /** Asks where to export the selection of that kind, proposing the selected bank's,
+        sub-bank's or preset's name, and exports it there: answer gets what became of it. A
+        bank or sub-bank of the "All" bank is not exported: a box says why, and no file is
+        asked for. */
+    void exportSelection (bankFile::Kind kind, Answer answer);
 
-    /** Writes the selection into file, open for writing, and completes the file; when the
-        export fails, the file is dropped unwritten and whatever stood there stays. 0, or 1. */
-    static int finishExport (CVornix& instrument, std::unique_ptr<CCPFileIO> file, int kind);
+    /** The import of the file chosen: opened, read and stored. */
+    BankFileResult importFile (const juce::File& chosen);
+    /** The export into the file chosen (BankFileDialogs::exportTarget): opened, written and
+        completed, or dropped with whatever stood there kept. */
+    BankFileResult exportTo (const juce::File& chosen, bankFile::Kind kind);
+
+    /** Writes the selection into file, open for writing (none: it could not be opened), and
+        completes the file; when the export fails, the file is dropped unwritten and
+        whatever stood there stays. */
+    static BankFileResult finishExport (CVornix& instrument, std::unique_ptr<CCPFileIO> file, bankFile::Kind kind);
 
 private:
     CVornix& instrument;

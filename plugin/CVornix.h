@@ -2,6 +2,8 @@
 
 #include "AudioEffectX.h"
 #include "AutoloaderSupport.h"
+#include "BankFile.h"
+#include "BankFileResult.h"
 #include "ControlManager.h"
 #include "MidiNoteQueue.h"
 #include "ParameterFields.h"
@@ -11,6 +13,7 @@
 #include "PresetTreeListener.h"
 #include "ProductParts.h"
 #include "SoundMapSupport.h"
+#include "StoreLock.h"
 #include "StoreStatus.h"
 #include "VstInstInterface.h"
 
@@ -315,27 +318,33 @@ public:
     StoreStatus deleteSubBank (int bank, int subBank, DeleteGuard guard = DeleteGuard::none);
     StoreStatus deleteBank (int bank, DeleteGuard guard = DeleteGuard::none);
 
-    /** Write the selected bank, sub-bank or preset (the one the selection names, as the
-        store now is) as a bank file into file, open for writing: 0, or 1 when it failed
-        (the caller then discards the file unclosed). A bank or sub-bank of the "All" bank
-        cannot be exported: canExport says so before a file is asked for. */
-    int exportBank (CCPFileIO* file);
-    int exportSubBank (CCPFileIO* file);
-    int exportPreset (CCPFileIO* file);
-    /** False for a bank or sub-bank export (bankFile::Kind) while the selection is in the
-        "All" bank, which gathers the presets of every bank and has no folder of its own. */
-    bool canExport (int kind);
+    /**
+        Writes the selected bank, sub-bank or preset (kind; the one the selection names, as
+        the store now is) as a bank file into file, open for writing, once the store can be
+        had within the wait given. A failure leaves the file to be discarded unclosed (the
+        caller closes it only after a success): the store answered busy or gone, or
+        filesFailed when its files could not be read; or the file was notWritten, with the
+        system's reason. A bank or sub-bank of the "All" bank cannot be exported: canExport
+        says so before a file is asked for.
+    */
+    BankFileResult exportSelection (CCPFileIO& file, bankFile::Kind kind, int waitMilliseconds = StoreLock::defaultTimeoutMilliseconds);
+    /** False for a bank or sub-bank export while the selection is in the "All" bank, which
+        gathers the presets of every bank and has no folder of its own. */
+    bool canExport (bankFile::Kind kind);
     /**
         Imports a bank file, open for reading, as a new user bank named like the file's bank
-        (followed by 0, 1, ... when that name is taken, within 127 bytes): 0, or the
-        failure's status (the bank file's code, or the store's statusCode), leaving nothing
-        in the store. A file that cannot be read as a bank file is reported to the user
-        (reportRefusedBankFile).
+        (followed by 0, 1, ... when that name is taken, within 127 bytes), once the store
+        can be had within the wait given. A failure leaves nothing in the store: the file is
+        refused (logged with why; telling the user is the caller's), or the store answered
+        busy, full, or filesFailed, whose reason the file layer reported (to the caller's
+        UserCommandFailures, when the user asked for the import); the store's folder is the
+        folder concerned.
     */
-    int importBank (CCPFileIO* file);
+    BankFileResult importBankFile (CCPFileIO& file, int waitMilliseconds = StoreLock::defaultTimeoutMilliseconds);
 
     // IAutoloaderSupport
     bool bankExists (const std::string& name) override;
+    /** importBankFile, with the "Import failed" box for a file refused. */
     ImportResult importBank (CCPFileIO& file) override;
     juce::File getAutoloadFolder() override;
     /** Logs why, and has the product show its "Import failed" box. */
@@ -454,12 +463,9 @@ private:
     /** The delete of an entry of level chosen at chosenAt (-1 below the level): see
         deletePreset. */
     StoreStatus deleteEntry (int level, Place chosenAt, DeleteGuard guard);
-    int exportSelection (CCPFileIO* file, int kind);
     /** The three names of an entry of a real bank, as the lists show them now; empty below
         the level asked for (subBank or preset negative). */
     std::array<std::string, 3> namesOf (int bank, int subBank = -1, int preset = -1);
-    /** importBank, telling what became of the file. */
-    int importBankFile (CCPFileIO* file, ImportResult& result);
     int writeParameterFile (int bank, int subBank, int preset);
     void allocateEngine();
     void followHostTempo();

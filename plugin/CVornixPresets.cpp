@@ -10,6 +10,7 @@
 #include "PresetId.h"
 #include "PresetManager.h"
 #include "ProductPaths.h"
+#include "WriteFailures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +48,11 @@ int findNamed (const char* name, int count, int preferred, NameOf nameOf, Accept
 }
 
 constexpr auto anyEntry = [] (int) { return true; };
+
+void logRefusedBankFile (const juce::String& why)
+{
+    juce::Logger::writeToLog ("Bank file refused: " + why);
+}
 
 } // namespace
 
@@ -798,113 +804,114 @@ StoreStatus CVornix::deleteEntry (int level, Place chosenAt, DeleteGuard guard)
 //==============================================================================
 // Bank files
 
-bool CVornix::canExport (int kind)
+bool CVornix::canExport (bankFile::Kind kind)
 {
     return kind == bankFile::onePreset || ! identityInAllBank;
 }
 
-int CVornix::exportSelection (CCPFileIO* file, int kind)
+BankFileResult CVornix::exportSelection (CCPFileIO& file, bankFile::Kind kind, int waitMilliseconds)
 {
     PresetManager* manager = getPresetManager();
+    BankFileResult result;
 
-    if (file == nullptr || manager == nullptr || paths == nullptr || ! canExport (kind))
-        return 1;
+    if (manager == nullptr || paths == nullptr || ! canExport (kind))
+    {
+        result.store = StoreStatus::missing;
+        return result;
+    }
 
     // The folders are read between other processes' edits, where the selection stands now.
-    const StoreStatus status = manager->runCommand ([&] {
-        Place at;
+    result.store = manager->runCommand (
+        [&] {
+            Place at;
 
-        if (identityInAllBank)
-        {
-            // Only a preset, from where it is stored.
-            if (! findSaveTarget (at.bank, at.subBank, at.preset))
+            if (identityInAllBank)
+            {
+                // Only a preset, from where it is stored.
+                if (! findSaveTarget (at.bank, at.subBank, at.preset))
+                    return StoreStatus::gone;
+            }
+            else
+            {
+                at = findIdentity (*manager->read());
+            }
+
+            const int exportedLevel = kind == bankFile::wholeBank ? at.bank : kind == bankFile::oneSubBank ? at.subBank : at.preset;
+
+            if (exportedLevel < 0)
                 return StoreStatus::gone;
-        }
-        else
-        {
-            at = findIdentity (*manager->read());
-        }
 
-        const int exportedLevel = kind == bankFile::wholeBank ? at.bank : kind == bankFile::oneSubBank ? at.subBank : at.preset;
+            // The export writes the bank file alone: a write that fails is the file's, and
+            // any other failure a store file's that could not be read.
+            const UserCommandFailures failures;
+            PresetBank exported (*paths);
 
-        if (exportedLevel < 0)
-            return StoreStatus::gone;
+            if (exported.exportToFile (file, kind, at.bank, at.subBank, at.preset) == 0)
+                return StoreStatus::ok;
 
-        PresetBank exported (*paths);
-        return exported.exportToFile (*file, kind, at.bank, at.subBank, at.preset) == 0 ? StoreStatus::ok : StoreStatus::filesFailed;
-    });
+            if (! failures.hasFailed())
+                return StoreStatus::filesFailed;
 
-    return status == StoreStatus::ok ? 0 : 1;
+            result.file = BankFileStatus::notWritten;
+            result.error = failures.getFirstFailure().error;
+            return StoreStatus::ok;
+        },
+        waitMilliseconds);
+
+    return result;
 }
 
-int CVornix::exportBank (CCPFileIO* file)
+BankFileResult CVornix::importBankFile (CCPFileIO& file, int waitMilliseconds)
 {
-    return exportSelection (file, bankFile::wholeBank);
-}
-
-int CVornix::exportSubBank (CCPFileIO* file)
-{
-    return exportSelection (file, bankFile::oneSubBank);
-}
-
-int CVornix::exportPreset (CCPFileIO* file)
-{
-    return exportSelection (file, bankFile::onePreset);
-}
-
-int CVornix::importBank (CCPFileIO* file)
-{
-    ImportResult result = ImportResult::notStored;
-    return importBankFile (file, result);
-}
-
-int CVornix::importBankFile (CCPFileIO* file, ImportResult& result)
-{
-    result = ImportResult::notStored;
     PresetManager* manager = getPresetManager();
+    BankFileResult result;
 
-    if (file == nullptr || manager == nullptr || paths == nullptr)
-        return CCPFileIO::failed;
+    if (manager == nullptr || paths == nullptr)
+    {
+        result.store = StoreStatus::missing;
+        return result;
+    }
 
     // The whole file is read and checked in memory before anything reaches the store.
     auto bank = std::make_unique<PresetBank> (*paths);
     bool corrupted = false;
-    const int status = bank->readBankFile (*file, corrupted);
 
-    if (status != 0)
+    if (const int status = bank->readBankFile (file, corrupted); status != 0)
     {
-        result = ImportResult::refused;
-        reportRefusedBankFile (corrupted ? "it holds records that no bank file holds"
-                                         : status == bankFile::badCount ? "it counts no sub-bank, an empty sub-bank, or more than the store holds"
-                                                                        : "it ends before its last record");
-        return status;
+        logRefusedBankFile (corrupted ? "it holds records that no bank file holds"
+                            : status == bankFile::badCount ? "it counts no sub-bank, an empty sub-bank, or more than the store holds"
+                                                           : "it ends before its last record");
+        result.file = BankFileStatus::refused;
+        return result;
     }
 
     // From the bank's name to its place in the list, no other process changes the store: the
     // name stays free, and the bank's folder number and its place in the list agree.
-    const StoreStatus stored = manager->runCommand ([&] {
-        bank->setName (manager->makeUniqueBankName (bank->getName()));
+    result.store = manager->runCommand (
+        [&] {
+            bank->setName (manager->makeUniqueBankName (bank->getName()));
 
-        // The bank's folder is put together aside and moved into place whole.
-        if (const StoreStatus folders = bank->storeInUserFolders(); folders != StoreStatus::ok)
-            return folders;
+            // The bank's folder is put together aside and moved into place whole.
+            if (const StoreStatus folders = bank->storeInUserFolders(); folders != StoreStatus::ok)
+                return folders;
 
-        if (const StoreStatus added = manager->addBank (std::move (bank), false); added != StoreStatus::ok)
-            return added;
+            if (const StoreStatus added = manager->addBank (std::move (bank), false); added != StoreStatus::ok)
+                return added;
 
-        manager->sortBanks();
-        // Every instance, this one among them, finds its selection again by its names.
-        manager->notifyBankListChanged();
-        result = ImportResult::imported;
-        return StoreStatus::ok;
-    });
+            manager->sortBanks();
+            // Every instance, this one among them, finds its selection again by its names.
+            manager->notifyBankListChanged();
+            return StoreStatus::ok;
+        },
+        waitMilliseconds);
 
-    return statusCode (stored);
+    result.concerned = createFileIO (*paths)->getDataRoot().getChildFile (toSystemPath (paths->getRootFolder()));
+    return result;
 }
 
 void CVornix::reportRefusedBankFile (const juce::String& why)
 {
-    juce::Logger::writeToLog ("Bank file refused: " + why);
+    logRefusedBankFile (why);
     parts.showImportFailed();
 }
 
@@ -916,9 +923,15 @@ bool CVornix::bankExists (const std::string& name)
 
 IAutoloaderSupport::ImportResult CVornix::importBank (CCPFileIO& file)
 {
-    ImportResult result = ImportResult::notStored;
-    importBankFile (&file, result);
-    return result;
+    const BankFileResult result = importBankFile (file);
+
+    if (result.file == BankFileStatus::refused)
+    {
+        parts.showImportFailed();
+        return ImportResult::refused;
+    }
+
+    return result.succeeded() ? ImportResult::imported : ImportResult::notStored;
 }
 
 juce::File CVornix::getAutoloadFolder()

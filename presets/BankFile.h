@@ -41,6 +41,11 @@ enum Status
     badCount = -5
 };
 
+/** The words of the warning that a bank file was refused, as the user has always read
+    them. */
+constexpr const char* refusedTitle = "Import failed";
+constexpr const char* refusedMessage = "Your file seems to be corrupted !";
+
 /** The longest bank, sub-bank and preset name a file may hold. */
 constexpr int maxNameLength = 127;
 /** The longest parameter word a file may hold. */

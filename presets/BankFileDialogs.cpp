@@ -3,9 +3,12 @@
 
 #include "BankFileDialogs.h"
 
+#include "BankFile.h"
 #include "ProductPaths.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cerrno>
 
 namespace vornix {
 
@@ -78,17 +81,23 @@ juce::String BankFileDialogs::importPattern (const juce::String& extension)
     return pattern;
 }
 
+juce::File BankFileDialogs::exportTarget (const juce::File& chosen) const
+{
+    return chosen.withFileExtension (dottedExtension (paths.getBankFileExtension()));
+}
+
 std::unique_ptr<CCPFileIO> BankFileDialogs::openChosenFile (const juce::File& chosen, bool forWriting) const
 {
     auto file = createFileIO (paths);
-    const auto target = forWriting ? chosen.withFileExtension (dottedExtension (paths.getBankFileExtension())) : chosen;
-    return file->openAbsolute (target, forWriting ? "wb" : "r") == CCPFileIO::ok ? std::move (file) : nullptr;
-}
 
-void BankFileDialogs::open (const juce::File& chosen, bool forWriting, const FileHandler& handler) const
-{
-    if (auto file = openChosenFile (chosen, forWriting))
-        handler (std::move (file));
+    if (file->openAbsolute (forWriting ? exportTarget (chosen) : chosen, forWriting ? "wb" : "r") == CCPFileIO::ok)
+        return file;
+
+    // Why it failed outlives the object that failed.
+    const int error = errno;
+    file.reset();
+    errno = error;
+    return nullptr;
 }
 
 void BankFileDialogs::chooseFileToImport (FileHandler handler)
@@ -106,7 +115,7 @@ void BankFileDialogs::chooseFileToImport (FileHandler handler)
                               chooser.reset();
 
                               if (chosen != juce::File())
-                                  open (chosen, false, handler);
+                                  handler (chosen);
                           });
 }
 
@@ -124,18 +133,18 @@ void BankFileDialogs::chooseFileToExport (FileHandler handler, const juce::Strin
 
     // JUCE's own overwrite warning is off: the question below asks it in the product's words.
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                          [this, extension, handler = std::move (handler)] (const juce::FileChooser& done) {
+                          [this, handler = std::move (handler)] (const juce::FileChooser& done) {
                               const auto chosen = done.getResult();
                               chooser.reset();
 
                               if (chosen == juce::File())
                                   return;
 
-                              const auto target = chosen.withFileExtension (extension);
+                              const auto target = exportTarget (chosen);
 
                               if (! target.exists())
                               {
-                                  open (target, true, handler);
+                                  handler (target);
                                   return;
                               }
 
@@ -147,9 +156,9 @@ void BankFileDialogs::chooseFileToExport (FileHandler handler, const juce::Strin
                                   target.getFileName() + " already exists. Do you want to replace it ?",
                                   "A file or folder with the same name already exists. Replacing it will overwrite its contents.",
                                   "Replace", "Cancel", nullptr,
-                                  juce::ModalCallbackFunction::create ([this, alive = std::weak_ptr<int> (lifetime), target, handler] (int result) {
+                                  juce::ModalCallbackFunction::create ([alive = std::weak_ptr<int> (lifetime), target, handler] (int result) {
                                       if (result != 0 && alive.lock() != nullptr)
-                                          open (target, true, handler);
+                                          handler (target);
                                   }));
                           });
 }
@@ -174,7 +183,7 @@ void showWarningBox (const juce::String& title, const juce::String& message)
 
 void showImportFailed()
 {
-    showWarningBox ("Import failed", "Your file seems to be corrupted !");
+    showWarningBox (bankFile::refusedTitle, bankFile::refusedMessage);
 }
 
 } // namespace vornix

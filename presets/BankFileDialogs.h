@@ -15,7 +15,7 @@ class ProductPaths;
 
 /**
     The file choosers of bank import and export. They run without blocking: the chosen file
-    is opened through the file layer and handed to a callback on the message thread. A
+    is handed to a callback on the message thread, which opens it (openChosenFile). A
     cancelled dialog, or a declined replace, calls nothing. One dialog at a time per object;
     destroying the object closes a dialog still open. No window is shown where one would
     risk the host's process (a display without a window manager): the command then does
@@ -24,7 +24,7 @@ class ProductPaths;
 class BankFileDialogs
 {
 public:
-    using FileHandler = std::function<void (std::unique_ptr<CCPFileIO> file)>;
+    using FileHandler = std::function<void (const juce::File& chosen)>;
 
     explicit BankFileDialogs (const ProductPaths& paths);
     ~BankFileDialogs();
@@ -33,24 +33,26 @@ public:
     BankFileDialogs& operator= (const BankFileDialogs&) = delete;
 
     /** Asks for a bank file to import (the product's extension, and the older one without
-        its final "2"), starting in the home folder, and hands it over open for reading. */
+        its final "2"), starting in the home folder, and hands it over. */
     void chooseFileToImport (FileHandler handler);
 
     /** Asks where to export, starting in the home folder with defaultName (made a legal
-        file name) proposed; the file gets the product's extension, and an existing one is
-        replaced only when the user says so. Hands the file over open for writing: its old
-        content stays until the new one is closed complete. */
+        file name) proposed, and hands over the file (exportTarget) once the user chose it:
+        an existing one only when the user says to replace it. */
     void chooseFileToExport (FileHandler handler, const juce::String& defaultName = {});
 
     /** The import chooser's pattern for a bank-file extension: "*.vykbank2;*.vykbank". */
     static juce::String importPattern (const juce::String& extension);
 
-    /** Opens the chosen file: for reading, or (forWriting) with the product's extension for
-        writing; null when it cannot be opened. */
+    /** The file an export chosen as chosen writes: it, with the product's extension. */
+    juce::File exportTarget (const juce::File& chosen) const;
+
+    /** Opens the chosen file: for reading, or (forWriting) its exportTarget for writing,
+        whose old content stays until the new one is closed complete. Null when it cannot be
+        opened, errno telling why. */
     std::unique_ptr<CCPFileIO> openChosenFile (const juce::File& chosen, bool forWriting) const;
 
 private:
-    void open (const juce::File& chosen, bool forWriting, const FileHandler& handler) const;
 
     const ProductPaths& paths;
     std::unique_ptr<juce::FileChooser> chooser;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vornix {
@@ -270,7 +271,10 @@ int CJuceFileIO::openAbsolute (const juce::File& file, const char* mode)
 
     // A folder opens for reading on this system, and would give an empty file.
     if (file.isDirectory())
+    {
+        errno = EISDIR;
         return cannotOpen;
+    }
 
     if (isWriteMode (mode))
         return startWriting (std::make_unique<FileReplacement> (file), mode, file, chosenFile);
@@ -302,9 +306,17 @@ int CJuceFileIO::startWriting (std::unique_ptr<FileReplacement> replacement, con
     output = std::move (replacement);
     outputFile = target;
     outputKind = what;
+    outputFailureReported = false;
     textOutput = ! isBinaryMode (mode);
     state = isOpen;
     return ok;
+}
+
+void CJuceFileIO::reportOutputFailure()
+{
+    // Once for each file: its close cannot save what a write already lost.
+    if (! std::exchange (outputFailureReported, true))
+        reportWriteFailure (outputKind, outputFile, output->getError());
 }
 
 int CJuceFileIO::close()
@@ -316,7 +328,7 @@ int CJuceFileIO::close()
         result = output->commit() ? ok : streamError;
 
         if (result != ok)
-            reportWriteFailure (outputKind, outputFile, output->getError());
+            reportOutputFailure();
     }
     else if (input != nullptr)
         result = ok;
@@ -362,7 +374,11 @@ int CJuceFileIO::write (const void* data, int size, int count)
         written = out.write (bytes, total);
     }
 
-    return written ? ok : streamError;
+    if (written)
+        return ok;
+
+    reportOutputFailure();
+    return streamError;
 }
 
 int CJuceFileIO::read (void* buffer, int size, int count)

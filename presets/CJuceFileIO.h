@@ -13,6 +13,9 @@ namespace vornix {
     JUCE streams. Reading goes through a 4,096-byte buffer; writing goes to a
     FileReplacement, so the file on disk keeps its old content until close completes the new
     one, and keeps it for good when a write fails or the object is deleted without close.
+    A file or folder that the system refuses to store (a read-only or full disk, a folder
+    not allowed) is reported where it fails (reportWriteFailure): at its open, its first
+    failed write or its close, once for each file.
 */
 class CJuceFileIO final : public CCPFileIO
 {
@@ -80,6 +83,9 @@ private:
     /** Takes over a new content for target, or reports why it could not be made (what
         names the kind of file in the report). */
     int startWriting (std::unique_ptr<FileReplacement> replacement, const char* mode, const juce::File& target, const char* what);
+    /** Reports that the file being written lost what was written of it (reportWriteFailure),
+        the first time for this file: a failed write, or its close. */
+    void reportOutputFailure();
     /** Reports the failed change of the entry at a relative path (reportWriteFailure) when
         errno says the system refuses to store anything; other failures are the caller's. */
     void reportRefusal (const std::string& relative) const;
@@ -91,6 +97,7 @@ private:
     /** The file that output replaces, for the report of a failure. */
     juce::File outputFile;
     const char* outputKind = nullptr;
+    bool outputFailureReported = false;
     bool textOutput = false;
     std::unique_ptr<juce::BufferedInputStream> input;
     int state = isClosed;

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 namespace vornix {
 
 /** The replacement's content as a JUCE stream. */
@@ -22,17 +24,18 @@ public:
 };
 
 FileReplacement::FileReplacement (const juce::File& target)
-    : stream (std::make_unique<Stream> (FileDescriptor (::open (target.getParentDirectory().getFullPathName().toRawUTF8(),
-                                                                O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-                                        target.getFileName().toStdString(), os::ReplacementFile::Target::anyEntry))
 {
-    error = stream->file.getError();
+    FileDescriptor folder (::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The folder's own refusal (missing, not allowed) is the reason nothing can be written,
+    // not the descriptor that is then missing.
+    const int folderError = folder.isValid() ? 0 : errno;
+    stream = std::make_unique<Stream> (std::move (folder), target.getFileName().toStdString(), os::ReplacementFile::Target::anyEntry);
+    error = folderError;
 }
 
 FileReplacement::FileReplacement (FileDescriptor parent, const std::string& entryName)
     : stream (std::make_unique<Stream> (std::move (parent), entryName, os::ReplacementFile::Target::missingOrRegularFile))
 {
-    error = stream->file.getError();
 }
 
 FileReplacement::~FileReplacement() = default;
@@ -42,13 +45,18 @@ juce::OutputStream* FileReplacement::getStream() noexcept
     return stream != nullptr && stream->file.isOpen() ? stream.get() : nullptr;
 }
 
+int FileReplacement::getError() const noexcept
+{
+    return error != 0 || stream == nullptr ? error : stream->file.getError();
+}
+
 bool FileReplacement::commit()
 {
     if (stream == nullptr)
         return false;
 
     const bool committed = stream->file.commit();
-    error = stream->file.getError();
+    error = getError();
     stream.reset();
     return committed;
 }

@@ -39,9 +39,9 @@ public:
         unchanged, when a write failed or the content could not be flushed or renamed. */
     bool commit();
 
-    /** The system's error (an errno value) of the first step that failed; 0 while none
-        did. */
-    int getError() const noexcept { return error; }
+    /** The system's error (an errno value) of the first step that failed, a write among
+        them; 0 while none did. */
+    int getError() const noexcept;
 
 private:
     class Stream;

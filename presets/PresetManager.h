@@ -127,12 +127,20 @@ public:
         bool readChanges = false;
     };
 
-    /** Runs body, which answers a StoreStatus, as one StoreCommand and answers what it
-        answers; busy, without running it, when the store cannot be had. */
+    /** How long a command that the user gives from the editor (an import, an export) waits
+        for another program to finish with the store, on the window's own thread: long
+        enough for another program's edit of a preset or two to end, short enough that the
+        window answers again before the user wonders. Longer work of the other program (a
+        bank of thousands of presets imported) is then told as busy, and nothing is done. */
+    static constexpr int userCommandWaitMilliseconds = 1000;
+
+    /** Runs body, which answers a StoreStatus, as one StoreCommand that waits for the store
+        no longer than the time given, and answers what it answers; busy, without running
+        it, when the store cannot be had. */
     template <typename Body>
-    StoreStatus runCommand (Body&& body)
+    StoreStatus runCommand (Body&& body, int timeoutMilliseconds = StoreLock::defaultTimeoutMilliseconds)
     {
-        const StoreCommand command (*this);
+        const StoreCommand command (*this, timeoutMilliseconds);
         return command.isHeld() ? body() : StoreStatus::busy;
     }
 

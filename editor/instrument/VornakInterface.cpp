@@ -1,7 +1,6 @@
 #include "VornakInterface.h"
 
 #include "AMidiLearnWindow.h"
-#include "BankFile.h"
 #include "CVornix.h"
 #include "EditorParameters.h"
 #include "VSTGUIEditorInterface.h"
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 namespace vornix {
 
@@ -414,9 +414,18 @@ StoreStatus VornakInterface::saveAs (int bank, int subBank, int preset)
     return status;
 }
 
-void VornakInterface::exportBank()    { bankFiles.exportSelection (bankFile::wholeBank); }
-void VornakInterface::exportSubBank() { bankFiles.exportSelection (bankFile::oneSubBank); }
-void VornakInterface::exportPreset()  { bankFiles.exportSelection (bankFile::onePreset); }
-void VornakInterface::importBank()    { bankFiles.importBank ([this] { notifyReloaded(); }); }
+void VornakInterface::exportSelection (bankFile::Kind kind, BankFileCommands::Answer answer)
+{
+    bankFiles.exportSelection (kind, std::move (answer));
+}
+
+void VornakInterface::importBank (BankFileCommands::Answer answer)
+{
+    bankFiles.importBank ([this, answer = std::move (answer)] (const BankFileResult& result) {
+        notifyReloaded();
+        if (answer != nullptr)
+            answer (result);
+    });
+}
 
 } // namespace vornix

@@ -160,13 +160,13 @@ public:
     */
     StoreStatus saveAs (int bank, int subBank, int preset);
 
-    /** Ask for a bank file and write the selected bank, sub-bank or preset into it; a bank
-        or sub-bank of the "All" bank is not exported, and a box says why. */
-    void exportBank();
-    void exportSubBank();
-    void exportPreset();
-    /** Ask for a bank file and import it as a new user bank. */
-    void importBank();
+    /** Ask for a bank file and write the selected bank, sub-bank or preset (kind) into it;
+        a bank or sub-bank of the "All" bank is not exported, and a box says why. answer gets
+        what became of a file chosen. */
+    void exportSelection (bankFile::Kind kind, BankFileCommands::Answer answer);
+    /** Ask for a bank file and import it as a new user bank; answer gets what became of a
+        file chosen. */
+    void importBank (BankFileCommands::Answer answer);
 
 private:
     void notifyReloaded();

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace vornix {
 
@@ -146,6 +147,9 @@ constexpr char kAllBank[] = "The \"All\" bank shows the presets of every bank to
 /** Names have at most this many characters. */
 constexpr std::size_t kLongestName = 31;
 
+/** The export menu's entries: the kinds of bank file they write, in their order. */
+constexpr bankFile::Kind kExportKinds[] = { bankFile::wholeBank, bankFile::oneSubBank, bankFile::onePreset };
+
 /** The titles of the boxes that say why a command did not do what it says. */
 constexpr char kUnableToSave[] = "Unable to save";
 constexpr char kUnableToDelete[] = "Unable to delete";
@@ -158,14 +162,6 @@ constexpr char kFactorySave[] = "\"%s\" is a factory preset, which keeps its sou
 /** What a delete's answer finds when the library changed what its question counted. */
 constexpr char kChangedSinceAsked[] = "\"%s\" changed while the question was open (another program changed the library): "
                                       "nothing was deleted.";
-
-/** A box's text: format with the name for its %s. */
-juce::String withName (const char* format, const std::string& name)
-{
-    std::vector<char> text (std::strlen (format) + name.size() + 1);
-    std::snprintf (text.data(), text.size(), format, name.c_str());
-    return juce::String::fromUTF8 (text.data());
-}
 
 using Command = VornakToolbar::MenuCommand;
 
@@ -639,13 +635,10 @@ void VornakToolbar::valueChanged (CControl* control)
             break;
         case kImport:
             if (pressed)
-            {
-                instrument->importBank();
-                rebuildMenusLater();
-            }
+                importBank();
             break;
         case kExport:
-            exportSelection ((int) value);
+            exportSelection ((long) value);
             break;
         case kVoiceCount:
         {
@@ -996,15 +989,35 @@ void VornakToolbar::save()
                     });
 }
 
-void VornakToolbar::exportSelection (int kind)
+void VornakToolbar::importBank()
 {
-    switch (kind)
-    {
-        case 0: instrument->exportBank(); break;
-        case 1: instrument->exportSubBank(); break;
-        case 2: instrument->exportPreset(); break;
-        default: break;
-    }
+    std::weak_ptr<VornakToolbar*> toolbar = self;
+    instrument->importBank ([toolbar] (const BankFileResult& result) {
+        if (const auto alive = toolbar.lock(); alive != nullptr && *alive != nullptr)
+            (*alive)->tellBankFileFailure (result, std::nullopt, {});
+    });
+    rebuildMenusLater();
+}
+
+void VornakToolbar::exportSelection (long entry)
+{
+    if (entry < 0 || entry >= (long) std::size (kExportKinds))
+        return;
+
+    const bankFile::Kind kind = kExportKinds[entry];
+    std::weak_ptr<VornakToolbar*> toolbar = self;
+    instrument->exportSelection (kind, [toolbar, kind, name = names[(std::size_t) kind]] (const BankFileResult& result) {
+        if (const auto alive = toolbar.lock(); alive != nullptr && *alive != nullptr)
+            (*alive)->tellBankFileFailure (result, kind, name);
+    });
+}
+
+void VornakToolbar::tellBankFileFailure (const BankFileResult& result, std::optional<bankFile::Kind> exported, const std::string& name)
+{
+    if (result.succeeded())
+        return;
+    const BoxWords words = bankFileFailureWords (result, exported, name);
+    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, words.title, words.message);
 }
 
 //==============================================================================

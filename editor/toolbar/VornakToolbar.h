@@ -2,6 +2,8 @@
 
 #include "AParameterReceptor.h"
 #include "AsyncBoxes.h"
+#include "BankFile.h"
+#include "BankFileResult.h"
 #include "EditorParameters.h"
 #include "LearnMenuSupport.h"
 #include "PresetTreeListener.h"
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -260,7 +263,13 @@ private:
         all it should (status: what the instrument answered; name: what it acted on);
         nothing for a command that did what it says (ok). */
     void report (const char* title, StoreStatus status, const std::string& name);
-    void exportSelection (int kind);
+    /** Asks for a bank file to import; the box tells why, when it did nothing. */
+    void importBank();
+    /** Exports what the export menu's entry names; the box tells why, when it did nothing. */
+    void exportSelection (long entry);
+    /** Tells, in a box, why a bank-file command (an import, or an export of what is called
+        name) did nothing; nothing for one that did what it says. */
+    void tellBankFileFailure (const BankFileResult& result, std::optional<bankFile::Kind> exported, const std::string& name);
     /** True while one of the library's menus is open on the screen. */
     bool isMenuOpen() const;
 

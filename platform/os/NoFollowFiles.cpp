@@ -108,10 +108,19 @@ int openFolder (int folder, const char* path, bool create, int mode) noexcept
         {
             // A folder made is flushed into its parent, so that what is written in it next
             // is not lost with it at a power cut.
-            if (::mkdirat (current, part, (mode_t) mode) == 0)
+            const bool made = ::mkdirat (current, part, (mode_t) mode) == 0;
+            const int refusal = made ? 0 : errno;
+
+            if (made)
                 ::fsync (current);
 
             next = ::openat (current, part, folderFlags);
+
+            // The open that follows a refused folder finds nothing there: the refusal (a
+            // read-only or full disk) is the reason, not the missing name. A folder that
+            // another writer made meanwhile (EEXIST) is opened as any other.
+            if (next < 0 && refusal != 0 && refusal != EEXIST)
+                errno = refusal;
         }
 
         closeKeepingError (current);
@@ -257,12 +266,21 @@ bool removeTree (int folder, const char* name)
     if (! inside.isValid() || ! listFolder (inside.get(), entries))
         return false;
 
-    bool whole = true;
+    // What the system refused first is the reason: the folder that stays because of it is
+    // then only "not empty".
+    int firstRefusal = 0;
 
     for (const auto& entry : entries)
-        whole = removeTree (inside.get(), entry.first.c_str()) && whole;
+        if (! removeTree (inside.get(), entry.first.c_str()) && firstRefusal == 0)
+            firstRefusal = errno;
 
-    return ::unlinkat (folder, name, AT_REMOVEDIR) == 0 && whole;
+    if (::unlinkat (folder, name, AT_REMOVEDIR) == 0 && firstRefusal == 0)
+        return true;
+
+    if (firstRefusal != 0)
+        errno = firstRefusal;
+
+    return false;
 }
 
 bool renameWithoutReplacing (int fromFolder, const char* from, int toFolder, const char* to) noexcept

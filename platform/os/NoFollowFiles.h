@@ -66,7 +66,8 @@ EntryKind kindOf (int folder, const char* name) noexcept;
 
 /** Opens the folder at path below folder ("" opens folder itself again). With create,
     missing parts are made with the access mode given. -1 when a part is missing (and not
-    made) or is no plain folder. */
+    made) or is no plain folder; when a part could not be made, errno is the system's
+    refusal (EROFS, ENOSPC, EACCES...), never the missing name that follows from it. */
 int openFolder (int folder, const char* path, bool create = false, int mode = 0755) noexcept;
 
 /** Opens the folder holding the last part of path, walking the parts before it as
@@ -90,7 +91,8 @@ bool listFolder (int folder, std::vector<std::pair<std::string, EntryKind>>& ent
 
 /** Removes the entry name of folder. A plain folder goes with everything in it, each entry
     as the listing shows it: sub-folders are entered only when they are plain folders, and
-    a link inside is removed itself, never followed. False when anything is left. */
+    a link inside is removed itself, never followed. False when anything is left, errno
+    telling the first refusal. */
 bool removeTree (int folder, const char* name);
 
 /** Renames from (in fromFolder) to to (in toFolder) only when to does not exist. */

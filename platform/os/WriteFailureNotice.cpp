@@ -2,6 +2,7 @@
 
 #include "OwnFiles.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace vornix::os {
@@ -14,7 +15,21 @@ std::string folderOf (const std::string& path)
     return slash == std::string::npos ? std::string (".") : slash == 0 ? std::string ("/") : path.substr (0, slash);
 }
 
+/** The innermost scope of this thread, of whichever notice. */
+thread_local WriteFailureNotice::Scope* innermostScope = nullptr;
+
 } // namespace
+
+WriteFailureNotice::Scope::Scope (WriteFailureNotice& owner) noexcept
+    : notice (owner), outer (innermostScope)
+{
+    innermostScope = this;
+}
+
+WriteFailureNotice::Scope::~Scope()
+{
+    innermostScope = outer;
+}
 
 WriteFailureNotice::WriteFailureNotice (Log logLine, ShowBox show)
     : log (std::move (logLine)), showBox (std::move (show))
@@ -25,6 +40,18 @@ void WriteFailureNotice::report (const std::string& what, const std::string& pat
 {
     if (log)
         log (describe (what, path, error));
+
+    for (Scope* scope = innermostScope; scope != nullptr; scope = scope->outer)
+    {
+        if (&scope->notice != this)
+            continue;
+
+        // A failure without the system's word is a failure all the same.
+        if (! scope->hasFailed())
+            scope->first = { path, error != 0 ? error : EIO };
+
+        return;
+    }
 
     if (! shown.exchange (true, std::memory_order_acq_rel) && showBox)
         showBox (folderOf (path), error);

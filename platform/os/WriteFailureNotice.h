@@ -13,6 +13,11 @@ namespace vornix::os {
     so that an edit that cannot be stored is never lost in silence. Nothing else changes:
     the program plays on with what it holds in memory.
 
+    A command that the user gave (an export, an import) tells its own failures, every time:
+    while it runs, a Scope on its thread takes the failures reported there. They are logged
+    as any other, but recorded for the command instead of shown in the box, which stays for
+    the writes that no command of the user's encloses (the store's own, the settings').
+
     The program gives how a line is logged and how its box is shown; showing must be safe
     from any thread that writes files (it posts the box to the message thread, where a
     window can show one). Any thread may report.
@@ -24,10 +29,46 @@ public:
     /** Shows the box for a failure in folder, for error (an errno value). */
     using ShowBox = std::function<void (const std::string& folder, int error)>;
 
+    /** One failure: the file or folder that could not be written and why (an errno value). */
+    struct Failure
+    {
+        std::string path;
+        int error = 0;
+    };
+
+    /**
+        The failures of one command of the user's, on the thread that made the object, for
+        as long as it lives: each failure reported to the notice on that thread is logged
+        and recorded here, and shows no box. Scopes nest: the innermost one records. Made
+        and destroyed on one thread, in reverse order of making.
+    */
+    class Scope
+    {
+    public:
+        explicit Scope (WriteFailureNotice& notice) noexcept;
+        ~Scope();
+
+        Scope (const Scope&) = delete;
+        Scope& operator= (const Scope&) = delete;
+
+        /** True once a failure was recorded. */
+        bool hasFailed() const noexcept { return first.error != 0; }
+        /** The first failure recorded (an error of 0 while none was). */
+        const Failure& getFirstFailure() const noexcept { return first; }
+
+    private:
+        friend class WriteFailureNotice;
+
+        WriteFailureNotice& notice;
+        Scope* const outer;
+        Failure first;
+    };
+
     WriteFailureNotice (Log log, ShowBox showBox);
 
-    /** Logs "<what> <path> (<reason>)" (what says what failed: "could not save") and, the
-        first time, shows the box for path's folder. */
+    /** Logs "<what> <path> (<reason>)" (what says what failed: "could not save"); then
+        records it in the innermost Scope of this thread or, when none encloses it, shows
+        the box for path's folder the first time. */
     void report (const std::string& what, const std::string& path, int error);
 
     /** True once the box was shown (or handed to be shown). */

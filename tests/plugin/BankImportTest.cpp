@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 using namespace vornix;
 
 namespace vornix::test {
@@ -32,17 +34,28 @@ protected:
         return file;
     }
 
-    /** Imports bytes as a bank file: the import's status. */
-    int import (const std::string& bytes) { return effect->importBank (bankFile (bytes).get()); }
+    /** Imports bytes as a bank file: the import's answer. */
+    BankFileResult import (const std::string& bytes) { return effect->importBankFile (*bankFile (bytes)); }
 
-    /** Imports bytes as a bank file (written beforehand) while the disk takes no file beyond
-        the size given: the import's status. */
-    int importOntoAFullDisk (const std::string& bytes, rlim_t size)
+    /** Imports bytes as a bank file (written beforehand), as the user's command does, while
+        the disk takes no file beyond the size given: the import's answer. */
+    BankFileResult importOntoAFullDisk (const std::string& bytes, rlim_t size)
     {
-        auto file = bankFile (bytes);
-        int status = 0;
-        test::withFileSizeLimit (size, [&] { status = effect->importBank (file.get()); });
-        return status;
+        bankFile (bytes);
+        BankFileCommands commands (*effect);
+        BankFileResult result;
+        test::withFileSizeLimit (size, [&] { result = commands.importFile (root.getChildFile ("import.vykbank2")); });
+        return result;
+    }
+
+    /** What an import that the disk refused answers: the store's files failed, for the
+        system's reason, in the store's folder; the file itself was good. */
+    void expectRefusedByTheDisk (const BankFileResult& result)
+    {
+        EXPECT_EQ (StoreStatus::filesFailed, result.store);
+        EXPECT_EQ (BankFileStatus::ok, result.file);
+        EXPECT_EQ (EFBIG, result.error) << "the system's reason reaches the answer";
+        EXPECT_EQ (dataRoot.getChildFile ("save"), result.concerned);
     }
 
     juce::File autoloadFolder() const { return dataRoot.getChildFile ("autoload"); }
@@ -85,13 +98,13 @@ TEST_F (BankImport, AFailedImportLeavesNothingOfItInTheStore)
         { "a second sub-bank cut short", bankFileBytes ("Lib", { { "Pads", { { "Warm", {} } } }, { "Bass", { { "Deep", {} } } } }).substr (0, 70) },
     };
 
-    // Every file refused is reported to the user, whatever its fault.
+    // Every file refused answers so, whatever its fault, for the caller to tell the user.
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const int failures = parts.importFailures;
-        EXPECT_NE (0, import (c.bytes));
-        EXPECT_EQ (1, parts.importFailures - failures);
+        const BankFileResult result = import (c.bytes);
+        EXPECT_EQ (BankFileStatus::refused, result.file);
+        EXPECT_FALSE (result.succeeded());
         EXPECT_EQ (before, diskTree());
         EXPECT_EQ (before, memoryTree (manager()));
         EXPECT_EQ (std::vector<std::string>(), strayEntries());
@@ -103,7 +116,7 @@ TEST_F (BankImport, AnImportThatTheDiskRefusesLeavesNothingEither)
     writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
     create();
     const auto before = diskTree();
-    EXPECT_NE (0, importOntoAFullDisk (smallBank ("Lib"), 0));
+    expectRefusedByTheDisk (importOntoAFullDisk (smallBank ("Lib"), 0));
     EXPECT_EQ (before, diskTree());
     EXPECT_EQ (before, memoryTree (manager()));
     EXPECT_EQ (std::vector<std::string>(), strayEntries());
@@ -119,7 +132,7 @@ TEST_F (BankImport, ABankWhoseFirstSubBankTheDiskRefusesIsNotImportedEvenWhenALa
     // takes; everything of the second sub-bank fits.
     const auto bytes = bankFileBytes ("Lib", { { "Pads", { largePreset ("Huge") } }, { "Bass", { { "Deep", { { "X", "1" } } } } } });
 
-    EXPECT_NE (0, importOntoAFullDisk (bytes, 4096));
+    expectRefusedByTheDisk (importOntoAFullDisk (bytes, 4096));
     EXPECT_EQ (before, diskTree());
     EXPECT_EQ (before, memoryTree (manager()));
     EXPECT_EQ (std::vector<std::string>(), strayEntries());
@@ -129,7 +142,7 @@ TEST_F (BankImport, AnImportedPresetPlaysItsValues)
 {
     writeTree ({ { "Mine", false, { { "Leads", { "Init" } } } } });
     create();
-    ASSERT_EQ (0, import (smallBank ("Lib")));
+    ASSERT_TRUE (import (smallBank ("Lib")).succeeded());
     const int bank = manager().findBank ("Lib");
     ASSERT_GE (bank, 0);
     ASSERT_EQ (0, effect->selectBankSubBankPreset (bank, 0, 0));
@@ -146,11 +159,13 @@ TEST_F (BankImport, AFailedExportLeavesTheFileThatStoodThere)
     const auto target = root.getChildFile ("old.vykbank2");
     target.replaceWithText ("a good old file");
 
-    for (int kind : { bankFile::wholeBank, bankFile::oneSubBank })
+    for (const bankFile::Kind kind : { bankFile::wholeBank, bankFile::oneSubBank })
     {
         auto out = createFileIO (*paths);
         ASSERT_EQ (0, out->openAbsolute (target, "wb"));
-        EXPECT_EQ (1, BankFileCommands::finishExport (*effect, std::move (out), kind));
+        const BankFileResult result = BankFileCommands::finishExport (*effect, std::move (out), kind);
+        EXPECT_EQ (StoreStatus::filesFailed, result.store) << "a preset of the store cannot be read";
+        EXPECT_EQ (BankFileStatus::ok, result.file) << "nothing failed to be written";
         EXPECT_EQ (juce::String ("a good old file"), target.loadFileAsString());
     }
     EXPECT_EQ (1, root.findChildFiles (juce::File::findFiles, false, "*").size()) << "no temporary left";
@@ -158,7 +173,7 @@ TEST_F (BankImport, AFailedExportLeavesTheFileThatStoodThere)
     // The one preset that can still be read exports.
     auto out = createFileIO (*paths);
     ASSERT_EQ (0, out->openAbsolute (target, "wb"));
-    EXPECT_EQ (0, BankFileCommands::finishExport (*effect, std::move (out), bankFile::onePreset));
+    EXPECT_TRUE (BankFileCommands::finishExport (*effect, std::move (out), bankFile::onePreset).succeeded());
     EXPECT_TRUE (target.loadFileAsString().startsWith ("VYK2"));
 }
 
@@ -180,11 +195,11 @@ TEST_F (BankImport, TheDialogsOfferBothExtensionsAndExportOnlyWithTheProductsOwn
     auto out = dialogs.openChosenFile (root.getChildFile ("mine"), true);
     ASSERT_NE (nullptr, out);
     EXPECT_EQ (juce::String ("the old bank"), target.loadFileAsString());
-    ASSERT_EQ (0, BankFileCommands::finishExport (*effect, std::move (out), bankFile::wholeBank));
+    ASSERT_TRUE (BankFileCommands::finishExport (*effect, std::move (out), bankFile::wholeBank).succeeded());
 
     auto in = dialogs.openChosenFile (target, false);
     ASSERT_NE (nullptr, in);
-    EXPECT_EQ (0, effect->importBank (in.get()));
+    EXPECT_TRUE (effect->importBankFile (*in).succeeded());
     EXPECT_GE (manager().findBank ("Mine0"), 0) << "the export reads back as a bank";
 
     EXPECT_EQ (nullptr, dialogs.openChosenFile (root.getChildFile ("missing.vykbank2"), false));

@@ -286,12 +286,12 @@ TEST_F (PresetNavigation, AnImportedBankTakesAFreeName)
 
     auto exported = createFileIO (*paths);
     ASSERT_EQ (0, exported->openAbsolute (root.getChildFile ("b.vykbank2"), "wb"));
-    ASSERT_EQ (0, effect->exportBank (exported.get()));
+    ASSERT_TRUE (effect->exportSelection (*exported, bankFile::wholeBank).succeeded());
     ASSERT_EQ (0, exported->close());
 
     auto imported = createFileIO (*paths);
     ASSERT_EQ (0, imported->openAbsolute (root.getChildFile ("b.vykbank2"), "rb"));
-    EXPECT_EQ (0, effect->importBank (imported.get()));
+    EXPECT_TRUE (effect->importBankFile (*imported).succeeded());
     EXPECT_EQ ((std::vector<std::string> { "P0 B USER", "P0 B0 S", "P0 B0 I0 P", "P1 B0 USER", "P1 B0 S", "P1 B0 I0 P",
                                            "P2 B1 USER", "P2 B0 S", "P2 B0 I0 P" }),
                diskTree());

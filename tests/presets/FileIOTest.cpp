@@ -1,14 +1,17 @@
 #include "DiskSyncWatch.h"
+#include "support/CapturingLogger.h"
 #include "support/StoreFixture.h"
 
 #include <CJuceFileIO.h>
 #include "OwnFiles.h"
 #include "ReplacementFile.h"
+#include "WriteFailures.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -450,6 +453,59 @@ TEST_F (FileIOTest, AWriteThatFailsHalfWayLeavesTheOldFile)
     EXPECT_EQ (CCPFileIO::streamError, closed);
     EXPECT_EQ (old, readBytes ("save/P0/B0/I0/Parametres"));
     EXPECT_EQ (std::vector<std::string> {}, strayEntries());
+}
+
+TEST_F (FileIOTest, AFailedWriteIsReportedOnceWhereItFailsAndACommandOfTheUsersKeepsItsReason)
+{
+    // The layer holds 4,096 bytes before the system sees them: a larger content fails at a
+    // write, a smaller one at the close.
+    struct Case
+    {
+        const char* name;
+        std::size_t size;
+        int written;
+        /** Whether the failure is told by then: a caller may drop the file unclosed. */
+        bool toldAtWrite;
+    };
+
+    const Case cases[] = {
+        { "at a write", 10000, CCPFileIO::streamError, true },
+        { "at the close", 200, CCPFileIO::ok, false },
+    };
+
+    const auto target = file ("save/P0/B0/I0/Parametres");
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writeBytes ("save/P0/B0/I0/Parametres", "old");
+        test::CapturingLogger log;
+        const UserCommandFailures failures;
+        int written = 0, closed = 0;
+        bool toldAtWrite = false;
+
+        // The system refuses every byte past the first 100 of a file, as a full disk would.
+        test::withFileSizeLimit (100, [&] {
+            auto io = createFileIO (*paths);
+            ASSERT_EQ (0, io->open ("save\\P0\\B0\\I0\\Parametres", "wb"));
+            const std::string content (c.size, 'n');
+            written = io->write (content.data(), 1, (int) content.size());
+            toldAtWrite = failures.hasFailed();
+            closed = io->close();
+        });
+
+        EXPECT_EQ (c.written, written);
+        EXPECT_EQ (c.toldAtWrite, toldAtWrite);
+        EXPECT_EQ (CCPFileIO::streamError, closed);
+        EXPECT_EQ ("old", readBytes ("save/P0/B0/I0/Parametres"));
+        EXPECT_EQ (std::vector<std::string> {}, strayEntries());
+
+        // One line in the log, with the file and the system's reason; the command has both.
+        EXPECT_EQ (1, log.messages.size()) << log.messages.joinIntoString ("\n");
+        EXPECT_EQ ("Could not write the preset store's file " + target.getFullPathName() + " (File too large)", log.messages[0]);
+        EXPECT_EQ (target.getFullPathName().toStdString(), failures.getFirstFailure().path);
+        EXPECT_EQ (EFBIG, failures.getFirstFailure().error);
+    }
 }
 
 TEST_F (FileIOTest, ARenameTheSystemRefusesLeavesTheOldFileAndSaysSo)

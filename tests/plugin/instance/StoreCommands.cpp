@@ -14,6 +14,9 @@
 //   deletebank <b>       "ok", once the toolbar's delete of a bank ran
 //   names                the names selected and "edited" or "stored"
 //   poll                 "reloaded" or "unchanged", as the editor's tick asks the store
+//   hold                 "held", once the instance holds the store as its import of a large
+//                        bank would, until release
+//   release              "released", once it let go of the store
 //   quit                 closes the instance and ends
 
 #include <CVornix.h>
@@ -57,6 +60,7 @@ int main()
 
     std::cout << "ready" << std::endl;
     std::string line;
+    std::unique_ptr<PresetManager::StoreCommand> holding;
 
     while (std::getline (std::cin, line))
     {
@@ -107,6 +111,16 @@ int main()
         {
             std::cout << (instrument->getPresetManager()->reloadIfModifiedElsewhere() ? "reloaded" : "unchanged") << std::endl;
         }
+        else if (command == "hold")
+        {
+            holding = std::make_unique<PresetManager::StoreCommand> (*instrument->getPresetManager());
+            std::cout << (holding->isHeld() ? "held" : "busy") << std::endl;
+        }
+        else if (command == "release")
+        {
+            holding.reset();
+            std::cout << "released" << std::endl;
+        }
         else if (command == "quit")
         {
             break;
@@ -117,6 +131,7 @@ int main()
         }
     }
 
+    holding.reset();
     effect.reset();
     return 0;
 }
