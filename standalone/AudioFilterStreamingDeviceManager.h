@@ -66,6 +66,10 @@ public:
         sent to it may have been lost (see JackMidiInput::getLateCycles). */
     std::uint32_t getJackMidiLateCycles() const noexcept { return jackMidi.getLateCycles(); }
 
+    /** Whether JACK ran the application's JACK MIDI port in step in the cycle that starts at
+        the frame time given (see JackMidiInput::ranInStep). */
+    std::optional<bool> jackMidiRanInStep (std::uint32_t cycleStart) const { return jackMidi.ranInStep (cycleStart); }
+
     /** The player, for its MIDI collector and for tests that drive the audio road by hand. */
     juce::AudioProcessorPlayer& getPlayer() noexcept;
 

@@ -1,5 +1,7 @@
 #include "JackMidiInput.h"
 
+#include "LogMessage.h"
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
@@ -7,6 +9,26 @@
 #include <thread>
 
 namespace standalone {
+
+namespace {
+
+/** Whether a JACK MIDI event is a whole message the instrument can read: a status byte and as
+    many data bytes as it calls for, three bytes at most. System exclusive, which the
+    instrument ignores, is left out whatever its length. */
+bool isReadable (const jack_midi_event_t& event) noexcept
+{
+    if (event.size == 0)
+        return false;
+
+    const auto status = event.buffer[0];
+
+    if (status < 0x80 || status == 0xf0 || status == 0xf7)
+        return false;
+
+    return event.size == (size_t) juce::MidiMessage::getMessageLengthFromFirstByte (status);
+}
+
+} // namespace
 
 /** The functions of libjack that the input uses, looked up when it first opens. */
 struct JackMidiInput::Library
@@ -76,7 +98,11 @@ bool JackMidiInput::open()
         return false;
 
     port = library->portRegister (client, portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    // A server's timeline of its own: what was known of another's means nothing on it.
     lastCycle.reset();
+    anyCycleRun.store (false);
+    lateCycles.store (0);
+    lateCyclesLogged = 0;
 
     if (port == nullptr || library->setProcessCallback (client, process, this) != 0 || library->activate (client) != 0)
     {
@@ -101,10 +127,37 @@ void JackMidiInput::close()
         std::this_thread::yield();
 
     // Once deactivated, JACK's thread is out of process and never comes back.
+    const auto name = getPortName();
     library->deactivate (client);
     library->clientClose (client);
     client = nullptr;
     port = nullptr;
+    logCyclesOutOfStep (name);
+}
+
+void JackMidiInput::logCyclesOutOfStep (const juce::String& name)
+{
+    const auto count = getLateCycles();
+
+    if (count == lateCyclesLogged)
+        return;
+
+    const auto kept = getCyclesOutOfStep();
+    juce::StringArray starts;
+
+    for (auto i = (size_t) lateCyclesLogged; i < kept.size(); ++i)
+        starts.add (kept[i].first == kept[i].last ? juce::String (kept[i].first)
+                                                  : juce::String (kept[i].first) + "-" + juce::String (kept[i].last));
+
+    if (const auto unkept = count - std::max (lateCyclesLogged, (std::uint32_t) kept.size()); unkept > 0)
+        starts.add ("and " + juce::String (unkept) + " times more");
+
+    const auto times = count - lateCyclesLogged;
+    logMessage (logKinds::warning, "midi",
+                "JACK ran the MIDI port " + name.quoted() + " out of step " + (times == 1 ? juce::String ("once") : juce::String (times) + " times")
+                    + ": what was sent to it in these cycles may have been lost or come a period late; " + outOfStepListHeading
+                    + starts.joinIntoString (", "));
+    lateCyclesLogged = count;
 }
 
 juce::String JackMidiInput::getPortName() const
@@ -123,38 +176,76 @@ int JackMidiInput::process (std::uint32_t frames, void* arg)
 
     // Each message is stamped where it lies on JACK's timeline, which the audio thread reads too.
     const jack_nframes_t cycleStart = jack.lastFrameTime (input.client);
-    // Counted before anything is queued, so that whoever sees what the port took sees the count.
-    const bool inStep = ! input.lastCycle || cycleStart - *input.lastCycle == frames;
-    input.lastCycle = cycleStart;
-    if (! inStep)
-        input.lateCycles.fetch_add (1, std::memory_order_acq_rel);
+    const auto sinceLast = input.lastCycle ? (std::int32_t) (cycleStart - *input.lastCycle) : (std::int32_t) frames;
 
     const std::uint32_t count = jack.midiEventCount (buffer);
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    input.queue.prepareToWrite ((int) count, start1, size1, start2, size2);
+    int written = 0;
 
-    for (std::uint32_t i = 0; i < count; ++i)
+    // Beyond the queue's room (the audio thread has not run for a while) the rest is dropped.
+    for (std::uint32_t i = 0; i < count && written < size1 + size2; ++i)
     {
         jack_midi_event_t received {};
 
-        if (jack.midiEventGet (&received, buffer, i) != 0 || received.size == 0 || received.size > 3
-            || (received.buffer[0] & 0x80) == 0)
+        if (jack.midiEventGet (&received, buffer, i) != 0 || ! isReadable (received))
             continue;
 
-        const auto slot = input.queue.write (1);
-
-        if (slot.blockSize1 + slot.blockSize2 == 0)
-            break;      // full: the audio thread has not run for a while; the rest is dropped
-
-        auto& event = input.events[(size_t) (slot.blockSize1 > 0 ? slot.startIndex1 : slot.startIndex2)];
+        auto& event = input.events[(size_t) (written < size1 ? start1 + written : start2 + written - size1)];
         std::copy (received.buffer, received.buffer + received.size, event.bytes);
         event.size = (std::uint8_t) received.size;
         event.frame = cycleStart + received.time;
+        ++written;
     }
 
     // JACK starts a cycle (moves its frame time on) before it runs any client in it: the
     // sender's next cycle cannot have cleared what was read while the frame time stood still.
-    if (inStep && jack.lastFrameTime (input.client) != cycleStart)
-        input.lateCycles.fetch_add (1, std::memory_order_acq_rel);
+    const bool movedOn = jack.lastFrameTime (input.client) != cycleStart;
+
+    if (sinceLast != (std::int32_t) frames || movedOn)
+    {
+        // The cycles skipped since the last one count too: what was sent in them is gone.
+        const auto first = sinceLast > (std::int32_t) frames ? *input.lastCycle + frames : cycleStart;
+        const auto kept = input.lateCycles.load (std::memory_order_relaxed);
+        if (kept < (std::uint32_t) outOfStepRoom)
+            input.outOfStep[kept] = { first, cycleStart };
+        input.lateCycles.store (kept + 1, std::memory_order_release);
+    }
+
+    input.lastCycle = cycleStart;
+    input.lastCycleRun.store (cycleStart, std::memory_order_release);
+    input.anyCycleRun.store (true, std::memory_order_release);
+    // Handed on once the cycle's step is known, so that whoever sees what the port took
+    // there sees whether it ran in step.
+    input.queue.finishedWrite (written);
     return 0;
+}
+
+std::vector<JackMidiInput::CyclesOutOfStep> JackMidiInput::getCyclesOutOfStep() const
+{
+    return keptOutOfStep (getLateCycles());
+}
+
+std::vector<JackMidiInput::CyclesOutOfStep> JackMidiInput::keptOutOfStep (std::uint32_t count) const
+{
+    return { outOfStep.begin(), outOfStep.begin() + std::min (count, (std::uint32_t) outOfStepRoom) };
+}
+
+std::optional<bool> JackMidiInput::ranInStep (std::uint32_t cycleStart) const
+{
+    if (! anyCycleRun.load (std::memory_order_acquire)
+        || (std::int32_t) (cycleStart - lastCycleRun.load (std::memory_order_acquire)) > 0)
+        return std::nullopt;
+
+    const auto count = getLateCycles();
+    const auto kept = keptOutOfStep (count);
+
+    for (const auto& stretch : kept)
+        if (stretch.contains (cycleStart))
+            return false;
+
+    // Out of room, the port no longer knows the cycles after the last stretch it kept.
+    return count == kept.size() || (std::int32_t) (cycleStart - kept.back().last) < 0;
 }
 
 std::optional<std::uint32_t> JackMidiInput::runningCycleStart() noexcept

@@ -2,7 +2,7 @@
 // sequencer plugged into its JACK MIDI port: while the audio thread is held up for longer than
 // JUCE's MIDI collector keeps messages (32 buffers), every note the port receives still
 // reaches the instrument, in order, in the first buffer after. (A note JACK let the sequencer's
-// next cycle clear before the port ran never reached it: the port counts such cycles.)
+// next cycle clear before the port ran never reached it: the port tells such cycles.)
 
 #include "AudioFilterStreamingDeviceManager.h"
 #include "JackServer.h"
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -117,9 +118,10 @@ TEST_F (JackDeviceManager, NotesReceivedWhileTheAudioThreadIsHeldUpReachTheInstr
     ASSERT_TRUE (vornix::test::waitUntil ([&] { return instrument.getBlocks() > 10; }, [] {}));
 
     // Held up for some sixty cycles (the instrument busy, the thread starved), while the
-    // sequencer plays a note every four cycles from the tenth on. A round in which JACK ran the
-    // port late (what was sent in that cycle may never have reached it) is played again, with
-    // a velocity of its own.
+    // sequencer plays a note every four cycles from the tenth on. Every note sent in a cycle
+    // JACK ran the port in step reaches the instrument; a round in which JACK ran the port out
+    // of step as it carried a note (which may never have reached it) is played again, with a
+    // velocity of its own.
     constexpr int attempts = 10;
     int rounds = 0;
     bool inStep = false;
@@ -138,38 +140,63 @@ TEST_F (JackDeviceManager, NotesReceivedWhileTheAudioThreadIsHeldUpReachTheInstr
         ASSERT_TRUE (vornix::test::waitUntil ([&] { return instrument.isHeld(); }, [] {}));
         const int heldBlock = instrument.getBlocks();
         ASSERT_NO_FATAL_FAILURE (waitCycles (10));
-        const auto lateCycles = manager.getJackMidiLateCycles();
-        std::vector<int> keys;
+        struct Sent
+        {
+            int key;
+            std::uint32_t cycle;    // JACK's frame time at the start of the cycle that carried it
+        };
+        std::vector<Sent> keys;
         for (int key = 60; key < 72; ++key)
         {
             const auto sent = sequencer.getSent();
             ASSERT_TRUE (sequencer.send (0x90, (std::uint8_t) key, (std::uint8_t) velocity));
             ASSERT_TRUE (vornix::test::waitUntil ([&] { return sequencer.getSent() > sent; }, [] {}));
-            keys.push_back (key);
+            keys.push_back ({ key, sequencer.getLastSendingCycle() });
             ASSERT_NO_FATAL_FAILURE (waitCycles (4));
         }
         ASSERT_NO_FATAL_FAILURE (waitCycles (4));
         ASSERT_TRUE (instrument.isHeld());
         instrument.hold (false);
 
-        // The port counts a late cycle when it runs again, before it queues anything more.
-        const auto portRanLate = [&] { return manager.getJackMidiLateCycles() != lateCycles; };
-        ASSERT_TRUE (vornix::test::waitUntil ([&] { return ofRound().size() >= keys.size() || portRanLate(); }, [] {}))
-            << ofRound().size() << " of " << keys.size() << " notes reached the instrument";
-        inStep = ! portRanLate();
-        if (! inStep)
-            continue;
+        // Known once the port ran each cycle that carried a note, or a later one; all it took
+        // is in the buffer after the held one.
+        std::vector<bool> portInStep;
+        ASSERT_TRUE (vornix::test::waitUntil (
+            [&] {
+                portInStep.clear();
+                for (const auto& sent : keys)
+                    if (const auto known = manager.jackMidiRanInStep (sent.cycle))
+                        portInStep.push_back (*known);
+                return portInStep.size() == keys.size() && instrument.getBlocks() >= heldBlock + 2;
+            },
+            [] {}))
+            << "the port or the instrument ran no more after the held buffer";
+        inStep = std::all_of (portInStep.begin(), portInStep.end(), [] (bool b) { return b; });
 
         const auto noteOns = ofRound();
-        ASSERT_EQ (keys.size(), noteOns.size());
+        size_t next = 0;
         for (size_t i = 0; i < keys.size(); ++i)
         {
-            SCOPED_TRACE ("note " + std::to_string (i));
-            EXPECT_EQ (keys[i], noteOns[i].key);
-            EXPECT_EQ (heldBlock + 1, noteOns[i].block) << "not in the buffer after the held one";
-            EXPECT_EQ (0, noteOns[i].position) << "later than they came, they come first";
+            const auto found = std::find_if (noteOns.begin() + (std::ptrdiff_t) std::min (next, noteOns.size()), noteOns.end(),
+                                             [&] (auto& noteOn) { return noteOn.key == keys[i].key; });
+            if (found == noteOns.end())
+            {
+                EXPECT_FALSE (portInStep[i]) << "the note of key " << keys[i].key << ", sent in the cycle at " << keys[i].cycle
+                                             << ", which JACK ran the port in step, did not reach the instrument (in order)";
+                continue;
+            }
+            next = (size_t) (found - noteOns.begin()) + 1;
+            if (! inStep)
+                continue;
+            SCOPED_TRACE ("key " + std::to_string (keys[i].key));
+            EXPECT_EQ (heldBlock + 1, found->block) << "not in the buffer after the held one";
+            EXPECT_EQ (0, found->position) << "later than they came, they come first";
+        }
+        if (inStep)
+        {
+            EXPECT_EQ (keys.size(), noteOns.size()) << "notes reached the instrument for the " << keys.size() << " played";
         }
     }
-    EXPECT_TRUE (inStep) << "JACK ran the port late in each of " << rounds << " rounds";
+    EXPECT_TRUE (inStep) << "JACK ran the port out of step as it carried a note in each of " << rounds << " rounds";
     manager.closeAudioDevice();
 }

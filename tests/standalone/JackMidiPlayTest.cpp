@@ -1,9 +1,12 @@
 // The built program on JACK as a user runs it, played from a sequencer plugged into its own
 // MIDI port and recorded from its outputs by JACK clients of the test: notes sound at their
 // own frames in their cycles, one period after they were sent, and every short note of a
-// long run sounds while the machine is loaded.
+// long run sounds while the machine is loaded. A note counts wherever JACK ran the program's
+// port in step in the cycle that carried it (as the program tells in its log as it quits)
+// and the recorder in step around it: there it must sound, and sound in time.
 
 #include "HostedVornix.h"
+#include "JackMidiInput.h"
 #include "JackServer.h"
 
 #include "ParameterIndex.h"
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -43,7 +47,7 @@ constexpr int a4 = 69;
 constexpr Patch envelopePatch { { vornix::param::kVcaAudio1Cable, 16.0f } };     // the ADSR's output
 
 /** All sound off on the first channel. */
-constexpr TimedMidiMessage allSoundOff (std::uint32_t offset) { return { 0xb0, 120, 0, offset }; }
+TimedMidiMessage allSoundOff (std::uint32_t offset) { return { 0xb0, 120, 0, offset }; }
 
 /** Where notes start in a recording of the envelope patch, whose notes are positive pulses:
     the first sample of each run above the threshold on either channel after at least `quiet`
@@ -98,11 +102,45 @@ protected:
     {
         keyboard.reset();
         recorder.reset();
+        quit();
+    }
+
+    /** Closes the program's window as a user does and waits until it has ended. */
+    void quit()
+    {
         if (program == nullptr || ! program->isRunning())
             return;
         if (const auto window = display.waitForWindow ("Vornix2", startTimeout))
             display.requestClose (window->id);
         EXPECT_TRUE (program->waitForExit (startTimeout).has_value()) << "the program does not quit";
+    }
+
+    /** The cycles JACK ran the program's MIDI port out of step in, as the program told in its
+        log as it closed the port; null when it did not tell of them all. Once it has quit. */
+    std::optional<std::vector<JackMidiInput::CyclesOutOfStep>> portOutOfStep() const
+    {
+        std::vector<JackMidiInput::CyclesOutOfStep> stretches;
+        for (const auto& line : juce::StringArray::fromLines (juce::String (log())))
+        {
+            if (! line.contains (JackMidiInput::outOfStepListHeading))
+                continue;
+            for (const auto& item : juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (JackMidiInput::outOfStepListHeading, false, false), ",", ""))
+            {
+                const auto stretch = item.trim();
+                if (! stretch.containsOnly ("0123456789-"))
+                    return std::nullopt;
+                const auto first = (std::uint32_t) stretch.upToFirstOccurrenceOf ("-", false, false).getLargeIntValue();
+                stretches.push_back ({ first, stretch.contains ("-") ? (std::uint32_t) stretch.fromFirstOccurrenceOf ("-", false, false).getLargeIntValue() : first });
+            }
+        }
+        return stretches;
+    }
+
+    /** Whether JACK ran the program's port in step in the cycle that starts at the frame time
+        given, by what the program told (see portOutOfStep). */
+    static bool portRanInStep (const std::vector<JackMidiInput::CyclesOutOfStep>& outOfStep, std::uint32_t cycle)
+    {
+        return std::none_of (outOfStep.begin(), outOfStep.end(), [&] (auto& stretch) { return stretch.contains (cycle); });
     }
 
     /** Starts everything at the period given, recording for up to the seconds given. */
@@ -225,24 +263,22 @@ TEST_F (JackMidiPlay, NotesFromASequencerSoundAtTheirOwnFramesOnePeriodAfterThey
     // cycle, the first cut by all sound off before the second (a note lasts longer than a
     // cycle). Each note is released as it is struck: the instrument plays it all the same. All
     // sound off a few cycles before each leaves silence to start from. Until fifty such cycles
-    // ran on time: where JACK ran late, a client may have missed the cycle or been stamped late.
+    // were heard in step by the recorder: where it missed a cycle or ran late, what it holds
+    // is not what the program played then.
     const std::vector<std::vector<std::uint32_t>> offsets = { { 0 },     { 1 },         { 100 },        { 255 },     { 1023 },
                                                               { 0, 160 }, { 1, 255 }, { 100, 1023 }, { 95, 255 }, { 0, 500, 1023 } };
     struct Cycle
     {
+        std::uint32_t sentIn;               // JACK's frame time at its start
         std::int64_t start;                 // in the recording
         std::vector<std::uint32_t> offsets;
     };
     std::vector<Cycle> played;
-    const auto onTime = [&] {
-        std::vector<Cycle> cycles;
-        for (const auto& cycle : played)
-            if (cycle.start >= 4 * period && recorder->ranOnTime ((size_t) (cycle.start - 4 * period), (size_t) (cycle.start + 8 * period)))
-                cycles.push_back (cycle);
-        return cycles;
+    const auto heard = [&] (const Cycle& cycle) {
+        return cycle.start >= 4 * period && recorder->heardThroughout ((size_t) (cycle.start - 4 * period), (size_t) (cycle.start + 8 * period));
     };
     constexpr size_t wanted = 50, most = 300;
-    while (onTime().size() < wanted && played.size() < most)
+    while ((size_t) std::count_if (played.begin(), played.end(), heard) < wanted && played.size() < most)
     {
         for (int n = 0; n < 10; ++n)
         {
@@ -257,13 +293,21 @@ TEST_F (JackMidiPlay, NotesFromASequencerSoundAtTheirOwnFramesOnePeriodAfterThey
                 messages.push_back ({ 0x90, (std::uint8_t) a4, 100, offset });
                 messages.push_back ({ 0x80, (std::uint8_t) a4, 0, offset });
             }
-            played.push_back ({ recorder->positionOf (sendInOneCycle (messages)), notes });
+            const auto sentIn = sendInOneCycle (messages);
+            played.push_back ({ sentIn, recorder->positionOf (sentIn), notes });
             waitCycles (3);
         }
         waitForRecording (played.back().start + 8 * period, seconds);
     }
-    const auto cycles = onTime();
-    ASSERT_GE (cycles.size(), wanted - 5) << "JACK ran late around too many of " << played.size() << " cycles";
+    ASSERT_NO_FATAL_FAILURE (quit());
+    const auto outOfStep = portOutOfStep();
+    ASSERT_TRUE (outOfStep.has_value()) << "the program did not tell every cycle JACK ran its port out of step in\n" << log();
+    std::vector<Cycle> cycles;
+    for (const auto& cycle : played)
+        if (heard (cycle) && portRanInStep (*outOfStep, cycle.sentIn))
+            cycles.push_back (cycle);
+    ASSERT_GE (cycles.size(), wanted - 5) << "JACK ran the program's port or the recorder out of step around too many of "
+                                          << played.size() << " cycles";
 
     const auto left = recorder->recorded (0), right = recorder->recorded (1);
     const float peak = peakOf (left, right);
@@ -276,47 +320,47 @@ TEST_F (JackMidiPlay, NotesFromASequencerSoundAtTheirOwnFramesOnePeriodAfterThey
     {
         std::int64_t onset, delay;
     };
-    std::vector<Heard> heard;
+    std::vector<Heard> notes;
     std::ostringstream delays;
-    std::vector<std::int64_t> unheard;
     for (const auto& cycle : cycles)
     {
         std::vector<std::int64_t> found;
         for (const auto onset : onsets)
             if (onset >= cycle.start && onset < cycle.start + 3 * period)
                 found.push_back (onset);
+        std::ostringstream sent;
+        for (const auto offset : cycle.offsets)
+            sent << " " << offset;
         if (found.size() != cycle.offsets.size())
         {
-            unheard.push_back (cycle.start);
+            ADD_FAILURE() << "the cycle at frame " << cycle.sentIn << " (" << cycle.start << " in the recording), which JACK ran the program's port and the "
+                          << "recorder in step, carried notes at its frames" << sent.str() << " and sounded " << found.size() << " of them";
             continue;
         }
         for (size_t i = 0; i < found.size(); ++i)
         {
             const auto delay = found[i] - (cycle.start + cycle.offsets[i] + period);
             delays << " " << cycle.offsets[i] << ":" << delay;
-            heard.push_back ({ found[i], delay });
+            notes.push_back ({ found[i], delay });
         }
     }
-    // A cycle's MIDI can still be lost to a client late for it without the recorder being
-    // told in time (JACK tells of late cycles on a thread of its own): seldom.
-    EXPECT_LE (unheard.size() * 10, cycles.size()) << unheard.size() << " of " << cycles.size()
-                                                   << " cycles did not sound as many notes as they carried, the first at "
-                                                   << (unheard.empty() ? -1 : unheard.front());
+    std::cout << cycles.size() << " of " << played.size() << " cycles ran in step; the program's port out of step "
+              << outOfStep->size() << " times" << std::endl;
     std::cout << "offset in the cycle:frames from one period after it to the onset," << delays.str() << std::endl;
-    ASSERT_FALSE (heard.empty());
+    ASSERT_FALSE (notes.empty());
 
-    const auto [shortest, longest] = std::minmax_element (heard.begin(), heard.end(), [] (auto& a, auto& b) { return a.delay < b.delay; });
+    const auto [shortest, longest] = std::minmax_element (notes.begin(), notes.end(), [] (auto& a, auto& b) { return a.delay < b.delay; });
     EXPECT_GE (shortest->delay, 0) << "a note sounds before one period";
     EXPECT_LT (longest->delay, 2 * engineBlock) << "a note sounds later than one period and one engine block";
     EXPECT_LT (longest->delay - shortest->delay, engineBlock) << "the notes' distances are not kept";
 
-    // Through what JACK ran without a skip, every onset lies on one grid of the engine's
+    // Through what the recorder heard in step, every onset lies on one grid of the engine's
     // blocks: each note starts exactly at the first block from one period after it was sent.
-    for (size_t i = 1; i < heard.size(); ++i)
+    for (size_t i = 1; i < notes.size(); ++i)
     {
-        if (! recorder->heardThroughout ((size_t) heard[i - 1].onset, (size_t) heard[i].onset))
+        if (! recorder->heardThroughout ((size_t) notes[i - 1].onset, (size_t) notes[i].onset))
             continue;
-        EXPECT_EQ (0, (heard[i].onset - heard[i - 1].onset) % engineBlock) << "onsets at " << heard[i - 1].onset << " and " << heard[i].onset;
+        EXPECT_EQ (0, (notes[i].onset - notes[i - 1].onset) % engineBlock) << "onsets at " << notes[i - 1].onset << " and " << notes[i].onset;
     }
 }
 
@@ -328,34 +372,29 @@ TEST_F (JackMidiPlay, EveryRepeatedShortNoteSoundsWhileTheMachineIsLoaded)
     ASSERT_NO_FATAL_FAILURE (start (period, { keyboardPatch, envelopePatch }, seconds));
 
     // A4 again and again, 2 cycles on (43 ms) and 3 off, timed by JACK's cycles, while other
-    // threads keep every core busy; until sixty notes ran on time: where JACK ran a cycle
-    // late, a client may have missed the MIDI sent in it. All sound off after each release
-    // leaves silence for the next note even when JACK lost the release.
+    // threads keep every core busy; until the recorder heard sixty notes in step. All sound
+    // off after each release leaves silence for the next note even when JACK lost the release.
     struct Note
     {
-        std::int64_t on, off;       // in the recording
+        std::uint32_t struck, released;     // JACK's frame times of the cycles that carried them
+        std::int64_t on, off;               // in the recording
     };
     std::vector<Note> played;
-    const auto ranOnTime = [&] (std::int64_t sent) {
-        return sent >= 2 * period && recorder->ranOnTime ((size_t) (sent - 2 * period), (size_t) (sent + 10 * period));
+    const auto heardAround = [&] (std::int64_t sent) {
+        return sent >= 2 * period && recorder->heardThroughout ((size_t) (sent - 2 * period), (size_t) (sent + 10 * period));
     };
-    const auto onTime = [&] {
-        std::vector<Note> notes;
-        for (const auto& note : played)
-            if (ranOnTime (note.on) && ranOnTime (note.off))
-                notes.push_back (note);
-        return notes;
-    };
+    const auto heard = [&] (const Note& note) { return heardAround (note.on) && heardAround (note.off); };
     constexpr size_t wanted = 60, most = 400;
     {
         const CpuBurners burners (std::max (1u, std::thread::hardware_concurrency()));
-        while (onTime().size() < wanted && played.size() < most)
+        while ((size_t) std::count_if (played.begin(), played.end(), heard) < wanted && played.size() < most)
         {
             for (int n = 0; n < 20; ++n)
             {
-                const auto on = recorder->positionOf (sendInOneCycle ({ { 0x90, (std::uint8_t) a4, 100, 0 } }));
+                const auto struck = sendInOneCycle ({ { 0x90, (std::uint8_t) a4, 100, 0 } });
                 waitCycles (2);
-                played.push_back ({ on, recorder->positionOf (sendInOneCycle ({ { 0x80, (std::uint8_t) a4, 0, 0 } })) });
+                const auto released = sendInOneCycle ({ { 0x80, (std::uint8_t) a4, 0, 0 } });
+                played.push_back ({ struck, released, recorder->positionOf (struck), recorder->positionOf (released) });
                 waitCycles (1);
                 sendInOneCycle ({ allSoundOff (0) });
                 waitCycles (2);
@@ -363,25 +402,33 @@ TEST_F (JackMidiPlay, EveryRepeatedShortNoteSoundsWhileTheMachineIsLoaded)
             waitForRecording (played.back().off + 12 * period, seconds);
         }
     }
-    const auto notes = onTime();
-    ASSERT_GE (notes.size(), wanted - 10) << "JACK ran late around too many of " << played.size() << " notes";
+    ASSERT_NO_FATAL_FAILURE (quit());
+    const auto outOfStep = portOutOfStep();
+    ASSERT_TRUE (outOfStep.has_value()) << "the program did not tell every cycle JACK ran its port out of step in\n" << log();
+    std::vector<Note> notes;
+    for (const auto& note : played)
+        if (heard (note) && portRanInStep (*outOfStep, note.struck) && portRanInStep (*outOfStep, note.released))
+            notes.push_back (note);
+    ASSERT_GE (notes.size(), wanted - 10) << "JACK ran the program's port or the recorder out of step around too many of "
+                                          << played.size() << " notes";
 
     // One onset each, between the note's strike and one period after its release, at half
-    // the level of a note.
+    // the level of a note: the loudest, as any note that sounds alone in its place (however
+    // many others were lost).
     const auto left = recorder->recorded (0), right = recorder->recorded (1);
-    std::vector<float> levels;
+    float level = 0.0f;
     for (const auto& note : notes)
-        levels.push_back (peakOf ({ left.begin() + note.on, left.begin() + note.off + period }, { right.begin() + note.on, right.begin() + note.off + period }));
-    std::nth_element (levels.begin(), levels.begin() + (std::ptrdiff_t) levels.size() / 2, levels.end());
-    const float level = levels[levels.size() / 2];
+        level = std::max (level, peakOf ({ left.begin() + note.on, left.begin() + note.off + period },
+                                         { right.begin() + note.on, right.begin() + note.off + period }));
     ASSERT_GT (level, 0.01f) << "nothing reached JACK\n" << log();
     const auto onsets = onsetsOf (left, right, 0.5f * level, 240);
 
-    std::vector<std::int64_t> notOnce;
+    std::cout << notes.size() << " of " << played.size() << " notes ran in step; the program's port out of step "
+              << outOfStep->size() << " times" << std::endl;
     for (const auto& note : notes)
-        if (std::count_if (onsets.begin(), onsets.end(), [&] (auto onset) { return onset >= note.on && onset < note.off + period; }) != 1)
-            notOnce.push_back (note.on);
-    std::cout << notes.size() << " of " << played.size() << " notes ran on time" << std::endl;
-    EXPECT_TRUE (notOnce.empty()) << notOnce.size() << " of " << notes.size() << " notes did not start once, the first at "
-                                  << (notOnce.empty() ? -1 : notOnce.front());
+    {
+        const auto started = std::count_if (onsets.begin(), onsets.end(), [&] (auto onset) { return onset >= note.on && onset < note.off + period; });
+        EXPECT_EQ (1, started) << "the note struck in the cycle at frame " << note.struck << " (" << note.on << " in the recording) and released in the one at "
+                               << note.released << ", which JACK ran the program's port and the recorder in step, started " << started << " times";
+    }
 }

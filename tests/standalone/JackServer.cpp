@@ -272,6 +272,8 @@ int JackRecorder::process (unsigned int frames, void* arg)
     const jack_nframes_t now = jack_last_frame_time (recorder.client);
     if (! recorder.firstFrame)
         recorder.firstFrame = now;
+    const bool followsLast = ! recorder.lastCycle || now - *recorder.lastCycle == frames;
+    recorder.lastCycle = now;
     const size_t size = recorder.samples[0].size();
     const size_t at = std::min ((size_t) (jack_nframes_t) (now - *recorder.firstFrame), size);
     const size_t count = std::min ((size_t) frames, size - at);
@@ -282,8 +284,10 @@ int JackRecorder::process (unsigned int frames, void* arg)
         std::memcpy (recorder.samples[channel].data() + at, in, count * sizeof (float));
     }
 
+    // JACK moves its frame time on as it starts the next cycle, whose sources may then write
+    // over what was being copied.
     if (count > 0)
-        recorder.heardCycles[at / recorder.period] = 1;
+        recorder.heardCycles[at / recorder.period] = followsLast && jack_last_frame_time (recorder.client) == now ? 1 : 0;
     recorder.written.store (at + count, std::memory_order_release);
     return 0;
 }
@@ -323,12 +327,14 @@ bool JackMidiKeyboard::sendTogether (const std::vector<TimedMidiMessage>& batch)
     const std::uint32_t w = written.load (std::memory_order_relaxed);
     if (w - sent.load (std::memory_order_acquire) + batch.size() > capacity)
         return false;
+    if (std::any_of (batch.begin(), batch.end(), [] (const TimedMidiMessage& m) { return m.bytes.size() > maxEventBytes; }))
+        return false;
     for (std::uint32_t i = 0; i < batch.size(); ++i)
     {
-        const auto& m = batch[i];
-        messages[(w + i) % capacity].store ((std::uint64_t) m.offset << 32 | (std::uint64_t) m.status << 16 | (std::uint64_t) m.data1 << 8
-                                                | m.data2,
-                                            std::memory_order_relaxed);
+        auto& event = events[(w + i) % capacity];
+        event.offset = batch[i].offset;
+        event.size = (std::uint32_t) batch[i].bytes.size();
+        std::copy (batch[i].bytes.begin(), batch[i].bytes.end(), event.bytes);
     }
     // Published at once: the cycle that takes one takes all.
     written.store (w + (std::uint32_t) batch.size(), std::memory_order_release);
@@ -338,6 +344,8 @@ bool JackMidiKeyboard::sendTogether (const std::vector<TimedMidiMessage>& batch)
 int JackMidiKeyboard::process (unsigned int frames, void* arg)
 {
     auto& keyboard = *static_cast<JackMidiKeyboard*> (arg);
+    // Read first: by the end of a held-up cycle JACK may have started the next.
+    const jack_nframes_t cycle = jack_last_frame_time (keyboard.client);
     void* buffer = jack_port_get_buffer (keyboard.output, frames);
     jack_midi_clear_buffer (buffer);
 
@@ -345,14 +353,13 @@ int JackMidiKeyboard::process (unsigned int frames, void* arg)
     std::uint32_t next = keyboard.sent.load (std::memory_order_relaxed);
     for (; next != end; ++next)
     {
-        const std::uint64_t message = keyboard.messages[next % capacity].load (std::memory_order_relaxed);
-        const jack_midi_data_t bytes[3] = { (jack_midi_data_t) (message >> 16), (jack_midi_data_t) (message >> 8),
-                                            (jack_midi_data_t) message };
-        jack_midi_event_write (buffer, std::min ((jack_nframes_t) (message >> 32), (jack_nframes_t) frames - 1), bytes, 3);
+        const auto& event = keyboard.events[next % capacity];
+        if (jack_midi_event_write (buffer, std::min ((jack_nframes_t) event.offset, (jack_nframes_t) frames - 1), event.bytes, event.size) != 0)
+            keyboard.refused.fetch_add (1, std::memory_order_release);
     }
     const bool sending = next != keyboard.sent.load (std::memory_order_relaxed);
     if (sending)
-        keyboard.lastSendingCycle.store (jack_last_frame_time (keyboard.client), std::memory_order_relaxed);
+        keyboard.lastSendingCycle.store (cycle, std::memory_order_relaxed);
     keyboard.sent.store (next, std::memory_order_release);
     keyboard.cycles.fetch_add (1, std::memory_order_release);
     if (sending && keyboard.holding.load (std::memory_order_acquire))

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _jack_client jack_client_t;
@@ -134,12 +135,16 @@ public:
     std::int64_t positionOf (std::uint32_t frame) const;
 
     /** Whether the recorder heard every cycle that holds a sample of the recording from
-        `from` to `to` (not included): JACK skipped none of them. */
+        `from` to `to` (not included) in step: JACK ran it in each, one period on from the one
+        before, and the next had not begun when it had copied what it heard. Then what the
+        recording holds there is what its sources played in those cycles, each in its place;
+        a cycle the recorder missed or ran late in holds what came when it ran. */
     bool heardThroughout (size_t from, size_t to) const;
 
-    /** Whether JACK ran every cycle from `from` to `to` (positions in the recording) for
-        the recorder and reported none of them late (an "xrun", as the recorder was told of
-        it): on a busy machine a client late for a cycle may miss the MIDI sent in it. */
+    /** Whether the recorder heard every cycle from `from` to `to` (positions in the
+        recording) in step and was told of none of them run late by JACK (an "xrun", which
+        JACK tells every client of, on a thread of its own and as it gets to it: sometimes
+        after the test looked). */
     bool ranOnTime (size_t from, size_t to) const;
 
 private:
@@ -153,8 +158,10 @@ private:
     std::array<std::uint32_t, 4096> xruns {};
     std::atomic<std::uint32_t> xrunCount { 0 };
     std::vector<float> samples[2];
-    /** One flag per period of the recording: heard. */
+    /** One flag per period of the recording: heard in step. */
     std::vector<std::uint8_t> heardCycles;
+    /** The frame time of the last cycle heard (the process callback's alone). */
+    std::optional<std::uint32_t> lastCycle;
     std::atomic<size_t> written { 0 };
     /** The frame time of the first cycle heard (the process callback's alone, then read
         behind `written`). */
@@ -163,10 +170,23 @@ private:
     std::uint32_t period = 0;
 };
 
-/** A three-byte MIDI message and where it lies in the JACK cycle that carries it. */
+/** A MIDI event as a JACK client writes it, of any length (JACK carries whatever bytes it is
+    given), and where it lies in the JACK cycle that carries it. */
 struct TimedMidiMessage
 {
-    std::uint8_t status = 0, data1 = 0, data2 = 0;
+    /** A three-byte message. */
+    TimedMidiMessage (std::uint8_t status, std::uint8_t data1, std::uint8_t data2, std::uint32_t offsetInCycle = 0)
+        : bytes { status, data1, data2 }, offset (offsetInCycle)
+    {
+    }
+
+    /** An event of the bytes given (none for an empty one). */
+    TimedMidiMessage (std::vector<std::uint8_t> eventBytes, std::uint32_t offsetInCycle)
+        : bytes (std::move (eventBytes)), offset (offsetInCycle)
+    {
+    }
+
+    std::vector<std::uint8_t> bytes;
     /** Frames from the cycle's start. */
     std::uint32_t offset = 0;
 };
@@ -195,9 +215,13 @@ public:
         has no room. */
     bool send (std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
-    /** Queues messages to go out together, in the next cycle, each at its offset (in the
-        order given, offsets rising, within a period); false when the queue has no room. */
+    /** Queues events to go out together, in the next cycle, each at its offset (in the order
+        given, offsets rising, within a period); false when the queue has no room or an event
+        is longer than maxEventBytes. */
     bool sendTogether (const std::vector<TimedMidiMessage>& messages);
+
+    /** The longest event the keyboard sends. */
+    static constexpr std::uint32_t maxEventBytes = 256;
 
     /** While true, each cycle that sends runs on for two periods past its end, as a sender
         held up by a busy machine does. */
@@ -213,16 +237,25 @@ public:
         count from it. */
     std::uint32_t getLastSendingCycle() const noexcept { return lastSendingCycle.load (std::memory_order_acquire); }
 
+    /** How many events JACK refused to take into the port's buffer. */
+    std::uint32_t getRefused() const noexcept { return refused.load (std::memory_order_acquire); }
+
 private:
-    static constexpr std::uint32_t capacity = 8;
+    static constexpr std::uint32_t capacity = 32;
     static int process (unsigned int frames, void* keyboard);
+
+    struct Event
+    {
+        std::uint32_t offset = 0, size = 0;
+        std::uint8_t bytes[maxEventBytes] {};
+    };
 
     jack_client_t* client = nullptr;
     std::string problem;
     jack_port_t* output = nullptr;
-    /** Each: the offset in the upper 32 bits, the bytes in the lower 24. */
-    std::atomic<std::uint64_t> messages[capacity] {};
-    std::atomic<std::uint32_t> written { 0 }, sent { 0 }, cycles { 0 }, lastSendingCycle { 0 };
+    /** Written by send(), read by JACK's thread from when `written` shows them until `sent` does. */
+    std::array<Event, capacity> events {};
+    std::atomic<std::uint32_t> written { 0 }, sent { 0 }, cycles { 0 }, lastSendingCycle { 0 }, refused { 0 };
     std::atomic<bool> holding { false };
     double sampleRate = 0.0;
 };
