@@ -4,8 +4,8 @@
 #include <CPresetMapComponent.h>
 #include <MapBackground.h>
 
-#include "browser/EveryPixelBackground.h"
-#include "support/FixtureSoundMap.h"
+#include <EveryPixelBackground.h>
+#include <FixtureSoundMap.h>
 
 #include <benchmark/benchmark.h>
 

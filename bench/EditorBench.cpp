@@ -15,7 +15,7 @@
 
 #include "ACablePanel.h"
 #include "CableSetView.h"
-#include "support/EditorInstance.h"
+#include "EditorInstance.h"
 #include "VornakPanel.h"
 #include "DescriptorTable.h"
 #include "EditorPictures.h"

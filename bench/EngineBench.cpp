@@ -1,5 +1,5 @@
 #include "SynthEngine.h"
-#include "support/EnginePatches.h"
+#include "EnginePatches.h"
 
 #include <benchmark/benchmark.h>
 

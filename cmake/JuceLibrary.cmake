@@ -48,8 +48,11 @@ set_target_properties(vornix_juce PROPERTIES
   POSITION_INDEPENDENT_CODE ON
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
+# The VST 2 headers above are JUCE's hosting code's alone: our code takes its VST 2 names from
+# our own layer (platform/vst2), and would otherwise see two VST 2 interfaces.
+get_filename_component(_vst2_folder "${VORNIX_VST2_INCLUDE}" NAME)
 target_include_directories(vornix_juce INTERFACE
-  $<TARGET_PROPERTY:vornix_juce,INCLUDE_DIRECTORIES>)
+  "$<FILTER:$<TARGET_PROPERTY:vornix_juce,INCLUDE_DIRECTORIES>,EXCLUDE,/${_vst2_folder}$>")
 target_compile_definitions(vornix_juce INTERFACE
   $<TARGET_PROPERTY:vornix_juce,COMPILE_DEFINITIONS>)
 target_link_libraries(vornix_juce INTERFACE

@@ -6,8 +6,10 @@ namespace vornix {
 
 /**
     What the plug-in core asks of its editor. The editor may be called on any thread that
-    changes a parameter or plays a note (the audio thread among them), so an implementation
-    only records the request and applies it at its next idle call.
+    changes a parameter or plays a note (the audio thread among them). A call on the
+    editor's user-interface thread may reach its widgets at once; a call on any other thread
+    only records the request, without a lock or an allocation, and the editor applies it at
+    its next idle call.
 */
 class EditorOperations
 {

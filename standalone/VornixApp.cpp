@@ -1,9 +1,6 @@
 #include "VornixApp.h"
 
 #include "LogMessage.h"
-
-// JUCE names the effect record AEffect: take fst under that name too, as JUCE's hosting does.
-#include <pluginterfaces/vst2.x/aeffect.h>
 #include "VstConstants.h"
 
 namespace vornix {

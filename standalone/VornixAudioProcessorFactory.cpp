@@ -4,9 +4,7 @@
 #include "PluginEffect.h"
 #include "PluginFile.h"
 #include "VornixStateFormat.h"
-
-// JUCE names the effect record AEffect: take fst under that name too, as JUCE's hosting does.
-#include <pluginterfaces/vst2.x/aeffect.h>
+#include "VstConstants.h"
 
 namespace vornix {
 

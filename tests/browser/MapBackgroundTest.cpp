@@ -1,4 +1,4 @@
-#include "EveryPixelBackground.h"
+#include "support/EveryPixelBackground.h"
 #include "support/FixtureSoundMap.h"
 
 #include <CCPFileIO.h>

@@ -7,15 +7,12 @@
 #include "PluginEffect.h"
 #include "VornixApp.h"
 #include "VornixToolbar.h"
+#include "VstConstants.h"
 
 #include "support/TestFolders.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
-
-// JUCE names the effect record AEffect: take fst under that name too.
-#include <pluginterfaces/vst2.x/aeffect.h>
-#include "VstConstants.h"
 
 #include <atomic>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PluginMessageLoop.h"
-#include "support/WaitUntil.h"
+#include "WaitUntil.h"
 #include "vstgui.h"
 
 #include <juce_graphics/juce_graphics.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StoreDump.h"
-#include "support/TestFolders.h"
+#include "TestFolders.h"
 
 #include <CCPFileIO.h>
 #include <PresetManager.h>

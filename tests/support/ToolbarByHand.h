@@ -1,9 +1,9 @@
 #pragma once
 
-#include "support/PixelDifferences.h"
-#include "support/ScreenPointer.h"
-#include "support/VirtualDisplay.h"
-#include "support/WaitUntil.h"
+#include "PixelDifferences.h"
+#include "ScreenPointer.h"
+#include "VirtualDisplay.h"
+#include "WaitUntil.h"
 
 #include <X11/keysym.h>
 

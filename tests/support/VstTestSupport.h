@@ -4,7 +4,7 @@
 #include "ParameterIndex.h"
 #include "ParameterNames.h"
 #include "UserPresetStore.h"
-#include "support/TestFolders.h"
+#include "TestFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "X11HostWindow.h"
 
-#include "support/WaitUntil.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
