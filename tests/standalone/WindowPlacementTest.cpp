@@ -192,6 +192,23 @@ void flushJuce()
     XFlush (juce::XWindowSystem::getInstance()->getDisplay());
 }
 
+/** Runs JUCE's messages until a timer of the period given, started now, has run: every
+    timer of a shorter period has run since too. */
+bool runTimersStartedBefore (int periodMilliseconds)
+{
+    struct Probe final : juce::Timer
+    {
+        void timerCallback() override
+        {
+            ran = true;
+            stopTimer();
+        }
+        bool ran = false;
+    } probe;
+    probe.startTimer (periodMilliseconds);
+    return pumpMessagesUntil ([&] { return probe.ran; });
+}
+
 TEST (WindowPlacement, BringsBackAWindowThatTheWindowManagerPlacedItselfAndLeavesItWhereTheUserMovesIt)
 {
     VirtualDisplay display;
@@ -219,15 +236,26 @@ TEST (WindowPlacement, BringsBackAWindowThatTheWindowManagerPlacedItselfAndLeave
             << "openbox never showed the window";
         ASSERT_NE (placement, shownPosition (x, window)) << "openbox showed the window where it was put: nothing is brought back";
 
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return shownPosition (x, window) == placement || ! placed.isWatching(); }, 60000));
-        EXPECT_EQ (placement, shownPosition (x, window)) << "the window stays where the window manager showed it";
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return shownPosition (x, window) == placement || ! placed.isWatching(); }))
+            << "the window was never brought back, and the placement watches on";
+        ASSERT_EQ (placement, shownPosition (x, window)) << "the window stays where the window manager showed it";
 
-        // The user drags it elsewhere: it stays there.
+        // The placement looks at the window as JUCE's timers run, every 20 ms, until it has
+        // stood there for 25 looks: once a timer of 100 ms started now has run, the placement
+        // has seen the window stand where it was put, and watches on. The drag runs no timer,
+        // so it comes while the placement still watches the window that landed.
+        ASSERT_TRUE (runTimersStartedBefore (100)) << "JUCE's timers never ran";
+        ASSERT_TRUE (placed.isWatching()) << "the placement stopped watching as soon as the window landed";
         display.moveWindow (id, usersPlace.x, usersPlace.y);
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return shownPosition (x, window) == usersPlace; }, 60000))
+        ASSERT_TRUE (waitUntil ([&] { return shownPosition (x, window) == usersPlace; }, [] {}))
             << "the window manager did not move the window";
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! placed.isWatching(); }, 60000));
+
+        // Its next look finds the user's place: it stays there and the placement stops
+        // watching, or the window is put back for all to see.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! placed.isWatching() || shownPosition (x, window) != usersPlace; }))
+            << "the placement watches on over the window the user moved";
         EXPECT_EQ (usersPlace, shownPosition (x, window)) << "the user's move was undone";
+        EXPECT_FALSE (placed.isWatching());
     }
 
     XCloseDisplay (x);
@@ -381,7 +409,7 @@ protected:
             return shown && shown->bounds == bounds && window->getScreenBounds() == bounds;
         };
 
-        if (pumpMessagesUntil (there, (int) std::chrono::milliseconds (patientWait).count()))
+        if (pumpMessagesUntil (there))
             return ::testing::AssertionSuccess();
 
         const auto shown = display.getWindow (windowId());
@@ -445,7 +473,7 @@ TEST_F (MainWindowPlacement, FollowsTheEditorsSizeWhereItWasPutWhileOnItsWayBack
         ASSERT_TRUE (pumpMessagesUntil ([&] {
             heardWhereShown = heardWhereShown || window->getScreenPosition() == managersPlace;
             return heardWhereShown && window->getScreenPosition() == stored;
-        }, (int) std::chrono::milliseconds (patientWait).count())) << "the window was not put back";
+        })) << "the window was not put back";
 
         editor.setSize (400, 400);
         flushJuce();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WaitUntil.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -27,6 +29,13 @@ inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMil
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
 
     return done();
+}
+
+/** Dispatches this thread's JUCE messages until `done` holds, for as long as a test waits for
+    something that must come; returns whether `done` holds. */
+inline bool pumpMessagesUntil (const std::function<bool()>& done, std::chrono::milliseconds timeout = patientWait)
+{
+    return pumpMessagesUntil (done, (int) timeout.count());
 }
 
 /** Dispatches this thread's JUCE messages until those queued by now have run: what the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/PixelDifferences.h"
 #include "support/ScreenPointer.h"
 #include "support/StoreFixture.h"
 #include "support/MessagePump.h"
@@ -158,6 +159,15 @@ protected:
         if (! shown)
             return std::nullopt;
         return window->getLocalArea (&component, component.getLocalBounds()) + shown->bounds.getPosition();
+    }
+
+    /** True when the screen shows exactly the picture where the component shows now, at the
+        picture's size. */
+    bool showsExactly (juce::Component& component, const juce::Image& picture) const
+    {
+        const auto shown = shownBounds (component);
+        return shown && shown->getWidth() == picture.getWidth() && shown->getHeight() == picture.getHeight()
+               && countDifferences (display.takeScreenshot (*shown), {}, picture) == 0;
     }
 
     /** Where the screen shows the component's top-left corner once its window shows, which

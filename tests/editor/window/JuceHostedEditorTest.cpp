@@ -4,6 +4,7 @@
 // names typed into the toolbar rename what they name.
 
 #include "EditorParameters.h"
+#include "ParameterIndex.h"
 #include "editor/support/ExpectedFrame.h"
 #include "editor/support/JuceHostedEditor.h"
 #include "editor/support/PluginObject.h"
@@ -23,6 +24,9 @@
 namespace vornix::test {
 namespace {
 
+/** The editor's height showing one page, the top or the bottom (the keyboard's). */
+constexpr int kOnePageHeight = 527;
+
 TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages)
 {
     // The pointer rests away from the window: over a widget it would show a hover popup.
@@ -41,12 +45,8 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
 
         // The host's editor window idles the plug-in from its timer. The screen shows exactly
         // the window the editor draws, once the window manager has shown the host's window.
-        const auto showsTheEditor = [&] {
-            const auto shown = shownBounds (*editor);
-            return shown && shown->getWidth() == expected.getWidth() && shown->getHeight() == expected.getHeight()
-                   && countDifferences (display.takeScreenshot (*shown), {}, expected) == 0;
-        };
-        EXPECT_TRUE (runHostUntil (showsTheEditor)) << "the editor is " << editor->getWidth() << " x " << editor->getHeight();
+        EXPECT_TRUE (runHostUntil ([&] { return showsExactly (*editor, expected); }))
+            << "the editor is " << editor->getWidth() << " x " << editor->getHeight();
         EXPECT_EQ (expected.getWidth(), editor->getWidth());
         EXPECT_EQ (expected.getHeight(), editor->getHeight());
         const juce::Image screen = display.takeScreenshot();
@@ -77,7 +77,8 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
         for (const Step& step : steps)
         {
             setParameterThroughPlugin (effect, step.parameter, 1.0f);
-            runHostUntil ([&] { return editor->getHeight() == step.expectedHeight && windowHeight() == step.expectedHeight; });
+            EXPECT_TRUE (runHostUntil ([&] { return editor->getHeight() == step.expectedHeight && windowHeight() == step.expectedHeight; }))
+                << "the editor and the host's window never became " << step.expectedHeight << " px high";
             EXPECT_EQ (step.expectedHeight, editor->getHeight()) << step.parameter;
             EXPECT_EQ (expected.getWidth(), editor->getWidth()) << step.parameter;
             EXPECT_EQ (step.expectedHeight, windowHeight()) << step.parameter;
@@ -94,7 +95,7 @@ TEST_F (JuceHostedEditor, OpensTheWindowInTheHostsEditorAndResizesItWithThePages
         ASSERT_TRUE (bottom.isValid());
         saveArtefact (bottom, "editor-juce-host-bottom-page.png");
     }
-    runHostFor (100);
+    EXPECT_TRUE (runQueuedMessages()) << "what the window's going asked of the host never ran";
     instance.reset();
 }
 
@@ -122,45 +123,47 @@ TEST_F (JuceHostedEditor, AClickOnAKeyPlaysItsNote)
         HostEditorWindow host (*instance);
         ASSERT_NE (nullptr, host.editor);
         setParameterThroughPlugin (effectOf (*instance), editorParam::kShowBottom, 1.0f);
-        runHostFor (1500);
-        render (0.5);
-        EXPECT_LT (rmsOf (played, 0, played.size()), 1.0e-3) << "silent before the click";
 
         // Middle C's white key, near its front: the bottom page shows the keyboard 356 px
         // below the window's top (27 + 823 + 57 - 551) and 200 px from its left.
-        const juce::Point<int> key = shownPosition (*host.editor) + juce::Point<int> (200 + 350, 356 + 110);
+        juce::Point<int> key;
+        const auto keyColour = [&] { return display.takeScreenshot ({ key.x, key.y, 1, 1 }).getPixelAt (0, 0); };
+        ASSERT_TRUE (runHostUntil ([&] {
+            const auto shown = shownBounds (*host.editor);
+            if (! shown || shown->getHeight() != kOnePageHeight)
+                return false;
+            key = shown->getPosition() + juce::Point<int> (200 + 350, 356 + 110);
+            return keyColour().getBrightness() > 0.7f;
+        })) << "the bottom page never showed the keyboard";
+        const juce::Colour unlit = keyColour();
+        render (0.5);
+        EXPECT_LT (rmsOf (played, 0, played.size()), 1.0e-3) << "silent before the click";
+
         pointer.moveTo (key);
-        runHostFor (200);
-        const juce::Colour unlit = display.takeScreenshot().getPixelAt (key.x, key.y);
         pointer.press();
         // The plug-in takes the press at one of the host's next idle calls, however busy the
         // machine is.
-        bool sounds = false;
-        for (int wait = 0; wait < 200 && ! sounds; ++wait)
-        {
-            runHostFor (25);
+        EXPECT_TRUE (runHostUntil ([&] {
             render (0.02);
-            sounds = rmsOf (played, 0, played.size()) > 1.0e-3;
-        }
-        EXPECT_TRUE (sounds) << "the click plays nothing";
+            return rmsOf (played, 0, played.size()) > 1.0e-3;
+        })) << "the click plays nothing";
         render (1.0);
         const std::size_t from = played.size() / 2, to = played.size();
         EXPECT_GT (rmsOf (played, from, to), 0.01);
         EXPECT_NEAR (261.63, pitchOf (played, from, to, kRate), 261.63 * 0.01);
         // The played note lights its key at one of the next redraws, however busy the
         // machine is.
-        juce::Image screen;
-        pumpMessagesUntil ([&] {
-            screen = display.takeScreenshot();
-            return screen.isValid() && screen.getPixelAt (key.x, key.y) != unlit;
-        }, 5000);
-        saveArtefact (screen, "editor-juce-host-key-pressed.png");
-        EXPECT_NE (unlit, screen.getPixelAt (key.x, key.y)) << "the pressed key is not lit";
+        EXPECT_TRUE (runHostUntil ([&] { return keyColour() != unlit; })) << "the pressed key is not lit";
+        saveArtefact (display.takeScreenshot(), "editor-juce-host-key-pressed.png");
 
+        // Let go, the note ends as its key goes dark again.
         pointer.release();
-        runHostFor (300);
+        EXPECT_TRUE (runHostUntil ([&] {
+            render (0.02);
+            return keyColour() == unlit;
+        })) << "the released key stays lit";
     }
-    runHostFor (100);
+    EXPECT_TRUE (runQueuedMessages()) << "what the window's going asked of the host never ran";
     instance->releaseResources();
     instance.reset();
 }
@@ -170,6 +173,9 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
     // Two presets of one sub-bank: the first plays, the second is the same sound turned down.
     writeKeys ({ "Square", "Soft" });
     writeBytes ("save\\P0\\B0\\I1\\Parametres", juce::String (kPlayablePatch).replace ("VOLUME_GENERAL 0.55", "VOLUME_GENERAL 0.1").toStdString());
+    // The pointer rests away from the window: over a widget it would show a hover popup.
+    pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
+    const juce::Image expected = expectedEditorFrame();
 
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<juce::AudioPluginInstance> instance = loadToPlay();
@@ -191,17 +197,10 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
         HostEditorWindow host (*instance);
         ASSERT_NE (nullptr, host.editor);
         juce::AudioProcessorEditor* editor = host.editor.get();
-        runHostFor (1500);
-        const juce::Point<int> origin = shownPosition (*editor);
-        const auto clickAt = [&] (int x, int y) {
-            pointer.moveTo (origin + juce::Point<int> (x, y));
-            runHostFor (100);
-            pointer.press();
-            runHostFor (100);
-            pointer.release();
-        };
+        ASSERT_TRUE (runHostUntil ([&] { return showsExactly (*editor, expected); })) << "the editor never showed";
 
-        // The size buttons and the page buttons, clicked where the toolbar shows them.
+        // The size buttons and the page buttons, clicked where the toolbar shows them: the
+        // host's window may move as it resizes.
         const int first = editor->getHeight();
         struct Step
         {
@@ -213,10 +212,18 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
             { "Decrease Window Size", 908, 5, first + 40 },  { "Show Top", 804, 12, 527 },
             { "Show All", 879, 12, first + 40 },             { "Show Bottom", 842, 12, 527 },
         };
+        const auto shownHeight = [&] {
+            const auto shown = shownBounds (*editor);
+            return shown ? shown->getHeight() : 0;
+        };
         for (const Step& step : steps)
         {
-            clickAt (step.x, step.y);
-            pumpMessagesUntil ([&] { return editor->getHeight() == step.height && host.window.getHeight() == step.height; }, 3000);
+            pointer.moveTo (shownPosition (*editor) + juce::Point<int> (step.x, step.y));
+            pointer.press();
+            pointer.release();
+            EXPECT_TRUE (runHostUntil ([&] {
+                return editor->getHeight() == step.height && host.window.getHeight() == step.height && shownHeight() == step.height;
+            })) << step.button << " never made the editor and the host's window " << step.height << " px high";
             EXPECT_EQ (step.height, editor->getHeight()) << step.button;
             EXPECT_EQ (step.height, host.window.getHeight()) << step.button;
         }
@@ -224,17 +231,19 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
         // The preset menu, opened by its arrow, and its second entry chosen.
         const double loud = loudness();
         EXPECT_GT (loud, 1.0e-3) << "the first preset plays";
-        clickAt (287, 11);
-        runHostFor (400);
+        ToolbarUser user (display, pointer, shownPosition (*editor), [] (int milliseconds) { runHostFor (milliseconds); });
+        ASSERT_TRUE (user.click (toolbarSpots::presetMenu)) << "the preset menu never showed";
         saveArtefact (display.takeScreenshot(), "editor-juce-host-preset-menu.png");
-        clickAt (300, 49);
-        runHostFor (600);
-        saveArtefact (display.takeScreenshot(), "editor-juce-host-second-preset.png");
+        ASSERT_TRUE (user.click ({ 300, 49 })) << "the menu's second entry changed nothing on the screen";
+        void* effect = effectOf (*instance);
+        EXPECT_TRUE (runHostUntil ([&] { return getParameterThroughPlugin (effect, param::kVolume) == 0.1f; }))
+            << "the second preset's volume never arrived";
+        saveArtefact (user.steadyShot(), "editor-juce-host-second-preset.png");
         const double soft = loudness();
         EXPECT_LT (soft, loud / 2.0) << "the second preset is the softer";
         EXPECT_GT (soft, 0.0);
     }
-    runHostFor (100);
+    EXPECT_TRUE (runQueuedMessages()) << "what the window's going asked of the host never ran";
     instance->releaseResources();
     instance.reset();
 }
@@ -265,9 +274,10 @@ TEST_F (JuceHostedEditor, NamesTypedIntoTheToolbarRenameThePresetTheSubBankAndTh
             ASSERT_TRUE (user.click (toolbarSpots::presetMenu));
             saveArtefact (display.takeScreenshot(), "editor-juce-host-renamed-preset-menu.png");
             pointer.typeKey (XK_Escape);
-            runHostFor (300);
+            EXPECT_TRUE (user.waitFor ([&] { return countDifferences (display.takeScreenshot(), editorPosition, toolbar) == 0; }))
+                << "the preset menu never closed";
         }
-        runHostFor (100);
+        EXPECT_TRUE (runQueuedMessages()) << "what the window's going asked of the host never ran";
         instance.reset();
     }
     // The toolbar shows the new names as the editor draws them on the store as it now stands.
