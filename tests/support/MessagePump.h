@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/WaitUntil.h"
+#include "WaitUntil.h"
 
 #include <juce_events/juce_events.h>
 
