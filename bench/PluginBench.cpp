@@ -1,15 +1,12 @@
 #include "CVornix.h"
+#include "ScratchHome.h"
 #include "VstConstants.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <iterator>
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
 using namespace vornix;
@@ -26,60 +23,6 @@ VstIntPtr benchHost (AEffect*, int opcode, int, VstIntPtr, void*, float)
         hostDisplayUpdates.fetch_add (1, std::memory_order_relaxed);
     return opcode == audioMasterVersion ? 2400 : 0;
 }
-
-/**
-    Data and settings folders of a benchmark's own, so that its instances start from a new
-    user's files and touch none of the user's: pointed at while it lives, then removed with
-    all they hold, and the variables given back their values.
-*/
-class ScratchHome
-{
-public:
-    ScratchHome()
-    {
-        root.createDirectory();
-
-        for (size_t i = 0; i < std::size (folders); ++i)
-        {
-            if (const char* value = std::getenv (folders[i].variable))
-                saved[i] = value;
-            ::setenv (folders[i].variable, root.getChildFile (folders[i].name).getFullPathName().toRawUTF8(), 1);
-        }
-    }
-
-    ~ScratchHome()
-    {
-        for (size_t i = 0; i < std::size (folders); ++i)
-        {
-            if (saved[i])
-                ::setenv (folders[i].variable, saved[i]->c_str(), 1);
-            else
-                ::unsetenv (folders[i].variable);
-        }
-
-        root.deleteRecursively();
-    }
-
-    ScratchHome (const ScratchHome&) = delete;
-    ScratchHome& operator= (const ScratchHome&) = delete;
-
-    /** The product's folder in the data folder, which holds its store and its automatic-
-        loading folder. */
-    juce::File productData() const { return root.getChildFile (folders[0].name).getChildFile ("Quarvel/Vornix2"); }
-
-private:
-    struct Folder
-    {
-        const char* variable;
-        const char* name;
-    };
-    static constexpr Folder folders[] = { { "XDG_DATA_HOME", "data" },
-                                          { "XDG_CONFIG_HOME", "config" },
-                                          { "XDG_CONFIG_DIRS", "system-config" } };
-
-    juce::File root { juce::File::createTempFile ("vornix-plugin-bench") };
-    std::optional<std::string> saved[std::size (folders)];
-};
 
 /** The index of the bank of that name, or -1. */
 int findBank (CVornix& synth, const juce::String& name)
@@ -102,7 +45,7 @@ int findBank (CVornix& synth, const juce::String& name)
 // block, host blocks of the given size through processReplacing.
 static void BM_PluginThirtyTwoVoices (benchmark::State& state)
 {
-    const ScratchHome home;
+    const bench::ScratchHome home;
     StandInParts parts;
     std::unique_ptr<AudioEffect> effect (createEffectInstance (benchHost, parts));
     auto* synth = static_cast<CVornix*> (effect.get());
@@ -161,7 +104,7 @@ BENCHMARK (BM_PluginThirtyTwoVoices)->Arg (64)->Arg (512)->Arg (4096);
 // user's own first bank; the changes walk the presets of the factory bank's first sub-bank.
 static void BM_ProgramChange (benchmark::State& state)
 {
-    const ScratchHome home;
+    const bench::ScratchHome home;
     const juce::File bankFile (VORNIX_FACTORY_BANK_FILE);
     const auto autoload = home.productData().getChildFile ("autoload");
     if (! autoload.createDirectory() || ! bankFile.copyFileTo (autoload.getChildFile (bankFile.getFileName())))
