@@ -155,7 +155,8 @@ private:
 
         table.savePresetCache (instrument->getPresetCachePath(), instrument->getProductPaths());
 
-        // Any picture of the map's size draws as fast as the real one.
+        // Any picture of the map's size draws as fast as the real one. Cleared first: memcheck
+        // finds the PNG writer reading bytes that the gradient alone leaves unset.
         juce::Image picture (juce::Image::RGB, 1024, 1024, true);
         {
             juce::Graphics g (picture);
