@@ -7,9 +7,10 @@
 #include <EveryPixelBackground.h>
 #include <FixtureSoundMap.h>
 
+#include "ScratchHome.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -99,34 +100,52 @@ void backgroundEveryPixel (benchmark::State& state)
 }
 
 /**
-    A data folder of its own holding the cache of some presets and a background picture, as a
-    map build leaves them, and the instrument over it. One per preset count, kept for the run.
+    What the map benchmarks share, made on first use and kept for the run: for each preset
+    count a data folder of its own holding the cache of that many presets and a background
+    picture, as a map build leaves them, the instrument over it, and the map that the browser
+    reads from them. Owned by main, so that all of it ends before JUCE shuts down.
 */
-class CachedPresets
+class CachedMaps
 {
 public:
-    static CachedPresets& get (int presets)
+    /** The instrument over the cache of that many presets, with its data folder pointed at. */
+    test::FixtureSoundMap& instrument (int presets) { return *use (presets).instrument; }
+
+    /** The map of that many presets as the browser opens it, read from the cache once. */
+    CPresetMapComponent& map (int presets)
     {
-        static std::map<int, std::unique_ptr<CachedPresets>> made;
-        auto& folder = made[presets];
+        auto& cached = use (presets);
 
-        if (folder == nullptr)
-            folder.reset (new CachedPresets (presets));
+        if (cached.map == nullptr)
+            cached.map = std::make_unique<CPresetMapComponent> (cached.instrument.get());
 
-        return *folder;
+        return *cached.map;
     }
 
-    ~CachedPresets() { folder.deleteRecursively(); }
-
-    test::FixtureSoundMap& getInstrument() { return *instrument; }
-
 private:
-    explicit CachedPresets (int presets)
+    struct Cached
     {
-        folder.createDirectory();
-        // The fixture instrument's store lies in this data folder; the user's is left alone.
-        ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
-        instrument = std::make_unique<test::FixtureSoundMap>();
+        std::unique_ptr<test::FixtureSoundMap> instrument;
+        // After the instrument, so that the map that reads it goes first.
+        std::unique_ptr<CPresetMapComponent> map;
+    };
+
+    /** Points the data folder at that count's, where the instrument and its map find their
+        files each time they look, and writes the files the first time. */
+    Cached& use (int presets)
+    {
+        home.useDataFolder ("presets-" + juce::String (presets));
+        auto& cached = made[presets];
+
+        if (cached.instrument == nullptr)
+            cached.instrument = writeCache (presets);
+
+        return cached;
+    }
+
+    static std::unique_ptr<test::FixtureSoundMap> writeCache (int presets)
+    {
+        auto instrument = std::make_unique<test::FixtureSoundMap>();
         instrument->storeFolder().createDirectory();
 
         PresetMapTable table;
@@ -136,8 +155,9 @@ private:
 
         table.savePresetCache (instrument->getPresetCachePath(), instrument->getProductPaths());
 
-        // Any picture of the map's size draws as fast as the real one.
-        juce::Image picture (juce::Image::RGB, 1024, 1024, false);
+        // Any picture of the map's size draws as fast as the real one. Cleared first: memcheck
+        // finds the PNG writer reading bytes that the gradient alone leaves unset.
+        juce::Image picture (juce::Image::RGB, 1024, 1024, true);
         {
             juce::Graphics g (picture);
             g.setGradientFill (juce::ColourGradient (juce::Colours::darkgreen, 0, 0, juce::Colours::grey, 1024, 1024, false));
@@ -146,38 +166,35 @@ private:
         juce::FileOutputStream out (instrument->backgroundFile());
         juce::PNGImageFormat().writeImageToStream (picture, out);
         out.flush();
+        return instrument;
     }
 
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File folder { juce::File::createTempFile ("vornix-map-bench") };
-    std::unique_ptr<test::FixtureSoundMap> instrument;
+    // First, so that the folders go after everything that reads them.
+    bench::ScratchHome home;
+    std::map<int, Cached> made;
 };
 
-/** A map of some presets as the browser opens it, read by the map component from the cache.
-    One per preset count, kept for the run. */
-class MapOfPresets
+/** False, with the benchmark failed, unless the map read every preset of its cache (the
+    first argument) and its picture: a map of another cache, or without its picture, would
+    time something else than its name says. */
+bool mapIsWhole (benchmark::State& state, const CPresetMapComponent& map)
 {
-public:
-    static CPresetMapComponent& get (int presets)
-    {
-        // The folders are made first, so that they go last, after the maps that read them.
-        auto& instrument = CachedPresets::get (presets).getInstrument();
-        static std::map<int, std::unique_ptr<CPresetMapComponent>> maps;
-        auto& made = maps[presets];
+    if (map.getDots().size() == (size_t) state.range (0) && map.getBackground().isValid())
+        return true;
 
-        if (made == nullptr)
-            made = std::make_unique<CPresetMapComponent> (&instrument);
-
-        return *made;
-    }
-};
+    state.SkipWithError ("the map did not read its own cache and picture");
+    return false;
+}
 
 /** Opening the map: reading the cache of that many presets, making a dot of each, and
     drawing what the browser first shows of it: the 512 x 512 view at its middle and the
     overview's thumbnail of the whole map. */
-void mapOpening (benchmark::State& state)
+void mapOpening (benchmark::State& state, CachedMaps& maps)
 {
-    auto& instrument = CachedPresets::get ((int) state.range (0)).getInstrument();
+    auto& instrument = maps.instrument ((int) state.range (0));
+
+    if (! mapIsWhole (state, CPresetMapComponent (&instrument)))
+        return;
 
     for (auto _ : state)
     {
@@ -185,15 +202,17 @@ void mapOpening (benchmark::State& state)
         const auto view = juce::Rectangle<int> (512, 512).withCentre (map.getLocalBounds().getCentre());
         benchmark::DoNotOptimize (map.createComponentSnapshot (view, false, 1.0f));
         benchmark::DoNotOptimize (map.createComponentSnapshot (map.getLocalBounds(), false, 0.125f));
-        state.counters["dots"] = (double) map.getDots().size();
     }
 }
 
 /** Opening the browser on the map, as the toolbar's button does: the map, the list of the
     same presets, the overview and the bar. */
-void browserOpening (benchmark::State& state)
+void browserOpening (benchmark::State& state, CachedMaps& maps)
 {
-    auto& instrument = CachedPresets::get ((int) state.range (0)).getInstrument();
+    auto& instrument = maps.instrument ((int) state.range (0));
+
+    if (! mapIsWhole (state, CPresetBrowser (&instrument).getMap()))
+        return;
 
     for (auto _ : state)
     {
@@ -204,9 +223,13 @@ void browserOpening (benchmark::State& state)
 
 /** The browser's 512 x 512 view of the map at a zoom (the second argument, in tenths),
     around the map's middle. */
-void mapView (benchmark::State& state)
+void mapView (benchmark::State& state, CachedMaps& maps)
 {
-    auto& map = MapOfPresets::get ((int) state.range (0));
+    auto& map = maps.map ((int) state.range (0));
+
+    if (! mapIsWhole (state, map))
+        return;
+
     map.setZoom ((float) state.range (1) / 10.0f);
     const auto view = juce::Rectangle<int> (512, 512).withCentre (map.getLocalBounds().getCentre());
 
@@ -215,9 +238,13 @@ void mapView (benchmark::State& state)
 }
 
 /** The navigator's thumbnail of the whole map, rendered after each zoom. */
-void mapThumbnail (benchmark::State& state)
+void mapThumbnail (benchmark::State& state, CachedMaps& maps)
 {
-    auto& map = MapOfPresets::get ((int) state.range (0));
+    auto& map = maps.map ((int) state.range (0));
+
+    if (! mapIsWhole (state, map))
+        return;
+
     map.setZoom ((float) state.range (1) / 10.0f);
     juce::ObservableViewport viewport;
     viewport.setViewedComponent (&map, false);
@@ -236,18 +263,43 @@ void mapThumbnail (benchmark::State& state)
 
 } // namespace
 
-// Drawing the map as the browser shows it, with 500 to 32,768 dots at zoom 1 and 5.
-BENCHMARK (mapView)->ArgsProduct ({ { 500, 2000, 4000, 32768 }, { 10, 50 } })->Unit (benchmark::kMillisecond);
-// The overview's thumbnail of the whole map, rendered again after each zoom.
-BENCHMARK (mapThumbnail)->ArgsProduct ({ { 500, 4000, 32768 }, { 10, 50 } })->Unit (benchmark::kMillisecond);
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
 
-// Opening the map and the browser over caches up to the most presets a cache may list:
-// linear in the count.
-BENCHMARK (mapOpening)->RangeMultiplier (2)->Range (4096, 32768)->Unit (benchmark::kMillisecond);
-BENCHMARK (browserOpening)->RangeMultiplier (2)->Range (4096, 32768)->Unit (benchmark::kMillisecond);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
 
-// The eigen decomposition grows with the cube of the preset count.
-BENCHMARK (scaling)->Arg (500)->Arg (1000)->Arg (1500)->Arg (2000)->Arg (4000)->Unit (benchmark::kMillisecond)->Iterations (1);
-BENCHMARK (background)->Arg (100)->Arg (1000)->Unit (benchmark::kMillisecond)->Iterations (1);
-// Every entry over every pixel, the computation that background restricts to each entry's reach.
-BENCHMARK (backgroundEveryPixel)->Arg (100)->Unit (benchmark::kMillisecond)->Iterations (1);
+    // JUCE's user-interface layer outlives the maps, which end with main, before JUCE's own
+    // objects of static duration do.
+    const juce::ScopedJuceInitialiser_GUI gui;
+    CachedMaps maps;
+    const auto withMaps = [&maps] (void (*run) (benchmark::State&, CachedMaps&)) {
+        return [&maps, run] (benchmark::State& state) { run (state, maps); };
+    };
+
+    // Drawing the map as the browser shows it, with 500 to 32,768 dots at zoom 1 and 5.
+    benchmark::RegisterBenchmark ("mapView", withMaps (mapView))
+        ->ArgsProduct ({ { 500, 2000, 4000, 32768 }, { 10, 50 } })->Unit (benchmark::kMillisecond);
+    // The overview's thumbnail of the whole map, rendered again after each zoom.
+    benchmark::RegisterBenchmark ("mapThumbnail", withMaps (mapThumbnail))
+        ->ArgsProduct ({ { 500, 4000, 32768 }, { 10, 50 } })->Unit (benchmark::kMillisecond);
+
+    // Opening the map and the browser over caches up to the most presets a cache may list:
+    // linear in the count.
+    benchmark::RegisterBenchmark ("mapOpening", withMaps (mapOpening))
+        ->RangeMultiplier (2)->Range (4096, 32768)->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("browserOpening", withMaps (browserOpening))
+        ->RangeMultiplier (2)->Range (4096, 32768)->Unit (benchmark::kMillisecond);
+
+    // The eigen decomposition grows with the cube of the preset count.
+    benchmark::RegisterBenchmark ("scaling", scaling)
+        ->Arg (500)->Arg (1000)->Arg (1500)->Arg (2000)->Arg (4000)->Unit (benchmark::kMillisecond)->Iterations (1);
+    benchmark::RegisterBenchmark ("background", background)->Arg (100)->Arg (1000)->Unit (benchmark::kMillisecond)->Iterations (1);
+    // Every entry over every pixel, the computation that background restricts to each entry's reach.
+    benchmark::RegisterBenchmark ("backgroundEveryPixel", backgroundEveryPixel)->Arg (100)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -21,6 +21,7 @@
 #include "EditorPictures.h"
 #include "PanelLayout.h"
 #include "PanelTables.h"
+#include "ScratchHome.h"
 #include "WidgetDescriptorTables.h"
 #include "vstgui.h"
 
@@ -294,7 +295,7 @@ BENCHMARK (CableWorstTick)->Unit (benchmark::kMillisecond);
 
 //==============================================================================
 /** The instrument with its editor open at full height, its window painted after each idle
-    tick as a host paints it. */
+    tick as a host paints it; its files go to a scratch home, never the user's. */
 class EditorTick
 {
 public:
@@ -330,6 +331,8 @@ public:
         tickAndPaint();
     }
 
+    // First, so that the folders go after the instrument that writes them.
+    vornix::bench::ScratchHome home;
     vornix::test::EditorInstance vornix;
     CFrame* frame = nullptr;
     juce::Image window { juce::Image::RGB, (int) width, (int) height, false };

@@ -1,31 +1,42 @@
 #include "CVornix.h"
+#include "ScratchHome.h"
+#include "VstConstants.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <atomic>
 #include <memory>
-#include <string>
 #include <vector>
 
 using namespace vornix;
 
 namespace {
 
+/** The preset loads that the instances told the host of: each load asks it to update its
+    display. */
+std::atomic<int> hostDisplayUpdates { 0 };
+
 VstIntPtr benchHost (AEffect*, int opcode, int, VstIntPtr, void*, float)
 {
+    if (opcode == vst2::kAudioMasterUpdateDisplay)
+        hostDisplayUpdates.fetch_add (1, std::memory_order_relaxed);
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-/** Keeps the instance's files out of the user's folders. */
-void useScratchFolders()
+/** The index of the bank of that name, or -1. */
+int findBank (CVornix& synth, const juce::String& name)
 {
-    static const std::string root = [] {
-        char pattern[] = "/tmp/vornix-bench-XXXXXX";
-        const char* made = mkdtemp (pattern);
-        return std::string (made != nullptr ? made : "/tmp");
-    }();
-    setenv ("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv ("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    char text[CVornix::nameSize];
+
+    for (int bank = 0; bank < synth.getBankCount(); ++bank)
+    {
+        synth.getBankName (text, bank);
+        if (name == juce::String::fromUTF8 (text))
+            return bank;
+    }
+
+    return -1;
 }
 
 } // namespace
@@ -34,7 +45,7 @@ void useScratchFolders()
 // block, host blocks of the given size through processReplacing.
 static void BM_PluginThirtyTwoVoices (benchmark::State& state)
 {
-    useScratchFolders();
+    const bench::ScratchHome home;
     StandInParts parts;
     std::unique_ptr<AudioEffect> effect (createEffectInstance (benchHost, parts));
     auto* synth = static_cast<CVornix*> (effect.get());
@@ -88,23 +99,31 @@ static void BM_PluginThirtyTwoVoices (benchmark::State& state)
 BENCHMARK (BM_PluginThirtyTwoVoices)->Arg (64)->Arg (512)->Arg (4096);
 
 // A MIDI program change on the audio thread: the preset's parameter file opened, read and
-// parsed, and the whole program sent to the engine, the editor and the host. The store holds
-// the factory bank, imported from the automatic-loading folder as a new user's store does.
+// parsed, and the whole program sent to the engine, the editor and the host. The store is a
+// new user's, with the factory bank imported from the automatic-loading folder after the
+// user's own first bank; the changes walk the presets of the factory bank's first sub-bank.
 static void BM_ProgramChange (benchmark::State& state)
 {
-    useScratchFolders();
-    const auto autoload = juce::File (std::getenv ("XDG_DATA_HOME")).getChildFile ("Quarvel/Vornix2/autoload");
-    autoload.createDirectory();
-    juce::File (VORNIX_FACTORY_BANK_FILE).copyFileTo (autoload.getChildFile ("Factory.vykbank2"));
+    const bench::ScratchHome home;
+    const juce::File bankFile (VORNIX_FACTORY_BANK_FILE);
+    const auto autoload = home.productData().getChildFile ("autoload");
+    if (! autoload.createDirectory() || ! bankFile.copyFileTo (autoload.getChildFile (bankFile.getFileName())))
+    {
+        state.SkipWithError ("the factory bank could not be put in the automatic-loading folder");
+        return;
+    }
 
     StandInParts parts;
     std::unique_ptr<AudioEffect> effect (createEffectInstance (benchHost, parts));
     auto* synth = static_cast<CVornix*> (effect.get());
-    if (synth == nullptr || synth->selectBankSubBankPreset (0, 0, 0) != 0 || synth->getCachedPresetCount() < 2)
+    // The bank takes its file's name.
+    const int bank = synth != nullptr ? findBank (*synth, bankFile.getFileNameWithoutExtension()) : -1;
+    if (bank < 0 || synth->selectBankSubBankPreset (bank, 0, 0) != 0 || synth->getCachedPresetCount() < 2)
     {
-        state.SkipWithError ("no factory presets");
+        state.SkipWithError ("no factory sub-bank of two presets to change between");
         return;
     }
+    const int presets = std::min (synth->getCachedPresetCount(), 128);
 
     VstMidiEvent change {};
     change.type = kVstMidiType;
@@ -115,10 +134,19 @@ static void BM_ProgramChange (benchmark::State& state)
     list->numEvents = 1;
     list->events[0] = reinterpret_cast<VstEvent*> (&change);
 
+    const int loadsBefore = hostDisplayUpdates.load();
+    int preset = 0;
     for (auto _ : state)
     {
-        change.midiData[1] = (unsigned char) (change.midiData[1] ^ 1);
+        preset = (preset + 1) % presets;
+        change.midiData[1] = (unsigned char) preset;
         synth->processEvents (list);
     }
+
+    // A change that loaded nothing would have timed a lookup, not a load.
+    if (hostDisplayUpdates.load() - loadsBefore != (int) state.iterations() || synth->getCurrentBank() != bank
+        || synth->getCurrentPreset() != preset)
+        state.SkipWithError ("a program change loaded no preset");
+    state.SetItemsProcessed (state.iterations());
 }
 BENCHMARK (BM_ProgramChange)->Unit (benchmark::kMicrosecond);
