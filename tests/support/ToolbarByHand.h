@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,14 @@ public:
     bool click (ToolbarSpot spot)
     {
         user.moveTo (windowOrigin + juce::Point<int> (spot.x, spot.y));
-        return afterChange ([this] {
-            user.press();
-            user.release();
-        });
+        // What the pointer's arrival changes (a hover) is drawn first: the change waited for
+        // is then the click's own.
+        return afterChange (
+            [this] {
+                user.press();
+                user.release();
+            },
+            steadyShot());
     }
 
     /** Chooses the first preset of the first sub-bank of the first bank through the bank
@@ -180,10 +185,11 @@ private:
     /** The editor's window as the screen shows it, with what opens below the toolbar. */
     juce::Image shot() const { return display.takeScreenshot (juce::Rectangle<int> (windowOrigin.x, windowOrigin.y, 920, 300)); }
 
-    /** Does something and waits until the screen changes. */
-    bool afterChange (const std::function<void()>& action)
+    /** Does something and waits until the screen changes from before (what it shows now
+        when not given). */
+    bool afterChange (const std::function<void()>& action, std::optional<juce::Image> shown = std::nullopt)
     {
-        const juce::Image before = shot();
+        const juce::Image before = shown ? *shown : shot();
         action();
         return waitFor ([&] { return countDifferences (before, {}, shot()) != 0; });
     }

@@ -9,6 +9,7 @@
 #include "editor/support/JuceHostedEditor.h"
 #include "editor/support/PluginObject.h"
 #include "support/ScreenPointer.h"
+#include "support/SettledWindow.h"
 #include "support/PixelDifferences.h"
 #include "support/ToolbarByHand.h"
 #include "support/Artefacts.h"
@@ -216,11 +217,35 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
             const auto shown = shownBounds (*editor);
             return shown ? shown->getHeight() : 0;
         };
+        /** Where the editor shows once the host's window stands where JUCE has it and has
+            not moved for a tenth of a second: the window manager may move the window a moment
+            after it resized it. */
+        const auto restingPosition = [&] {
+            juce::Point<int> last = shownPosition (*editor);
+            auto still = juce::Time::getMillisecondCounter();
+            runHostUntil ([&] {
+                const auto now = shownPosition (*editor);
+                if (now != last || ! isSettled (display, host.window))
+                    still = juce::Time::getMillisecondCounter();
+                last = now;
+                return juce::Time::getMillisecondCounter() - still >= 100;
+            });
+            return last;
+        };
         for (const Step& step : steps)
         {
-            pointer.moveTo (shownPosition (*editor) + juce::Point<int> (step.x, step.y));
-            pointer.press();
-            pointer.release();
+            // A window that moved under the pointer all the same took the click elsewhere, which
+            // says nothing of the button: it is clicked again where it now is. Where the X server
+            // shows it is looked at before any message runs, so before the click could resize it.
+            for (int attempt = 0; attempt < 3; ++attempt)
+            {
+                const auto aimedAt = restingPosition();
+                pointer.moveTo (aimedAt + juce::Point<int> (step.x, step.y));
+                pointer.press();
+                pointer.release();
+                if (const auto clicked = shownBounds (*editor); clicked && clicked->getPosition() == aimedAt)
+                    break;
+            }
             EXPECT_TRUE (runHostUntil ([&] {
                 return editor->getHeight() == step.height && host.window.getHeight() == step.height && shownHeight() == step.height;
             })) << step.button << " never made the editor and the host's window " << step.height << " px high";
@@ -231,7 +256,7 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
         // The preset menu, opened by its arrow, and its second entry chosen.
         const double loud = loudness();
         EXPECT_GT (loud, 1.0e-3) << "the first preset plays";
-        ToolbarUser user (display, pointer, shownPosition (*editor), [] (int milliseconds) { runHostFor (milliseconds); });
+        ToolbarUser user (display, pointer, restingPosition(), [] (int milliseconds) { runHostFor (milliseconds); });
         ASSERT_TRUE (user.click (toolbarSpots::presetMenu)) << "the preset menu never showed";
         saveArtefact (display.takeScreenshot(), "editor-juce-host-preset-menu.png");
         ASSERT_TRUE (user.click ({ 300, 49 })) << "the menu's second entry changed nothing on the screen";
