@@ -321,11 +321,10 @@ public:
         Writes the selected bank, sub-bank or preset (kind; the one the selection names, as
         the store now is) as a bank file into file, open for writing, once the store can be
         had (within a moment, for a command of the user's: PresetManager::UserCommand). A
-        failure leaves the file to be discarded unclosed (the
-        caller closes it only after a success): the store answered busy or gone, or
-        filesFailed when its files could not be read; or the file was notWritten, with the
-        system's reason. A bank or sub-bank of the "All" bank cannot be exported: canExport
-        says so before a file is asked for.
+        failure leaves the file to be discarded unclosed (the caller closes it only after a
+        success): the store answered busy or gone, or filesFailed when its files could not
+        be read; or the file was notWritten, with the system's reason. A bank or sub-bank of
+        the "All" bank cannot be exported: canExport says so before a file is asked for.
     */
     BankFileResult exportSelection (CCPFileIO& file, bankFile::Kind kind);
     /** False for a bank or sub-bank export while the selection is in the "All" bank, which
