@@ -68,9 +68,11 @@ BankFileResult BankFileCommands::importFile (const juce::File& chosen)
 
     if (auto file = dialogs.openChosenFile (chosen, false))
     {
-        // Why the store's folders could not be written is this command's to tell.
+        // Why the store's folders could not be written is this command's to tell, and the
+        // user does not wait long for another program's hold on the store.
+        const PresetManager::UserCommand command;
         const UserCommandFailures failures;
-        result = instrument.importBankFile (*file, PresetManager::userCommandWaitMilliseconds);
+        result = instrument.importBankFile (*file);
 
         if (result.store == StoreStatus::filesFailed)
             result.error = failures.getFirstFailure().error;
@@ -91,6 +93,7 @@ BankFileResult BankFileCommands::importFile (const juce::File& chosen)
 BankFileResult BankFileCommands::exportTo (const juce::File& chosen, bankFile::Kind kind)
 {
     // The file's open and its close fail here, its writes inside the export.
+    const PresetManager::UserCommand command;
     const UserCommandFailures failures;
     auto file = dialogs.openChosenFile (chosen, true);
     const int openError = file == nullptr ? errno : 0;
@@ -113,7 +116,7 @@ BankFileResult BankFileCommands::finishExport (CVornix& instrument, std::unique_
         return result;
     }
 
-    result = instrument.exportSelection (*file, kind, PresetManager::userCommandWaitMilliseconds);
+    result = instrument.exportSelection (*file, kind);
 
     // Deleting the file object unclosed drops what was written of it.
     if (result.succeeded() && file->close() != CCPFileIO::ok)

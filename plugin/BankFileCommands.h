@@ -18,8 +18,9 @@ class CVornix;
     block; cancelling one does nothing. Every file chosen gets its answer (BankFileResult),
     handed to the caller to tell: the file layer's failures of the command (its file's open,
     writes and close, the store's folders) are the command's, not the once-only box's
-    (UserCommandFailures). A command waits for another program's hold on the store no
-    longer than PresetManager::userCommandWaitMilliseconds, then answers busy.
+    (UserCommandFailures). Each is a command of the user's (PresetManager::UserCommand):
+    it waits for another program's hold on the store no longer than a moment, then answers
+    busy.
 
     Run on the message thread; the object must outlive its dialogs (it closes those still
     open when it goes).

@@ -13,7 +13,6 @@
 #include "PresetTreeListener.h"
 #include "ProductParts.h"
 #include "SoundMapSupport.h"
-#include "StoreLock.h"
 #include "StoreStatus.h"
 #include "VstInstInterface.h"
 
@@ -321,26 +320,26 @@ public:
     /**
         Writes the selected bank, sub-bank or preset (kind; the one the selection names, as
         the store now is) as a bank file into file, open for writing, once the store can be
-        had within the wait given. A failure leaves the file to be discarded unclosed (the
-        caller closes it only after a success): the store answered busy or gone, or
-        filesFailed when its files could not be read; or the file was notWritten, with the
-        system's reason. A bank or sub-bank of the "All" bank cannot be exported: canExport
-        says so before a file is asked for.
+        had (within a moment, for a command of the user's: PresetManager::UserCommand). A
+        failure leaves the file to be discarded unclosed (the caller closes it only after a
+        success): the store answered busy or gone, or filesFailed when its files could not
+        be read; or the file was notWritten, with the system's reason. A bank or sub-bank of
+        the "All" bank cannot be exported: canExport says so before a file is asked for.
     */
-    BankFileResult exportSelection (CCPFileIO& file, bankFile::Kind kind, int waitMilliseconds = StoreLock::defaultTimeoutMilliseconds);
+    BankFileResult exportSelection (CCPFileIO& file, bankFile::Kind kind);
     /** False for a bank or sub-bank export while the selection is in the "All" bank, which
         gathers the presets of every bank and has no folder of its own. */
     bool canExport (bankFile::Kind kind);
     /**
         Imports a bank file, open for reading, as a new user bank named like the file's bank
         (followed by 0, 1, ... when that name is taken, within 127 bytes), once the store
-        can be had within the wait given. A failure leaves nothing in the store: the file is
+        can be had (as exportSelection). A failure leaves nothing in the store: the file is
         refused (logged with why; telling the user is the caller's), or the store answered
         busy, full, or filesFailed, whose reason the file layer reported (to the caller's
         UserCommandFailures, when the user asked for the import); the store's folder is the
         folder concerned.
     */
-    BankFileResult importBankFile (CCPFileIO& file, int waitMilliseconds = StoreLock::defaultTimeoutMilliseconds);
+    BankFileResult importBankFile (CCPFileIO& file);
 
     // IAutoloaderSupport
     bool bankExists (const std::string& name) override;

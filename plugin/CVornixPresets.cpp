@@ -809,7 +809,7 @@ bool CVornix::canExport (bankFile::Kind kind)
     return kind == bankFile::onePreset || ! identityInAllBank;
 }
 
-BankFileResult CVornix::exportSelection (CCPFileIO& file, bankFile::Kind kind, int waitMilliseconds)
+BankFileResult CVornix::exportSelection (CCPFileIO& file, bankFile::Kind kind)
 {
     PresetManager* manager = getPresetManager();
     BankFileResult result;
@@ -821,47 +821,45 @@ BankFileResult CVornix::exportSelection (CCPFileIO& file, bankFile::Kind kind, i
     }
 
     // The folders are read between other processes' edits, where the selection stands now.
-    result.store = manager->runCommand (
-        [&] {
-            Place at;
+    result.store = manager->runCommand ([&] {
+        Place at;
 
-            if (identityInAllBank)
-            {
-                // Only a preset, from where it is stored.
-                if (! findSaveTarget (at.bank, at.subBank, at.preset))
-                    return StoreStatus::gone;
-            }
-            else
-            {
-                at = findIdentity (*manager->read());
-            }
-
-            const int exportedLevel = kind == bankFile::wholeBank ? at.bank : kind == bankFile::oneSubBank ? at.subBank : at.preset;
-
-            if (exportedLevel < 0)
+        if (identityInAllBank)
+        {
+            // Only a preset, from where it is stored.
+            if (! findSaveTarget (at.bank, at.subBank, at.preset))
                 return StoreStatus::gone;
+        }
+        else
+        {
+            at = findIdentity (*manager->read());
+        }
 
-            // The export writes the bank file alone: a write that fails is the file's, and
-            // any other failure a store file's that could not be read.
-            const UserCommandFailures failures;
-            PresetBank exported (*paths);
+        const int exportedLevel = kind == bankFile::wholeBank ? at.bank : kind == bankFile::oneSubBank ? at.subBank : at.preset;
 
-            if (exported.exportToFile (file, kind, at.bank, at.subBank, at.preset) == 0)
-                return StoreStatus::ok;
+        if (exportedLevel < 0)
+            return StoreStatus::gone;
 
-            if (! failures.hasFailed())
-                return StoreStatus::filesFailed;
+        // The export writes the bank file alone: a write that fails is the file's, and
+        // any other failure a store file's that could not be read.
+        const UserCommandFailures failures;
+        PresetBank exported (*paths);
 
-            result.file = BankFileStatus::notWritten;
-            result.error = failures.getFirstFailure().error;
+        if (exported.exportToFile (file, kind, at.bank, at.subBank, at.preset) == 0)
             return StoreStatus::ok;
-        },
-        waitMilliseconds);
+
+        if (! failures.hasFailed())
+            return StoreStatus::filesFailed;
+
+        result.file = BankFileStatus::notWritten;
+        result.error = failures.getFirstFailure().error;
+        return StoreStatus::ok;
+    });
 
     return result;
 }
 
-BankFileResult CVornix::importBankFile (CCPFileIO& file, int waitMilliseconds)
+BankFileResult CVornix::importBankFile (CCPFileIO& file)
 {
     PresetManager* manager = getPresetManager();
     BankFileResult result;
@@ -887,23 +885,21 @@ BankFileResult CVornix::importBankFile (CCPFileIO& file, int waitMilliseconds)
 
     // From the bank's name to its place in the list, no other process changes the store: the
     // name stays free, and the bank's folder number and its place in the list agree.
-    result.store = manager->runCommand (
-        [&] {
-            bank->setName (manager->makeUniqueBankName (bank->getName()));
+    result.store = manager->runCommand ([&] {
+        bank->setName (manager->makeUniqueBankName (bank->getName()));
 
-            // The bank's folder is put together aside and moved into place whole.
-            if (const StoreStatus folders = bank->storeInUserFolders(); folders != StoreStatus::ok)
-                return folders;
+        // The bank's folder is put together aside and moved into place whole.
+        if (const StoreStatus folders = bank->storeInUserFolders(); folders != StoreStatus::ok)
+            return folders;
 
-            if (const StoreStatus added = manager->addBank (std::move (bank), false); added != StoreStatus::ok)
-                return added;
+        if (const StoreStatus added = manager->addBank (std::move (bank), false); added != StoreStatus::ok)
+            return added;
 
-            manager->sortBanks();
-            // Every instance, this one among them, finds its selection again by its names.
-            manager->notifyBankListChanged();
-            return StoreStatus::ok;
-        },
-        waitMilliseconds);
+        manager->sortBanks();
+        // Every instance, this one among them, finds its selection again by its names.
+        manager->notifyBankListChanged();
+        return StoreStatus::ok;
+    });
 
     result.concerned = createFileIO (*paths)->getDataRoot().getChildFile (toSystemPath (paths->getRootFolder()));
     return result;

@@ -40,6 +40,9 @@ std::string makeUniqueName (const std::string& requested, const std::function<bo
             return name;
 }
 
+/** The commands of the user's open on this thread. */
+thread_local int userCommandsOpen = 0;
+
 void copyName (const std::string& name, char* text, std::size_t size) noexcept
 {
     if (text == nullptr || size == 0)
@@ -96,6 +99,22 @@ PresetManager::~PresetManager()
         writeSessionMarker();
 
     markers.deleteRunningFile();
+}
+
+//==============================================================================
+PresetManager::UserCommand::UserCommand() noexcept
+{
+    ++userCommandsOpen;
+}
+
+PresetManager::UserCommand::~UserCommand()
+{
+    --userCommandsOpen;
+}
+
+int PresetManager::UserCommand::waitOnThisThread() noexcept
+{
+    return userCommandsOpen > 0 ? userCommandWaitMilliseconds : StoreLock::defaultTimeoutMilliseconds;
 }
 
 //==============================================================================

@@ -91,6 +91,36 @@ public:
     ReadAccess read() const noexcept { return ReadAccess (*this); }
 
     //==============================================================================
+    /** How long a command that the user gives from the editor (a save, a new entry, a
+        delete, a rename, an import, an export) waits for another program to finish with the
+        store, on the window's own thread: long enough for another program's edit of a preset
+        or two to end, short enough that the window answers again before the user wonders.
+        Longer work of the other program (a bank of thousands of presets imported) is then
+        told as busy, and nothing is done. */
+    static constexpr int userCommandWaitMilliseconds = 1000;
+
+    /**
+        A command that the user gives, for as long as it runs on the thread that made the
+        object: every StoreCommand that the thread opens meanwhile waits for the store no
+        longer than userCommandWaitMilliseconds, then answers busy, so that the window answers
+        again. The store's own work that no command of the user's encloses (the start-up
+        repair, the automatic loading of banks) waits the long
+        StoreLock::defaultTimeoutMilliseconds. Scopes nest. Made and destroyed on one thread,
+        in reverse order of making.
+    */
+    class UserCommand
+    {
+    public:
+        UserCommand() noexcept;
+        ~UserCommand();
+
+        UserCommand (const UserCommand&) = delete;
+        UserCommand& operator= (const UserCommand&) = delete;
+
+        /** How long a StoreCommand opened on this thread now waits for the store. */
+        static int waitOnThisThread() noexcept;
+    };
+
     /**
         One command on the store, from the first look at its lists to its last write (a
         save finds its preset and writes its file; a delete finds what the user chose and
@@ -108,7 +138,9 @@ public:
     class StoreCommand
     {
     public:
-        explicit StoreCommand (PresetManager& manager, int timeoutMilliseconds = StoreLock::defaultTimeoutMilliseconds);
+        /** Holds the store, waiting for another holder up to the time given: by default as
+            long as a command on this thread waits (UserCommand). */
+        explicit StoreCommand (PresetManager& manager, int timeoutMilliseconds = UserCommand::waitOnThisThread());
         ~StoreCommand();
 
         StoreCommand (const StoreCommand&) = delete;
@@ -127,20 +159,12 @@ public:
         bool readChanges = false;
     };
 
-    /** How long a command that the user gives from the editor (an import, an export) waits
-        for another program to finish with the store, on the window's own thread: long
-        enough for another program's edit of a preset or two to end, short enough that the
-        window answers again before the user wonders. Longer work of the other program (a
-        bank of thousands of presets imported) is then told as busy, and nothing is done. */
-    static constexpr int userCommandWaitMilliseconds = 1000;
-
-    /** Runs body, which answers a StoreStatus, as one StoreCommand that waits for the store
-        no longer than the time given, and answers what it answers; busy, without running
-        it, when the store cannot be had. */
+    /** Runs body, which answers a StoreStatus, as one StoreCommand, and answers what it
+        answers; busy, without running it, when the store cannot be had. */
     template <typename Body>
-    StoreStatus runCommand (Body&& body, int timeoutMilliseconds = StoreLock::defaultTimeoutMilliseconds)
+    StoreStatus runCommand (Body&& body)
     {
-        const StoreCommand command (*this, timeoutMilliseconds);
+        const StoreCommand command (*this);
         return command.isHeld() ? body() : StoreStatus::busy;
     }
 

@@ -3,6 +3,7 @@
 #include "AMidiLearnWindow.h"
 #include "CVornix.h"
 #include "EditorParameters.h"
+#include "PresetManager.h"
 #include "VSTGUIEditorInterface.h"
 #include "VornakGuiInterface.h"
 
@@ -330,88 +331,82 @@ bool VornakInterface::findStoredPreset (int& bank, int& subBank, int& preset)
     return synth.findSaveTarget (bank, subBank, preset);
 }
 
-StoreStatus VornakInterface::savePresetNotify()
+template <typename Command>
+StoreStatus VornakInterface::runUserCommand (Notify notify, Command&& command)
 {
-    const StoreStatus status = synth.savePreset();
-    if (status == StoreStatus::ok)
+    // The window's thread waits a moment at most while another program holds the store.
+    const PresetManager::UserCommand user;
+    const StoreStatus status = command();
+    if (notify == Notify::always || status == StoreStatus::ok)
         notifyReloaded();
     return status;
 }
 
+StoreStatus VornakInterface::savePresetNotify()
+{
+    return runUserCommand (Notify::afterSuccess, [this] { return synth.savePreset(); });
+}
+
 StoreStatus VornakInterface::saveAndNotify()
 {
-    const StoreStatus status = synth.savePreset();
-    notifyReloaded();
-    return status;
+    return runUserCommand (Notify::always, [this] { return synth.savePreset(); });
 }
 
 StoreStatus VornakInterface::saveAnewAndNotify()
 {
-    const StoreStatus status = synth.savePreset (true);
-    notifyReloaded();
-    return status;
+    return runUserCommand (Notify::always, [this] { return synth.savePreset (true); });
 }
 
 StoreStatus VornakInterface::newBank()
 {
-    const StoreStatus status = synth.saveAsNewBank();
-    notifyReloaded();
-    return status;
+    return runUserCommand (Notify::always, [this] { return synth.saveAsNewBank(); });
 }
 
 StoreStatus VornakInterface::newSubBank (int bank)
 {
-    const StoreStatus status = synth.saveAsNewSubBank (bank);
-    notifyReloaded();
-    return status;
+    return runUserCommand (Notify::always, [this, bank] { return synth.saveAsNewSubBank (bank); });
 }
 
 StoreStatus VornakInterface::newPreset (int bank, int subBank)
 {
-    const StoreStatus status = synth.saveAsNewPreset (bank, subBank);
-    notifyReloaded();
-    return status;
+    return runUserCommand (Notify::always, [this, bank, subBank] { return synth.saveAsNewPreset (bank, subBank); });
 }
 
 // The guard is checked against the store as it is when the delete runs, not as the menus
 // showed it.
 StoreStatus VornakInterface::deleteUserBank (int bank)
 {
-    const StoreStatus status = synth.deleteBank (bank, CVornix::DeleteGuard::keepLast);
-    notifyReloaded();
-    return status;
+    return runUserCommand (Notify::always, [this, bank] { return synth.deleteBank (bank, CVornix::DeleteGuard::keepLast); });
 }
 
 StoreStatus VornakInterface::deleteUserSubBank (int bank, int subBank)
 {
-    const StoreStatus status = synth.deleteSubBank (bank, subBank, CVornix::DeleteGuard::keepLast);
-    notifyReloaded();
-    return status;
+    return runUserCommand (Notify::always, [this, bank, subBank] {
+        return synth.deleteSubBank (bank, subBank, CVornix::DeleteGuard::keepLast);
+    });
 }
 
 StoreStatus VornakInterface::deleteUserPreset (int bank, int subBank, int preset)
 {
-    const StoreStatus status = synth.deletePreset (bank, subBank, preset, CVornix::DeleteGuard::keepLast);
-    notifyReloaded();
-    return status;
+    return runUserCommand (Notify::always, [this, bank, subBank, preset] {
+        return synth.deletePreset (bank, subBank, preset, CVornix::DeleteGuard::keepLast);
+    });
 }
 
 StoreStatus VornakInterface::saveAs (int bank, int subBank, int preset)
 {
-    const bool selected = bank == synth.getCurrentBank() && subBank == synth.getCurrentSubBank()
-                          && preset == synth.getCurrentPreset();
-    // The plug-in's save-as-new operations save as they make the new entry.
-    StoreStatus status = StoreStatus::ok;
-    if (bank >= synth.getBankCount())
-        status = synth.saveAsNewBank();
-    else if (subBank >= synth.getSubBankCount (bank))
-        status = synth.saveAsNewSubBank (bank);
-    else if (preset >= synth.getPresetCount (bank, subBank) || ! selected)
-        status = synth.saveAsNewPreset (bank, subBank);
-    else
-        status = synth.savePreset();
-    notifyReloaded();
-    return status;
+    return runUserCommand (Notify::always, [this, bank, subBank, preset] {
+        const bool selected = bank == synth.getCurrentBank() && subBank == synth.getCurrentSubBank()
+                              && preset == synth.getCurrentPreset();
+        // The plug-in's save-as-new operations save as they make the new entry.
+        if (bank >= synth.getBankCount())
+            return synth.saveAsNewBank();
+        if (subBank >= synth.getSubBankCount (bank))
+            return synth.saveAsNewSubBank (bank);
+        if (preset >= synth.getPresetCount (bank, subBank) || ! selected)
+            return synth.saveAsNewPreset (bank, subBank);
+        return synth.savePreset();
+    });
 }
 
 void VornakInterface::exportSelection (bankFile::Kind kind, BankFileCommands::Answer answer)

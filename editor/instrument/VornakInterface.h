@@ -87,7 +87,9 @@ public:
     //==============================================================================
     // The preset library, for the toolbar. Every command that changes what is selected or
     // stored tells the GUI interface afterwards (notifyPresetReloaded), so the toolbar
-    // shows the names and the edit mark again. Run on the user-interface thread.
+    // shows the names and the edit mark again. A command that changes what is stored is the
+    // user's (PresetManager::UserCommand): while another program holds the store, it waits
+    // a moment at most and answers busy. Run on the user-interface thread.
 
     void addPresetTreeListener (PresetTreeListener* listener);
     void removePresetTreeListener (PresetTreeListener* listener);
@@ -169,6 +171,18 @@ public:
     void importBank (BankFileCommands::Answer answer);
 
 private:
+    /** When a store command tells the GUI interface: whatever its outcome, or only after
+        it succeeded. */
+    enum class Notify
+    {
+        always,
+        afterSuccess
+    };
+
+    /** Runs command, which answers a StoreStatus, as a command of the user's, and notifies
+        as notify says. */
+    template <typename Command>
+    StoreStatus runUserCommand (Notify notify, Command&& command);
     void notifyReloaded();
 
     CVornix& synth;

@@ -25,7 +25,7 @@ constexpr StatusText kStatusTexts[] = {
     { StoreStatus::gone, "\"%s\" is no longer in the library: another program may have deleted or renamed it." },
     { StoreStatus::nameTaken, "This name is already taken. Please choose another one." },
     { StoreStatus::full, "The library cannot hold another entry there: nothing was added." },
-    { StoreStatus::busy, "Another program kept the preset library busy: nothing was changed. Please try again." },
+    { StoreStatus::busy, "The preset library is busy in another program: nothing was changed. Please try again in a moment." },
     { StoreStatus::changed, "Another program changed the library meanwhile: nothing was changed. Please choose again." },
     { StoreStatus::entryKept, "\"%s\" is the last of its kind now (another program deleted the others), and the library keeps "
                               "one: nothing was deleted." },

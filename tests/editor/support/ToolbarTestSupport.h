@@ -5,6 +5,7 @@
 #include "VornakToolbar.h"
 #include "support/EditorInstance.h"
 #include "support/MessagePump.h"
+#include "support/ScreenPointer.h"
 #include "support/SettledWindow.h"
 #include "support/StoreFixture.h"
 #include "support/VirtualDisplay.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -38,6 +40,17 @@ inline juce::Component* newestMenuWindow()
     for (int i = desktop.getNumComponents(); --i >= 0;)
         if (juce::Component* window = desktop.getComponent (i); window->getName() == "menu" && window->isShowing())
             return window;
+    return nullptr;
+}
+
+/** The entry of an open menu window that shows this text (as its item describes itself to
+    assistive technologies), or null. */
+inline juce::Component* entryOf (juce::Component* menuWindow, const std::string& text)
+{
+    for (juce::Component* item : menuWindow != nullptr ? menuWindow->getChildren() : juce::Array<juce::Component*>())
+        if (juce::AccessibilityHandler* handler = item->getAccessibilityHandler();
+            handler != nullptr && handler->getTitle().toStdString() == text)
+            return item;
     return nullptr;
 }
 
@@ -236,6 +249,67 @@ protected:
                 tick();
             juce::Thread::sleep (2);
         }
+    }
+
+    /** JUCE's messages (the pointer's events, the menus) without an editor tick, so this
+        program does not check the store meanwhile. */
+    void dispatch (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+            {
+            }
+            juce::Thread::sleep (2);
+        }
+    }
+
+    bool dispatchUntil (const std::function<bool()>& done)
+    {
+        return waitUntil (done, [this] { dispatch (5); });
+    }
+
+    /** A user's click with the display's pointer: the button held a moment, as the menus,
+        which look at the button as time goes, see it. */
+    void clickOnScreen (ScreenPointer& user, juce::Point<int> screen)
+    {
+        user.moveTo (screen);
+        dispatch (50);
+        user.press();
+        dispatch (80);
+        user.release();
+    }
+
+    /** One of the toolbar's menus, as it shows it now. */
+    using MenuOf = COptionMenu* (VornakToolbar::*)() const noexcept;
+
+    /** Opens a menu of the toolbar in the editor's window with the pointer and, through the
+        entries of path but the last, its sub-menus: the menu window that shows the last
+        entry. */
+    juce::Component* openMenu (ScreenPointer& user, const juce::Component& window, COptionMenu* menu, const std::vector<std::string>& path)
+    {
+        CRect rect;
+        menu->getViewSize (rect);
+        clickOnScreen (user, window.getScreenPosition() + juce::Point<int> ((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+        EXPECT_TRUE (dispatchUntil ([] { return newestMenuWindow() != nullptr; })) << "the menu never opened";
+        juce::Component* shown = newestMenuWindow();
+        for (std::size_t level = 0; level + 1 < path.size(); ++level)
+        {
+            juce::Component* entry = entryOf (shown, path[level]);
+            EXPECT_NE (nullptr, entry) << path[level];
+            if (entry == nullptr)
+                return nullptr;
+            user.moveTo (entry->getScreenBounds().getCentre());
+            EXPECT_TRUE (dispatchUntil ([&] { return newestMenuWindow() != shown && newestMenuWindow() != nullptr; }))
+                << path[level] << " opens no menu";
+            shown = newestMenuWindow();
+        }
+        EXPECT_NE (nullptr, entryOf (shown, path.back())) << path.back();
+        // The user reads the menu before a click: a menu takes no click in its first quarter
+        // of a second, which a click meant for what was there before may be.
+        dispatch (400);
+        return shown;
     }
 
     /** Waits for the number of open boxes to become count. */

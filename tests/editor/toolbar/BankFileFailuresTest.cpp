@@ -2,8 +2,12 @@
 // read-only, the disk full part-way through the file or at its close, the store read-only,
 // the library held by another program, the file damaged. Each time the user gives the
 // command, a box says why, with the file or folder it concerns, and nothing on disk changes:
-// no file written or replaced, no temporary left, no bank added. While another program holds
-// the library, the window keeps answering and the import says the library is busy.
+// no file written or replaced, no temporary left, no bank added.
+//
+// While another program holds the library, every command of the toolbar on it (save, save
+// as, new, delete, rename, import, export) says in a box that the library is busy in another
+// program, changes nothing, and the window keeps answering meanwhile; once the other program
+// lets go, the same command does what it says.
 //
 // The editor in this process, in a window of its own, clicked with the display's pointer and
 // keyboard; the file choosers answered as a user types a path. The disks that refuse are real:
@@ -15,6 +19,7 @@
 #include "support/ScreenPointer.h"
 #include "editor/support/ToolbarTestSupport.h"
 #include "support/StoreProcess.h"
+#include "support/ToolbarByHand.h"
 #include "support/WaitUntil.h"
 
 #include <X11/keysym.h>
@@ -23,16 +28,20 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace vornix::test {
 namespace {
 
-/** Where the user clicks the toolbar's Import button and its Export menu, in the window. */
-const juce::Point<int> importButton { 428, 12 };
-const juce::Point<int> exportMenu { 459, 12 };
+/** Where the user clicks the toolbar's Save and Import buttons and its Export menu, in the
+    window. */
+constexpr ToolbarSpot saveButton { 18, 12 };
+constexpr ToolbarSpot importButton { 428, 12 };
+constexpr ToolbarSpot exportMenu { 459, 12 };
 
 /** The words of the chooser's question before a file is replaced. */
 const juce::String replaceQuestion = "already exists. Do you want to replace it ?";
@@ -68,12 +77,13 @@ private:
 class BankFileFailures : public EditorWithToolbar
 {
 protected:
-    /** Bank Mine, sub-bank Keys with three presets, Square selected, the editor on the screen. */
-    void start()
+    /** The library given (by default bank Mine, sub-bank Keys with three presets), its first
+        preset selected, the editor on the screen. */
+    void start (const std::vector<BankSpec>& library = { { "Mine", false, { { "Keys", { "Square", "Saw", "Pulse" } } } } })
     {
         ASSERT_TRUE (display.isReady()) << display.getProblem();
         ASSERT_TRUE (user.isAvailable()) << "no XTest extension on the display";
-        writeStore ({ { "Mine", false, { { "Keys", { "Square", "Saw", "Pulse" } } } } });
+        writeStore (library);
         ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
         window = &showEditorWindow();
         ASSERT_TRUE (writeFile (bankFile, bankFileBytes ("Lib", { { "Pads", { { "Warm", { { "VOLUME_GENERAL", "0.3" } } } } } })));
@@ -84,14 +94,48 @@ protected:
         return file.getParentDirectory().createDirectory() && file.replaceWithData (bytes.data(), bytes.size());
     }
 
-    /** A user's click in the window: the button held a moment. */
-    void clickAt (juce::Point<int> inWindow)
+    /** A user's click in the window. */
+    void clickAt (ToolbarSpot inWindow) { clickOnScreen (user, window->getScreenPosition() + juce::Point<int> (inWindow.x, inWindow.y)); }
+
+    /** Chooses an entry of one of the toolbar's menus with the pointer, through the sub-menus
+        that path leads through; false when an entry is not there. */
+    bool chooseByHand (COptionMenu* menu, const std::vector<std::string>& path)
     {
-        user.moveTo (window->getScreenPosition() + inWindow);
-        pumpMessages (50);
-        user.press();
-        pumpMessages (80);
-        user.release();
+        juce::Component* entry = entryOf (openMenu (user, *window, menu, path), path.back());
+        if (entry == nullptr)
+            return false;
+        clickOnScreen (user, entry->getScreenBounds().getCentre());
+        // The menu itself tells that it closed: a question to the display meanwhile may take
+        // the button's events out of the way of the toolkit's loop.
+        return dispatchUntil ([menu] { return ! menu->isOpen(); });
+    }
+
+    /** Answers the question on the screen with a click on its Yes; true once the answer was
+        taken (and the command it gave has run). */
+    bool answerYes()
+    {
+        if (! waitForBoxes (1))
+            return false;
+        juce::Component::SafePointer<juce::AlertWindow> question (openBoxes().back());
+        juce::TextButton* yes = findButton (*question, "Yes");
+        if (yes == nullptr)
+            return false;
+        clickOnScreen (user, yes->getScreenBounds().getCentre());
+        return waitUntil ([&] { return question == nullptr; }, [this] { pumpMessages (5); });
+    }
+
+    /** A name typed into a field: a click opens it, the text replaces the name, Return takes
+        it. */
+    bool typeNameByHand (ToolbarSpot field, const std::string& text)
+    {
+        clickAt (field);
+        if (! waitUntil ([this] { return toolbar->isEditingName(); }, [this] { pumpMessages (5); }))
+            return false;
+        // The pointer rests where no tooltip shows.
+        user.moveTo (window->getScreenPosition() + juce::Point<int> (toolbarSpots::nothing.x, toolbarSpots::nothing.y));
+        user.typeText (text);
+        user.typeKey (XK_Return);
+        return waitUntil ([this] { return ! toolbar->isEditingName(); }, [this] { pumpMessages (5); });
     }
 
     /** Import: the button, then the chooser answered with file. */
@@ -172,6 +216,32 @@ protected:
         other.emplace (VORNIX_PLUGIN_STORE_INSTANCE);
         ASSERT_EQ ("ready", other->readLine());
         ASSERT_EQ ("held", other->ask ("hold"));
+    }
+
+    /** Every preset on disk as "bank/sub-bank/preset", with the bytes of its parameter file. */
+    std::map<std::string, std::string> storedPresets() const
+    {
+        std::map<std::string, std::string> presets;
+        std::string bank, subBank;
+        // "P0 Mine USER", "P0 B0 Keys", "P0 B0 I0 Square".
+        for (const auto& line : diskTree())
+        {
+            const auto words = juce::StringArray::fromTokens (juce::String (line), " ", {});
+            if (words.size() == 4)
+                presets[bank + "/" + subBank + "/" + words[3].toStdString()] =
+                    readBytes ("save\\" + words[0] + "\\" + words[1] + "\\" + words[2] + "\\Parametres");
+            else if (words[1].startsWith ("B") && words[1].substring (1).containsOnly ("0123456789"))
+                subBank = words[2].toStdString();
+            else
+                bank = words[1].toStdString();
+        }
+        return presets;
+    }
+
+    /** The bank, sub-bank and preset names that the toolbar shows. */
+    std::vector<std::string> shownNames()
+    {
+        return { shownName (VornakToolbar::kBankName), shownName (VornakToolbar::kSubBankName), shownName (VornakToolbar::kPresetName) };
     }
 
     void letTheLibraryGo()
@@ -293,11 +363,123 @@ TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndCh
     }
 }
 
-TEST_F (BankFileFailures, AnImportWhileAnotherProgramHoldsTheLibrarySaysItIsBusyAndTheWindowAnswersThroughout)
+/** How the user gives a command: a click on a button, an entry chosen through a menu's
+    sub-menus, a name typed into its field, a bank file chosen to import or to export the
+    selected preset into. */
+enum class Gesture
 {
+    click,
+    menu,
+    typing,
+    importFile,
+    exportFile
+};
+
+/** A command of the toolbar on the library, as the user gives it, and what it does once it
+    can. */
+struct LibraryCommand
+{
+    const char* name;
+    Gesture gesture;
+    /** Where the user clicks (click) or types (typing). */
+    ToolbarSpot spot;
+    /** The menu (menu), the entries through it, or the name typed (typing). */
+    COptionMenu* (VornakToolbar::*menu)() const noexcept;
+    std::vector<std::string> words;
+    /** True when a question comes first, answered Yes (a delete). */
+    bool asks;
+    /** The title of the box that says the library is busy. */
+    const char* title;
+    /** The presets, as "bank/sub-bank/preset", that the command takes away and adds. */
+    std::vector<std::string> removed, added;
+    /** The preset that then holds the sound played, when the command stores it. */
+    const char* sound;
+};
+
+void PrintTo (const LibraryCommand& command, std::ostream* os)
+{
+    *os << command.name;
+}
+
+using T = VornakToolbar;
+
+/** Over the library of LibraryWhileBusy, selected at Mine/Keys/Square. */
+const LibraryCommand libraryCommands[] = {
+    { "Save", Gesture::click, saveButton, nullptr, {}, false, "Unable to save", {}, {}, "Mine/Keys/Square" },
+    { "SaveAsNewPreset", Gesture::menu, {}, &T::getSaveAsMenu, { "Mine", "Keys", "New preset ..." }, false, "Unable to save", {},
+      { "Mine/Keys/Default0" }, "Mine/Keys/Default0" },
+    { "NewBank", Gesture::menu, {}, &T::getBankMenu, { "New bank ..." }, false, "Unable to save", {}, { "Default0/Default0/Default0" },
+      "Default0/Default0/Default0" },
+    { "NewSubBank", Gesture::menu, {}, &T::getSubBankMenu, { "New subbank ..." }, false, "Unable to save", {},
+      { "Mine/Default0/Default0" }, "Mine/Default0/Default0" },
+    { "NewPreset", Gesture::menu, {}, &T::getPresetMenu, { "New preset ..." }, false, "Unable to save", {}, { "Mine/Keys/Default0" },
+      "Mine/Keys/Default0" },
+    { "DeleteBank", Gesture::menu, {}, &T::getBankMenu, { "Delete bank \"Mine\"" }, true, "Unable to delete",
+      { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse", "Mine/Pads/Warm" }, {}, nullptr },
+    { "DeleteSubBank", Gesture::menu, {}, &T::getSubBankMenu, { "Delete sub bank \"Keys\"" }, true, "Unable to delete",
+      { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse" }, {}, nullptr },
+    { "DeletePreset", Gesture::menu, {}, &T::getPresetMenu, { "Delete preset \"Square\"" }, true, "Unable to delete",
+      { "Mine/Keys/Square" }, {}, nullptr },
+    { "RenameBank", Gesture::typing, toolbarSpots::bankName, nullptr, { "Ours" }, false, "Unable to rename",
+      { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse", "Mine/Pads/Warm" },
+      { "Ours/Keys/Square", "Ours/Keys/Saw", "Ours/Keys/Pulse", "Ours/Pads/Warm" }, "Ours/Keys/Square" },
+    { "RenameSubBank", Gesture::typing, toolbarSpots::subBankName, nullptr, { "Solo" }, false, "Unable to rename",
+      { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse" }, { "Mine/Solo/Square", "Mine/Solo/Saw", "Mine/Solo/Pulse" },
+      "Mine/Solo/Square" },
+    { "RenamePreset", Gesture::typing, toolbarSpots::presetName, nullptr, { "Lead" }, false, "Unable to rename",
+      { "Mine/Keys/Square" }, { "Mine/Keys/Lead" }, "Mine/Keys/Lead" },
+    { "Import", Gesture::importFile, {}, nullptr, {}, false, "Import failed", {}, { "Lib/Pads/Warm" }, nullptr },
+    { "ExportPreset", Gesture::exportFile, {}, nullptr, {}, false, "Export failed", {}, {}, nullptr },
+};
+
+/** The volume that a parameter file sets; -1 when it sets none. */
+float volumeIn (const std::string& parameters)
+{
+    const auto at = parameters.find ("VOLUME_GENERAL ");
+    return at == std::string::npos ? -1.0f : juce::String (parameters.substr (at + 15, 24)).getFloatValue();
+}
+
+class LibraryWhileBusy : public BankFileFailures, public ::testing::WithParamInterface<LibraryCommand>
+{
+protected:
+    /** Banks Mine (Keys: Square, Saw, Pulse; Pads: Warm) and Yours (Bass: Deep), the user's
+        own, with an edit of the sound played, which a save stores. */
+    void start()
+    {
+        ASSERT_NO_FATAL_FAILURE (BankFileFailures::start ({
+            { "Mine", false, { { "Keys", { "Square", "Saw", "Pulse" } }, { "Pads", { "Warm" } } } },
+            { "Yours", false, { { "Bass", { "Deep" } } } },
+        }));
+        plugin().setParameterAutomated (param::kVolume, editedVolume);
+        tick();
+        ASSERT_TRUE (exported.getParentDirectory().createDirectory());
+    }
+
+    bool give (const LibraryCommand& command)
+    {
+        switch (command.gesture)
+        {
+            case Gesture::click: clickAt (command.spot); return true;
+            case Gesture::menu: return chooseByHand ((toolbar->*command.menu)(), command.words) && (! command.asks || answerYes());
+            case Gesture::typing: return typeNameByHand (command.spot, command.words.front());
+            case Gesture::importFile: return importByHand (bankFile);
+            case Gesture::exportFile: return exportByHand (bankFile::onePreset, exported);
+        }
+        return false;
+    }
+
+    static constexpr float editedVolume = 0.42f;
+    const juce::File exported = root.getChildFile ("exports/Square.vykbank2");
+};
+
+TEST_P (LibraryWhileBusy, EachCommandSaysTheLibraryIsBusyInABoxWhileTheWindowAnswersThenDoesWhatItSaysOnceItIsFree)
+{
+    const LibraryCommand& command = GetParam();
     ASSERT_NO_FATAL_FAILURE (start());
     ASSERT_NO_FATAL_FAILURE (holdTheLibraryElsewhere());
-    const auto before = contentsOf (saveFolder());
+    const auto before = storedPresets();
+    const auto listsBefore = memoryTree (store());
+    const auto namesBefore = shownNames();
     Ticks ticks;
 
     // Not a measure of speed: a window that stopped answering until the other program let
@@ -305,23 +487,49 @@ TEST_F (BankFileFailures, AnImportWhileAnotherProgramHoldsTheLibrarySaysItIsBusy
     constexpr double generousMilliseconds = 10000.0;
     const auto started = juce::Time::getMillisecondCounterHiRes();
     ticks.restart();
-    ASSERT_TRUE (importByHand (bankFile));
+    ASSERT_TRUE (give (command)) << "the toolbar did not take the command";
     const auto said = juce::String (answerBox());
     EXPECT_LT (ticks.getLongestWaitMilliseconds(), generousMilliseconds) << "the window stopped answering";
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, generousMilliseconds) << "the answer came late";
 
-    EXPECT_TRUE (said.startsWith ("Import failed | ")) << said;
+    EXPECT_TRUE (said.startsWith (juce::String (command.title) + " | ")) << said;
     EXPECT_TRUE (said.contains ("busy in another program")) << said;
-    EXPECT_EQ (before, contentsOf (saveFolder()));
-    EXPECT_EQ (-1, store().findBank ("Lib"));
+    EXPECT_EQ (before, storedPresets()) << "the disk changed";
+    EXPECT_EQ (listsBefore, memoryTree (store())) << "the library's lists changed";
+    EXPECT_EQ (namesBefore, shownNames());
+    EXPECT_FALSE (exported.exists());
 
-    // Once the other program is done, the same import goes through, and says nothing.
+    // Once the other program is done, the same command goes through, and says nothing.
     ASSERT_NO_FATAL_FAILURE (letTheLibraryGo());
-    ASSERT_TRUE (importByHand (bankFile));
-    EXPECT_TRUE (waitUntil ([this] { return store().findBank ("Lib") >= 0; }, [this] { pumpMessages (5); }));
+    ASSERT_TRUE (give (command)) << "the toolbar did not take the command again";
+    std::vector<std::string> expected;
+    for (const auto& [preset, parameters] : before)
+        if (std::find (command.removed.begin(), command.removed.end(), preset) == command.removed.end())
+            expected.push_back (preset);
+    expected.insert (expected.end(), command.added.begin(), command.added.end());
+    std::sort (expected.begin(), expected.end());
+    const auto presetsNow = [this] {
+        std::vector<std::string> presets;
+        for (const auto& [preset, parameters] : storedPresets())
+            presets.push_back (preset);
+        return presets;
+    };
+    EXPECT_TRUE (waitUntil ([&] { return presetsNow() == expected; }, [this] { pumpMessages (5); }));
+    EXPECT_EQ (expected, presetsNow());
     pumpMessages (300);
     EXPECT_TRUE (openBoxes().empty()) << boxText (*openBoxes().back());
+    if (command.sound != nullptr)
+    {
+        EXPECT_NEAR (editedVolume, volumeIn (storedPresets()[command.sound]), 1.0e-4f) << "the sound is not stored";
+    }
+    if (command.gesture == Gesture::exportFile)
+    {
+        EXPECT_GT (exported.getSize(), 0) << "nothing exported";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (ToolbarCommands, LibraryWhileBusy, ::testing::ValuesIn (libraryCommands),
+                          [] (const ::testing::TestParamInfo<LibraryCommand>& info) { return std::string (info.param.name); });
 
 } // namespace
 } // namespace vornix::test

@@ -45,17 +45,6 @@ const char* nameOf (Order order)
     return order == Order::unread ? "unread" : order == Order::read ? "read with the menu open" : "at once";
 }
 
-/** The entry of an open menu window that shows this text (as its item describes itself to
-    assistive technologies), or null. */
-juce::Component* entryOf (juce::Component* menuWindow, const std::string& text)
-{
-    for (juce::Component* item : menuWindow != nullptr ? menuWindow->getChildren() : juce::Array<juce::Component*>())
-        if (juce::AccessibilityHandler* handler = item->getAccessibilityHandler();
-            handler != nullptr && handler->getTitle().toStdString() == text)
-            return item;
-    return nullptr;
-}
-
 class MenuRaces : public EditorWithToolbar
 {
 protected:
@@ -87,66 +76,6 @@ protected:
         vornix.reset();
     }
 
-    /** JUCE's messages (the pointer's events, the menus) without an editor tick, so this
-        program does not check the store meanwhile. */
-    void dispatch (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            while (juce::dispatchNextMessageOnSystemQueue (true))
-            {
-            }
-            juce::Thread::sleep (2);
-        }
-    }
-
-    bool dispatchUntil (const std::function<bool()>& done)
-    {
-        return waitUntil (done, [this] { dispatch (5); });
-    }
-
-    /** A user's click: the button held a moment, as the menus, which look at the button
-        as time goes, see it. */
-    void clickAt (juce::Point<int> screen)
-    {
-        user.moveTo (screen);
-        dispatch (50);
-        user.press();
-        dispatch (80);
-        user.release();
-    }
-
-    /** Opens a menu of the toolbar with the pointer and, through the entries of path but the
-        last, its sub-menus: the menu window that shows the last entry. */
-    juce::Component* openMenu (COptionMenu* menu, const Lines& path)
-    {
-        CRect rect;
-        menu->getViewSize (rect);
-        clickAt (window->getScreenPosition() + juce::Point<int> ((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
-        EXPECT_TRUE (dispatchUntil ([] { return newestMenuWindow() != nullptr; })) << "the menu never opened";
-        juce::Component* shown = newestMenuWindow();
-        for (std::size_t level = 0; level + 1 < path.size(); ++level)
-        {
-            juce::Component* entry = entryOf (shown, path[level]);
-            EXPECT_NE (nullptr, entry) << path[level];
-            if (entry == nullptr)
-                return nullptr;
-            user.moveTo (entry->getScreenBounds().getCentre());
-            EXPECT_TRUE (dispatchUntil ([&] { return newestMenuWindow() != shown && newestMenuWindow() != nullptr; }))
-                << path[level] << " opens no menu";
-            shown = newestMenuWindow();
-        }
-        EXPECT_NE (nullptr, entryOf (shown, path.back())) << path.back();
-        // The user reads the menu before a click: a menu takes no click in its first quarter
-        // of a second, which a click meant for what was there before may be.
-        dispatch (400);
-        return shown;
-    }
-
-    /** One of the toolbar's menus, as it shows it now. */
-    using MenuOf = COptionMenu* (VornakToolbar::*)() const noexcept;
-
     /**
         Opens the menu through path with the pointer; the other program runs command in the
         order given; then the user clicks the last entry of path, which must still show.
@@ -157,7 +86,7 @@ protected:
         // The toolbar's menu now: one built again afterwards is another.
         const auto menu = [&] { return (toolbar->*menuOf)(); };
         COptionMenu* opened = menu();
-        juce::Component* shown = openMenu (opened, path);
+        juce::Component* shown = openMenu (user, *window, opened, path);
         if (shown == nullptr)
             return "(no menu)";
         const Lines before = memoryTree (store());
@@ -183,7 +112,7 @@ protected:
             return answer;
         if (order == Order::atOnce)
             other->send (command);
-        clickAt (entry->getScreenBounds().getCentre());
+        clickOnScreen (user, entry->getScreenBounds().getCentre());
         EXPECT_TRUE (dispatchUntil ([&] { return ! menu()->isOpen(); })) << "the click chose nothing";
         if (order == Order::atOnce)
             answer = other->readLine();
