@@ -53,7 +53,6 @@ public:
     std::unique_ptr<CCPFileIO> openChosenFile (const juce::File& chosen, bool forWriting) const;
 
 private:
-
     const ProductPaths& paths;
     std::unique_ptr<juce::FileChooser> chooser;
     /** Held while the object lives: the replace question, which outlives no chooser but may
