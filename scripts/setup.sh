@@ -21,6 +21,8 @@ packages=(
   # A second real host whose plug-in scanner the tests run on our plug-in, and whose own
   # windows the tests drive with the display's pointer
   ardour xdotool
+  # Loads every core, so that timing-sensitive tests can be tried on a machine busier than CI's
+  stress-ng
 )
 
 missing=()
