@@ -275,7 +275,7 @@ protected:
         std::optional<bool> inStep;
         EXPECT_TRUE (vornix::test::waitUntil (
             [&] {
-                inStep = input->ranInStep (cycle);
+                inStep = input->getCycleRecord().ranInStep (cycle);
                 return inStep.has_value() && (! *inStep || audioDevice->tookSince (cycle + period));
             },
             [] {}))
@@ -477,7 +477,7 @@ TEST_F (JackMidiInputTest, MessagesAnAudioDeviceMissedComeAtTheStartOfItsNextBlo
         ASSERT_NO_FATAL_FAILURE (waitForCycles (1));
         sentIn = sendInOneCycle (played);
         std::optional<bool> inStep;
-        ASSERT_TRUE (vornix::test::waitUntil ([&] { return (inStep = input->ranInStep (sentIn)).has_value(); }, [] {}));
+        ASSERT_TRUE (vornix::test::waitUntil ([&] { return (inStep = input->getCycleRecord().ranInStep (sentIn)).has_value(); }, [] {}));
         if (*inStep)
             break;
     }
@@ -499,14 +499,14 @@ TEST_F (JackMidiInputTest, CountsTheCycleOfASenderHeldUpPastItsEndAsLate)
     // sender's cycle is over and the next has begun: what was sent may be lost (the sender's
     // next cycle clears it) or taken a period late, and the port says so of that cycle.
     ASSERT_NO_FATAL_FAILURE (start (256));
-    const auto late = input->getLateCycles();
+    const auto late = input->getCycleRecord().getStretchCount();
     keyboard->holdSendingCycles (true);
     const auto sentIn = sendInOneCycle (playedIn (period));
     std::optional<bool> inStep;
-    ASSERT_TRUE (vornix::test::waitUntil ([&] { return (inStep = input->ranInStep (sentIn)).has_value(); }, [] {}));
+    ASSERT_TRUE (vornix::test::waitUntil ([&] { return (inStep = input->getCycleRecord().ranInStep (sentIn)).has_value(); }, [] {}));
     EXPECT_FALSE (*inStep) << "the cycle JACK ran the port late in is told as in step";
-    EXPECT_GT (input->getLateCycles(), late) << "a cycle JACK ran the port late in is not counted";
-    const auto stretches = input->getCyclesOutOfStep();
+    EXPECT_GT (input->getCycleRecord().getStretchCount(), late) << "a cycle JACK ran the port late in is not counted";
+    const auto stretches = input->getCycleRecord().getStretches();
     EXPECT_TRUE (std::any_of (stretches.begin(), stretches.end(), [&] (auto& s) { return s.contains (sentIn); }))
         << "no stretch out of step holds the held-up cycle";
 }

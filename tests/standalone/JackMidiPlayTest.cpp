@@ -117,14 +117,14 @@ protected:
 
     /** The cycles JACK ran the program's MIDI port out of step in, as the program told in its
         log as it closed the port; null when it did not tell of them all. Once it has quit. */
-    std::optional<std::vector<JackMidiInput::CyclesOutOfStep>> portOutOfStep() const
+    std::optional<std::vector<JackCycleRecord::Stretch>> portOutOfStep() const
     {
-        std::vector<JackMidiInput::CyclesOutOfStep> stretches;
+        std::vector<JackCycleRecord::Stretch> stretches;
         for (const auto& line : juce::StringArray::fromLines (juce::String (log())))
         {
-            if (! line.contains (JackMidiInput::outOfStepListHeading))
+            if (! line.contains ("JACK's frame times at their starts: "))
                 continue;
-            for (const auto& item : juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (JackMidiInput::outOfStepListHeading, false, false), ",", ""))
+            for (const auto& item : juce::StringArray::fromTokens (line.fromFirstOccurrenceOf ("JACK's frame times at their starts: ", false, false), ",", ""))
             {
                 const auto stretch = item.trim();
                 if (! stretch.containsOnly ("0123456789-"))
@@ -138,7 +138,7 @@ protected:
 
     /** Whether JACK ran the program's port in step in the cycle that starts at the frame time
         given, by what the program told (see portOutOfStep). */
-    static bool portRanInStep (const std::vector<JackMidiInput::CyclesOutOfStep>& outOfStep, std::uint32_t cycle)
+    static bool portRanInStep (const std::vector<JackCycleRecord::Stretch>& outOfStep, std::uint32_t cycle)
     {
         return std::none_of (outOfStep.begin(), outOfStep.end(), [&] (auto& stretch) { return stretch.contains (cycle); });
     }
