@@ -62,10 +62,6 @@ public:
         it has while open, else the one it asks for. */
     juce::String getJackMidiPortName() const { return jackMidi.getPortName(); }
 
-    /** Whether JACK ran the application's JACK MIDI port in step in the cycle that starts at
-        the frame time given (see JackCycleRecord::ranInStep). */
-    std::optional<bool> jackMidiRanInStep (std::uint32_t cycleStart) const { return jackMidi.getCycleRecord().ranInStep (cycleStart); }
-
     /** The player, for its MIDI collector and for tests that drive the audio road by hand. */
     juce::AudioProcessorPlayer& getPlayer() noexcept;
 
