@@ -367,12 +367,13 @@ TEST_F (JackMidiPlay, EveryRepeatedShortNoteSoundsWhileTheMachineIsLoaded)
         std::uint32_t struck, released;     // JACK's frame times of the cycles that carried them
         std::int64_t on, off;               // in the recording
         bool jackInStep;
+        bool fromSilence;                   // JACK ran the note before in step too, its all sound off included
     };
     std::vector<Note> played;
     const auto heardAround = [&] (std::int64_t sent) {
         return sent >= 2 * period && recorder->heardThroughout ((size_t) (sent - 2 * period), (size_t) (sent + 10 * period));
     };
-    const auto counts = [&] (const Note& note) { return note.jackInStep && heardAround (note.on) && heardAround (note.off); };
+    const auto counts = [&] (const Note& note) { return note.jackInStep && note.fromSilence && heardAround (note.on) && heardAround (note.off); };
     constexpr size_t wanted = 60;
     const auto room = (size_t) (seconds * rate) - 24 * period;
     {
@@ -385,7 +386,7 @@ TEST_F (JackMidiPlay, EveryRepeatedShortNoteSoundsWhileTheMachineIsLoaded)
             const auto released = sendInOneCycle ({ { 0x80, (std::uint8_t) a4, 0, 0 } });
             waitCycles (1);
             sendInOneCycle ({ allSoundOff (0) });
-            Note note { struck, released, recorder->positionOf (struck), recorder->positionOf (released), false };
+            Note note { struck, released, recorder->positionOf (struck), recorder->positionOf (released), false, played.empty() || played.back().jackInStep };
             waitForRecording (note.off + 12 * period, seconds);
             const auto after = watch->told();
             note.jackInStep = before && after && *before == *after;
@@ -399,13 +400,17 @@ TEST_F (JackMidiPlay, EveryRepeatedShortNoteSoundsWhileTheMachineIsLoaded)
                                      << " notes played in step in the " << seconds << " s the recorder holds";
 
     // One onset each, between the note's strike and one period after its release, at half
-    // the level of a note: the loudest, as any note that sounds alone in its place (however
-    // many others were lost).
+    // the level of a note: the middle of the notes' peaks, as most notes sound alone in their
+    // place (a note JACK ran late may sound over another).
     const auto left = recorder->recorded (0), right = recorder->recorded (1);
-    float level = 0.0f;
+    const auto peakAt = [&] (const Note& note) {
+        return peakOf ({ left.begin() + note.on, left.begin() + note.off + period }, { right.begin() + note.on, right.begin() + note.off + period });
+    };
+    std::vector<float> peaks;
     for (const auto& note : notes)
-        level = std::max (level, peakOf ({ left.begin() + note.on, left.begin() + note.off + period },
-                                         { right.begin() + note.on, right.begin() + note.off + period }));
+        peaks.push_back (peakAt (note));
+    std::nth_element (peaks.begin(), peaks.begin() + (std::ptrdiff_t) peaks.size() / 2, peaks.end());
+    const float level = peaks[peaks.size() / 2];
     ASSERT_GT (level, 0.01f) << "nothing reached JACK\n" << log();
     const auto onsets = onsetsOf (left, right, 0.5f * level, 240);
 
@@ -416,6 +421,6 @@ TEST_F (JackMidiPlay, EveryRepeatedShortNoteSoundsWhileTheMachineIsLoaded)
         const auto later = std::count_if (onsets.begin(), onsets.end(), [&] (auto onset) { return onset >= note.off + period && onset < note.off + 10 * period; });
         EXPECT_EQ (1, started) << "the note struck in the cycle at frame " << note.struck << " (" << note.on << " in the recording) and released in the one at "
                                << note.released << ", which JACK ran in step, started " << started << " times in time"
-                               << (started == 0 && later > 0 ? ", and late, after its release" : "");
+                               << (started == 0 && later > 0 ? ", and late, after its release" : "") << " (its peak " << peakAt (note) << ", a note's " << level << ")";
     }
 }
