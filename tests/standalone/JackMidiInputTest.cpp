@@ -393,6 +393,28 @@ protected:
         return expected;
     }
 
+    /** Plays the lists in cycles one after another until JACK ran `wanted` rounds in step,
+        each message to come at its own frame in the block of the cycle after its own; where
+        JACK ran a round in step, the port tells each of its cycles in step too. */
+    void playUntilInStep (const std::vector<std::vector<TimedMidiMessage>>& played, int wanted)
+    {
+        RoundsInStep inStep (wanted);
+        Outcome outOfStep;
+        while (inStep.more() && ! HasFailure())
+        {
+            const auto round = playRound (played);
+            const auto outcome = judge (inTheNextBlocks (played, round.sentIn), round.taken);
+            expectOutcome (outcome, round.jackInStep);
+            if (round.jackInStep)
+                for (const auto cycle : round.sentIn)
+                    EXPECT_EQ (true, portToldInStep (cycle)) << "the port tells the cycle at " << cycle << ", which JACK ran in step, out of step";
+            else
+                gather (outOfStep, outcome);
+            inStep.count (round.jackInStep);
+        }
+        inStep.expectEnough (outOfStep);
+    }
+
     /** Whether the port tells the cycle in step, once it ran a later one. */
     std::optional<bool> portToldInStep (std::uint32_t cycle) const
     {
@@ -423,23 +445,8 @@ TEST_F (JackMidiInputTest, EveryMessageOfACycleArrivesInOrderAtItsOffsetOnePerio
         SCOPED_TRACE ("period " + std::to_string (periodFrames));
         ASSERT_NO_FATAL_FAILURE (start (periodFrames));
 
-        // Several times: the clients run in either order within a cycle. Where JACK ran the
-        // round in step, the port tells the cycle that carried it in step too.
-        const std::vector<std::vector<TimedMidiMessage>> played { playedIn (period) };
-        RoundsInStep inStep (rounds);
-        Outcome outOfStep;
-        while (inStep.more() && ! HasFailure())
-        {
-            const auto round = playRound (played);
-            const auto outcome = judge (inTheNextBlocks (played, round.sentIn), round.taken);
-            expectOutcome (outcome, round.jackInStep);
-            if (round.jackInStep && ! round.sentIn.empty())
-                EXPECT_EQ (true, portToldInStep (round.sentIn.front())) << "the port tells the cycle at " << round.sentIn.front() << ", which JACK ran in step, out of step";
-            else
-                gather (outOfStep, outcome);
-            inStep.count (round.jackInStep);
-        }
-        inStep.expectEnough (outOfStep);
+        // Several times: the clients run in either order within a cycle.
+        playUntilInStep ({ playedIn (period) }, rounds);
     }
 }
 
@@ -452,21 +459,7 @@ TEST_F (JackMidiInputTest, AMessageInEveryCycleOfAStreamArrivesAndEachCycleIsTol
     for (std::uint32_t n = 0; n < 50; ++n)
         played.push_back ({ { 0x90, (std::uint8_t) (30 + n), (std::uint8_t) (1 + n), (n * 37) % period } });
 
-    RoundsInStep inStep (2);
-    Outcome outOfStep;
-    while (inStep.more() && ! HasFailure())
-    {
-        const auto round = playRound (played);
-        const auto outcome = judge (inTheNextBlocks (played, round.sentIn), round.taken);
-        expectOutcome (outcome, round.jackInStep);
-        if (round.jackInStep)
-            for (const auto cycle : round.sentIn)
-                EXPECT_EQ (true, portToldInStep (cycle)) << "the port tells the cycle at " << cycle << ", which JACK ran in step, out of step";
-        else
-            gather (outOfStep, outcome);
-        inStep.count (round.jackInStep);
-    }
-    inStep.expectEnough (outOfStep);
+    playUntilInStep (played, 2);
 }
 
 TEST_F (JackMidiInputTest, OnlyWholeMessagesTheInstrumentReadsArePassedOnAndTheEventsAfterOthersAreKept)
