@@ -35,9 +35,11 @@ namespace standalone {
     clock cannot do that: the two clients run in either order within a cycle, and when they
     run in it varies with the load.
 
-    The port keeps a record of the cycles JACK ran it out of step in (JackCycleRecord), when
-    what was sent may have been lost or taken late, and counts the messages it dropped for
-    want of room in the queue; as it closes it tells both in the log, in a line each.
+    After a cycle it missed, JACK runs the port again within one cycle: a run that finds the
+    very events the run before it took in that cycle takes none of them again. The port keeps
+    a record of the cycles JACK ran it out of step in (JackCycleRecord), when what was sent may
+    have been lost or taken late, and counts the messages it dropped for want of room in the
+    queue; as it closes it tells both in the log, in a line each.
 
     libjack is opened at run time, as JUCE's JACK device type opens it, so the program starts
     on a machine without JACK.
