@@ -9,6 +9,7 @@ void JackCycleRecord::reset() noexcept
     lastCycle.reset();
     period = 0;
     lastEvents = 0;
+    lastMovedOn = false;
     rerun = false;
     tookOthers = false;
     open.reset();
@@ -18,7 +19,8 @@ void JackCycleRecord::reset() noexcept
 
 bool JackCycleRecord::beginRun (std::uint32_t cycleStart, std::uint32_t frames, std::uint64_t events) noexcept
 {
-    const bool sameEvents = events == lastEvents;
+    const bool sameEvents = events != 0 && events == lastEvents;
+    const bool readOnBefore = lastMovedOn;
     lastEvents = events;
     rerun = lastCycle && *lastCycle == cycleStart;
 
@@ -45,14 +47,21 @@ bool JackCycleRecord::beginRun (std::uint32_t cycleStart, std::uint32_t frames, 
     else if (open && open->last != *previous)
         publishOpen();
 
+    // The run before read this cycle's events once the sender wrote them, a period early.
+    const bool takes = ! (readOnBefore && sameEvents);
+    if (! takes)
+        bookUpToNow (cycleStart);
+
     // No run of an earlier cycle comes any more.
     settledBefore.store (open ? open->first : cycleStart, std::memory_order_release);
     anySettled.store (true, std::memory_order_release);
-    return true;
+    return takes;
 }
 
 void JackCycleRecord::endRun (bool movedOn) noexcept
 {
+    lastMovedOn = movedOn;
+
     if (movedOn)
     {
         bookUpToNow (*lastCycle);

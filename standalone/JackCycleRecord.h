@@ -15,9 +15,12 @@ namespace standalone {
     In each of its cycles JACK runs the port once, after whatever sends to it, and hands it
     the very buffer the sender wrote in that cycle, which the sender's next cycle clears. In
     step, the port takes all that was sent, at its own frame. Out of step, what was sent may be
-    lost or taken a period late: in the cycles JACK did not run the port (its thread held up),
-    in the first it ran it in after them (the run may read what the sender wrote in the cycle
-    before), and in one whose frame time moved on while the port read.
+    lost or taken a period off its frame: in the cycles JACK did not run the port (its thread
+    held up), in the first it ran it in after them (the run may read what the sender wrote in
+    the cycle before), and in one whose frame time moved on while the port read (the run may
+    read what the sender wrote in the next cycle). A run after that one that finds the very
+    events it found read them in their own cycle a second time: it takes none of them again,
+    and its cycle is out of step too.
 
     After cycles it missed, JACK runs the port again in the same cycle, with the same frame
     time, as often as it missed a turn. A run that finds other events than the run before it
@@ -60,9 +63,9 @@ public:
 
     /**
         A run of the port begins: JACK's frame time at the start of its cycle, the cycle's
-        frames, and a digest of the events JACK hands the port in it (all of them, as read).
-        Returns whether the run is to take the events: false for another run of the same cycle
-        that finds the same events as the run before it.
+        frames, and a digest of the events JACK hands the port in it (all of them, as read; 0
+        for none). Returns whether the run is to take the events: false when it finds the same
+        events as the run before it, and that run was of the same cycle or read on into this one.
     */
     bool beginRun (std::uint32_t cycleStart, std::uint32_t frames, std::uint64_t events) noexcept;
 
@@ -98,6 +101,7 @@ private:
     std::optional<std::uint32_t> lastCycle;     ///< the cycle of the last run
     std::uint32_t period = 0;                   ///< its frames
     std::uint64_t lastEvents = 0;               ///< the digest of the last run's events
+    bool lastMovedOn = false;                   ///< the last run read on into the next cycle
     bool rerun = false;                         ///< the run under way repeats lastCycle
     bool tookOthers = false;                    ///< and took other events than the run before
     /** The stretch that ends at or before the last cycle run, which later runs of that cycle

@@ -186,7 +186,7 @@ int JackMidiInput::process (std::uint32_t frames, void* arg)
     // Each message is stamped where it lies on JACK's timeline, which the audio thread reads too.
     const jack_nframes_t cycleStart = jack.lastFrameTime (input.client);
     const std::uint32_t count = jack.midiEventCount (buffer);
-    std::uint64_t events = digest (0xcbf29ce484222325u, &count, sizeof (count));
+    std::uint64_t events = count == 0 ? 0 : digest (0xcbf29ce484222325u, &count, sizeof (count));
 
     for (std::uint32_t i = 0; i < count; ++i)
     {

@@ -35,8 +35,9 @@ namespace standalone {
     clock cannot do that: the two clients run in either order within a cycle, and when they
     run in it varies with the load.
 
-    After a cycle it missed, JACK runs the port again within one cycle: a run that finds the
-    very events the run before it took in that cycle takes none of them again. The port keeps
+    After a cycle it missed, JACK runs the port again within one cycle, and a run late enough
+    to read on into the next cycle may find what the sender wrote there: a run that finds the
+    very events the run before it took, in its cycle, takes none of them again. The port keeps
     a record of the cycles JACK ran it out of step in (JackCycleRecord), when what was sent may
     have been lost or taken late, and counts the messages it dropped for want of room in the
     queue; as it closes it tells both in the log, in a line each.

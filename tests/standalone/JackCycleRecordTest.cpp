@@ -1,8 +1,10 @@
 // The JACK MIDI port's record of the cycles JACK ran it out of step in, given the runs JACK
 // makes of the port, as seen on a loaded machine: a cycle skipped, a cycle run late, and a
 // cycle run twice (or three times) after one skipped, the first run reading what the sender
-// wrote in the cycle before or this cycle's own. Each cycle is booked once, a second run that
-// finds the same events takes none of them again, and a cycle's answer comes once it is over.
+// wrote in the cycle before or this cycle's own; a run that read on into the next cycle, and
+// found what the sender wrote there. Each cycle is booked once, a run that finds the events
+// the run before took in its cycle takes none of them again, and a cycle's answer comes once
+// it is over.
 
 #include "JackCycleRecord.h"
 
@@ -30,7 +32,7 @@ namespace {
 constexpr std::uint32_t period = 256;
 
 /** One run of the port as JACK makes it: the frame time of its cycle, what it finds (a digest
-    of the events), and whether the frame time moved on while it read. */
+    of the events, 0 for none), and whether the frame time moved on while it read. */
 struct Run
 {
     std::uint32_t cycle;
@@ -75,7 +77,11 @@ const std::vector<Case> cases {
     { "cycles out of step one after another make one stretch",
       { { 0, 1 }, { 256, 2, true }, { 512, 3, true }, { 1024, 4 }, { 1280, 5 }, { 2048, 6 }, { 2304, 7 } },
       { true, true, true, true, true, true, true }, { { 256, 1024 }, { 1536, 2048 } } },
-    { "no events at all, run twice", { { 0, 7 }, { 256, 7 }, { 768, 7 }, { 768, 7 }, { 1024, 7 } }, { true, true, true, false, true }, { { 512, 768 } } },
+    { "the frame time moved on while the port read the next cycle's events, which the next run finds again",
+      { { 0, 1 }, { 256, 2, true }, { 512, 2 }, { 768, 3 } }, { true, true, false, true }, { { 256, 512 } } },
+    { "the frame time moved on while the port read, and the next cycle brings no events",
+      { { 0, 1 }, { 256, 0, true }, { 512, 0 }, { 768, 3 } }, { true, true, true, true }, { { 256, 256 } } },
+    { "no events at all, run twice", { { 0, 0 }, { 256, 0 }, { 768, 0 }, { 768, 0 }, { 1024, 0 } }, { true, true, true, true, true }, { { 512, 512 } } },
     { "JACK's frame time wrapping around",
       { { 0xffffff00u, 1 }, { 0, 2 }, { 0x200, 3 }, { 0x200, 4 }, { 0x300, 5 } }, { true, true, true, true, true }, { { 0x100, 0x100 } } },
 };
