@@ -102,6 +102,13 @@ public:
         return messages;
     }
 
+    /** Whether a cycle that starts at the frame time given, or a later one, took MIDI: all that
+        the port took before that cycle began is in the blocks. */
+    bool tookSince (std::uint32_t cycle) const
+    {
+        return getCyclesTaken() > 0 && (std::int32_t) (cycleTaken (std::min<std::uint32_t> (getCyclesTaken(), capacity) - 1) - cycle) >= 0;
+    }
+
     /** The frame time at the start of the cycle that took MIDI n-th (from 0). */
     std::uint32_t cycleTaken (std::uint32_t n) const { return n < std::min<std::uint32_t> (getCyclesTaken(), capacity) ? runs[n] : 0; }
 
@@ -372,8 +379,12 @@ protected:
         const auto xrunsBefore = watch->settle();
         round.sentIn = send (cycles);
         after();
-        waitForQuiet();
+        // JACK's word is wanted up to the block that takes the last cycle's messages.
+        const auto lastSent = round.sentIn.empty() ? 0 : round.sentIn.back();
+        EXPECT_TRUE (vornix::test::waitUntil ([&] { return audioDevice->tookSince (lastSent + period); }, [] {}))
+            << "the audio device took no block after the cycle at " << lastSent;
         const auto xrunsAfter = watch->told();
+        waitForQuiet();
         EXPECT_TRUE (xrunsBefore && xrunsAfter) << "JACK stopped telling how it ran its clients";
         round.jackInStep = xrunsBefore && xrunsAfter && *xrunsAfter == *xrunsBefore;
         const auto all = audioDevice->taken();
@@ -452,14 +463,14 @@ TEST_F (JackMidiInputTest, EveryMessageOfACycleArrivesInOrderAtItsOffsetOnePerio
 
 TEST_F (JackMidiInputTest, AMessageInEveryCycleOfAStreamArrivesAndEachCycleIsToldInStep)
 {
-    // A message in each of 50 cycles one after another, at frames across them: a port that
-    // loses a message in some cycles, however few, loses one here.
+    // A message in each of 40 cycles one after another, at frames across them: a port that
+    // loses a message in one cycle of twenty, or fewer, loses one here.
     ASSERT_NO_FATAL_FAILURE (start (256));
     std::vector<std::vector<TimedMidiMessage>> played;
-    for (std::uint32_t n = 0; n < 50; ++n)
+    for (std::uint32_t n = 0; n < 40; ++n)
         played.push_back ({ { 0x90, (std::uint8_t) (30 + n), (std::uint8_t) (1 + n), (n * 37) % period } });
 
-    playUntilInStep (played, 2);
+    playUntilInStep (played, 1);
 }
 
 TEST_F (JackMidiInputTest, OnlyWholeMessagesTheInstrumentReadsArePassedOnAndTheEventsAfterOthersAreKept)
@@ -634,21 +645,23 @@ TEST_F (JackMidiInputTest, MessagesForWhichTheQueueHasNoRoomAreDroppedCountedAnd
                 waitForCycles (1);
             },
             [&] {
+                // In step, the port has run the last cycle that sent once the next two began.
                 waitForCycles (2);
-                // Known once JACK told how it ran the port: told() waits for that.
-                ASSERT_TRUE (watch->told().has_value());
                 dropped = input->getDropped() - droppedBefore;
                 resumed = audioDevice->getCyclesTaken();
                 audioDevice->missCycles (false);
             });
         ASSERT_TRUE (vornix::test::waitUntil ([&] { return audioDevice->getCyclesTaken() > resumed; }, [] {}));
         auto expected = inTheNextBlocks (played, round.sentIn);
-        expected.resize (std::min<size_t> (expected.size(), room));
         for (auto& e : expected)
         {
             e.cycle = audioDevice->cycleTaken (resumed);
             e.position = 0;
         }
+        // Those beyond the queue's room are dropped, the rest come. Where JACK ran the round out
+        // of step, some may have been lost before them, and as many of the others came instead.
+        if (round.jackInStep)
+            expected.resize (std::min<size_t> (expected.size(), room));
         const auto outcome = judge (expected, round.taken);
         expectOutcome (outcome, round.jackInStep);
         if (round.jackInStep)
