@@ -33,9 +33,9 @@ class PresetBankList;
     parts that the rest of the product supplies (preset store, preferences, editor).
 
     Threads: processEvents, processReplacing and process run on the host's audio thread and
-    neither allocate nor wait for a lock (a MIDI program change, which loads a preset file,
-    excepted). Everything else comes from the host's user-interface thread, or from the
-    preset map's worker thread for the sound-map calls.
+    neither allocate nor wait for a lock; a MIDI program change reads its preset's file there,
+    through a buffer of the reader's own. Everything else comes from the host's user-interface
+    thread, or from the preset map's worker thread for the sound-map calls.
 */
 class CVornix : public AudioEffectX,
                 public PresetTreeListener,
