@@ -17,7 +17,11 @@ enum class BankFileStatus
     refused,
     /** The file chosen to export to could not be written, from its open to its close (error
         says why): whatever stood there stays as it was. */
-    notWritten
+    notWritten,
+    /** What was to be exported holds what no bank file carries back into a store (a bank
+        without sub-banks, a sub-bank without presets, a preset larger than a parameter file
+        of the store): nothing was written. */
+    notCarried
 };
 
 /**

@@ -1,5 +1,6 @@
 #include "CJuceFileIO.h"
 
+#include "BankFile.h"
 #include "NumberText.h"
 #include "ProductPaths.h"
 #include "StoreFolders.h"
@@ -225,7 +226,7 @@ int CJuceFileIO::open (const juce::String& path, const char* mode)
 
 int CJuceFileIO::openForReading (const juce::String& path, juce::int64 maxSize)
 {
-    return openWithLimit (path, "rb", std::min (maxSize, maxReadFileSize));
+    return openWithLimit (path, "rb", maxSize);
 }
 
 int CJuceFileIO::openWithLimit (const juce::String& path, const char* mode, std::optional<juce::int64> limit)
@@ -282,7 +283,7 @@ int CJuceFileIO::openAbsolute (const juce::File& file, const char* mode)
     // Opened without waiting, and kept only when it is a regular file: a FIFO that a user
     // chose is refused, not waited on.
     const int descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    return startReading (noFollow::keepIfRegularFile (descriptor, maxReadFileSize), maxReadFileSize);
+    return startReading (noFollow::keepIfRegularFile (descriptor, bankFile::maxFileSize), bankFile::maxFileSize);
 }
 
 int CJuceFileIO::startReading (int descriptor, juce::int64 limit)

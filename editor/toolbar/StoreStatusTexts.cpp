@@ -73,6 +73,10 @@ constexpr StatusText kStoreReasons[] = {
     { StoreStatus::missing, "The preset library cannot be reached." },
 };
 
+/** What an export cannot carry, and why it wrote nothing. */
+constexpr char kNotCarried[] = "A bank file could not carry it back into a library: it holds a bank without sub-banks, a "
+                               "sub-bank without presets, or a preset whose parameters exceed what a preset holds.";
+
 /** The library's own files, for an export (read) and an import (written), where the system
     gave no reason. */
 constexpr char kStoreNotRead[] = "The library's files of \"%s\" could not be read.";
@@ -120,6 +124,9 @@ juce::String refusalWords (int error)
 /** Why the command did nothing, as the system or the store said it. */
 juce::String reasonOf (const BankFileResult& result, bool exporting, const std::string& name)
 {
+    if (result.file == BankFileStatus::notCarried)
+        return kNotCarried;
+
     if (result.error != 0)
         return refusalWords (result.error);
 

@@ -267,7 +267,9 @@ TEST_F (BankImport, AutoloadHandlesEachFileOnceWhateverItHoldsAndFollowsNoLink)
     autoloadFolder().getChildFile ("Empty.vykbank2").create();
     const auto huge = autoloadFolder().getChildFile ("Huge.vykbank2");
     ASSERT_TRUE (huge.create());
-    ASSERT_EQ (0, ::truncate (huge.getFullPathName().toRawUTF8(), (off_t) CCPFileIO::maxReadFileSize + 1));
+    // Larger than any bank of the store makes, and holding nothing (the system keeps no
+    // blocks for it): refused unread.
+    ASSERT_EQ (0, ::truncate (huge.getFullPathName().toRawUTF8(), (off_t) bankFile::maxFileSize + 1));
     fifo ("autoload\\Fifo.vykbank2");
     link ("autoload\\Link.vykbank2", outsideBank.getFullPathName());
 

@@ -2,6 +2,7 @@
 #include "support/CapturingLogger.h"
 #include "support/StoreFixture.h"
 
+#include <BankFile.h>
 #include <CJuceFileIO.h>
 #include "OwnFiles.h"
 #include "ReplacementFile.h"
@@ -18,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vornix;
 
@@ -44,6 +46,28 @@ protected:
         return io->close();
     }
 };
+
+TEST_F (FileIOTest, ABankFileIsReadUpToTheLargestThatABankOfTheStoreMakes)
+{
+    // Sparse files, which the system keeps no blocks for.
+    const auto largest = dataRoot.getChildFile ("autoload/Largest.vykbank2"), larger = dataRoot.getChildFile ("autoload/Larger.vykbank2");
+    ASSERT_TRUE (largest.create() && larger.create());
+    ASSERT_EQ (0, ::truncate (largest.getFullPathName().toRawUTF8(), (off_t) bankFile::maxFileSize));
+    ASSERT_EQ (0, ::truncate (larger.getFullPathName().toRawUTF8(), (off_t) bankFile::maxFileSize + 1));
+
+    // As the automatic loading finds it, and as the user chooses it.
+    auto io = createFileIO (*paths);
+    EXPECT_EQ (0, io->openForReading ("autoload\\Largest.vykbank2", bankFile::maxFileSize));
+    EXPECT_EQ (0, io->openAbsolute (largest, "rb"));
+
+    for (const auto& open : { std::function<int()> ([&] { return io->openForReading ("autoload\\Larger.vykbank2", bankFile::maxFileSize); }),
+                              std::function<int()> ([&] { return io->openAbsolute (larger, "rb"); }) })
+    {
+        errno = 0;
+        EXPECT_EQ (CCPFileIO::cannotOpen, open());
+        EXPECT_EQ (EFBIG, errno);
+    }
+}
 
 TEST_F (FileIOTest, StorePathsUseBackslashesAndStartAtTheDataRoot)
 {
