@@ -171,12 +171,19 @@ bool StagedBankFolder::addPreset (int subBank, const std::string& subBankName, i
     if (status != StoreStatus::ok)
         return false;
 
+    // One line a pair; the text file ends each with CR LF.
     std::string parameters;
+    std::size_t size = 0;
+
+    for (int i = 0; i < read.getParameterEntryCount(); ++i)
+        size += read.getParameterEntry (i)->getName().size() + read.getParameterEntry (i)->getValue().size() + 2;
+
+    parameters.reserve (size);
 
     for (int i = 0; i < read.getParameterEntryCount(); ++i)
     {
         const PresetParameter* parameter = read.getParameterEntry (i);
-        parameters += parameter->getName() + " " + parameter->getValue() + "\n";
+        parameters.append (parameter->getName()).append (" ").append (parameter->getValue()).append ("\n");
     }
 
     check (createTextFile (*io, joinStorePath (paths, folder, parameterFileName), parameters));

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -361,6 +362,83 @@ TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndCh
 
         ASSERT_NO_FATAL_FAILURE (row.finish());
     }
+}
+
+class BankFileRoundTrip : public BankFileFailures
+{
+protected:
+    /** The parameter file of preset p of sub-bank s: lines of a word and a long value, each
+        line the preset's own, ending as the store's text files end them (CR LF); 230 KB, near
+        the most a preset holds, so that a bank file of a few hundred presets outgrows 64 MB
+        (as 2,250 presets of 30 KB do) and the test writes and imports as few files. */
+    static std::string parametersOf (int s, int p)
+    {
+        static const std::string letters = [] {
+            std::string cycle;
+            for (int i = 0; i < 2 * 26 + 240; ++i)
+                cycle += (char) ('a' + i % 26);
+            return cycle;
+        }();
+        std::string text;
+        text.reserve (930 * 247);
+        char line[32];
+        for (int k = 0; k < 930; ++k)
+        {
+            const int prefix = std::snprintf (line, sizeof (line), "K%03d S%02dP%03dK%03d-", k, s, p, k);
+            text.append (line, (size_t) prefix);
+            text.append (letters, (size_t) ((s * 7 + p * 13 + k * 3) % 26), (size_t) (245 - prefix));
+            text += "\r\n";
+        }
+        return text;
+    }
+
+    static std::string twoDigits (int n) { return (n < 10 ? "0" : "") + std::to_string (n); }
+    static std::string threeDigits (int n) { return (n < 100 ? "0" : "") + twoDigits (n); }
+};
+
+TEST_F (BankFileRoundTrip, ABankOfMoreThan64MBExportsAndImportsBackWholeThroughTheToolbar)
+{
+    // The user's bank of 2 sub-banks of 150 presets, written straight to the disk.
+    constexpr int subBanks = 2, presets = 150;
+    std::vector<BankSpec> library { { "Big", false, {} } };
+    for (int s = 0; s < subBanks; ++s)
+    {
+        library[0].subBanks.push_back ({ "S" + twoDigits (s), {} });
+        for (int p = 0; p < presets; ++p)
+            library[0].subBanks.back().second.push_back ("P" + threeDigits (p));
+    }
+    ASSERT_NO_FATAL_FAILURE (start (library));
+    for (int s = 0; s < subBanks; ++s)
+        for (int p = 0; p < presets; ++p)
+            writeBytes ("save\\P0\\B" + juce::String (s) + "\\I" + juce::String (p) + "\\Parametres", parametersOf (s, p));
+
+    // The bank is exported as the user exports it, and its file is larger than any bank
+    // file was allowed to be.
+    const auto exported = root.getChildFile ("exports/Big.vykbank2");
+    ASSERT_TRUE (exported.getParentDirectory().createDirectory());
+    ASSERT_TRUE (exportByHand (bankFile::wholeBank, exported)) << "no file chooser";
+    pumpMessages (200);
+    EXPECT_TRUE (openBoxes().empty()) << "the export said: " << boxText (*openBoxes().back());
+    EXPECT_GT (exported.getSize(), (juce::int64) 64 * 1024 * 1024);
+
+    // Imported back, it is a second bank whose every preset is the first's.
+    ASSERT_TRUE (importByHand (exported)) << "no file chooser";
+    pumpMessages (200);
+    EXPECT_TRUE (openBoxes().empty()) << "the import said: " << boxText (*openBoxes().back());
+    exported.deleteFile();
+
+    const auto tree = diskTree();
+    ASSERT_EQ (2u * (1 + subBanks * (1 + presets)), tree.size());
+    EXPECT_EQ ("P0 Big USER", tree.front());
+    EXPECT_EQ ("P1 Big0 USER", tree[1 + subBanks * (1 + presets)]);
+    for (std::size_t line = 1; line < 1 + subBanks * (1 + presets); ++line)
+        EXPECT_EQ ("P1" + tree[line].substr (2), tree[line + 1 + subBanks * (1 + presets)]);
+    int different = 0;
+    for (int s = 0; s < subBanks; ++s)
+        for (int p = 0; p < presets; ++p)
+            different += readBytes ("save\\P1\\B" + juce::String (s) + "\\I" + juce::String (p) + "\\Parametres") == parametersOf (s, p) ? 0 : 1;
+    EXPECT_EQ (0, different) << "presets imported with other parameters than they were exported with";
+    EXPECT_EQ (tree, memoryTree (store()));
 }
 
 /** How the user gives a command: a click on a button, an entry chosen through a menu's
