@@ -89,7 +89,8 @@ TEST_F (StoreAfterBusy, TheStoresOwnWorkWaitsLongAlsoOnAThreadThatRanACommandOfT
 
     // What each is given to wait: a command of the user's a moment, the store's own work, on
     // the same thread before and after one, the long wait.
-    EXPECT_EQ (StoreLock::defaultTimeoutMilliseconds, PresetManager::UserCommand::waitOnThisThread());
+    EXPECT_EQ (StoreLock::defaultTimeoutMilliseconds, PresetManager::UserCommand::waitOnThisThread())
+        << "the store's own work is given the wait of a command of the user's";
     {
         const PresetManager::UserCommand command;
         EXPECT_EQ (PresetManager::userCommandWaitMilliseconds, PresetManager::UserCommand::waitOnThisThread());
@@ -108,7 +109,7 @@ TEST_F (StoreAfterBusy, TheStoresOwnWorkWaitsLongAlsoOnAThreadThatRanACommandOfT
     // The other program holds the store three times as long as a command of the user's
     // waits: the start-up repair waits it out and runs.
     ASSERT_EQ ("held", other->ask ("holdfor " + std::to_string (3 * PresetManager::userCommandWaitMilliseconds)));
-    EXPECT_EQ (StoreStatus::ok, here->scanUserFolder()) << "the store's own work gave up after a command of the user's wait";
+    EXPECT_EQ (StoreStatus::ok, here->scanUserFolder()) << "the store's own work gave up after a moment, as a command of the user's does";
     EXPECT_EQ ("released", other->readLine());
 }
 
