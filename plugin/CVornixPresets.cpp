@@ -11,7 +11,6 @@
 #include "PresetId.h"
 #include "PresetManager.h"
 #include "ProductPaths.h"
-#include "WriteFailures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -563,7 +562,11 @@ StoreStatus CVornix::save (SaveKind kind, const std::string& bankName, const std
         if (refusal == StoreStatus::ok)
             refusal = target.named ? renameAsSelected (*manager, target) : makeWhatIsMissing (*manager, target);
 
-        return refusal == StoreStatus::ok ? writeSavedPreset (target) : refuseSave (refusal);
+        if (refusal != StoreStatus::ok)
+            return refuseSave (refusal);
+
+        const StoreStatus written = writeSavedPreset (target);
+        return written == StoreStatus::ok ? target.notRenamed : written;
     });
 
     // The store was not to be had: nothing was renamed either.
@@ -653,7 +656,10 @@ StoreStatus CVornix::renameAsSelected (PresetManager& manager, SaveTarget& targe
                                                            : manager.renamePreset (renamed[2], at.bank, at.subBank, at.preset);
 
         if (status != StoreStatus::ok)
+        {
+            target.notRenamed = status;
             break;
+        }
 
         names[level] = renamed[level];
         target.place = findStored (names);
@@ -810,10 +816,10 @@ bool CVornix::canExport (bankFile::Kind kind)
     return kind == bankFile::onePreset || ! identityInAllBank;
 }
 
-BankFileResult CVornix::exportSelection (CCPFileIO& file, bankFile::Kind kind)
+CommandResult CVornix::exportSelection (CCPFileIO& file, bankFile::Kind kind)
 {
     PresetManager* manager = getPresetManager();
-    BankFileResult result;
+    CommandResult result;
 
     if (manager == nullptr || paths == nullptr || ! canExport (kind))
     {
@@ -841,16 +847,14 @@ BankFileResult CVornix::exportSelection (CCPFileIO& file, bankFile::Kind kind)
         if (exportedLevel < 0)
             return StoreStatus::gone;
 
-        const UserCommandFailures failures;
         PresetBank exported (*paths);
         const int status = exported.exportToFile (file, kind, at.bank, at.subBank, at.preset);
 
-        // A write that failed is the file's; any other failure is a store file's that could
-        // not be read.
+        // A write that failed is the file's (the system said why to the command of the
+        // user's that runs it); any other failure is a store file's that could not be read.
         if (status == ChunkStream::writeFailed)
         {
             result.file = BankFileStatus::notWritten;
-            result.error = failures.getFirstFailure().error;
         }
         else if (status == bankFile::notCarried)
         {
@@ -867,10 +871,10 @@ BankFileResult CVornix::exportSelection (CCPFileIO& file, bankFile::Kind kind)
     return result;
 }
 
-BankFileResult CVornix::importBankFile (CCPFileIO& file)
+CommandResult CVornix::importBankFile (CCPFileIO& file)
 {
     PresetManager* manager = getPresetManager();
-    BankFileResult result;
+    CommandResult result;
 
     if (manager == nullptr || paths == nullptr)
     {
@@ -934,7 +938,7 @@ bool CVornix::bankExists (const std::string& name)
 
 IAutoloaderSupport::ImportResult CVornix::importBank (CCPFileIO& file)
 {
-    const BankFileResult result = importBankFile (file);
+    const CommandResult result = importBankFile (file);
 
     if (result.file == BankFileStatus::refused)
     {

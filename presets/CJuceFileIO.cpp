@@ -45,14 +45,6 @@ juce::int64 readLimitFor (const std::string& name) noexcept
     return name == parameterFileName ? CCPFileIO::maxParameterFileSize : CCPFileIO::maxReadFileSize;
 }
 
-/** True for an error by which the system refuses to store anything (a read-only or full
-    disk, a folder the user may not write), rather than one that the store's state explains
-    (a name that is gone, a folder that is not empty). */
-bool refusesStorage (int error) noexcept
-{
-    return error == EROFS || error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT || error == EIO || error == EFBIG;
-}
-
 /** What could not be written, for the log: a file or folder of the store, or a file the
     user chose (an exported bank). */
 constexpr const char* storeEntry = "Could not write the preset store's file";

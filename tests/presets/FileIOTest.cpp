@@ -6,7 +6,7 @@
 #include <CJuceFileIO.h>
 #include "OwnFiles.h"
 #include "ReplacementFile.h"
-#include "WriteFailures.h"
+#include <PresetManager.h>
 
 #include <gtest/gtest.h>
 
@@ -504,7 +504,7 @@ TEST_F (FileIOTest, AFailedWriteIsReportedOnceWhereItFailsAndACommandOfTheUsersK
         SCOPED_TRACE (c.name);
         writeBytes ("save/P0/B0/I0/Parametres", "old");
         test::CapturingLogger log;
-        const UserCommandFailures failures;
+        PresetManager::UserCommand command;
         int written = 0, closed = 0;
         bool toldAtWrite = false;
 
@@ -514,7 +514,7 @@ TEST_F (FileIOTest, AFailedWriteIsReportedOnceWhereItFailsAndACommandOfTheUsersK
             ASSERT_EQ (0, io->open ("save\\P0\\B0\\I0\\Parametres", "wb"));
             const std::string content (c.size, 'n');
             written = io->write (content.data(), 1, (int) content.size());
-            toldAtWrite = failures.hasFailed();
+            toldAtWrite = log.messages.size() == 1;
             closed = io->close();
         });
 
@@ -524,11 +524,14 @@ TEST_F (FileIOTest, AFailedWriteIsReportedOnceWhereItFailsAndACommandOfTheUsersK
         EXPECT_EQ ("old", readBytes ("save/P0/B0/I0/Parametres"));
         EXPECT_EQ (std::vector<std::string> {}, strayEntries());
 
-        // One line in the log, with the file and the system's reason; the command has both.
+        // One line in the log, with the file and the system's reason; the command's answer
+        // has the reason and the folder.
         EXPECT_EQ (1, log.messages.size()) << log.messages.joinIntoString ("\n");
         EXPECT_EQ ("Could not write the preset store's file " + target.getFullPathName() + " (File too large)", log.messages[0]);
-        EXPECT_EQ (target.getFullPathName().toStdString(), failures.getFirstFailure().path);
-        EXPECT_EQ (EFBIG, failures.getFirstFailure().error);
+        CommandResult result { StoreStatus::filesFailed };
+        command.explain (result);
+        EXPECT_EQ (EFBIG, result.error);
+        EXPECT_EQ (target.getParentDirectory(), result.concerned);
     }
 }
 

@@ -135,6 +135,7 @@ protected:
         // The pointer rests where no tooltip shows.
         user.moveTo (window->getScreenPosition() + juce::Point<int> (toolbarSpots::nothing.x, toolbarSpots::nothing.y));
         user.typeText (text);
+        lastGestureAt = juce::Time::getMillisecondCounterHiRes();
         user.typeKey (XK_Return);
         return waitUntil ([this] { return ! toolbar->isEditingName(); }, [this] { pumpMessages (5); });
     }
@@ -182,6 +183,7 @@ protected:
         };
         if (! waitUntil (shown, [this] { pumpMessages (5); }))
             return "(no box)";
+        boxCameAt = juce::Time::getMillisecondCounterHiRes();
         // A second box, the once-only one of writes nobody asked for, would come with it.
         pumpMessages (200);
         const auto boxes = openBoxes();
@@ -257,6 +259,8 @@ protected:
 
     ScreenPointer user { display.getName() };
     juce::Component* window = nullptr;
+    /** When answerBox saw the box come (juce::Time::getMillisecondCounterHiRes). */
+    double boxCameAt = 0.0;
     std::optional<StoreProcess> other;
     const juce::File bankFile = root.getChildFile ("import/Lib.vykbank2");
     /** The disks of the test's own, mounted from its thread. */
@@ -289,12 +293,14 @@ TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndCh
         /** A line each time in the log, where a file could not be written. */
         juce::String logged;
         std::function<void()> prepare, finish;
+        /** What the box must not say. */
+        juce::String notSaid;
     };
 
     const Row rows[] = {
         { "a read-only target folder", bankFile::onePreset, readOnly.getChildFile ("Old.vykbank2"), readOnly,
           { "Export failed", "The preset \"Square\" was not exported to\n" + readOnly.getChildFile ("Old.vykbank2").getFullPathName(),
-            "The disk is read-only (Read-only file system)", "a file that stood there is kept" },
+            "The disk is read-only (Read-only file system)", "Nothing was written. The file that stood there is kept as it was." },
           "Could not write the file " + readOnly.getChildFile ("Old.vykbank2").getFullPathName(),
           [&] {
               ASSERT_TRUE (writeFile (readOnly.getChildFile ("Old.vykbank2"), oldBank));
@@ -312,6 +318,11 @@ TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndCh
               ASSERT_TRUE (OwnMounts::fill (full));
           },
           [] {} },
+        // Where no file stood, none is said to be kept.
+        { "a full disk where no file stood", bankFile::onePreset, full.getChildFile ("New.vykbank2"), full,
+          { "Export failed", "The preset \"Square\" was not exported to\n" + full.getChildFile ("New.vykbank2").getFullPathName(),
+            "The disk is full (No space left on device). Nothing was written." },
+          "Could not write the file " + full.getChildFile ("New.vykbank2").getFullPathName(), [] {}, [] {}, "stood there" },
         // One preset is written whole before its flush fails: the close is the first to know.
         { "a full disk at the close", bankFile::onePreset, full.getChildFile ("Old.vykbank2"), full,
           { "Export failed", "The preset \"Square\" was not exported to\n" + full.getChildFile ("Old.vykbank2").getFullPathName(),
@@ -352,6 +363,8 @@ TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndCh
             for (const auto& words : row.box)
                 EXPECT_TRUE (said.contains (words)) << "says no \"" << words << "\": " << said;
             EXPECT_FALSE (said.contains ("(and another box)")) << said;
+            if (row.notSaid.isNotEmpty())
+                EXPECT_FALSE (said.contains (row.notSaid)) << said;
             if (row.logged.isNotEmpty())
                 EXPECT_TRUE (log.messages.joinIntoString ("\n").contains (row.logged)) << log.messages.joinIntoString ("\n");
 
@@ -464,14 +477,17 @@ struct LibraryCommand
     /** The menu (menu), the entries through it, or the name typed (typing). */
     COptionMenu* (VornakToolbar::*menu)() const noexcept;
     std::vector<std::string> words;
-    /** True when a question comes first, answered Yes (a delete). */
-    bool asks;
-    /** The title of the box that says the library is busy. */
+    /** The question that comes first, answered Yes (a delete); null when none does. */
+    const char* question;
+    /** The title of the boxes that say why it did nothing. */
     const char* title;
     /** The presets, as "bank/sub-bank/preset", that the command takes away and adds. */
     std::vector<std::string> removed, added;
     /** The preset that then holds the sound played, when the command stores it. */
     const char* sound;
+    /** The folder, below the data folder, that the command writes first and a read-only
+        library refuses it; null for a command that only reads the library. */
+    const char* refusedIn;
 };
 
 void PrintTo (const LibraryCommand& command, std::ostream* os)
@@ -481,33 +497,34 @@ void PrintTo (const LibraryCommand& command, std::ostream* os)
 
 using T = VornakToolbar;
 
-/** Over the library of LibraryWhileBusy, selected at Mine/Keys/Square. */
+/** Over the library of LibraryCommands, selected at Mine/Keys/Square (folder P0/B0/I0). */
 const LibraryCommand libraryCommands[] = {
-    { "Save", Gesture::click, saveButton, nullptr, {}, false, "Unable to save", {}, {}, "Mine/Keys/Square" },
-    { "SaveAsNewPreset", Gesture::menu, {}, &T::getSaveAsMenu, { "Mine", "Keys", "New preset ..." }, false, "Unable to save", {},
-      { "Mine/Keys/Default0" }, "Mine/Keys/Default0" },
-    { "NewBank", Gesture::menu, {}, &T::getBankMenu, { "New bank ..." }, false, "Unable to save", {}, { "Default0/Default0/Default0" },
-      "Default0/Default0/Default0" },
-    { "NewSubBank", Gesture::menu, {}, &T::getSubBankMenu, { "New subbank ..." }, false, "Unable to save", {},
-      { "Mine/Default0/Default0" }, "Mine/Default0/Default0" },
-    { "NewPreset", Gesture::menu, {}, &T::getPresetMenu, { "New preset ..." }, false, "Unable to save", {}, { "Mine/Keys/Default0" },
-      "Mine/Keys/Default0" },
-    { "DeleteBank", Gesture::menu, {}, &T::getBankMenu, { "Delete bank \"Mine\"" }, true, "Unable to delete",
-      { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse", "Mine/Pads/Warm" }, {}, nullptr },
-    { "DeleteSubBank", Gesture::menu, {}, &T::getSubBankMenu, { "Delete sub bank \"Keys\"" }, true, "Unable to delete",
-      { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse" }, {}, nullptr },
-    { "DeletePreset", Gesture::menu, {}, &T::getPresetMenu, { "Delete preset \"Square\"" }, true, "Unable to delete",
-      { "Mine/Keys/Square" }, {}, nullptr },
-    { "RenameBank", Gesture::typing, toolbarSpots::bankName, nullptr, { "Ours" }, false, "Unable to rename",
+    { "Save", Gesture::click, saveButton, nullptr, {}, nullptr, "Unable to save", {}, {}, "Mine/Keys/Square", "save/P0/B0/I0" },
+    { "SaveAsNewPreset", Gesture::menu, {}, &T::getSaveAsMenu, { "Mine", "Keys", "New preset ..." }, nullptr, "Unable to save", {},
+      { "Mine/Keys/Default0" }, "Mine/Keys/Default0", "save/P0/B0" },
+    { "NewBank", Gesture::menu, {}, &T::getBankMenu, { "New bank ..." }, nullptr, "Unable to create the bank", {},
+      { "Default0/Default0/Default0" }, "Default0/Default0/Default0", "save" },
+    { "NewSubBank", Gesture::menu, {}, &T::getSubBankMenu, { "New subbank ..." }, nullptr, "Unable to create the sub-bank", {},
+      { "Mine/Default0/Default0" }, "Mine/Default0/Default0", "save/P0" },
+    { "NewPreset", Gesture::menu, {}, &T::getPresetMenu, { "New preset ..." }, nullptr, "Unable to create the preset", {},
+      { "Mine/Keys/Default0" }, "Mine/Keys/Default0", "save/P0/B0" },
+    { "DeleteBank", Gesture::menu, {}, &T::getBankMenu, { "Delete bank \"Mine\"" }, "Delete the bank \"Mine\" and its 4 presets?",
+      "Unable to delete", { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse", "Mine/Pads/Warm" }, {}, nullptr, "save" },
+    { "DeleteSubBank", Gesture::menu, {}, &T::getSubBankMenu, { "Delete sub bank \"Keys\"" },
+      "Delete the sub-bank \"Keys\" and its 3 presets?", "Unable to delete", { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse" },
+      {}, nullptr, "save/P0" },
+    { "DeletePreset", Gesture::menu, {}, &T::getPresetMenu, { "Delete preset \"Square\"" }, "Delete the preset \"Square\"?",
+      "Unable to delete", { "Mine/Keys/Square" }, {}, nullptr, "save/P0/B0" },
+    { "RenameBank", Gesture::typing, toolbarSpots::bankName, nullptr, { "Ours" }, nullptr, "Unable to rename",
       { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse", "Mine/Pads/Warm" },
-      { "Ours/Keys/Square", "Ours/Keys/Saw", "Ours/Keys/Pulse", "Ours/Pads/Warm" }, "Ours/Keys/Square" },
-    { "RenameSubBank", Gesture::typing, toolbarSpots::subBankName, nullptr, { "Solo" }, false, "Unable to rename",
+      { "Ours/Keys/Square", "Ours/Keys/Saw", "Ours/Keys/Pulse", "Ours/Pads/Warm" }, "Ours/Keys/Square", "save/P0" },
+    { "RenameSubBank", Gesture::typing, toolbarSpots::subBankName, nullptr, { "Solo" }, nullptr, "Unable to rename",
       { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse" }, { "Mine/Solo/Square", "Mine/Solo/Saw", "Mine/Solo/Pulse" },
-      "Mine/Solo/Square" },
-    { "RenamePreset", Gesture::typing, toolbarSpots::presetName, nullptr, { "Lead" }, false, "Unable to rename",
-      { "Mine/Keys/Square" }, { "Mine/Keys/Lead" }, "Mine/Keys/Lead" },
-    { "Import", Gesture::importFile, {}, nullptr, {}, false, "Import failed", {}, { "Lib/Pads/Warm" }, nullptr },
-    { "ExportPreset", Gesture::exportFile, {}, nullptr, {}, false, "Export failed", {}, {}, nullptr },
+      "Mine/Solo/Square", "save/P0/B0" },
+    { "RenamePreset", Gesture::typing, toolbarSpots::presetName, nullptr, { "Lead" }, nullptr, "Unable to rename",
+      { "Mine/Keys/Square" }, { "Mine/Keys/Lead" }, "Mine/Keys/Lead", "save/P0/B0/I0" },
+    { "Import", Gesture::importFile, {}, nullptr, {}, nullptr, "Import failed", {}, { "Lib/Pads/Warm" }, nullptr, "save" },
+    { "ExportPreset", Gesture::exportFile, {}, nullptr, {}, nullptr, "Export failed", {}, {}, nullptr, nullptr },
 };
 
 /** The volume that a parameter file sets; -1 when it sets none. */
@@ -517,7 +534,7 @@ float volumeIn (const std::string& parameters)
     return at == std::string::npos ? -1.0f : juce::String (parameters.substr (at + 15, 24)).getFloatValue();
 }
 
-class LibraryWhileBusy : public BankFileFailures, public ::testing::WithParamInterface<LibraryCommand>
+class LibraryCommands : public BankFileFailures, public ::testing::WithParamInterface<LibraryCommand>
 {
 protected:
     /** Banks Mine (Keys: Square, Saw, Pulse; Pads: Warm) and Yours (Bass: Deep), the user's
@@ -533,12 +550,21 @@ protected:
         ASSERT_TRUE (exported.getParentDirectory().createDirectory());
     }
 
+    /** The command given by hand, its question (a delete's) answered Yes and checked. */
     bool give (const LibraryCommand& command)
     {
         switch (command.gesture)
         {
             case Gesture::click: clickAt (command.spot); return true;
-            case Gesture::menu: return chooseByHand ((toolbar->*command.menu)(), command.words) && (! command.asks || answerYes());
+            case Gesture::menu:
+                if (! chooseByHand ((toolbar->*command.menu)(), command.words))
+                    return false;
+                if (command.question == nullptr)
+                    return true;
+                if (! waitForBoxes (1))
+                    return false;
+                EXPECT_EQ (std::string (command.words.front()) + " | " + command.question + " | Yes, No", boxText (*openBoxes().back()));
+                return answerYes();
             case Gesture::typing: return typeNameByHand (command.spot, command.words.front());
             case Gesture::importFile: return importByHand (bankFile);
             case Gesture::exportFile: return exportByHand (bankFile::onePreset, exported);
@@ -546,11 +572,35 @@ protected:
         return false;
     }
 
+    /** The presets on the disk, without their parameters. */
+    std::vector<std::string> presetsNow() const
+    {
+        std::vector<std::string> presets;
+        for (const auto& [preset, parameters] : storedPresets())
+            presets.push_back (preset);
+        return presets;
+    }
+
     static constexpr float editedVolume = 0.42f;
     const juce::File exported = root.getChildFile ("exports/Square.vykbank2");
 };
 
-TEST_P (LibraryWhileBusy, EachCommandSaysTheLibraryIsBusyInABoxWhileTheWindowAnswersThenDoesWhatItSaysOnceItIsFree)
+class LibraryWhileBusy : public LibraryCommands
+{
+protected:
+    /** The waits in vain for the library that the log tells, in milliseconds. */
+    static std::vector<double> waitsLogged (const CapturingLogger& log)
+    {
+        std::vector<double> waits;
+        const juce::String line = "The preset library could not be had within the wait of ";
+        for (const auto& message : log.messages)
+            if (message.startsWith (line))
+                waits.push_back (message.fromFirstOccurrenceOf (line, false, false).getDoubleValue());
+        return waits;
+    }
+};
+
+TEST_P (LibraryWhileBusy, EachCommandSaysTheLibraryIsBusyInABoxWithinASecondWhileTheWindowAnswersThenDoesWhatItSaysOnceItIsFree)
 {
     const LibraryCommand& command = GetParam();
     ASSERT_NO_FATAL_FAILURE (start());
@@ -560,15 +610,21 @@ TEST_P (LibraryWhileBusy, EachCommandSaysTheLibraryIsBusyInABoxWhileTheWindowAns
     const auto namesBefore = shownNames();
     Ticks ticks;
 
-    // Not a measure of speed: a window that stopped answering until the other program let
-    // go (half a minute and more) is what it tells apart.
-    constexpr double generousMilliseconds = 10000.0;
-    const auto started = juce::Time::getMillisecondCounterHiRes();
+    // The product's promise: the command waits about a second for the other program, then
+    // says so, while the window answers. What the command was given to wait is what tells it
+    // (a wait of several seconds breaks it); around it, the box and the window's stall are
+    // given the second and as much again, which a machine loaded past its cores needs.
+    constexpr double promisedMilliseconds = 1000.0;
+    CapturingLogger log;
     ticks.restart();
     ASSERT_TRUE (give (command)) << "the toolbar did not take the command";
     const auto said = juce::String (answerBox());
-    EXPECT_LT (ticks.getLongestWaitMilliseconds(), generousMilliseconds) << "the window stopped answering";
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, generousMilliseconds) << "the answer came late";
+    const auto waits = waitsLogged (log);
+    ASSERT_EQ (1u, waits.size()) << "busy once, after one wait: " << log.messages.joinIntoString ("\n");
+    EXPECT_LE (waits.front(), promisedMilliseconds) << "the command waited " << waits.front() << " ms for the library, not about a second";
+    EXPECT_LT (boxCameAt - lastGestureAt, 2 * promisedMilliseconds)
+        << "the busy box came " << (int) (boxCameAt - lastGestureAt) << " ms after the command, not within about a second";
+    EXPECT_LT (ticks.getLongestWaitMilliseconds(), 2 * promisedMilliseconds) << "the window stopped answering";
 
     EXPECT_TRUE (said.startsWith (juce::String (command.title) + " | ")) << said;
     EXPECT_TRUE (said.contains ("busy in another program")) << said;
@@ -586,12 +642,6 @@ TEST_P (LibraryWhileBusy, EachCommandSaysTheLibraryIsBusyInABoxWhileTheWindowAns
             expected.push_back (preset);
     expected.insert (expected.end(), command.added.begin(), command.added.end());
     std::sort (expected.begin(), expected.end());
-    const auto presetsNow = [this] {
-        std::vector<std::string> presets;
-        for (const auto& [preset, parameters] : storedPresets())
-            presets.push_back (preset);
-        return presets;
-    };
     EXPECT_TRUE (waitUntil ([&] { return presetsNow() == expected; }, [this] { pumpMessages (5); }));
     EXPECT_EQ (expected, presetsNow());
     pumpMessages (300);
@@ -608,6 +658,78 @@ TEST_P (LibraryWhileBusy, EachCommandSaysTheLibraryIsBusyInABoxWhileTheWindowAns
 
 INSTANTIATE_TEST_SUITE_P (ToolbarCommands, LibraryWhileBusy, ::testing::ValuesIn (libraryCommands),
                           [] (const ::testing::TestParamInfo<LibraryCommand>& info) { return std::string (info.param.name); });
+
+class LibraryReadOnly : public LibraryCommands
+{
+};
+
+TEST_P (LibraryReadOnly, EachCommandSaysEachTimeInOneBoxThatTheDiskIsReadOnlyAndWhereAndChangesNothing)
+{
+    if (! mounts.whyNot().empty())
+        GTEST_SKIP() << mounts.whyNot();
+
+    const LibraryCommand& command = GetParam();
+    ASSERT_NO_FATAL_FAILURE (start());
+    ASSERT_TRUE (mounts.makeReadOnly (saveFolder()));
+    const auto before = diskTree();
+    const auto presetsBefore = storedPresets();
+    const auto listsBefore = memoryTree (store());
+
+    for (int attempt = 1; attempt <= 2; ++attempt)
+    {
+        SCOPED_TRACE ("attempt " + std::to_string (attempt));
+        ASSERT_TRUE (give (command)) << "the toolbar did not take the command";
+
+        // A command that only reads the library does what it says.
+        if (command.refusedIn == nullptr)
+        {
+            pumpMessages (300);
+            EXPECT_TRUE (openBoxes().empty()) << boxText (*openBoxes().back());
+            EXPECT_GT (exported.getSize(), 0) << "nothing exported";
+            ASSERT_TRUE (exported.deleteFile());
+            continue;
+        }
+
+        const auto said = juce::String (answerBox());
+        EXPECT_TRUE (said.startsWith (juce::String (command.title) + " | ")) << said;
+        EXPECT_TRUE (said.contains ("\n" + dataRoot.getChildFile (command.refusedIn).getFullPathName() + "\n")) << "names no folder: " << said;
+        EXPECT_TRUE (said.contains ("The disk is read-only (Read-only file system).")) << "says no reason: " << said;
+        EXPECT_FALSE (said.contains ("(and another box)")) << said;
+        EXPECT_EQ (before, diskTree()) << "the library changed";
+        EXPECT_EQ (presetsBefore, storedPresets()) << "a preset's parameters changed";
+        EXPECT_EQ (listsBefore, memoryTree (store())) << "the library's lists changed";
+    }
+    mounts.unmount (saveFolder());
+}
+
+INSTANTIATE_TEST_SUITE_P (ToolbarCommands, LibraryReadOnly, ::testing::ValuesIn (libraryCommands),
+                          [] (const ::testing::TestParamInfo<LibraryCommand>& info) { return std::string (info.param.name); });
+
+TEST_F (BankFileFailures, ANewBankOnAFullDiskSaysSoAndNamesTheFolderTheDiskRefused)
+{
+    if (! mounts.whyNot().empty())
+        GTEST_SKIP() << mounts.whyNot();
+
+    // The library on a small disk of its own, full to its last entry and byte.
+    ASSERT_TRUE (mounts.mountSmallDisk (saveFolder(), "2m", 200));
+    ASSERT_NO_FATAL_FAILURE (start());
+    ASSERT_TRUE (OwnMounts::fill (saveFolder()));
+    ASSERT_TRUE (OwnMounts::useUpEntries (saveFolder()));
+    const auto before = diskTree();
+
+    for (int attempt = 1; attempt <= 2; ++attempt)
+    {
+        SCOPED_TRACE ("attempt " + std::to_string (attempt));
+        ASSERT_TRUE (chooseByHand (toolbar->getBankMenu(), { "New bank ..." }));
+        const auto said = juce::String (answerBox());
+        EXPECT_TRUE (said.startsWith ("Unable to create the bank | No bank was created in\n" + saveFolder().getFullPathName() + "\n"))
+            << said;
+        EXPECT_TRUE (said.contains ("The disk is full (No space left on device).")) << "says no reason: " << said;
+        EXPECT_FALSE (said.contains ("(and another box)")) << said;
+        EXPECT_EQ (before, diskTree());
+        EXPECT_EQ (before, memoryTree (store()));
+    }
+}
 
 } // namespace
 } // namespace vornix::test
