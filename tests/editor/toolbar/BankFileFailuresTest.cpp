@@ -705,6 +705,29 @@ TEST_P (LibraryReadOnly, EachCommandSaysEachTimeInOneBoxThatTheDiskIsReadOnlyAnd
 INSTANTIATE_TEST_SUITE_P (ToolbarCommands, LibraryReadOnly, ::testing::ValuesIn (libraryCommands),
                           [] (const ::testing::TestParamInfo<LibraryCommand>& info) { return std::string (info.param.name); });
 
+TEST_F (BankFileFailures, ARenameThatTheStoreCannotDoIsToldThoughTheSoundIsSaved)
+{
+    if (! mounts.whyNot().empty())
+        GTEST_SKIP() << mounts.whyNot();
+
+    // The bank's name file is a mount of its own: the system refuses to put a new one in its
+    // place, while the preset's folder takes its parameter file.
+    ASSERT_NO_FATAL_FAILURE (start());
+    plugin().setParameterAutomated (param::kVolume, 0.42f);
+    tick();
+    ASSERT_TRUE (mounts.makeReadOnly (dataRoot.getChildFile ("save/P0/NomPreset")));
+
+    ASSERT_TRUE (typeNameByHand (toolbarSpots::bankName, "Ours"));
+    const auto said = juce::String (answerBox());
+    EXPECT_TRUE (said.startsWith ("Unable to rename | \"Mine\" was not renamed in\n" + dataRoot.getChildFile ("save/P0").getFullPathName() + "\n"))
+        << said;
+    EXPECT_FALSE (said.contains ("(and another box)")) << said;
+    EXPECT_EQ ("P0 Mine USER", diskTree().front());
+    EXPECT_EQ ("Mine", shownName (VornakToolbar::kBankName));
+    EXPECT_NEAR (0.42f, volumeIn (storedPresets()["Mine/Keys/Square"]), 1.0e-4f) << "the sound is not stored";
+    mounts.unmount (dataRoot.getChildFile ("save/P0/NomPreset"));
+}
+
 TEST_F (BankFileFailures, ANewBankOnAFullDiskSaysSoAndNamesTheFolderTheDiskRefused)
 {
     if (! mounts.whyNot().empty())
