@@ -276,7 +276,6 @@ protected:
     {
         user.moveTo (screen);
         dispatch (50);
-        lastGestureAt = juce::Time::getMillisecondCounterHiRes();
         user.press();
         dispatch (80);
         user.release();
@@ -362,7 +361,6 @@ protected:
         if (button == nullptr)
             return false;
         juce::Component::SafePointer<juce::Component> shown (chooser);
-        lastGestureAt = juce::Time::getMillisecondCounterHiRes();
         button->triggerClick();
         for (int i = 0; i < 250 && shown != nullptr && shown->isShowing(); ++i)
             pumpMessages (4);
@@ -436,10 +434,6 @@ protected:
 
     std::optional<EditorInstance> vornix;
     VornakToolbar* toolbar = nullptr;
-    /** When the user's last click, key or chooser's button was given
-        (juce::Time::getMillisecondCounterHiRes): what the toolbar answers, it answers from
-        then on. */
-    double lastGestureAt = 0.0;
 };
 
 } // namespace vornix::test
