@@ -260,7 +260,8 @@ public:
 
     void expectEnough (const Outcome& outOfStep) const
     {
-        EXPECT_EQ (wanted, inStep) << "JACK ran " << inStep << " of the " << played << " rounds played in a minute in step";
+        EXPECT_EQ (wanted, inStep) << "JACK ran " << inStep << " of the " << played << " rounds played in step"
+                                   << (std::chrono::steady_clock::now() < end ? " before a round failed" : " in a minute");
         std::cout << inStep << " of " << played << " rounds ran in step by JACK's word; in the others " << outOfStep.lost.size()
                   << " messages were lost and " << outOfStep.late.size() << " came late" << std::endl;
     }
@@ -404,6 +405,22 @@ protected:
         return expected;
     }
 
+    /** Each message of the lists to come at the start of the block the audio device takes
+        `resumed`-th (from 0), the first after blocks it missed, once it has taken it. */
+    std::vector<Expected> atTheStartOfTheBlockFrom (std::uint32_t resumed, const std::vector<std::vector<TimedMidiMessage>>& cycles,
+                                                    const std::vector<std::uint32_t>& sentIn) const
+    {
+        EXPECT_TRUE (vornix::test::waitUntil ([&] { return audioDevice->getCyclesTaken() > resumed; }, [] {}))
+            << "the audio device took no block after those it missed";
+        auto expected = inTheNextBlocks (cycles, sentIn);
+        for (auto& e : expected)
+        {
+            e.cycle = audioDevice->cycleTaken (resumed);
+            e.position = 0;
+        }
+        return expected;
+    }
+
     /** Plays the lists in cycles one after another until JACK ran `wanted` rounds in step,
         each message to come at its own frame in the block of the cycle after its own; where
         JACK ran a round in step, the port tells each of its cycles in step too. */
@@ -417,10 +434,20 @@ protected:
             const auto outcome = judge (inTheNextBlocks (played, round.sentIn), round.taken);
             expectOutcome (outcome, round.jackInStep);
             if (round.jackInStep)
-                for (const auto cycle : round.sentIn)
-                    EXPECT_EQ (true, portToldInStep (cycle)) << "the port tells the cycle at " << cycle << ", which JACK ran in step, out of step";
+            {
+                for (size_t i = 0; i < round.sentIn.size(); ++i)
+                {
+                    if (i == 0 || round.sentIn[i] != round.sentIn[i - 1])
+                    {
+                        EXPECT_EQ (true, portToldInStep (round.sentIn[i]))
+                            << "the port tells the cycle at " << round.sentIn[i] << ", which JACK ran in step, out of step";
+                    }
+                }
+            }
             else
+            {
                 gather (outOfStep, outcome);
+            }
             inStep.count (round.jackInStep);
         }
         inStep.expectEnough (outOfStep);
@@ -574,13 +601,7 @@ TEST_F (JackMidiInputTest, MessagesAnAudioDeviceMissedComeAtTheStartOfItsNextBlo
                 resumed = audioDevice->getCyclesTaken();
                 audioDevice->missCycles (false);
             });
-        ASSERT_TRUE (vornix::test::waitUntil ([&] { return audioDevice->getCyclesTaken() > resumed; }, [] {}));
-        auto expected = inTheNextBlocks (played, round.sentIn);
-        for (auto& e : expected)
-        {
-            e.cycle = audioDevice->cycleTaken (resumed);
-            e.position = 0;
-        }
+        auto expected = atTheStartOfTheBlockFrom (resumed, played, round.sentIn);
         const auto outcome = judge (expected, round.taken);
         expectOutcome (outcome, round.jackInStep);
         gather (outOfStep, round.jackInStep ? Outcome {} : outcome);
@@ -651,13 +672,7 @@ TEST_F (JackMidiInputTest, MessagesForWhichTheQueueHasNoRoomAreDroppedCountedAnd
                 resumed = audioDevice->getCyclesTaken();
                 audioDevice->missCycles (false);
             });
-        ASSERT_TRUE (vornix::test::waitUntil ([&] { return audioDevice->getCyclesTaken() > resumed; }, [] {}));
-        auto expected = inTheNextBlocks (played, round.sentIn);
-        for (auto& e : expected)
-        {
-            e.cycle = audioDevice->cycleTaken (resumed);
-            e.position = 0;
-        }
+        auto expected = atTheStartOfTheBlockFrom (resumed, played, round.sentIn);
         // Those beyond the queue's room are dropped, the rest come. Where JACK ran the round out
         // of step, some may have been lost before them, and as many of the others came instead.
         if (round.jackInStep)
