@@ -69,7 +69,7 @@ public:
 
 private:
     /** A MIDI buffer holds each three-byte message in nine bytes. */
-    static constexpr size_t jackMidiBytes = (size_t) JackMidiInput::queueSize * 9;
+    static constexpr size_t jackMidiBytes = (size_t) JackMidiInput::queueRoom * 9;
 
     static BusesProperties busesOf (const juce::AudioProcessor& processor)
     {

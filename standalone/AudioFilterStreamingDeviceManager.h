@@ -62,14 +62,6 @@ public:
         it has while open, else the one it asks for. */
     juce::String getJackMidiPortName() const { return jackMidi.getPortName(); }
 
-    /** How many times JACK ran the application's JACK MIDI port out of step, when what was
-        sent to it may have been lost (see JackMidiInput::getLateCycles). */
-    std::uint32_t getJackMidiLateCycles() const noexcept { return jackMidi.getLateCycles(); }
-
-    /** Whether JACK ran the application's JACK MIDI port in step in the cycle that starts at
-        the frame time given (see JackMidiInput::ranInStep). */
-    std::optional<bool> jackMidiRanInStep (std::uint32_t cycleStart) const { return jackMidi.ranInStep (cycleStart); }
-
     /** The player, for its MIDI collector and for tests that drive the audio road by hand. */
     juce::AudioProcessorPlayer& getPlayer() noexcept;
 

@@ -22,10 +22,20 @@ bool isReadable (const jack_midi_event_t& event) noexcept
 
     const auto status = event.buffer[0];
 
-    if (status < 0x80 || status == 0xf0 || status == 0xf7)
+    if (status < 0x80 || status == 0xf0 || status == 0xf7
+        || event.size != (size_t) juce::MidiMessage::getMessageLengthFromFirstByte (status))
         return false;
 
-    return event.size == (size_t) juce::MidiMessage::getMessageLengthFromFirstByte (status);
+    return std::all_of (event.buffer + 1, event.buffer + event.size, [] (jack_midi_data_t byte) { return byte < 0x80; });
+}
+
+/** Folds bytes into a digest (FNV-1a). */
+std::uint64_t digest (std::uint64_t sum, const void* data, size_t size) noexcept
+{
+    for (size_t i = 0; i < size; ++i)
+        sum = (sum ^ static_cast<const std::uint8_t*> (data)[i]) * 0x100000001b3u;
+
+    return sum;
 }
 
 } // namespace
@@ -99,10 +109,8 @@ bool JackMidiInput::open()
 
     port = library->portRegister (client, portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     // A server's timeline of its own: what was known of another's means nothing on it.
-    lastCycle.reset();
-    anyCycleRun.store (false);
-    lateCycles.store (0);
-    lateCyclesLogged = 0;
+    record.reset();
+    dropped.store (0);
 
     if (port == nullptr || library->setProcessCallback (client, process, this) != 0 || library->activate (client) != 0)
     {
@@ -132,32 +140,33 @@ void JackMidiInput::close()
     library->clientClose (client);
     client = nullptr;
     port = nullptr;
-    logCyclesOutOfStep (name);
+    record.finish();
+    logRecord (name);
 }
 
-void JackMidiInput::logCyclesOutOfStep (const juce::String& name)
+void JackMidiInput::logRecord (const juce::String& name) const
 {
-    const auto count = getLateCycles();
+    if (const auto times = record.getStretchCount(); times > 0)
+    {
+        const auto stretches = record.getStretches();
+        juce::StringArray starts;
 
-    if (count == lateCyclesLogged)
-        return;
+        for (size_t i = 0; i < std::min (stretches.size(), (size_t) stretchesListed); ++i)
+            starts.add (juce::String (stretches[i].first) + (stretches[i].last != stretches[i].first ? "-" + juce::String (stretches[i].last) : ""));
 
-    const auto kept = getCyclesOutOfStep();
-    juce::StringArray starts;
+        if (times > (std::uint32_t) starts.size())
+            starts.add ("and " + juce::String (times - (std::uint32_t) starts.size()) + " more");
 
-    for (auto i = (size_t) lateCyclesLogged; i < kept.size(); ++i)
-        starts.add (kept[i].first == kept[i].last ? juce::String (kept[i].first)
-                                                  : juce::String (kept[i].first) + "-" + juce::String (kept[i].last));
+        logMessage (logKinds::warning, "midi",
+                    "JACK ran the MIDI port " + name.quoted() + " out of step " + (times == 1 ? juce::String ("once") : juce::String (times) + " times")
+                        + ": what was sent to it then may have been lost or come a period late; JACK's frame times at their starts: "
+                        + starts.joinIntoString (", "));
+    }
 
-    if (const auto unkept = count - std::max (lateCyclesLogged, (std::uint32_t) kept.size()); unkept > 0)
-        starts.add ("and " + juce::String (unkept) + " times more");
-
-    const auto times = count - lateCyclesLogged;
-    logMessage (logKinds::warning, "midi",
-                "JACK ran the MIDI port " + name.quoted() + " out of step " + (times == 1 ? juce::String ("once") : juce::String (times) + " times")
-                    + ": what was sent to it in these cycles may have been lost or come a period late; " + outOfStepListHeading
-                    + starts.joinIntoString (", "));
-    lateCyclesLogged = count;
+    if (const auto count = getDropped(); count > 0)
+        logMessage (logKinds::warning, "midi",
+                    "The MIDI port " + name.quoted() + " dropped " + juce::String (count) + (count == 1 ? " message" : " messages")
+                        + " for which its queue had no room (" + juce::String (queueRoom) + " messages wait at most)");
 }
 
 juce::String JackMidiInput::getPortName() const
@@ -176,76 +185,55 @@ int JackMidiInput::process (std::uint32_t frames, void* arg)
 
     // Each message is stamped where it lies on JACK's timeline, which the audio thread reads too.
     const jack_nframes_t cycleStart = jack.lastFrameTime (input.client);
-    const auto sinceLast = input.lastCycle ? (std::int32_t) (cycleStart - *input.lastCycle) : (std::int32_t) frames;
-
     const std::uint32_t count = jack.midiEventCount (buffer);
-    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-    input.queue.prepareToWrite ((int) count, start1, size1, start2, size2);
-    int written = 0;
+    std::uint64_t events = count == 0 ? 0 : digest (0xcbf29ce484222325u, &count, sizeof (count));
 
-    // Beyond the queue's room (the audio thread has not run for a while) the rest is dropped.
-    for (std::uint32_t i = 0; i < count && written < size1 + size2; ++i)
+    for (std::uint32_t i = 0; i < count; ++i)
     {
         jack_midi_event_t received {};
 
-        if (jack.midiEventGet (&received, buffer, i) != 0 || ! isReadable (received))
-            continue;
+        if (jack.midiEventGet (&received, buffer, i) == 0)
+            events = digest (digest (digest (events, &received.time, sizeof (received.time)), &received.size, sizeof (received.size)),
+                             received.buffer, received.size);
+    }
 
-        auto& event = input.events[(size_t) (written < size1 ? start1 + written : start2 + written - size1)];
-        std::copy (received.buffer, received.buffer + received.size, event.bytes);
-        event.size = (std::uint8_t) received.size;
-        event.frame = cycleStart + received.time;
-        ++written;
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    input.queue.prepareToWrite ((int) count, start1, size1, start2, size2);
+    int written = 0;
+    std::uint32_t dropped = 0;
+
+    if (input.record.beginRun (cycleStart, frames, events))
+    {
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            jack_midi_event_t received {};
+
+            if (jack.midiEventGet (&received, buffer, i) != 0 || ! isReadable (received))
+                continue;
+
+            if (written == size1 + size2)
+            {
+                ++dropped;
+                continue;
+            }
+
+            auto& event = input.events[(size_t) (written < size1 ? start1 + written : start2 + written - size1)];
+            std::copy (received.buffer, received.buffer + received.size, event.bytes);
+            event.size = (std::uint8_t) received.size;
+            event.frame = cycleStart + received.time;
+            ++written;
+        }
     }
 
     // JACK starts a cycle (moves its frame time on) before it runs any client in it: the
     // sender's next cycle cannot have cleared what was read while the frame time stood still.
-    const bool movedOn = jack.lastFrameTime (input.client) != cycleStart;
+    input.record.endRun (jack.lastFrameTime (input.client) != cycleStart);
 
-    if (sinceLast != (std::int32_t) frames || movedOn)
-    {
-        // The cycles skipped since the last one count too: what was sent in them is gone.
-        const auto first = sinceLast > (std::int32_t) frames ? *input.lastCycle + frames : cycleStart;
-        const auto kept = input.lateCycles.load (std::memory_order_relaxed);
-        if (kept < (std::uint32_t) outOfStepRoom)
-            input.outOfStep[kept] = { first, cycleStart };
-        input.lateCycles.store (kept + 1, std::memory_order_release);
-    }
+    if (dropped > 0)
+        input.dropped.store (input.dropped.load (std::memory_order_relaxed) + dropped, std::memory_order_release);
 
-    input.lastCycle = cycleStart;
-    input.lastCycleRun.store (cycleStart, std::memory_order_release);
-    input.anyCycleRun.store (true, std::memory_order_release);
-    // Handed on once the cycle's step is known, so that whoever sees what the port took
-    // there sees whether it ran in step.
     input.queue.finishedWrite (written);
     return 0;
-}
-
-std::vector<JackMidiInput::CyclesOutOfStep> JackMidiInput::getCyclesOutOfStep() const
-{
-    return keptOutOfStep (getLateCycles());
-}
-
-std::vector<JackMidiInput::CyclesOutOfStep> JackMidiInput::keptOutOfStep (std::uint32_t count) const
-{
-    return { outOfStep.begin(), outOfStep.begin() + std::min (count, (std::uint32_t) outOfStepRoom) };
-}
-
-std::optional<bool> JackMidiInput::ranInStep (std::uint32_t cycleStart) const
-{
-    if (! anyCycleRun.load (std::memory_order_acquire)
-        || (std::int32_t) (cycleStart - lastCycleRun.load (std::memory_order_acquire)) > 0)
-        return std::nullopt;
-
-    const auto count = getLateCycles();
-    const auto kept = keptOutOfStep (count);
-
-    for (const auto& stretch : kept)
-        if (stretch.contains (cycleStart))
-            return false;
-
-    // Out of room, the port no longer knows the cycles after the last stretch it kept.
-    return count == kept.size() || (std::int32_t) (cycleStart - kept.back().last) < 0;
 }
 
 std::optional<std::uint32_t> JackMidiInput::runningCycleStart() noexcept

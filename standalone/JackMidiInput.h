@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JackCycleRecord.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 typedef struct _jack_client jack_client_t;
 typedef struct _jack_port jack_port_t;
@@ -21,22 +22,31 @@ namespace standalone {
     MIDI inputs are the ALSA sequencer's, which a machine may not have.
 
     JACK's process thread queues the messages it receives that the instrument can read: whole
-    messages of one to three bytes, each as long as its status byte says (channel messages,
-    system common and real-time ones). It drops an empty event, one that starts with a data
-    byte, one shorter or longer than its status calls for, and system exclusive of any length,
-    which the instrument ignores; the events after it come as if it had not been sent. Each
-    message is stamped with JACK's frame time (the cycle's first frame plus the message's
-    offset), in a fixed lock-free queue. The audio thread, in the same server's cycle but in
-    another client (JUCE's), places the messages of the cycle before its own at their offsets
-    in its block: a sequencer's timing is kept to the frame, one period late. A wall clock
-    cannot do that: the two clients run in either order within a cycle, and when they run in
-    it varies with the load.
+    messages of one to three bytes, each as long as its status byte says and with a data byte
+    (below 0x80) in every place after it (channel messages, system common and real-time ones).
+    It drops an empty event, one that starts with a data byte, one shorter or longer than its
+    status calls for, one with a status byte where a data byte belongs (a JACK event is one
+    message: a real-time byte inside it makes it no whole message), and system exclusive of
+    any length, which the instrument ignores; the events after it come as if it had not been
+    sent. Each message is stamped with JACK's frame time (the cycle's first frame plus the
+    message's offset), in a fixed lock-free queue. The audio thread, in the same server's cycle
+    but in another client (JUCE's), places the messages of the cycle before its own at their
+    offsets in its block: a sequencer's timing is kept to the frame, one period late. A wall
+    clock cannot do that: the two clients run in either order within a cycle, and when they
+    run in it varies with the load.
+
+    After a cycle it missed, JACK runs the port again within one cycle, and a run late enough
+    to read on into the next cycle may find what the sender wrote there: a run that finds the
+    very events the run before it took, in its cycle, takes none of them again. The port keeps
+    a record of the cycles JACK ran it out of step in (JackCycleRecord), when what was sent may
+    have been lost or taken late, and counts the messages it dropped for want of room in the
+    queue; as it closes it tells both in the log, in a line each.
 
     libjack is opened at run time, as JUCE's JACK device type opens it, so the program starts
     on a machine without JACK.
 
     Threads: open, close, isOpen and getPortName on the message thread; addMessagesTo on the
-    audio thread, at any time, open or not.
+    audio thread, at any time, open or not; the record and the count on any thread.
 */
 class JackMidiInput
 {
@@ -44,9 +54,14 @@ public:
     /** The port's short name. */
     static constexpr const char* portName = "midi_in";
 
-    /** The most messages waiting at once for the audio thread; a cycle's messages beyond
-        them, while the audio thread does not run, are dropped. */
-    static constexpr int queueSize = 1024;
+    /** The most messages waiting at once for the audio thread: those of the cycles it has
+        not taken yet, the one now running included (the audio thread takes a cycle's messages
+        in the next cycle). What a cycle brings beyond the room left is dropped and counted. */
+    static constexpr int queueRoom = 1023;
+
+    /** How many stretches out of step the line that close() writes lists at most, the first
+        since the port opened; it counts the rest. */
+    static constexpr int stretchesListed = 8;
 
     /** Nothing open yet; the client will take the name given. */
     explicit JackMidiInput (juce::String clientName);
@@ -54,13 +69,13 @@ public:
     ~JackMidiInput();
 
     /** Opens the client and its port on the running JACK server (the one named by
-        JACK_DEFAULT_SERVER, else the default one) and starts taking MIDI. False, with nothing
-        open, when there is no server or no libjack. */
+        JACK_DEFAULT_SERVER, else the default one) and starts taking MIDI with a record and a
+        count of its own. False, with nothing open, when there is no server or no libjack. */
     bool open();
 
     /** Stops taking MIDI and closes the client; what was received stays for addMessagesTo.
-        Says in the log in which cycles since it last said so JACK ran the port out of step,
-        if any: what was sent in them may be lost. */
+        Says in the log how many times JACK ran the port out of step since it opened (listing
+        the first stretches) and how many messages it dropped, when any. */
     void close();
 
     bool isOpen() const noexcept { return client != nullptr; }
@@ -69,52 +84,12 @@ public:
         numbers the client's name when another client has it already), else the one it asks for. */
     juce::String getPortName() const;
 
-    /**
-        A stretch of JACK's timeline in which JACK ran the port out of step: in cycles it did
-        not run the port at all, or ran it late (its frame time was not one period on from
-        the port's last, or moved on while the port read its MIDI). JACK hands the port the
-        very buffer the sender writes in a cycle, which the sender's next cycle clears: what
-        was sent in these cycles may be lost, or taken a period late. In step, the port takes
-        all that was sent, at its own frame.
-    */
-    struct CyclesOutOfStep
-    {
-        std::uint32_t first = 0;    ///< JACK's frame time at the start of the first cycle
-        std::uint32_t last = 0;     ///< and at the start of the last
+    /** The cycles JACK ran the port out of step in since it last opened. */
+    const JackCycleRecord& getCycleRecord() const noexcept { return record; }
 
-        /** Whether the cycle starting at that frame time is one of them. */
-        bool contains (std::uint32_t cycleStart) const noexcept
-        {
-            return (std::int32_t) (cycleStart - first) >= 0 && (std::int32_t) (last - cycleStart) >= 0;
-        }
-    };
-
-    /** In the log line that close() writes, what comes before the list of the stretches out
-        of step: JACK's frame times at their first and last cycles' starts, "first-last" (or
-        "first" alone for one cycle) each, separated by ", ", and "and <n> times more" at the
-        end for those the port kept no room for. */
-    static constexpr const char* outOfStepListHeading = "JACK's frame times at their starts: ";
-
-    /** How many stretches the port keeps the cycles of; it counts the later ones all the same. */
-    static constexpr int outOfStepRoom = 1024;
-
-    /** How many times JACK ran the port out of step (each time a stretch of cycles) since it
-        last opened. Any thread. */
-    std::uint32_t getLateCycles() const noexcept { return lateCycles.load (std::memory_order_acquire); }
-
-    /** The stretches of cycles JACK ran the port out of step in since it last opened, oldest
-        first: the first outOfStepRoom of them. Any thread but JACK's. */
-    std::vector<CyclesOutOfStep> getCyclesOutOfStep() const;
-
-    /**
-        Whether JACK ran the port in step in the cycle that starts at the frame time given:
-        all that was sent in it reached the port, at its own frame, and goes into the blocks
-        in order. Nothing yet while the port has not run that cycle or a later one; false
-        when it is out of step, and for a cycle after the last the port kept a stretch of
-        when it had no more room. Any thread but JACK's: once the port took a cycle's
-        messages, the answer for that cycle is there.
-    */
-    std::optional<bool> ranInStep (std::uint32_t cycleStart) const;
+    /** How many messages the port dropped since it last opened because the queue had no room
+        for them. Any thread. */
+    std::uint32_t getDropped() const noexcept { return dropped.load (std::memory_order_acquire); }
 
     /**
         Adds to a block's MIDI the messages that reached the port in the JACK cycle before the
@@ -140,11 +115,8 @@ private:
 
     static int process (std::uint32_t frames, void* input);
 
-    /** The first `count` stretches out of step, as many as the port kept of them. */
-    std::vector<CyclesOutOfStep> keptOutOfStep (std::uint32_t count) const;
-
-    /** Tells the log of the stretches out of step it has not told of yet (message thread). */
-    void logCyclesOutOfStep (const juce::String& portFullName);
+    /** Tells the log what the record and the count hold (message thread, JACK's thread gone). */
+    void logRecord (const juce::String& portFullName) const;
 
     /** The first frame of the JACK cycle now running; nothing while the port is closed. */
     std::optional<std::uint32_t> runningCycleStart() noexcept;
@@ -157,18 +129,11 @@ private:
         clears it and waits until no reader holds it before closing the client. */
     std::atomic<jack_client_t*> cycleClock { nullptr };
     std::atomic<int> clockReaders { 0 };
-    /** The frame time of the last cycle the port ran (JACK's thread alone). */
-    std::optional<std::uint32_t> lastCycle;
-    /** The same, for other threads, once the cycle's stretch out of step, if any, is kept. */
-    std::atomic<std::uint32_t> lastCycleRun { 0 };
-    std::atomic<bool> anyCycleRun { false };
-    std::atomic<std::uint32_t> lateCycles { 0 };
-    /** The first outOfStepRoom stretches, each written once, before the count shows it. */
-    std::array<CyclesOutOfStep, outOfStepRoom> outOfStep;
-    /** How many stretches the log has told of (message thread). */
-    std::uint32_t lateCyclesLogged = 0;
-    juce::AbstractFifo queue { queueSize };
-    std::array<Event, queueSize> events;
+    JackCycleRecord record;
+    /** Written by JACK's thread alone. */
+    std::atomic<std::uint32_t> dropped { 0 };
+    juce::AbstractFifo queue { queueRoom + 1 };
+    std::array<Event, queueRoom + 1> events;
 
     JUCE_DECLARE_NON_COPYABLE (JackMidiInput)
 };

@@ -19,7 +19,7 @@ const char* kindPrefix (int kind) noexcept
 
 void logMessage (int kind, const juce::String& context, const juce::String& message)
 {
-    juce::Logger::outputDebugString (kindPrefix (kind) + ("[" + context + "] ") + message);
+    juce::Logger::writeToLog (kindPrefix (kind) + ("[" + context + "] ") + message);
 }
 
 } // namespace standalone

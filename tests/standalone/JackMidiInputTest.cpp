@@ -1,13 +1,17 @@
 // The application's own MIDI port in JACK, played by a keyboard plugged into JACK and taken
-// by another JACK client of the same server, as JUCE's JACK audio device takes it: every
-// message of a cycle JACK ran the port in step comes, in the order played, in the block of the
-// next cycle at the frame where it lay in its own; a block the audio device missed delays
-// messages, never drops them; events the instrument cannot read are dropped and the rest go
-// on; the port tells which cycles JACK ran it out of step in, when what was sent may be lost.
+// by another JACK client of the same server, as JUCE's JACK audio device takes it, each round
+// judged by what JACK itself tells of how it ran them (its xruns). In every round JACK ran in
+// step, every message comes, in the order played, in the block of the next cycle at the frame
+// where it lay in its own, and the port tells that cycle in step; in any round, nothing comes
+// that was not played, nothing twice and nothing out of its order. A block the audio device
+// missed delays messages, never drops them; events the instrument cannot read are dropped and
+// the rest go on; what the queue has no room for is counted; the port books each cycle JACK
+// ran it out of step in once, and tells the log how many there were and what it dropped.
 
 #include "JackMidiInput.h"
 #include "JackServer.h"
 
+#include "support/CapturingLogger.h"
 #include "support/TestFolders.h"
 #include "support/WaitUntil.h"
 
@@ -18,6 +22,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,14 +56,14 @@ std::string hex (const std::vector<std::uint8_t>& bytes)
     A JACK client of its own standing in for the audio device, as JUCE's JACK device is one:
     in each cycle it takes the port's MIDI into a block, as the player's processor does, unless
     it is told to miss cycles (as an audio device too late for them). Keeps every message it
-    took and the cycles it ran, in fixed room: its thread allocates nothing.
+    took and the cycles it took them in, in fixed room: its thread allocates nothing.
 */
 class BlockTaker
 {
 public:
     BlockTaker (const JackServer& server, JackMidiInput& port) : input (port)
     {
-        block.ensureSize (4096);
+        block.ensureSize (4096 * 9);
         client = startClient (server, "taker", [this] (jack_client_t* opened) {
             client = opened;
             return jack_set_process_callback (opened, process, this) == 0;
@@ -95,29 +102,18 @@ public:
         return messages;
     }
 
-    /** The frame time at the start of the cycle that took MIDI n-th (from 0). */
-    std::uint32_t cycleTaken (std::uint32_t n) const { return n < std::min<std::uint32_t> (getCyclesTaken(), capacity) ? runs[n].cycle : 0; }
-
     /** Whether a cycle that starts at the frame time given, or a later one, took MIDI: all that
-        the port took in step before it began is in the blocks. */
+        the port took before that cycle began is in the blocks. */
     bool tookSince (std::uint32_t cycle) const
     {
-        return getCyclesTaken() > 0 && (std::int32_t) (lastCycle.load (std::memory_order_acquire) - cycle) >= 0;
+        return getCyclesTaken() > 0 && (std::int32_t) (cycleTaken (std::min<std::uint32_t> (getCyclesTaken(), capacity) - 1) - cycle) >= 0;
     }
 
-    /** Whether the cycle that starts at the frame time given took MIDI in step: one period on
-        from the last that did, and the next had not begun when its block was taken. */
-    bool tookInStep (std::uint32_t cycle) const
-    {
-        const auto count = std::min<std::uint32_t> (getCyclesTaken(), capacity);
-        for (std::uint32_t n = 0; n < count; ++n)
-            if (runs[n].cycle == cycle)
-                return runs[n].inStep;
-        return false;
-    }
+    /** The frame time at the start of the cycle that took MIDI n-th (from 0). */
+    std::uint32_t cycleTaken (std::uint32_t n) const { return n < std::min<std::uint32_t> (getCyclesTaken(), capacity) ? runs[n] : 0; }
 
 private:
-    static constexpr std::uint32_t capacity = 4096;
+    static constexpr std::uint32_t capacity = 8192;
 
     struct Slot
     {
@@ -126,12 +122,6 @@ private:
         /** Room for whatever a block may hold, so that a longer message shows whole. */
         std::array<std::uint8_t, JackMidiKeyboard::maxEventBytes> bytes;
         int size;
-    };
-
-    struct Run
-    {
-        std::uint32_t cycle;
-        bool inStep;
     };
 
     static int process (jack_nframes_t frames, void* arg)
@@ -158,10 +148,8 @@ private:
         taker.takenCount.store (count, std::memory_order_release);
 
         const std::uint32_t run = taker.cyclesTaken.load (std::memory_order_relaxed);
-        const bool followsLast = run == 0 || cycle - taker.lastCycle.load (std::memory_order_relaxed) == frames;
         if (run < capacity)
-            taker.runs[run] = { cycle, followsLast && jack_last_frame_time (taker.client) == cycle };
-        taker.lastCycle.store (cycle, std::memory_order_release);
+            taker.runs[run] = cycle;
         taker.cyclesTaken.store (run + 1, std::memory_order_release);
         return 0;
     }
@@ -171,9 +159,9 @@ private:
     std::string problem;
     juce::MidiBuffer block;
     std::atomic<bool> missing { false };
-    std::array<Slot, capacity> slots {};
-    std::array<Run, capacity> runs {};
-    std::atomic<std::uint32_t> takenCount { 0 }, cyclesTaken { 0 }, lastCycle { 0 };
+    std::vector<Slot> slots = std::vector<Slot> (capacity);
+    std::array<std::uint32_t, capacity> runs {};
+    std::atomic<std::uint32_t> takenCount { 0 }, cyclesTaken { 0 };
 };
 
 /** A chord struck with a note released, a pedal and a bend, in one cycle: at its first
@@ -188,32 +176,110 @@ std::vector<TimedMidiMessage> playedIn (std::uint32_t period)
              { 0x90, 67, 80, period - 1 } };
 }
 
-/** The messages a cycle the port ran in step carried, all of them in order, and nothing else:
-    each one missing named, and whatever else came. */
-void expectSameMessages (const std::vector<TimedMidiMessage>& played, const std::vector<TakenMessage>& taken, std::uint32_t sentIn)
+/** A message played, and where it is to come: at which frame of the block of which cycle. */
+struct Expected
 {
+    TimedMidiMessage message { {}, 0 };
+    std::uint32_t sentIn = 0;   ///< JACK's frame time at the start of the cycle that carried it
+    std::uint32_t cycle = 0;    ///< of the block it is to come in
+    int position = 0;
+};
+
+/** What became of a round's messages, a line for each that did not come where it was to. */
+struct Outcome
+{
+    std::vector<std::string> lost, late, misplaced;
+    /** What came that was not played, or not there: corrupted, repeated or out of its order. */
+    std::vector<std::string> foreign;
+
+    bool whole() const { return lost.empty() && late.empty() && misplaced.empty() && foreign.empty(); }
+};
+
+/** Finds each message played, in the order played, among those the blocks took. */
+Outcome judge (const std::vector<Expected>& expected, const std::vector<TakenMessage>& taken)
+{
+    Outcome outcome;
     std::vector<bool> matched (taken.size(), false);
     size_t next = 0;
-    for (size_t i = 0; i < played.size(); ++i)
+    for (size_t i = 0; i < expected.size(); ++i)
     {
-        const auto found = std::find_if (taken.begin() + (std::ptrdiff_t) std::min (next, taken.size()), taken.end(),
-                                         [&] (const TakenMessage& m) { return m.bytes == played[i].bytes; });
-        EXPECT_TRUE (found != taken.end()) << "message " << i << " of " << played.size() << ", " << hex (played[i].bytes) << " at frame "
-                                           << played[i].offset << " of the cycle at " << sentIn
-                                           << ", which JACK ran the port in step, was lost";
-        if (found != taken.end())
+        const auto& e = expected[i];
+        const auto name = "message " + std::to_string (i) + " of " + std::to_string (expected.size()) + ", " + hex (e.message.bytes) + " at frame "
+                        + std::to_string (e.message.offset) + " of the cycle at " + std::to_string (e.sentIn);
+        const auto found = std::find_if (taken.begin() + (std::ptrdiff_t) next, taken.end(), [&] (const TakenMessage& m) { return m.bytes == e.message.bytes; });
+        if (found == taken.end())
         {
-            next = (size_t) (found - taken.begin()) + 1;
-            matched[next - 1] = true;
+            outcome.lost.push_back (name + ", was lost");
+            continue;
         }
+        next = (size_t) (found - taken.begin()) + 1;
+        matched[next - 1] = true;
+        const auto where = "at frame " + std::to_string (found->position) + " of the block of the cycle at " + std::to_string (found->cycle);
+        if (const auto late = (std::int32_t) (found->cycle - e.cycle); late > 0)
+            outcome.late.push_back (name + ", came " + std::to_string (late) + " frames late, " + where);
+        else if (late < 0 || found->position != e.position)
+            outcome.misplaced.push_back (name + ", came " + where + ", not at frame " + std::to_string (e.position) + " of the block of the cycle at "
+                                         + std::to_string (e.cycle));
     }
     for (size_t j = 0; j < taken.size(); ++j)
-        EXPECT_TRUE (matched[j]) << hex (taken[j].bytes) << " came at frame " << taken[j].position << ", not played there or not in its order";
-    ASSERT_EQ (played.size(), taken.size()) << "messages taken for the " << played.size() << " played";
+        if (! matched[j])
+            outcome.foreign.push_back (hex (taken[j].bytes) + " came at frame " + std::to_string (taken[j].position) + " of the block of the cycle at "
+                                       + std::to_string (taken[j].cycle) + ", not played there, or not in its order");
+    return outcome;
+}
+
+/** A round JACK ran in step brings every message where it belongs; any round brings nothing
+    but what was played, in its order. */
+void expectOutcome (const Outcome& outcome, bool jackInStep)
+{
+    for (const auto& line : outcome.foreign)
+        ADD_FAILURE() << line;
+    if (! jackInStep)
+        return;
+    for (const auto* lines : { &outcome.lost, &outcome.late, &outcome.misplaced })
+        for (const auto& line : *lines)
+            ADD_FAILURE() << line << ", in a round JACK ran in step (it told no xrun from before the round until all of it had come)";
+}
+
+/**
+    Rounds played until `wanted` of them ran in step by JACK's word, for a minute at most: a
+    machine on which JACK runs no round in step for that long cannot show what is tested.
+*/
+class RoundsInStep
+{
+public:
+    explicit RoundsInStep (int wantedInStep) : wanted (wantedInStep) {}
+
+    bool more() const { return inStep < wanted && std::chrono::steady_clock::now() < end; }
+
+    void count (bool jackInStep)
+    {
+        ++played;
+        inStep += jackInStep ? 1 : 0;
+    }
+
+    void expectEnough (const Outcome& outOfStep) const
+    {
+        EXPECT_EQ (wanted, inStep) << "JACK ran " << inStep << " of the " << played << " rounds played in step"
+                                   << (std::chrono::steady_clock::now() < end ? " before a round failed" : " in a minute");
+        std::cout << inStep << " of " << played << " rounds ran in step by JACK's word; in the others " << outOfStep.lost.size()
+                  << " messages were lost and " << outOfStep.late.size() << " came late" << std::endl;
+    }
+
+private:
+    int wanted, inStep = 0, played = 0;
+    std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + vornix::test::patientWait;
+};
+
+/** What the rounds JACK ran out of step brought, told together at the end. */
+void gather (Outcome& all, const Outcome& round)
+{
+    all.lost.insert (all.lost.end(), round.lost.begin(), round.lost.end());
+    all.late.insert (all.late.end(), round.late.begin(), round.late.end());
 }
 
 /** A JACK server of the test's own with the port open on it, a client standing in for the
-    audio device, and a keyboard plugged into the port. */
+    audio device, a keyboard plugged into the port, and a watch on what JACK tells. */
 class JackMidiInputTest : public vornix::test::FreshXdgFolders
 {
 protected:
@@ -223,6 +289,7 @@ protected:
         keyboard.reset();
         audioDevice.reset();
         input.reset();
+        watch.reset();
         environment.reset();
         // Ended before the next starts: the tests' servers take their turns one at a time.
         server.reset();
@@ -230,6 +297,8 @@ protected:
         server = std::make_unique<JackServer> (48000, (int) period, root.getChildFile ("jackd.log"));
         ASSERT_TRUE (server->isReady()) << root.getChildFile ("jackd.log").loadFileAsString();
         environment.emplace (*server);
+        watch = std::make_unique<XrunWatch> (*server);
+        ASSERT_TRUE (watch->isOpen()) << watch->getProblem();
         input = std::make_unique<JackMidiInput> ("Vornix2");
         ASSERT_TRUE (input->open());
         audioDevice = std::make_unique<BlockTaker> (*server, *input);
@@ -239,85 +308,171 @@ protected:
         ASSERT_TRUE (keyboard->connect (input->getPortName().toStdString())) << input->getPortName();
     }
 
+    /** Whatever happened, the port booked no cycle twice: its stretches out of step rise
+        and none touches the next (those would be one). */
+    void TearDown() override
+    {
+        if (input == nullptr)
+            return;
+        const auto stretches = input->getCycleRecord().getStretches();
+        for (size_t i = 1; i < stretches.size(); ++i)
+            EXPECT_GT ((std::int32_t) (stretches[i].first - stretches[i - 1].last), (std::int32_t) period)
+                << "the stretches out of step " << stretches[i - 1].first << "-" << stretches[i - 1].last << " and " << stretches[i].first << "-"
+                << stretches[i].last << " overlap or touch: a cycle booked twice";
+    }
+
     /** Waits for the keyboard's next cycles (JACK's time, however busy the machine). */
     void waitForCycles (std::uint32_t cycles)
     {
         const auto until = keyboard->getCycles() + cycles;
-        ASSERT_TRUE (vornix::test::waitUntil ([&] { return keyboard->getCycles() >= until; }, [] {}));
+        ASSERT_TRUE (vornix::test::waitUntil ([&] { return keyboard->getCycles() >= until; }, [] {})) << "the keyboard ran no more cycles";
     }
 
-    /** Waits until the audio device has taken nothing for some cycles: what a round JACK ran
-        late in left on its way has come. */
+    /** Waits until the audio device took eight blocks in a row with nothing new: what was sent
+        before has come, however late. */
     void waitForQuiet()
     {
         for (auto taken = audioDevice->taken().size();; taken = audioDevice->taken().size())
         {
-            ASSERT_NO_FATAL_FAILURE (waitForCycles (8));
+            const auto blocks = audioDevice->getCyclesTaken();
+            ASSERT_TRUE (vornix::test::waitUntil ([&] { return audioDevice->getCyclesTaken() >= blocks + 8; }, [] {}))
+                << "the audio device took no more blocks";
             if (audioDevice->taken().size() == taken)
                 return;
         }
     }
 
-    /** Sends the messages in one cycle; JACK's frame time at its start. */
-    std::uint32_t sendInOneCycle (const std::vector<TimedMidiMessage>& messages)
+    /** Sends the lists in cycles one after another, from the next on; JACK's frame time at
+        the start of the cycle that carried each message, once all went out. */
+    std::vector<std::uint32_t> send (const std::vector<std::vector<TimedMidiMessage>>& cycles)
     {
-        const auto sent = keyboard->getSent();
-        EXPECT_TRUE (keyboard->sendTogether (messages));
-        EXPECT_TRUE (vornix::test::waitUntil ([&] { return keyboard->getSent() >= sent + messages.size(); }, [] {}));
-        return keyboard->getLastSendingCycle();
-    }
-
-    /** Whether JACK ran the port in step in the cycle that starts at the frame time given,
-        once the port has run it or a later one, and, when it did, once the audio device took
-        a block after it: then all the port took of it has been handed on. */
-    bool portRanInStep (std::uint32_t cycle)
-    {
-        std::optional<bool> inStep;
-        EXPECT_TRUE (vornix::test::waitUntil (
-            [&] {
-                inStep = input->ranInStep (cycle);
-                return inStep.has_value() && (! *inStep || audioDevice->tookSince (cycle + period));
-            },
-            [] {}))
-            << "the port or the audio device ran no cycle after the one at " << cycle;
-        return inStep.value_or (false);
+        std::uint32_t count = 0;
+        for (const auto& messages : cycles)
+            count += (std::uint32_t) messages.size();
+        const auto first = keyboard->sendInCycles (cycles);
+        EXPECT_TRUE (first.has_value()) << "the keyboard has no room for " << count << " messages";
+        std::vector<std::uint32_t> sentIn;
+        if (first && vornix::test::waitUntil ([&] { return keyboard->cycleThatSent (*first + count - 1).has_value(); }, [] {}))
+            for (std::uint32_t i = 0; i < count; ++i)
+                sentIn.push_back (*keyboard->cycleThatSent (*first + i));
+        EXPECT_EQ (count, sentIn.size()) << "the keyboard did not send them all";
+        return sentIn;
     }
 
     /** What one round of play gave. */
     struct Round
     {
-        std::uint32_t sentIn = 0;           ///< JACK's frame time at the start of the cycle that carried it
-        bool portInStep = false;            ///< JACK ran the port in step in that cycle
-        bool audioDeviceInStep = false;     ///< and the audio device in the next
-        std::vector<TakenMessage> taken;    ///< what the audio device took from then on
+        bool jackInStep = false;                ///< JACK told no xrun from before it was played until all of it came
+        std::vector<std::uint32_t> sentIn;      ///< for each message, JACK's frame time at the start of its cycle
+        std::vector<TakenMessage> taken;        ///< what the audio device took from then on
     };
 
-    /** Plays the messages in one cycle, after what an earlier round left has come, and says
-        what the audio device took of them and whether JACK ran the port in step then (a
-        client late for a cycle may miss what was sent in it, or take it a cycle late). */
-    Round playOnce (const std::vector<TimedMidiMessage>& played)
+    /** Plays the lists in cycles one after another once what earlier rounds sent has come
+        (`before` and `after` run just before the messages go out and just after), waits until
+        all of it has come, however late, and asks JACK how it ran them all meanwhile. */
+    Round playRound (const std::vector<std::vector<TimedMidiMessage>>& cycles, const std::function<void()>& before = [] {},
+                     const std::function<void()>& after = [] {})
     {
-        waitForQuiet();
-        const auto before = audioDevice->taken().size();
         Round round;
-        round.sentIn = sendInOneCycle (played);
-        round.portInStep = portRanInStep (round.sentIn);
-        round.audioDeviceInStep = audioDevice->tookInStep (round.sentIn + period);
+        waitForQuiet();
+        before();
+        const auto taken = audioDevice->taken().size();
+        const auto xrunsBefore = watch->settle();
+        round.sentIn = send (cycles);
+        after();
+        // JACK's word is wanted up to the block that takes the last cycle's messages.
+        const auto lastSent = round.sentIn.empty() ? 0 : round.sentIn.back();
+        EXPECT_TRUE (vornix::test::waitUntil ([&] { return audioDevice->tookSince (lastSent + period); }, [] {}))
+            << "the audio device took no block after the cycle at " << lastSent;
+        const auto xrunsAfter = watch->told();
+        waitForQuiet();
+        EXPECT_TRUE (xrunsBefore && xrunsAfter) << "JACK stopped telling how it ran its clients";
+        round.jackInStep = xrunsBefore && xrunsAfter && *xrunsAfter == *xrunsBefore;
         const auto all = audioDevice->taken();
-        round.taken.assign (all.begin() + (std::ptrdiff_t) before, all.end());
+        round.taken.assign (all.begin() + (std::ptrdiff_t) taken, all.end());
         return round;
+    }
+
+    /** Each message of the lists to come at its own frame in the block of the cycle after
+        its own. */
+    std::vector<Expected> inTheNextBlocks (const std::vector<std::vector<TimedMidiMessage>>& cycles, const std::vector<std::uint32_t>& sentIn) const
+    {
+        std::vector<Expected> expected;
+        for (const auto& messages : cycles)
+            for (const auto& message : messages)
+                if (expected.size() < sentIn.size())
+                    expected.push_back ({ message, sentIn[expected.size()], sentIn[expected.size()] + period, (int) message.offset });
+        return expected;
+    }
+
+    /** Each message of the lists to come at the start of the block the audio device takes
+        `resumed`-th (from 0), the first after blocks it missed, once it has taken it. */
+    std::vector<Expected> atTheStartOfTheBlockFrom (std::uint32_t resumed, const std::vector<std::vector<TimedMidiMessage>>& cycles,
+                                                    const std::vector<std::uint32_t>& sentIn) const
+    {
+        EXPECT_TRUE (vornix::test::waitUntil ([&] { return audioDevice->getCyclesTaken() > resumed; }, [] {}))
+            << "the audio device took no block after those it missed";
+        auto expected = inTheNextBlocks (cycles, sentIn);
+        for (auto& e : expected)
+        {
+            e.cycle = audioDevice->cycleTaken (resumed);
+            e.position = 0;
+        }
+        return expected;
+    }
+
+    /** Plays the lists in cycles one after another until JACK ran `wanted` rounds in step,
+        each message to come at its own frame in the block of the cycle after its own; where
+        JACK ran a round in step, the port tells each of its cycles in step too. */
+    void playUntilInStep (const std::vector<std::vector<TimedMidiMessage>>& played, int wanted)
+    {
+        RoundsInStep inStep (wanted);
+        Outcome outOfStep;
+        while (inStep.more() && ! HasFailure())
+        {
+            const auto round = playRound (played);
+            const auto outcome = judge (inTheNextBlocks (played, round.sentIn), round.taken);
+            expectOutcome (outcome, round.jackInStep);
+            if (round.jackInStep)
+            {
+                for (size_t i = 0; i < round.sentIn.size(); ++i)
+                {
+                    if (i == 0 || round.sentIn[i] != round.sentIn[i - 1])
+                    {
+                        EXPECT_EQ (true, portToldInStep (round.sentIn[i]))
+                            << "the port tells the cycle at " << round.sentIn[i] << ", which JACK ran in step, out of step";
+                    }
+                }
+            }
+            else
+            {
+                gather (outOfStep, outcome);
+            }
+            inStep.count (round.jackInStep);
+        }
+        inStep.expectEnough (outOfStep);
+    }
+
+    /** Whether the port tells the cycle in step, once it ran a later one. */
+    std::optional<bool> portToldInStep (std::uint32_t cycle) const
+    {
+        std::optional<bool> inStep;
+        EXPECT_TRUE (vornix::test::waitUntil ([&] { return (inStep = input->getCycleRecord().ranInStep (cycle)).has_value(); }, [] {}))
+            << "the port ran no cycle after the one at " << cycle;
+        return inStep;
     }
 
     std::uint32_t period = 0;
     std::unique_ptr<JackServer> server;
     std::optional<DefaultServer> environment;
+    std::unique_ptr<XrunWatch> watch;
     std::unique_ptr<JackMidiInput> input;
     std::unique_ptr<BlockTaker> audioDevice;
     std::unique_ptr<JackMidiKeyboard> keyboard;
 };
 
-/** How many rounds a test plays with JACK running the clients in step, and how many it may try. */
-constexpr int rounds = 8, attempts = 20 * rounds;
+/** How many rounds a test wants JACK to run in step. */
+constexpr int rounds = 8;
 
 } // namespace
 
@@ -328,31 +483,21 @@ TEST_F (JackMidiInputTest, EveryMessageOfACycleArrivesInOrderAtItsOffsetOnePerio
         SCOPED_TRACE ("period " + std::to_string (periodFrames));
         ASSERT_NO_FATAL_FAILURE (start (periodFrames));
 
-        // Several times: the two clients run in either order within a cycle. Every round JACK
-        // ran the port in step brings every message; its timing is measured where JACK ran the
-        // audio device in step too.
-        const auto played = playedIn (period);
-        int clean = 0;
-        for (int attempt = 0; clean < rounds && attempt < attempts; ++attempt)
-        {
-            const auto round = playOnce (played);
-            if (! round.portInStep)
-                continue;
-            ASSERT_NO_FATAL_FAILURE (expectSameMessages (played, round.taken, round.sentIn));
-            if (! round.audioDeviceInStep)
-                continue;
-
-            // In the block of the cycle after the one that sent them, each where it lay in its own.
-            for (size_t i = 0; i < played.size(); ++i)
-            {
-                SCOPED_TRACE ("message " + std::to_string (i));
-                EXPECT_EQ (round.sentIn + period, round.taken[i].cycle);
-                EXPECT_EQ ((int) played[i].offset, round.taken[i].position);
-            }
-            ++clean;
-        }
-        EXPECT_EQ (rounds, clean) << "JACK ran the port or the audio device out of step in too many rounds";
+        // Several times: the clients run in either order within a cycle.
+        playUntilInStep ({ playedIn (period) }, rounds);
     }
+}
+
+TEST_F (JackMidiInputTest, AMessageInEveryCycleOfAStreamArrivesAndEachCycleIsToldInStep)
+{
+    // A message in each of 40 cycles one after another, at frames across them: a port that
+    // loses a message in one cycle of twenty, or fewer, loses one here.
+    ASSERT_NO_FATAL_FAILURE (start (256));
+    std::vector<std::vector<TimedMidiMessage>> played;
+    for (std::uint32_t n = 0; n < 40; ++n)
+        played.push_back ({ { 0x90, (std::uint8_t) (30 + n), (std::uint8_t) (1 + n), (n * 37) % period } });
+
+    playUntilInStep (played, 1);
 }
 
 TEST_F (JackMidiInputTest, OnlyWholeMessagesTheInstrumentReadsArePassedOnAndTheEventsAfterOthersAreKept)
@@ -361,7 +506,8 @@ TEST_F (JackMidiInputTest, OnlyWholeMessagesTheInstrumentReadsArePassedOnAndTheE
 
     // What a keyboard, a sequencer or a faulty program may write to JACK, each event at a
     // frame of its own in one cycle. A message is passed on whole when it is as long as its
-    // status byte says (one to three bytes); the rest is dropped, and what follows comes.
+    // status byte says (one to three bytes) and holds data bytes (below 0x80) after it; the
+    // rest is dropped, and what follows comes.
     struct Event
     {
         const char* what;
@@ -375,9 +521,12 @@ TEST_F (JackMidiInputTest, OnlyWholeMessagesTheInstrumentReadsArePassedOnAndTheE
         { "a note on", { 0x90, 60, 100 }, true },
         { "an empty event", {}, false },
         { "a timing clock", { 0xf8 }, true },
+        { "a note on with a timing clock for its key", { 0x90, 0xf8, 0x64 }, false },
         { "a program change", { 0xc0, 5 }, true },
+        { "a note on with a program change's status for its key", { 0x90, 0xc0, 0x05 }, false },
         { "a lone data byte", { 0x40 }, false },
         { "a note on a byte short", { 0x90, 62 }, false },
+        { "a note on with a status byte for its velocity", { 0x90, 0x3c, 0x80 }, false },
         { "a channel pressure", { 0xd0, 80 }, true },
         { "a note on with a fourth byte", { 0x90, 64, 100, 0 }, false },
         { "a system exclusive", { 0xf0, 0x7e, 0x7f, 0x09, 0x01, 0xf7 }, false },
@@ -389,98 +538,95 @@ TEST_F (JackMidiInputTest, OnlyWholeMessagesTheInstrumentReadsArePassedOnAndTheE
         { "a controller", { 0xb0, 7, 90 }, true },
         { "a note off", { 0x80, 60, 0 }, true },
     };
-    std::vector<TimedMidiMessage> played;
+    std::vector<TimedMidiMessage> played, passedOn;
     for (size_t i = 0; i < events.size(); ++i)
-        played.emplace_back (events[i].bytes, (std::uint32_t) (i * period / events.size()));
-    std::vector<TimedMidiMessage> passedOn;
-    for (size_t i = 0; i < events.size(); ++i)
-        if (events[i].passedOn)
-            passedOn.push_back (played[i]);
-
-    // Each event is known in the block by the frame it was sent at, where JACK ran both
-    // clients in step. A round that plays the usual messages follows each.
-    int clean = 0;
-    for (int attempt = 0; clean < rounds && attempt < attempts; ++attempt)
     {
-        const auto round = playOnce (played);
-        if (round.portInStep && round.audioDeviceInStep)
-        {
-            for (const auto& message : round.taken)
-            {
-                const auto sent = std::find_if (played.begin(), played.end(), [&] (auto& m) { return (int) m.offset == message.position; });
-                const auto* event = sent != played.end() ? &events[(size_t) (sent - played.begin())] : nullptr;
-                EXPECT_TRUE (event != nullptr && event->passedOn && message.bytes == event->bytes)
-                    << "the block holds " << hex (message.bytes) << " at frame " << message.position << ", where "
-                    << (event != nullptr ? event->what + (" " + hex (event->bytes)) : std::string ("nothing")) << " was sent";
-            }
-            ASSERT_NO_FATAL_FAILURE (expectSameMessages (passedOn, round.taken, round.sentIn));
-            ++clean;
-        }
-        else if (round.portInStep)
-        {
-            ASSERT_NO_FATAL_FAILURE (expectSameMessages (passedOn, round.taken, round.sentIn));
-        }
-
-        const auto after = playOnce (playedIn (period));
-        if (after.portInStep)
-        {
-            SCOPED_TRACE ("the round after the odd events");
-            ASSERT_NO_FATAL_FAILURE (expectSameMessages (playedIn (period), after.taken, after.sentIn));
-        }
+        played.emplace_back (events[i].bytes, (std::uint32_t) (i * period / events.size()));
+        if (events[i].passedOn)
+            passedOn.push_back (played.back());
     }
-    EXPECT_EQ (rounds, clean) << "JACK ran the port or the audio device out of step in too many rounds";
+
+    // Each event is known in the block by the frame it was sent at. A round that plays the
+    // usual messages follows each.
+    RoundsInStep inStep (rounds);
+    Outcome outOfStep;
+    while (inStep.more() && ! HasFailure())
+    {
+        const auto round = playRound ({ played });
+        std::vector<Expected> expected;
+        for (const auto& message : passedOn)
+            expected.push_back ({ message, round.sentIn.front(), round.sentIn.front() + period, (int) message.offset });
+        for (const auto& message : round.taken)
+        {
+            const auto sent = std::find_if (played.begin(), played.end(), [&] (auto& m) { return (int) m.offset == message.position; });
+            const auto* event = sent != played.end() ? &events[(size_t) (sent - played.begin())] : nullptr;
+            if (event != nullptr && ! event->passedOn)
+                ADD_FAILURE() << "the block holds " << hex (message.bytes) << " at frame " << message.position << ", where " << event->what << " "
+                              << hex (event->bytes) << " was sent, which is no whole message";
+        }
+        const auto outcome = judge (expected, round.taken);
+        expectOutcome (outcome, round.jackInStep);
+        gather (outOfStep, round.jackInStep ? Outcome {} : outcome);
+
+        const std::vector<std::vector<TimedMidiMessage>> usual { playedIn (period) };
+        const auto after = playRound (usual);
+        SCOPED_TRACE ("the round after the odd events");
+        expectOutcome (judge (inTheNextBlocks (usual, after.sentIn), after.taken), after.jackInStep);
+        inStep.count (round.jackInStep);
+    }
+    inStep.expectEnough (outOfStep);
     EXPECT_EQ (0u, keyboard->getRefused()) << "JACK refused some of the events: they never reached the port";
 }
 
 TEST_F (JackMidiInputTest, MessagesAnAudioDeviceMissedComeAtTheStartOfItsNextBlockAndWhenClosedAtTheStartOfAnyBlock)
 {
     ASSERT_NO_FATAL_FAILURE (start (256));
-    const auto played = playedIn (period);
+    const std::vector<std::vector<TimedMidiMessage>> played { playedIn (period) };
 
-    // The audio device misses the cycle after the one that carried them, and a few more. A
-    // round in which JACK ran the port out of step, when what was sent may be lost, is played
-    // again.
-    int clean = 0;
-    for (int attempt = 0; clean < rounds && attempt < attempts; ++attempt)
+    // The audio device misses the cycle after the one that carried them, and a few more:
+    // they come, all at its start, in the first block it takes.
+    RoundsInStep inStep (rounds);
+    Outcome outOfStep;
+    while (inStep.more() && ! HasFailure())
     {
-        ASSERT_NO_FATAL_FAILURE (waitForQuiet());
-        audioDevice->missCycles (true);
-        ASSERT_NO_FATAL_FAILURE (waitForCycles (1));     // a cycle under way when told has ended
-        const auto before = audioDevice->taken().size();
-        const auto sentIn = sendInOneCycle (played);
-        ASSERT_NO_FATAL_FAILURE (waitForCycles (4));
-        const auto resumed = audioDevice->getCyclesTaken();
-        audioDevice->missCycles (false);
-        if (! portRanInStep (sentIn))
-            continue;
-
-        const auto all = audioDevice->taken();
-        const std::vector<TakenMessage> messages (all.begin() + (std::ptrdiff_t) before, all.end());
-        ASSERT_NO_FATAL_FAILURE (expectSameMessages (played, messages, sentIn));
-        for (const auto& message : messages)
-        {
-            EXPECT_EQ (0, message.position);
-            EXPECT_EQ (audioDevice->cycleTaken (resumed), message.cycle) << "not in the first block taken";
-        }
-        ++clean;
+        std::uint32_t resumed = 0;
+        const auto round = playRound (
+            played,
+            [&] {
+                audioDevice->missCycles (true);
+                waitForCycles (1);     // a cycle under way when told has ended
+            },
+            [&] {
+                waitForCycles (4);
+                resumed = audioDevice->getCyclesTaken();
+                audioDevice->missCycles (false);
+            });
+        auto expected = atTheStartOfTheBlockFrom (resumed, played, round.sentIn);
+        const auto outcome = judge (expected, round.taken);
+        expectOutcome (outcome, round.jackInStep);
+        gather (outOfStep, round.jackInStep ? Outcome {} : outcome);
+        inStep.count (round.jackInStep);
     }
-    EXPECT_EQ (rounds, clean) << "JACK ran the port out of step in too many rounds";
+    inStep.expectEnough (outOfStep);
 
     // What the port received before it closed is handed on all the same, at a block's start
-    // (no cycle places it); played again when JACK ran the port out of step.
-    std::uint32_t sentIn = 0;
-    for (int attempt = 0; attempt < attempts; ++attempt)
+    // (no cycle places it). Played until JACK ran the port in step.
+    RoundsInStep closing (1);
+    std::vector<std::uint32_t> sentIn;
+    while (closing.more() && ! HasFailure())
     {
         audioDevice->missCycles (false);
-        ASSERT_NO_FATAL_FAILURE (waitForQuiet());
+        waitForQuiet();
         audioDevice->missCycles (true);
-        ASSERT_NO_FATAL_FAILURE (waitForCycles (1));
-        sentIn = sendInOneCycle (played);
-        std::optional<bool> inStep;
-        ASSERT_TRUE (vornix::test::waitUntil ([&] { return (inStep = input->ranInStep (sentIn)).has_value(); }, [] {}));
-        if (*inStep)
-            break;
+        waitForCycles (1);
+        const auto xrunsBefore = watch->settle();
+        sentIn = send (played);
+        waitForCycles (2);
+        const auto xrunsAfter = watch->told();
+        ASSERT_TRUE (xrunsBefore && xrunsAfter) << "JACK stopped telling how it ran its clients";
+        closing.count (*xrunsAfter == *xrunsBefore);
     }
+    closing.expectEnough ({});
     input->close();
 
     juce::MidiBuffer block;
@@ -488,25 +634,101 @@ TEST_F (JackMidiInputTest, MessagesAnAudioDeviceMissedComeAtTheStartOfItsNextBlo
     std::vector<TakenMessage> closed;
     for (const auto metadata : block)
         closed.push_back ({ 0, metadata.samplePosition, std::vector<std::uint8_t> (metadata.data, metadata.data + metadata.numBytes) });
-    ASSERT_NO_FATAL_FAILURE (expectSameMessages (played, closed, sentIn));
-    for (const auto& message : closed)
-        EXPECT_EQ (0, message.position);
+    auto expected = inTheNextBlocks (played, sentIn);
+    for (auto& e : expected)
+        e.cycle = e.position = 0;
+    expectOutcome (judge (expected, closed), true);
 }
 
-TEST_F (JackMidiInputTest, CountsTheCycleOfASenderHeldUpPastItsEndAsLate)
+TEST_F (JackMidiInputTest, MessagesForWhichTheQueueHasNoRoomAreDroppedCountedAndToldInTheLog)
+{
+    // Eleven cycles of a hundred note-ons while the audio device misses its blocks: 1,100
+    // messages for a queue that holds 1,023. The first 1,023 come, at the start of the first
+    // block after; the rest are counted.
+    ASSERT_NO_FATAL_FAILURE (start (256));
+    std::vector<std::vector<TimedMidiMessage>> played (11);
+    std::uint32_t sent = 0;
+    for (auto& messages : played)
+        for (std::uint32_t i = 0; i < 100; ++i, ++sent)
+            messages.push_back ({ 0x90, (std::uint8_t) (sent % 128), (std::uint8_t) (1 + sent / 128), i * 2 });
+    constexpr std::uint32_t room = JackMidiInput::queueRoom;
+
+    RoundsInStep inStep (1);
+    Outcome outOfStep;
+    while (inStep.more() && ! HasFailure())
+    {
+        std::uint32_t resumed = 0, dropped = 0;
+        const auto droppedBefore = input->getDropped();
+        const auto round = playRound (
+            played,
+            [&] {
+                audioDevice->missCycles (true);
+                waitForCycles (1);
+            },
+            [&] {
+                // In step, the port has run the last cycle that sent once the next two began.
+                waitForCycles (2);
+                dropped = input->getDropped() - droppedBefore;
+                resumed = audioDevice->getCyclesTaken();
+                audioDevice->missCycles (false);
+            });
+        auto expected = atTheStartOfTheBlockFrom (resumed, played, round.sentIn);
+        // Those beyond the queue's room are dropped, the rest come. Where JACK ran the round out
+        // of step, some may have been lost before them, and as many of the others came instead.
+        if (round.jackInStep)
+            expected.resize (std::min<size_t> (expected.size(), room));
+        const auto outcome = judge (expected, round.taken);
+        expectOutcome (outcome, round.jackInStep);
+        if (round.jackInStep)
+            EXPECT_EQ (sent - room, dropped) << "messages counted as dropped of the " << sent << " sent to a queue of " << room;
+        else
+            EXPECT_LE (dropped + round.taken.size(), sent) << "messages dropped and taken of the " << sent << " sent";
+        gather (outOfStep, round.jackInStep ? Outcome {} : outcome);
+        inStep.count (round.jackInStep);
+    }
+    inStep.expectEnough (outOfStep);
+
+    vornix::test::CapturingLogger log;
+    input->close();
+    const auto dropped = juce::String (input->getDropped()) + " messages for which its queue had no room";
+    EXPECT_TRUE (log.messages.joinIntoString ("\n").contains (dropped)) << "the log does not say \"" << dropped << "\":\n" << log.messages.joinIntoString ("\n");
+}
+
+TEST_F (JackMidiInputTest, CountsTheCyclesOfASenderHeldUpPastTheirEndsAsLateAndTellsTheLogACountAndTheFirstFew)
 {
     // The port runs after the sender in each cycle, so JACK runs it only once the held-up
     // sender's cycle is over and the next has begun: what was sent may be lost (the sender's
-    // next cycle clears it) or taken a period late, and the port says so of that cycle.
+    // next cycle clears it) or taken a period late, and the port says so of that cycle, as
+    // JACK itself does. Held up more times than the log lists.
     ASSERT_NO_FATAL_FAILURE (start (256));
-    const auto late = input->getLateCycles();
     keyboard->holdSendingCycles (true);
-    const auto sentIn = sendInOneCycle (playedIn (period));
-    std::optional<bool> inStep;
-    ASSERT_TRUE (vornix::test::waitUntil ([&] { return (inStep = input->ranInStep (sentIn)).has_value(); }, [] {}));
-    EXPECT_FALSE (*inStep) << "the cycle JACK ran the port late in is told as in step";
-    EXPECT_GT (input->getLateCycles(), late) << "a cycle JACK ran the port late in is not counted";
-    const auto stretches = input->getCyclesOutOfStep();
-    EXPECT_TRUE (std::any_of (stretches.begin(), stretches.end(), [&] (auto& s) { return s.contains (sentIn); }))
-        << "no stretch out of step holds the held-up cycle";
+    constexpr int heldUp = JackMidiInput::stretchesListed + 4;
+    for (int n = 0; n < heldUp; ++n)
+    {
+        SCOPED_TRACE ("held up " + std::to_string (n + 1) + " times");
+        const auto xrunsBefore = watch->settle();
+        const auto sentIn = send ({ playedIn (period) });
+        ASSERT_FALSE (sentIn.empty());
+        EXPECT_EQ (false, portToldInStep (sentIn.front())) << "the cycle JACK ran the port late in is told as in step";
+        const auto xrunsAfter = watch->told();
+        ASSERT_TRUE (xrunsBefore && xrunsAfter) << "JACK stopped telling how it ran its clients";
+        EXPECT_GT (*xrunsAfter, *xrunsBefore) << "JACK itself told of no client late";
+    }
+    keyboard->holdSendingCycles (false);
+
+    const auto& record = input->getCycleRecord();
+    EXPECT_GE (record.getStretchCount(), (std::uint32_t) heldUp);
+
+    // One line: the count, the first few stretches by JACK's frame times, and how many more.
+    waitForCycles (2);
+    vornix::test::CapturingLogger log;
+    input->close();
+    const auto count = record.getStretchCount();
+    const auto line = log.messages.joinIntoString ("\n").fromFirstOccurrenceOf ("out of step", true, false).upToFirstOccurrenceOf ("\n", false, false);
+    EXPECT_TRUE (line.startsWith ("out of step " + juce::String (count) + " times: ")) << line;
+    EXPECT_TRUE (line.endsWith (", and " + juce::String (count - JackMidiInput::stretchesListed) + " more")) << line;
+    EXPECT_EQ (JackMidiInput::stretchesListed + 1, juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (": ", false, false).fromFirstOccurrenceOf (": ", false, false), ",", "").size())
+        << line;
+    // Eight stretches of two ten-digit frame times and the words around them.
+    EXPECT_LT (line.length(), 400) << line;
 }

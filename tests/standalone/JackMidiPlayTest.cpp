@@ -1,12 +1,12 @@
 // The built program on JACK as a user runs it, played from a sequencer plugged into its own
 // MIDI port and recorded from its outputs by JACK clients of the test: notes sound at their
 // own frames in their cycles, one period after they were sent, and every short note of a
-// long run sounds while the machine is loaded. A note counts wherever JACK ran the program's
-// port in step in the cycle that carried it (as the program tells in its log as it quits)
-// and the recorder in step around it: there it must sound, and sound in time.
+// long run sounds while the machine is loaded. A note counts wherever JACK itself ran it in
+// step (it told of no client late from before the note was sent until it was recorded,
+// whichever client: the program's two, the sequencer, the recorder) and the recorder heard
+// every cycle around it: there it must sound, and sound in time.
 
 #include "HostedVornix.h"
-#include "JackMidiInput.h"
 #include "JackServer.h"
 
 #include "ParameterIndex.h"
@@ -102,6 +102,7 @@ protected:
     {
         keyboard.reset();
         recorder.reset();
+        watch.reset();
         quit();
     }
 
@@ -115,32 +116,14 @@ protected:
         EXPECT_TRUE (program->waitForExit (startTimeout).has_value()) << "the program does not quit";
     }
 
-    /** The cycles JACK ran the program's MIDI port out of step in, as the program told in its
-        log as it closed the port; null when it did not tell of them all. Once it has quit. */
-    std::optional<std::vector<JackMidiInput::CyclesOutOfStep>> portOutOfStep() const
+    /** The number of xruns JACK told, once it told every one it found so far and began a
+        cycle with every client finished (see XrunWatch::settle); nothing when it stopped
+        telling. A note played between two of them ran in step when both are the same. */
+    std::optional<std::uint32_t> settle()
     {
-        std::vector<JackMidiInput::CyclesOutOfStep> stretches;
-        for (const auto& line : juce::StringArray::fromLines (juce::String (log())))
-        {
-            if (! line.contains (JackMidiInput::outOfStepListHeading))
-                continue;
-            for (const auto& item : juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (JackMidiInput::outOfStepListHeading, false, false), ",", ""))
-            {
-                const auto stretch = item.trim();
-                if (! stretch.containsOnly ("0123456789-"))
-                    return std::nullopt;
-                const auto first = (std::uint32_t) stretch.upToFirstOccurrenceOf ("-", false, false).getLargeIntValue();
-                stretches.push_back ({ first, stretch.contains ("-") ? (std::uint32_t) stretch.fromFirstOccurrenceOf ("-", false, false).getLargeIntValue() : first });
-            }
-        }
-        return stretches;
-    }
-
-    /** Whether JACK ran the program's port in step in the cycle that starts at the frame time
-        given, by what the program told (see portOutOfStep). */
-    static bool portRanInStep (const std::vector<JackMidiInput::CyclesOutOfStep>& outOfStep, std::uint32_t cycle)
-    {
-        return std::none_of (outOfStep.begin(), outOfStep.end(), [&] (auto& stretch) { return stretch.contains (cycle); });
+        const auto told = watch->settle();
+        EXPECT_TRUE (told.has_value()) << "JACK stopped telling how it ran its clients";
+        return told;
     }
 
     /** Starts everything at the period given, recording for up to the seconds given. */
@@ -148,6 +131,8 @@ protected:
     {
         server = std::make_unique<JackServer> (rate, period, root.getChildFile ("jackd.log"));
         ASSERT_TRUE (server->isReady()) << root.getChildFile ("jackd.log").loadFileAsString();
+        watch = std::make_unique<XrunWatch> (*server);
+        ASSERT_TRUE (watch->isOpen()) << watch->getProblem();
 
         {
             SettingsFile settings (getSettingsFile ("Vornix2"));
@@ -217,6 +202,7 @@ protected:
 
     VirtualDisplay display;
     std::unique_ptr<JackServer> server;
+    std::unique_ptr<XrunWatch> watch;
     std::unique_ptr<ChildProcess> program;
     std::unique_ptr<JackRecorder> recorder;
     std::unique_ptr<JackMidiKeyboard> keyboard;
@@ -263,8 +249,9 @@ TEST_F (JackMidiPlay, NotesFromASequencerSoundAtTheirOwnFramesOnePeriodAfterThey
     // cycle, the first cut by all sound off before the second (a note lasts longer than a
     // cycle). Each note is released as it is struck: the instrument plays it all the same. All
     // sound off a few cycles before each leaves silence to start from. Until fifty such cycles
-    // were heard in step by the recorder: where it missed a cycle or ran late, what it holds
-    // is not what the program played then.
+    // ran in step by JACK's word and were heard in step by the recorder (where it missed a
+    // cycle or ran late, what it holds is not what the program played then), or the recorder
+    // has no more room.
     const std::vector<std::vector<std::uint32_t>> offsets = { { 0 },     { 1 },         { 100 },        { 255 },     { 1023 },
                                                               { 0, 160 }, { 1, 255 }, { 100, 1023 }, { 95, 255 }, { 0, 500, 1023 } };
     struct Cycle
@@ -272,42 +259,41 @@ TEST_F (JackMidiPlay, NotesFromASequencerSoundAtTheirOwnFramesOnePeriodAfterThey
         std::uint32_t sentIn;               // JACK's frame time at its start
         std::int64_t start;                 // in the recording
         std::vector<std::uint32_t> offsets;
+        bool jackInStep;
     };
     std::vector<Cycle> played;
-    const auto heard = [&] (const Cycle& cycle) {
-        return cycle.start >= 4 * period && recorder->heardThroughout ((size_t) (cycle.start - 4 * period), (size_t) (cycle.start + 8 * period));
+    const auto counts = [&] (const Cycle& cycle) {
+        return cycle.jackInStep && cycle.start >= 4 * period
+            && recorder->heardThroughout ((size_t) (cycle.start - 4 * period), (size_t) (cycle.start + 8 * period));
     };
-    constexpr size_t wanted = 50, most = 300;
-    while ((size_t) std::count_if (played.begin(), played.end(), heard) < wanted && played.size() < most)
+    constexpr size_t wanted = 50;
+    const auto room = (size_t) (seconds * rate) - 16 * period;
+    while ((size_t) std::count_if (played.begin(), played.end(), counts) < wanted && recorder->getRecordedFrames() < room && ! HasFailure())
     {
-        for (int n = 0; n < 10; ++n)
+        const auto before = settle();
+        sendInOneCycle ({ allSoundOff (0) });
+        waitCycles (3);
+        const auto& notes = offsets[played.size() % offsets.size()];
+        std::vector<TimedMidiMessage> messages;
+        for (const auto offset : notes)
         {
-            sendInOneCycle ({ allSoundOff (0) });
-            waitCycles (3);
-            const auto& notes = offsets[played.size() % offsets.size()];
-            std::vector<TimedMidiMessage> messages;
-            for (const auto offset : notes)
-            {
-                if (! messages.empty())
-                    messages.push_back (allSoundOff (offset - 65));
-                messages.push_back ({ 0x90, (std::uint8_t) a4, 100, offset });
-                messages.push_back ({ 0x80, (std::uint8_t) a4, 0, offset });
-            }
-            const auto sentIn = sendInOneCycle (messages);
-            played.push_back ({ sentIn, recorder->positionOf (sentIn), notes });
-            waitCycles (3);
+            if (! messages.empty())
+                messages.push_back (allSoundOff (offset - 65));
+            messages.push_back ({ 0x90, (std::uint8_t) a4, 100, offset });
+            messages.push_back ({ 0x80, (std::uint8_t) a4, 0, offset });
         }
-        waitForRecording (played.back().start + 8 * period, seconds);
+        const auto sentIn = sendInOneCycle (messages);
+        Cycle cycle { sentIn, recorder->positionOf (sentIn), notes, false };
+        waitForRecording (cycle.start + 8 * period, seconds);
+        const auto after = watch->told();
+        cycle.jackInStep = before && after && *before == *after;
+        played.push_back (cycle);
     }
     ASSERT_NO_FATAL_FAILURE (quit());
-    const auto outOfStep = portOutOfStep();
-    ASSERT_TRUE (outOfStep.has_value()) << "the program did not tell every cycle JACK ran its port out of step in\n" << log();
     std::vector<Cycle> cycles;
-    for (const auto& cycle : played)
-        if (heard (cycle) && portRanInStep (*outOfStep, cycle.sentIn))
-            cycles.push_back (cycle);
-    ASSERT_GE (cycles.size(), wanted - 5) << "JACK ran the program's port or the recorder out of step around too many of "
-                                          << played.size() << " cycles";
+    std::copy_if (played.begin(), played.end(), std::back_inserter (cycles), counts);
+    ASSERT_EQ (wanted, cycles.size()) << "JACK ran the clients, or the recorder heard, only " << cycles.size() << " of the " << played.size()
+                                      << " cycles played in step in the " << seconds << " s the recorder holds";
 
     const auto left = recorder->recorded (0), right = recorder->recorded (1);
     const float peak = peakOf (left, right);
@@ -333,8 +319,10 @@ TEST_F (JackMidiPlay, NotesFromASequencerSoundAtTheirOwnFramesOnePeriodAfterThey
             sent << " " << offset;
         if (found.size() != cycle.offsets.size())
         {
-            ADD_FAILURE() << "the cycle at frame " << cycle.sentIn << " (" << cycle.start << " in the recording), which JACK ran the program's port and the "
-                          << "recorder in step, carried notes at its frames" << sent.str() << " and sounded " << found.size() << " of them";
+            const auto later = std::count_if (onsets.begin(), onsets.end(), [&] (auto onset) { return onset >= cycle.start + 3 * period && onset < cycle.start + 8 * period; });
+            ADD_FAILURE() << "the cycle at frame " << cycle.sentIn << " (" << cycle.start << " in the recording), which JACK ran in step, carried notes at its frames"
+                          << sent.str() << " and sounded " << found.size() << " of them in time, "
+                          << (later > 0 ? std::to_string (later) + " late (more than two periods after their own)" : std::string ("the rest never"));
             continue;
         }
         for (size_t i = 0; i < found.size(); ++i)
@@ -344,8 +332,7 @@ TEST_F (JackMidiPlay, NotesFromASequencerSoundAtTheirOwnFramesOnePeriodAfterThey
             notes.push_back ({ found[i], delay });
         }
     }
-    std::cout << cycles.size() << " of " << played.size() << " cycles ran in step; the program's port out of step "
-              << outOfStep->size() << " times" << std::endl;
+    std::cout << cycles.size() << " of " << played.size() << " cycles ran in step by JACK's word" << std::endl;
     std::cout << "offset in the cycle:frames from one period after it to the onset," << delays.str() << std::endl;
     ASSERT_FALSE (notes.empty());
 
@@ -372,63 +359,68 @@ TEST_F (JackMidiPlay, EveryRepeatedShortNoteSoundsWhileTheMachineIsLoaded)
     ASSERT_NO_FATAL_FAILURE (start (period, { keyboardPatch, envelopePatch }, seconds));
 
     // A4 again and again, 2 cycles on (43 ms) and 3 off, timed by JACK's cycles, while other
-    // threads keep every core busy; until the recorder heard sixty notes in step. All sound
-    // off after each release leaves silence for the next note even when JACK lost the release.
+    // threads keep every core busy; until sixty notes ran in step by JACK's word and were heard
+    // in step by the recorder, or the recorder has no more room. All sound off after each
+    // release leaves silence for the next note even when JACK lost the release.
     struct Note
     {
         std::uint32_t struck, released;     // JACK's frame times of the cycles that carried them
         std::int64_t on, off;               // in the recording
+        bool jackInStep;
+        bool fromSilence;                   // JACK ran the note before in step too, its all sound off included
     };
     std::vector<Note> played;
     const auto heardAround = [&] (std::int64_t sent) {
         return sent >= 2 * period && recorder->heardThroughout ((size_t) (sent - 2 * period), (size_t) (sent + 10 * period));
     };
-    const auto heard = [&] (const Note& note) { return heardAround (note.on) && heardAround (note.off); };
-    constexpr size_t wanted = 60, most = 400;
+    const auto counts = [&] (const Note& note) { return note.jackInStep && note.fromSilence && heardAround (note.on) && heardAround (note.off); };
+    constexpr size_t wanted = 60;
+    const auto room = (size_t) (seconds * rate) - 24 * period;
     {
         const CpuBurners burners (std::max (1u, std::thread::hardware_concurrency()));
-        while ((size_t) std::count_if (played.begin(), played.end(), heard) < wanted && played.size() < most)
+        while ((size_t) std::count_if (played.begin(), played.end(), counts) < wanted && recorder->getRecordedFrames() < room && ! HasFailure())
         {
-            for (int n = 0; n < 20; ++n)
-            {
-                const auto struck = sendInOneCycle ({ { 0x90, (std::uint8_t) a4, 100, 0 } });
-                waitCycles (2);
-                const auto released = sendInOneCycle ({ { 0x80, (std::uint8_t) a4, 0, 0 } });
-                played.push_back ({ struck, released, recorder->positionOf (struck), recorder->positionOf (released) });
-                waitCycles (1);
-                sendInOneCycle ({ allSoundOff (0) });
-                waitCycles (2);
-            }
-            waitForRecording (played.back().off + 12 * period, seconds);
+            const auto before = settle();
+            const auto struck = sendInOneCycle ({ { 0x90, (std::uint8_t) a4, 100, 0 } });
+            waitCycles (2);
+            const auto released = sendInOneCycle ({ { 0x80, (std::uint8_t) a4, 0, 0 } });
+            waitCycles (1);
+            sendInOneCycle ({ allSoundOff (0) });
+            Note note { struck, released, recorder->positionOf (struck), recorder->positionOf (released), false, played.empty() || played.back().jackInStep };
+            waitForRecording (note.off + 12 * period, seconds);
+            const auto after = watch->told();
+            note.jackInStep = before && after && *before == *after;
+            played.push_back (note);
         }
     }
     ASSERT_NO_FATAL_FAILURE (quit());
-    const auto outOfStep = portOutOfStep();
-    ASSERT_TRUE (outOfStep.has_value()) << "the program did not tell every cycle JACK ran its port out of step in\n" << log();
     std::vector<Note> notes;
-    for (const auto& note : played)
-        if (heard (note) && portRanInStep (*outOfStep, note.struck) && portRanInStep (*outOfStep, note.released))
-            notes.push_back (note);
-    ASSERT_GE (notes.size(), wanted - 10) << "JACK ran the program's port or the recorder out of step around too many of "
-                                          << played.size() << " notes";
+    std::copy_if (played.begin(), played.end(), std::back_inserter (notes), counts);
+    ASSERT_EQ (wanted, notes.size()) << "JACK ran the clients, or the recorder heard, only " << notes.size() << " of the " << played.size()
+                                     << " notes played in step in the " << seconds << " s the recorder holds";
 
     // One onset each, between the note's strike and one period after its release, at half
-    // the level of a note: the loudest, as any note that sounds alone in its place (however
-    // many others were lost).
+    // the level of a note: the middle of the notes' peaks, as most notes sound alone in their
+    // place (a note JACK ran late may sound over another).
     const auto left = recorder->recorded (0), right = recorder->recorded (1);
-    float level = 0.0f;
+    const auto peakAt = [&] (const Note& note) {
+        return peakOf ({ left.begin() + note.on, left.begin() + note.off + period }, { right.begin() + note.on, right.begin() + note.off + period });
+    };
+    std::vector<float> peaks;
     for (const auto& note : notes)
-        level = std::max (level, peakOf ({ left.begin() + note.on, left.begin() + note.off + period },
-                                         { right.begin() + note.on, right.begin() + note.off + period }));
+        peaks.push_back (peakAt (note));
+    std::nth_element (peaks.begin(), peaks.begin() + (std::ptrdiff_t) peaks.size() / 2, peaks.end());
+    const float level = peaks[peaks.size() / 2];
     ASSERT_GT (level, 0.01f) << "nothing reached JACK\n" << log();
     const auto onsets = onsetsOf (left, right, 0.5f * level, 240);
 
-    std::cout << notes.size() << " of " << played.size() << " notes ran in step; the program's port out of step "
-              << outOfStep->size() << " times" << std::endl;
+    std::cout << notes.size() << " of " << played.size() << " notes ran in step by JACK's word" << std::endl;
     for (const auto& note : notes)
     {
         const auto started = std::count_if (onsets.begin(), onsets.end(), [&] (auto onset) { return onset >= note.on && onset < note.off + period; });
+        const auto later = std::count_if (onsets.begin(), onsets.end(), [&] (auto onset) { return onset >= note.off + period && onset < note.off + 10 * period; });
         EXPECT_EQ (1, started) << "the note struck in the cycle at frame " << note.struck << " (" << note.on << " in the recording) and released in the one at "
-                               << note.released << ", which JACK ran the program's port and the recorder in step, started " << started << " times";
+                               << note.released << ", which JACK ran in step, started " << started << " times in time"
+                               << (started == 0 && later > 0 ? ", and late, after its release" : "") << " (its peak " << peakAt (note) << ", a note's " << level << ")";
     }
 }

@@ -293,6 +293,7 @@ int JackRecorder::process (unsigned int frames, void* arg)
 }
 
 JackMidiKeyboard::JackMidiKeyboard (const JackServer& server, const std::string& clientName)
+    : events (capacity), carriedIn (capacity)
 {
     client = startClient (server, clientName, [&] (jack_client_t* opened) {
         sampleRate = jack_get_sample_rate (opened);
@@ -324,21 +325,52 @@ bool JackMidiKeyboard::send (std::uint8_t status, std::uint8_t data1, std::uint8
 
 bool JackMidiKeyboard::sendTogether (const std::vector<TimedMidiMessage>& batch)
 {
-    const std::uint32_t w = written.load (std::memory_order_relaxed);
-    if (w - sent.load (std::memory_order_acquire) + batch.size() > capacity)
-        return false;
-    if (std::any_of (batch.begin(), batch.end(), [] (const TimedMidiMessage& m) { return m.bytes.size() > maxEventBytes; }))
-        return false;
-    for (std::uint32_t i = 0; i < batch.size(); ++i)
+    return sendInCycles ({ batch }).has_value();
+}
+
+std::optional<std::uint32_t> JackMidiKeyboard::sendInCycles (const std::vector<std::vector<TimedMidiMessage>>& lists,
+                                                              std::optional<std::uint32_t> notBefore)
+{
+    size_t count = 0;
+    for (const auto& list : lists)
     {
-        auto& event = events[(w + i) % capacity];
-        event.offset = batch[i].offset;
-        event.size = (std::uint32_t) batch[i].bytes.size();
-        std::copy (batch[i].bytes.begin(), batch[i].bytes.end(), event.bytes);
+        if (std::any_of (list.begin(), list.end(), [] (const TimedMidiMessage& m) { return m.bytes.size() > maxEventBytes; }))
+            return std::nullopt;
+        count += list.size();
     }
-    // Published at once: the cycle that takes one takes all.
-    written.store (w + (std::uint32_t) batch.size(), std::memory_order_release);
-    return true;
+    const std::uint32_t first = written.load (std::memory_order_relaxed);
+    if (first - sent.load (std::memory_order_acquire) + count > capacity)
+        return std::nullopt;
+
+    std::uint32_t next = first;
+    for (const auto& list : lists)
+    {
+        for (size_t i = 0; i < list.size(); ++i, ++next)
+        {
+            auto& event = events[next % capacity];
+            event.offset = list[i].offset;
+            event.size = (std::uint32_t) list[i].bytes.size();
+            event.startsCycle = i == 0;
+            event.notBefore = next == first ? notBefore : std::nullopt;
+            std::copy (list[i].bytes.begin(), list[i].bytes.end(), event.bytes);
+        }
+    }
+    // Published at once: the cycle that takes the first of a list takes all of it.
+    written.store (next, std::memory_order_release);
+    return first;
+}
+
+std::optional<std::uint32_t> JackMidiKeyboard::cycleThatSent (std::uint32_t n) const
+{
+    const auto out = sent.load (std::memory_order_acquire);
+    if ((std::int32_t) (n - out) >= 0 || out - n > capacity)
+        return std::nullopt;
+    return carriedIn[n % capacity];
+}
+
+std::uint32_t JackMidiKeyboard::cycleNow() const
+{
+    return jack_last_frame_time (client);
 }
 
 int JackMidiKeyboard::process (unsigned int frames, void* arg)
@@ -350,21 +382,131 @@ int JackMidiKeyboard::process (unsigned int frames, void* arg)
     jack_midi_clear_buffer (buffer);
 
     const std::uint32_t end = keyboard.written.load (std::memory_order_acquire);
-    std::uint32_t next = keyboard.sent.load (std::memory_order_relaxed);
+    const std::uint32_t from = keyboard.sent.load (std::memory_order_relaxed);
+    std::uint32_t next = from;
     for (; next != end; ++next)
     {
         const auto& event = keyboard.events[next % capacity];
+        if ((event.startsCycle && next != from) || (event.notBefore && (std::int32_t) (cycle - *event.notBefore) < 0))
+            break;
         if (jack_midi_event_write (buffer, std::min ((jack_nframes_t) event.offset, (jack_nframes_t) frames - 1), event.bytes, event.size) != 0)
             keyboard.refused.fetch_add (1, std::memory_order_release);
+        keyboard.carriedIn[next % capacity] = cycle;
     }
-    const bool sending = next != keyboard.sent.load (std::memory_order_relaxed);
+    const bool sending = next != from;
     if (sending)
         keyboard.lastSendingCycle.store (cycle, std::memory_order_relaxed);
     keyboard.sent.store (next, std::memory_order_release);
+    keyboard.lastCycle.store (cycle, std::memory_order_relaxed);
     keyboard.cycles.fetch_add (1, std::memory_order_release);
     if (sending && keyboard.holding.load (std::memory_order_acquire))
         std::this_thread::sleep_for (std::chrono::duration<double> (3.0 * frames / keyboard.sampleRate));
     return 0;
+}
+
+XrunWatch::XrunWatch (const JackServer& server)
+{
+    client = startClient (server, "xruns", [&] (jack_client_t* opened) {
+        out = jack_port_register (opened, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        in = jack_port_register (opened, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        mark = jack_port_register (opened, "mark", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        client = opened;
+        return out != nullptr && in != nullptr && mark != nullptr && jack_set_process_callback (opened, process, this) == 0
+            && jack_set_xrun_callback (opened, xrun, this) == 0 && jack_set_graph_order_callback (opened, graphOrder, this) == 0
+            && jack_set_port_rename_callback (opened, renamed, this) == 0;
+    }, problem);
+}
+
+XrunWatch::~XrunWatch()
+{
+    closeClient (client);
+}
+
+std::optional<std::uint32_t> XrunWatch::told()
+{
+    // JACK looks for clients late in a cycle as the next begins, before it runs any client in
+    // it: once the watch ran twice, every cycle that began before the call was looked at.
+    const auto ran = runs.load (std::memory_order_acquire);
+    if (client == nullptr || ! vornix::test::waitUntil ([&] { return runs.load (std::memory_order_acquire) >= ran + 2; }, [] {}))
+        return std::nullopt;
+
+    // JACK's request thread takes one request from each client in turn, those of JACK's cycle
+    // thread among them (an xrun to tell, a graph changed). What it tells a client, it tells
+    // in the order it took them. A mark asked for after the cycles looked at is told after
+    // all the cycle thread had handed over by then, unless the cycle thread had more waiting
+    // than the marks before it found. A mark told with nothing from the cycle thread since the
+    // mark two before was taken while none waited: whatever was handed over before it had
+    // been told already.
+    std::vector<std::uint32_t> toldAt, xrunsAt;
+    while (toldAt.size() < 3 || toldAt[toldAt.size() - 1] != toldAt[toldAt.size() - 3])
+    {
+        const auto asked = ++marksAsked;
+        if (jack_port_rename (client, mark, ("mark-" + std::to_string (asked)).c_str()) != 0
+            || ! vornix::test::waitUntil ([&] { return marksTold.load (std::memory_order_acquire) >= asked; }, [] {}))
+            return std::nullopt;
+        toldAt.push_back (toldAtMark.load (std::memory_order_acquire));
+        xrunsAt.push_back (xrunsAtMark.load (std::memory_order_acquire));
+    }
+    return xrunsAt.back();
+}
+
+std::optional<std::uint32_t> XrunWatch::settle()
+{
+    const auto count = told();
+    if (! count || ! changeGraph())
+        return std::nullopt;
+    return count;
+}
+
+std::optional<std::uint32_t> XrunWatch::changeGraph()
+{
+    const auto before = changes.load (std::memory_order_acquire);
+    const auto* source = jack_port_name (out);
+    const auto* destination = jack_port_name (in);
+    if (client == nullptr || (connected ? jack_disconnect (client, source, destination) : jack_connect (client, source, destination)) != 0)
+        return std::nullopt;
+    connected = ! connected;
+    if (! vornix::test::waitUntil ([&] { return changes.load (std::memory_order_acquire) > before; }, [] {}))
+        return std::nullopt;
+    return changedAt.load (std::memory_order_acquire);
+}
+
+int XrunWatch::process (unsigned int, void* arg)
+{
+    auto& watch = *static_cast<XrunWatch*> (arg);
+    // The connection as the graph of this cycle has it: it changed at the cycle's start.
+    const bool connectedNow = jack_port_connected (watch.in) > 0;
+    if (connectedNow != watch.lastSeenConnected)
+    {
+        watch.lastSeenConnected = connectedNow;
+        watch.changedAt.store (jack_last_frame_time (watch.client), std::memory_order_relaxed);
+        watch.changes.fetch_add (1, std::memory_order_release);
+    }
+    watch.runs.fetch_add (1, std::memory_order_release);
+    return 0;
+}
+
+int XrunWatch::xrun (void* arg)
+{
+    static_cast<XrunWatch*> (arg)->xruns.fetch_add (1, std::memory_order_release);
+    return 0;
+}
+
+int XrunWatch::graphOrder (void* arg)
+{
+    static_cast<XrunWatch*> (arg)->graphOrders.fetch_add (1, std::memory_order_release);
+    return 0;
+}
+
+void XrunWatch::renamed (std::uint32_t port, const char*, const char*, void* arg)
+{
+    auto& watch = *static_cast<XrunWatch*> (arg);
+    if (jack_port_by_id (watch.client, port) != watch.mark)
+        return;
+    const auto xruns = watch.xruns.load (std::memory_order_acquire);
+    watch.xrunsAtMark.store (xruns, std::memory_order_relaxed);
+    watch.toldAtMark.store (xruns + watch.graphOrders.load (std::memory_order_acquire), std::memory_order_relaxed);
+    watch.marksTold.fetch_add (1, std::memory_order_release);
 }
 
 } // namespace standalone::test

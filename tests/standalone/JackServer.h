@@ -191,8 +191,8 @@ struct TimedMidiMessage
     std::uint32_t offset = 0;
 };
 
-/** A JACK client with one MIDI output port, "out", as a keyboard plugged into JACK: what
-    send() is given goes out in the next cycle. */
+/** A JACK client with one MIDI output port, "out", as a keyboard or a sequencer plugged into
+    JACK: what it is given goes out in the next cycles. */
 class JackMidiKeyboard
 {
 public:
@@ -220,8 +220,22 @@ public:
         is longer than maxEventBytes. */
     bool sendTogether (const std::vector<TimedMidiMessage>& messages);
 
+    /** Queues events to go out in cycles one after another, a list to each (as sendTogether
+        sends one), the first in the next cycle that starts at or after the frame time given,
+        if any. The number of the first event (the keyboard numbers every event it is given
+        from 0), or nothing when the queue has no room or an event is longer than maxEventBytes. */
+    std::optional<std::uint32_t> sendInCycles (const std::vector<std::vector<TimedMidiMessage>>& cycles,
+                                               std::optional<std::uint32_t> notBefore = {});
+
+    /** JACK's frame time at the start of the cycle that carried the event numbered n, once
+        it went out (and while the keyboard remembers it: its last `capacity` events). */
+    std::optional<std::uint32_t> cycleThatSent (std::uint32_t n) const;
+
     /** The longest event the keyboard sends. */
     static constexpr std::uint32_t maxEventBytes = 256;
+
+    /** The most events waiting at once to go out. */
+    static constexpr std::uint32_t capacity = 2048;
 
     /** While true, each cycle that sends runs on for two periods past its end, as a sender
         held up by a busy machine does. */
@@ -229,6 +243,9 @@ public:
 
     /** How many cycles the keyboard has run. */
     std::uint32_t getCycles() const noexcept { return cycles.load (std::memory_order_acquire); }
+
+    /** JACK's frame time at the start of the last cycle the keyboard ran. */
+    std::uint32_t getLastCycle() const noexcept { return lastCycle.load (std::memory_order_acquire); }
 
     /** How many messages have gone out. */
     std::uint32_t getSent() const noexcept { return sent.load (std::memory_order_acquire); }
@@ -240,24 +257,94 @@ public:
     /** How many events JACK refused to take into the port's buffer. */
     std::uint32_t getRefused() const noexcept { return refused.load (std::memory_order_acquire); }
 
+    /** JACK's frame time at the start of the cycle now running, as any client's process
+        callback reads it (the server's, whichever client asks). */
+    std::uint32_t cycleNow() const;
+
 private:
-    static constexpr std::uint32_t capacity = 32;
     static int process (unsigned int frames, void* keyboard);
 
     struct Event
     {
         std::uint32_t offset = 0, size = 0;
+        bool startsCycle = false;                   ///< the first of its cycle's list
+        std::optional<std::uint32_t> notBefore;     ///< the frame time its cycle starts at or after
         std::uint8_t bytes[maxEventBytes] {};
     };
 
     jack_client_t* client = nullptr;
     std::string problem;
     jack_port_t* output = nullptr;
-    /** Written by send(), read by JACK's thread from when `written` shows them until `sent` does. */
-    std::array<Event, capacity> events {};
-    std::atomic<std::uint32_t> written { 0 }, sent { 0 }, cycles { 0 }, lastSendingCycle { 0 }, refused { 0 };
+    /** Written by sendInCycles(), read by JACK's thread from when `written` shows them until
+        `sent` does (room made before the client starts). */
+    std::vector<Event> events;
+    /** The cycle that carried each event, written by JACK's thread before `sent` shows it. */
+    std::vector<std::uint32_t> carriedIn;
+    std::atomic<std::uint32_t> written { 0 }, sent { 0 }, cycles { 0 }, lastCycle { 0 }, lastSendingCycle { 0 }, refused { 0 };
     std::atomic<bool> holding { false };
     double sampleRate = 0.0;
+};
+
+/**
+    What JACK itself tells of how it ran its clients' cycles, as a client of the test's own
+    hears it: an xrun each time a cycle began while some client (the test's, the program's)
+    had not finished its last one, or JACK's own backend ran late. A client late for a cycle
+    may have missed what was sent to it there, or taken it a period late; a cycle that began
+    with every client finished ran all of them in step.
+
+    JACK tells an xrun from its cycle thread, through its request thread, on a thread of each
+    client's own, as each gets to it: on a loaded machine, up to a second later. told() waits
+    until JACK has told every xrun of the cycles that began before it was called. JACK tells
+    only the first cycle of a stretch in which a client stays unfinished: settle() also waits
+    for a cycle that began with every client finished, so that a client late after it is
+    told anew. A round played between two settle()s ran in step by JACK's word when the second
+    counts as many xruns as the first.
+*/
+class XrunWatch
+{
+public:
+    /** Opens the watch on the server: a client with three ports of its own, which it renames,
+        connects and disconnects to hear when JACK has told all it had to tell. */
+    explicit XrunWatch (const JackServer& server);
+    ~XrunWatch();
+
+    bool isOpen() const noexcept { return client != nullptr; }
+
+    /** Why the client did not start (see startClient). */
+    const std::string& getProblem() const noexcept { return problem; }
+
+    /** How many xruns JACK has told of, once it has told every one it found in the cycles that
+        began before the call; nothing when JACK stopped answering. */
+    std::optional<std::uint32_t> told();
+
+    /** told(), then once JACK began a cycle with every client finished; nothing when JACK
+        stopped answering. */
+    std::optional<std::uint32_t> settle();
+
+    /** Asks JACK to change its graph, which it does at the start of the first cycle that
+        begins with every client finished: JACK's frame time at that start, once it came;
+        nothing when it never came. */
+    std::optional<std::uint32_t> changeGraph();
+
+private:
+    static int process (unsigned int frames, void* watch);
+    static int xrun (void* watch);
+    static int graphOrder (void* watch);
+    static void renamed (std::uint32_t port, const char* oldName, const char* newName, void* watch);
+
+    jack_client_t* client = nullptr;
+    std::string problem;
+    jack_port_t* out = nullptr;
+    jack_port_t* in = nullptr;
+    jack_port_t* mark = nullptr;
+    bool connected = false;
+    std::uint32_t marksAsked = 0;
+    // JACK's process thread.
+    std::atomic<std::uint32_t> runs { 0 }, changes { 0 }, changedAt { 0 };
+    bool lastSeenConnected = false;
+    // JACK's notification thread: what it had told when it told of each mark.
+    std::atomic<std::uint32_t> xruns { 0 }, graphOrders { 0 }, marksTold { 0 };
+    std::atomic<std::uint32_t> xrunsAtMark { 0 }, toldAtMark { 0 };
 };
 
 } // namespace standalone::test
