@@ -480,7 +480,14 @@ TEST (NoteAssignment, NotesFromSeveralThreadsWhileRenderingLeaveNothingHanging)
         renderBlocks (*e, 1);
     for (auto& t : writers)
         t.join();
-    renderBlocks (*e, 3);
+
+    // The next block takes whatever the writers left. A note it takes keeps its gate open
+    // for the shortest note's blocks, after a block with the gate closed when it takes a
+    // voice that was still playing (a new attack).
+    renderBlocks (*e, 1);
+    ASSERT_EQ (e->ring.writeIndex.load(), e->ring.readIndex.load()) << "the block after the writers left notes in the ring";
+    ASSERT_EQ (0u, e->ring.overflow.load()) << "a refused note-off was never released";
+    renderBlocks (*e, 1 + e->ring.shortestNote);
 
     EXPECT_EQ (0, e->ring.heldCount);
     EXPECT_EQ (0, e->ring.soundingCount);
