@@ -161,7 +161,8 @@ protected:
 
         if (! settleAtSize (display, *window, size.getWidth(), size.getHeight(), [this] (auto& done) { return pumpUntil (done, 60000); }))
             return ::testing::AssertionFailure() << "the window is not placed at its size " << size.toString() << " but at "
-                                                 << window->getBounds().toString();
+                                                 << window->getBounds().toString() << " in JUCE, and "
+                                                 << describeShown (display, *window) << " on the screen";
 
         return ::testing::AssertionSuccess();
     }
