@@ -3,6 +3,8 @@
 // renumbering a bank's sub-bank folders, a new preset, and the audio thread's reads, for
 // stores of 2,000 and 20,000 presets in a temporary data folder.
 
+#include "ScratchHome.h"
+
 #include <PresetManager.h>
 #include <ProductPaths.h>
 #include <StoreFolders.h>
@@ -11,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <map>
 
 namespace {
@@ -20,25 +21,23 @@ using namespace vornix;
 
 constexpr int presetsPerSubBank = 50;
 
-/** A temporary data folder per store size, removed when the program ends. */
+/** A data folder per store size in a scratch home, removed with it when the program ends,
+    when the user's folders are given back. */
 class BenchStores
 {
 public:
-    ~BenchStores() { base.deleteRecursively(); }
-
     /** Points the data folder at a store of that many presets, writing it the first time:
         banks of 10 sub-banks (2,000) or 20 (20,000), 50 presets each. */
     void use (int presets)
     {
-        const auto home = base.getChildFile ("store-" + juce::String (presets));
-        ::setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+        home.useDataFolder ("store-" + juce::String (presets));
+        const auto save = home.productData().getChildFile ("save");
 
-        if (home.isDirectory())
+        if (save.isDirectory())
             return;
 
         const int subBanksPerBank = presets >= 20000 ? 20 : 10;
         const int banks = presets / (subBanksPerBank * presetsPerSubBank);
-        const auto save = home.getChildFile ("Quarvel/Vornix2/save");
 
         for (int b = 0; b < banks; ++b)
         {
@@ -64,7 +63,7 @@ public:
     }
 
 private:
-    juce::File base = juce::File::createTempFile ("vornix-store-bench");
+    bench::ScratchHome home;
 };
 
 BenchStores& folders()

@@ -2,7 +2,6 @@
 
 #include "CVornix.h"
 #include "PresetManager.h"
-#include "WriteFailures.h"
 
 #include <cerrno>
 #include <vector>
@@ -17,7 +16,7 @@ BankFileCommands::BankFileCommands (CVornix& owner)
 void BankFileCommands::importBank (Answer answer)
 {
     dialogs.chooseFileToImport ([this, answer = std::move (answer)] (const juce::File& chosen) {
-        const BankFileResult result = importFile (chosen);
+        const CommandResult result = importFile (chosen);
         if (answer != nullptr)
             answer (result);
     });
@@ -55,27 +54,22 @@ void BankFileCommands::exportSelection (bankFile::Kind kind, Answer answer)
     instrument.getCurrentNames (names[0].data(), names[1].data(), names[2].data());
     dialogs.chooseFileToExport (
         [this, kind, answer = std::move (answer)] (const juce::File& chosen) {
-            const BankFileResult result = exportTo (chosen, kind);
+            const CommandResult result = exportTo (chosen, kind);
             if (answer != nullptr)
                 answer (result);
         },
         juce::String::fromUTF8 (names[kind].data()));
 }
 
-BankFileResult BankFileCommands::importFile (const juce::File& chosen)
+CommandResult BankFileCommands::importFile (const juce::File& chosen)
 {
-    BankFileResult result;
+    CommandResult result;
 
     if (auto file = dialogs.openChosenFile (chosen, false))
     {
-        // Why the store's folders could not be written is this command's to tell, and the
-        // user does not wait long for another program's hold on the store.
-        const PresetManager::UserCommand command;
-        const UserCommandFailures failures;
+        PresetManager::UserCommand command;
         result = instrument.importBankFile (*file);
-
-        if (result.store == StoreStatus::filesFailed)
-            result.error = failures.getFirstFailure().error;
+        command.explain (result);
     }
     else
     {
@@ -90,25 +84,26 @@ BankFileResult BankFileCommands::importFile (const juce::File& chosen)
     return result;
 }
 
-BankFileResult BankFileCommands::exportTo (const juce::File& chosen, bankFile::Kind kind)
+CommandResult BankFileCommands::exportTo (const juce::File& chosen, bankFile::Kind kind)
 {
     // The file's open and its close fail here, its writes inside the export.
-    const PresetManager::UserCommand command;
-    const UserCommandFailures failures;
+    PresetManager::UserCommand command;
     auto file = dialogs.openChosenFile (chosen, true);
     const int openError = file == nullptr ? errno : 0;
-    BankFileResult result = finishExport (instrument, std::move (file), kind);
-
-    if (result.file == BankFileStatus::notWritten && result.error == 0)
-        result.error = failures.hasFailed() ? failures.getFirstFailure().error : openError;
-
+    CommandResult result = finishExport (instrument, std::move (file), kind);
     result.concerned = dialogs.exportTarget (chosen);
+    command.explain (result);
+
+    // A file that could not be opened, though no write was refused (its folder is gone).
+    if (result.file == BankFileStatus::notWritten && result.error == 0)
+        result.error = openError;
+
     return result;
 }
 
-BankFileResult BankFileCommands::finishExport (CVornix& instrument, std::unique_ptr<CCPFileIO> file, bankFile::Kind kind)
+CommandResult BankFileCommands::finishExport (CVornix& instrument, std::unique_ptr<CCPFileIO> file, bankFile::Kind kind)
 {
-    BankFileResult result;
+    CommandResult result;
 
     if (file == nullptr)
     {

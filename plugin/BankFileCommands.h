@@ -2,7 +2,7 @@
 
 #include "BankFile.h"
 #include "BankFileDialogs.h"
-#include "BankFileResult.h"
+#include "CommandResult.h"
 
 #include <functional>
 #include <memory>
@@ -15,12 +15,11 @@ class CVornix;
 /**
     The editor's bank-file commands: import asks for a bank file and imports it; the three
     exports ask where to write the selected bank, sub-bank or preset. The dialogs do not
-    block; cancelling one does nothing. Every file chosen gets its answer (BankFileResult),
-    handed to the caller to tell: the file layer's failures of the command (its file's open,
-    writes and close, the store's folders) are the command's, not the once-only box's
-    (UserCommandFailures). Each is a command of the user's (PresetManager::UserCommand):
+    block; cancelling one does nothing. Every file chosen gets its answer (CommandResult),
+    handed to the caller to tell. Each is a command of the user's (PresetManager::UserCommand):
     it waits for another program's hold on the store no longer than a moment, then answers
-    busy.
+    busy, and the writes that the system refuses it (its file's open, writes and close, the
+    store's folders) are its own to tell, with their reason.
 
     Run on the message thread; the object must outlive its dialogs (it closes those still
     open when it goes).
@@ -29,7 +28,7 @@ class BankFileCommands
 {
 public:
     /** Takes the answer of a command once its file was chosen; message thread. */
-    using Answer = std::function<void (const BankFileResult& result)>;
+    using Answer = std::function<void (const CommandResult& result)>;
 
     explicit BankFileCommands (CVornix& instrument);
 
@@ -42,15 +41,15 @@ public:
     void exportSelection (bankFile::Kind kind, Answer answer);
 
     /** The import of the file chosen: opened, read and stored. */
-    BankFileResult importFile (const juce::File& chosen);
+    CommandResult importFile (const juce::File& chosen);
     /** The export into the file chosen (BankFileDialogs::exportTarget): opened, written and
         completed, or dropped with whatever stood there kept. */
-    BankFileResult exportTo (const juce::File& chosen, bankFile::Kind kind);
+    CommandResult exportTo (const juce::File& chosen, bankFile::Kind kind);
 
     /** Writes the selection into file, open for writing (none: it could not be opened), and
         completes the file; when the export fails, the file is dropped unwritten and
         whatever stood there stays. */
-    static BankFileResult finishExport (CVornix& instrument, std::unique_ptr<CCPFileIO> file, bankFile::Kind kind);
+    static CommandResult finishExport (CVornix& instrument, std::unique_ptr<CCPFileIO> file, bankFile::Kind kind);
 
 private:
     CVornix& instrument;

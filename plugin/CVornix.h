@@ -3,7 +3,7 @@
 #include "AudioEffectX.h"
 #include "AutoloaderSupport.h"
 #include "BankFile.h"
-#include "BankFileResult.h"
+#include "CommandResult.h"
 #include "ControlManager.h"
 #include "MidiNoteQueue.h"
 #include "ParameterFields.h"
@@ -33,9 +33,9 @@ class PresetBankList;
     parts that the rest of the product supplies (preset store, preferences, editor).
 
     Threads: processEvents, processReplacing and process run on the host's audio thread and
-    neither allocate nor wait for a lock (a MIDI program change, which loads a preset file,
-    excepted). Everything else comes from the host's user-interface thread, or from the
-    preset map's worker thread for the sound-map calls.
+    neither allocate nor wait for a lock; a MIDI program change reads its preset's file there,
+    through a buffer of the reader's own. Everything else comes from the host's user-interface
+    thread, or from the preset map's worker thread for the sound-map calls.
 */
 class CVornix : public AudioEffectX,
                 public PresetTreeListener,
@@ -277,7 +277,8 @@ public:
         remakeWhatIsGone, when the bank, sub-bank and preset are made anew by those names as
         far as they are gone (gone when a preset of the "All" bank does not tell which bank
         stored it). The file is replaced only once the new one is written whole; the sound is
-        then no longer edited. ok, filesFailed when it could not be written, nameTaken when a
+        then no longer edited. ok, filesFailed when it could not be written or an entry not
+        renamed (the sound then stored under the names its entries kept), nameTaken when a
         name given by setCurrentNames was taken meanwhile (nothing renamed or written), busy
         or full; a save that renamed nothing leaves the selection its names.
     */
@@ -323,10 +324,11 @@ public:
         had (within a moment, for a command of the user's: PresetManager::UserCommand). A
         failure leaves the file to be discarded unclosed (the caller closes it only after a
         success): the store answered busy or gone, or filesFailed when its files could not
-        be read; or the file was notWritten, with the system's reason. A bank or sub-bank of
+        be read; or the file was notWritten (the system's reason goes to the caller's
+        PresetManager::UserCommand), or notCarried. A bank or sub-bank of
         the "All" bank cannot be exported: canExport says so before a file is asked for.
     */
-    BankFileResult exportSelection (CCPFileIO& file, bankFile::Kind kind);
+    CommandResult exportSelection (CCPFileIO& file, bankFile::Kind kind);
     /** False for a bank or sub-bank export while the selection is in the "All" bank, which
         gathers the presets of every bank and has no folder of its own. */
     bool canExport (bankFile::Kind kind);
@@ -336,10 +338,10 @@ public:
         can be had (as exportSelection). A failure leaves nothing in the store: the file is
         refused (logged with why; telling the user is the caller's), or the store answered
         busy, full, or filesFailed, whose reason the file layer reported (to the caller's
-        UserCommandFailures, when the user asked for the import); the store's folder is the
-        folder concerned.
+        PresetManager::UserCommand, when the user asked for the import); the store's folder
+        is the folder concerned.
     */
-    BankFileResult importBankFile (CCPFileIO& file);
+    CommandResult importBankFile (CCPFileIO& file);
 
     // IAutoloaderSupport
     bool bankExists (const std::string& name) override;
@@ -397,6 +399,9 @@ private:
         /** The first level that takes the selection's names: the bank of a preset chosen
             in the "All" bank keeps its own. */
         int firstRenamed = bankLevel;
+        /** What the store answered a rename that it could not do: the sound is stored all
+            the same, under the names its entries kept, and the save answers this. */
+        StoreStatus notRenamed = StoreStatus::ok;
     };
 
     /** What holdCurrentPreset takes. */
@@ -448,7 +453,8 @@ private:
         missing, or a refusal. */
     StoreStatus makeWhatIsMissing (PresetManager& manager, SaveTarget& target);
     /** For the preset that the selection names: its entries renamed as setCurrentNames
-        named them, or nameTaken. */
+        named them, as far as the store could (a rename that it could not do stops there, in
+        target.notRenamed), or nameTaken. */
     StoreStatus renameAsSelected (PresetManager& manager, SaveTarget& target);
     /** Writes the parameter file, and the selection names the preset written. */
     StoreStatus writeSavedPreset (const SaveTarget& target);

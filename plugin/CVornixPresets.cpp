@@ -4,13 +4,13 @@
 
 #include "BankFile.h"
 #include "CCPFileIO.h"
+#include "ChunkStream.h"
 #include "ParameterFile.h"
 #include "ParameterIndex.h"
 #include "PresetBank.h"
 #include "PresetId.h"
 #include "PresetManager.h"
 #include "ProductPaths.h"
-#include "WriteFailures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -562,7 +562,11 @@ StoreStatus CVornix::save (SaveKind kind, const std::string& bankName, const std
         if (refusal == StoreStatus::ok)
             refusal = target.named ? renameAsSelected (*manager, target) : makeWhatIsMissing (*manager, target);
 
-        return refusal == StoreStatus::ok ? writeSavedPreset (target) : refuseSave (refusal);
+        if (refusal != StoreStatus::ok)
+            return refuseSave (refusal);
+
+        const StoreStatus written = writeSavedPreset (target);
+        return written == StoreStatus::ok ? target.notRenamed : written;
     });
 
     // The store was not to be had: nothing was renamed either.
@@ -652,7 +656,10 @@ StoreStatus CVornix::renameAsSelected (PresetManager& manager, SaveTarget& targe
                                                            : manager.renamePreset (renamed[2], at.bank, at.subBank, at.preset);
 
         if (status != StoreStatus::ok)
+        {
+            target.notRenamed = status;
             break;
+        }
 
         names[level] = renamed[level];
         target.place = findStored (names);
@@ -809,10 +816,10 @@ bool CVornix::canExport (bankFile::Kind kind)
     return kind == bankFile::onePreset || ! identityInAllBank;
 }
 
-BankFileResult CVornix::exportSelection (CCPFileIO& file, bankFile::Kind kind)
+CommandResult CVornix::exportSelection (CCPFileIO& file, bankFile::Kind kind)
 {
     PresetManager* manager = getPresetManager();
-    BankFileResult result;
+    CommandResult result;
 
     if (manager == nullptr || paths == nullptr || ! canExport (kind))
     {
@@ -840,29 +847,34 @@ BankFileResult CVornix::exportSelection (CCPFileIO& file, bankFile::Kind kind)
         if (exportedLevel < 0)
             return StoreStatus::gone;
 
-        // The export writes the bank file alone: a write that fails is the file's, and
-        // any other failure a store file's that could not be read.
-        const UserCommandFailures failures;
         PresetBank exported (*paths);
+        const int status = exported.exportToFile (file, kind, at.bank, at.subBank, at.preset);
 
-        if (exported.exportToFile (file, kind, at.bank, at.subBank, at.preset) == 0)
-            return StoreStatus::ok;
-
-        if (! failures.hasFailed())
+        // A write that failed is the file's (the system said why to the command of the
+        // user's that runs it); any other failure is a store file's that could not be read.
+        if (status == ChunkStream::writeFailed)
+        {
+            result.file = BankFileStatus::notWritten;
+        }
+        else if (status == bankFile::notCarried)
+        {
+            result.file = BankFileStatus::notCarried;
+        }
+        else if (status != 0)
+        {
             return StoreStatus::filesFailed;
+        }
 
-        result.file = BankFileStatus::notWritten;
-        result.error = failures.getFirstFailure().error;
         return StoreStatus::ok;
     });
 
     return result;
 }
 
-BankFileResult CVornix::importBankFile (CCPFileIO& file)
+CommandResult CVornix::importBankFile (CCPFileIO& file)
 {
     PresetManager* manager = getPresetManager();
-    BankFileResult result;
+    CommandResult result;
 
     if (manager == nullptr || paths == nullptr)
     {
@@ -870,27 +882,34 @@ BankFileResult CVornix::importBankFile (CCPFileIO& file)
         return result;
     }
 
-    // The whole file is read and checked in memory before anything reaches the store.
-    auto bank = std::make_unique<PresetBank> (*paths);
-    bool corrupted = false;
-
-    if (const int status = bank->readBankFile (file, corrupted); status != 0)
-    {
-        logRefusedBankFile (corrupted ? "it holds records that no bank file holds"
-                            : status == bankFile::badCount ? "it counts no sub-bank, an empty sub-bank, or more than the store holds"
-                                                           : "it ends before its last record");
-        result.file = BankFileStatus::refused;
-        return result;
-    }
-
-    // From the bank's name to its place in the list, no other process changes the store: the
-    // name stays free, and the bank's folder number and its place in the list agree.
+    // From the file's first record to the bank's place in the list, no other process changes
+    // the store: the bank's folder, put together aside as the file is read, keeps its number,
+    // and its name stays free.
     result.store = manager->runCommand ([&] {
+        auto bank = std::make_unique<PresetBank> (*paths);
+        StagedBankFolder staged (*paths);
+        bool corrupted = false;
+        const int status = bank->readBankFile (file, corrupted, [&staged] (int subBank, const std::string& subBankName, int preset,
+                                                                           const Preset& read) {
+            return staged.addPreset (subBank, subBankName, preset, read);
+        });
+
+        if (status == bankFile::stopped)
+            return staged.getStatus();
+
+        if (status != 0)
+        {
+            logRefusedBankFile (corrupted ? "it holds records that no bank file holds, or more than a preset of the store holds"
+                                : status == bankFile::badCount ? "it counts no sub-bank, an empty sub-bank, or more than the store holds"
+                                                               : "it ends before its last record");
+            result.file = BankFileStatus::refused;
+            return StoreStatus::ok;
+        }
+
         bank->setName (manager->makeUniqueBankName (bank->getName()));
 
-        // The bank's folder is put together aside and moved into place whole.
-        if (const StoreStatus folders = bank->storeInUserFolders(); folders != StoreStatus::ok)
-            return folders;
+        if (const StoreStatus folder = staged.store (bank->getName()); folder != StoreStatus::ok)
+            return folder;
 
         if (const StoreStatus added = manager->addBank (std::move (bank), false); added != StoreStatus::ok)
             return added;
@@ -919,7 +938,7 @@ bool CVornix::bankExists (const std::string& name)
 
 IAutoloaderSupport::ImportResult CVornix::importBank (CCPFileIO& file)
 {
-    const BankFileResult result = importBankFile (file);
+    const CommandResult result = importBankFile (file);
 
     if (result.file == BankFileStatus::refused)
     {

@@ -1,5 +1,6 @@
 #include "AutoloaderSupport.h"
 
+#include "BankFile.h"
 #include "CCPFileIO.h"
 #include "ProductPaths.h"
 #include "StoreLock.h"
@@ -220,7 +221,8 @@ void BankAutoLoader::run()
         const auto name = juce::String::fromUTF8 (file.name.c_str());
         auto io = createFileIO (*paths);
 
-        if (io->open (folder + paths->getSeparator() + name, "rb") != CCPFileIO::ok)
+        // Read as the import reads a file the user chose: as large as a bank file can be.
+        if (io->openForReading (folder + paths->getSeparator() + name, bankFile::maxFileSize) != CCPFileIO::ok)
         {
             support.reportRefusedBankFile (name + " cannot be read: it is gone, unreadable, or larger than any bank file");
             record.add (file);

@@ -7,10 +7,11 @@
 #include "StoreFolders.h"
 #include "WordScan.h"
 
+#include <algorithm>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vornix {
 
@@ -109,77 +110,15 @@ int readCount (ChunkStream& stream, const char* tag, int lowest, int highest, in
     return 0;
 }
 
-} // namespace
-
 //==============================================================================
-int PresetBank::exportToFile (CCPFileIO& file, int kind, int bankFolder, int subBank, int preset)
+// Exporting
+
+/** The parameter file's pairs of words, but for its header lines ("Nom ...") and comments
+    ("#..."), into preset; false when they would not make a parameter file of the store. */
+bool readPairs (CCPFileIO& io, Preset& preset)
 {
-    if (kind != bankFile::wholeBank && kind != bankFile::oneSubBank && kind != bankFile::onePreset)
-        return 0;
-
-    auto io = createFileIO (paths);
-    const int status = kind == bankFile::wholeBank
-                           ? loadBankFromFolders (*io, bankFolderPath (paths, bankFolder), -1, -1)
-                           : loadBankFromFolders (*io, bankFolderPath (paths, bankFolder), subBank, kind == bankFile::onePreset ? preset : -1);
-
-    return status != 0 ? status : writeBankFile (file);
-}
-
-int PresetBank::loadBankFromFolders (CCPFileIO& io, const juce::String& bankPath, int onlySubBank, int onlyPreset)
-{
-    if (const int status = readNameFile (io, joinStorePath (paths, bankPath, bankNameFile), name); status != CCPFileIO::ok)
-        return status;
-
-    if (onlySubBank >= 0)
-        return loadSubBankFromFolders (io, bankPath, onlySubBank, onlyPreset);
-
-    const int count = countSubBankFolders (paths, bankPath);
-
-    for (int s = 0; s < count; ++s)
-        if (const int status = loadSubBankFromFolders (io, bankPath, s, -1); status != 0)
-            return status;
-
-    return 0;
-}
-
-int PresetBank::loadSubBankFromFolders (CCPFileIO& io, const juce::String& bankPath, int subBank, int onlyPreset)
-{
-    auto loaded = std::make_unique<PresetSubBank> (paths);
-    std::string subBankName;
-
-    if (const int status = readNameFile (io, joinStorePath (paths, subBankFolderPath (paths, bankPath, subBank), subBankNameFile), subBankName);
-        status != CCPFileIO::ok)
-        return status;
-
-    loaded->setName (subBankName);
-    const int first = onlyPreset >= 0 ? onlyPreset : 0;
-    const int end = onlyPreset >= 0 ? onlyPreset + 1 : countPresetFolders (paths, bankPath, subBank);
-
-    for (int p = first; p < end; ++p)
-        if (const int status = loadPresetFromFolders (io, bankPath, subBank, p, *loaded); status != 0)
-            return status;
-
-    addSubBank (std::move (loaded), bankPath, false);
-    return 0;
-}
-
-int PresetBank::loadPresetFromFolders (CCPFileIO& io, const juce::String& bankPath, int subBank, int preset,
-                                       PresetSubBank& into) const
-{
-    const auto folder = presetFolderPath (paths, bankPath, subBank, preset);
-    auto loaded = std::make_unique<Preset>();
-    std::string presetName;
-
-    if (const int status = readNameFile (io, joinStorePath (paths, folder, presetNameFile), presetName); status != CCPFileIO::ok)
-        return status;
-
-    loaded->setName (presetName);
-
-    if (const int status = io.open (joinStorePath (paths, folder, parameterFileName), "rb"); status != CCPFileIO::ok)
-        return status;
-
-    // Every pair of words but the header lines ("Nom ...") and comments ("#...").
     char word[kWordCapacity], value[kWordCapacity];
+    juce::int64 text = 0;
 
     while (io.readToken (word, kWordCapacity) == CCPFileIO::ok)
     {
@@ -192,15 +131,140 @@ int PresetBank::loadPresetFromFolders (CCPFileIO& io, const juce::String& bankPa
         if (io.readToken (value, kWordCapacity) != CCPFileIO::ok || *value == 0)
             break;
 
+        text += bankFile::pairLineSize ((juce::int64) std::strlen (word), (juce::int64) std::strlen (value));
+
+        if (text > bankFile::maxParameterText)
+            return false;
+
         PresetParameter pair;
         pair.setName (word);
         pair.setValue (value);
-        loaded->addParameterEntry (std::move (pair));
+        preset.addParameterEntry (std::move (pair));
     }
 
+    return true;
+}
+
+int writeHeader (ChunkStream& stream, const ProductPaths& paths, const std::string& name, int subBankCount)
+{
+    int status = writeText (stream, paths.getFileTag().toRawUTF8(), kVersion);
+
+    if (status == 0)
+        status = writeText (stream, "BANK", name);
+
+    return status == 0 ? writeCount (stream, "NBSB", subBankCount) : status;
+}
+
+int writeSubBankHeader (ChunkStream& stream, const std::string& name, int presetCount)
+{
+    const int status = writeText (stream, "SBNK", name);
+    return status == 0 ? writeCount (stream, "NBPR", presetCount) : status;
+}
+
+/** A preset's records, flushed toward the disk once written. */
+int writePresetRecords (ChunkStream& stream, const Preset& preset)
+{
+    int status = writeText (stream, "PRST", preset.getName());
+
+    if (status == 0)
+        status = writeCount (stream, "NBPA", preset.getParameterEntryCount());
+
+    for (int i = 0; i < preset.getParameterEntryCount() && status == 0; ++i)
+    {
+        const PresetParameter* pair = preset.getParameterEntry (i);
+        status = writeText (stream, "PARA", pair->getName());
+
+        if (status == 0)
+            status = writeText (stream, "PARV", pair->getValue());
+    }
+
+    stream.flush();
+    return status;
+}
+
+} // namespace
+
+//==============================================================================
+int PresetBank::exportToFile (CCPFileIO& file, int kind, int bankFolder, int subBank, int preset)
+{
+    if (kind != bankFile::wholeBank && kind != bankFile::oneSubBank && kind != bankFile::onePreset)
+        return 0;
+
+    ChunkStream stream;
+
+    if (const int status = stream.attach (&file); status != ChunkStream::ok)
+        return status;
+
+    auto io = createFileIO (paths);
+    const auto bankPath = bankFolderPath (paths, bankFolder);
+
+    if (const int status = readNameFile (*io, joinStorePath (paths, bankPath, bankNameFile), name); status != CCPFileIO::ok)
+        return status;
+
+    // What is exported, named and counted before a byte is written: a level that no file
+    // carries back is refused whole.
+    struct Exported
+    {
+        int subBank = 0;
+        std::string name;
+        int firstPreset = 0, presetCount = 0;
+    };
+
+    std::vector<Exported> exported;
+
+    if (kind == bankFile::wholeBank)
+        for (int s = 0; s < countSubBankFolders (paths, bankPath); ++s)
+            exported.push_back ({ s, {}, 0, countPresetFolders (paths, bankPath, s) });
+    else
+        exported.push_back ({ subBank, {}, kind == bankFile::onePreset ? preset : 0,
+                              kind == bankFile::onePreset ? 1 : countPresetFolders (paths, bankPath, subBank) });
+
+    for (Exported& level : exported)
+        if (const int status = readNameFile (*io, joinStorePath (paths, subBankFolderPath (paths, bankPath, level.subBank), subBankNameFile),
+                                             level.name);
+            status != CCPFileIO::ok)
+            return status;
+
+    if (exported.empty() || std::any_of (exported.begin(), exported.end(), [] (const Exported& e) { return e.presetCount == 0; }))
+        return bankFile::notCarried;
+
+    int status = writeHeader (stream, paths, name, (int) exported.size());
+
+    for (const Exported& level : exported)
+    {
+        if (status == 0)
+            status = writeSubBankHeader (stream, level.name, level.presetCount);
+
+        for (int p = level.firstPreset; p < level.firstPreset + level.presetCount && status == 0; ++p)
+        {
+            // One preset at a time: the file may be as large as the bank.
+            Preset loaded;
+            status = loadPresetFromFolders (*io, bankPath, level.subBank, p, loaded);
+
+            if (status == 0)
+                status = writePresetRecords (stream, loaded);
+        }
+    }
+
+    return status;
+}
+
+int PresetBank::loadPresetFromFolders (CCPFileIO& io, const juce::String& bankPath, int subBank, int preset, Preset& into) const
+{
+    const auto folder = presetFolderPath (paths, bankPath, subBank, preset);
+    std::string presetName;
+
+    if (const int status = readNameFile (io, joinStorePath (paths, folder, presetNameFile), presetName); status != CCPFileIO::ok)
+        return status;
+
+    into.setName (presetName);
+
+    if (const int status = io.open (joinStorePath (paths, folder, parameterFileName), "rb"); status != CCPFileIO::ok)
+        return status;
+
+    const bool carried = readPairs (io, into);
     io.close();
-    into.addPreset (std::move (loaded), bankPath, false);
-    return 0;
+    return carried ? 0 : bankFile::notCarried;
 }
 
 //==============================================================================
@@ -211,13 +275,7 @@ int PresetBank::writeBankFile (CCPFileIO& file) const
     if (const int status = stream.attach (&file); status != ChunkStream::ok)
         return status;
 
-    int status = writeText (stream, paths.getFileTag().toRawUTF8(), kVersion);
-
-    if (status == 0)
-        status = writeText (stream, "BANK", name);
-
-    if (status == 0)
-        status = writeCount (stream, "NBSB", getSubBankCount());
+    int status = writeHeader (stream, paths, name, getSubBankCount());
 
     for (int s = 0; s < getSubBankCount() && status == 0; ++s)
         status = writeSubBankRecords (stream, s);
@@ -232,45 +290,16 @@ int PresetBank::writeSubBankRecords (ChunkStream& stream, int subBank) const
     if (entry == nullptr || entry->getName().empty())
         return -1;
 
-    int status = writeText (stream, "SBNK", entry->getName());
-
-    if (status == 0)
-        status = writeCount (stream, "NBPR", entry->getPresetCount());
+    int status = writeSubBankHeader (stream, entry->getName(), entry->getPresetCount());
 
     for (int p = 0; p < entry->getPresetCount() && status == 0; ++p)
-        status = writePresetRecords (stream, subBank, p);
+        status = writePresetRecords (stream, *entry->getPreset (p));
 
     return status;
-}
-
-int PresetBank::writePresetRecords (ChunkStream& stream, int subBank, int preset) const
-{
-    const Preset* entry = getSubBank (subBank)->getPreset (preset);
-    int status = writeText (stream, "PRST", entry->getName());
-
-    if (status == 0)
-        status = writeCount (stream, "NBPA", entry->getParameterEntryCount());
-
-    for (int i = 0; i < entry->getParameterEntryCount() && status == 0; ++i)
-        status = writeParameterRecord (stream, subBank, preset, i);
-
-    stream.flush();
-    return status;
-}
-
-int PresetBank::writeParameterRecord (ChunkStream& stream, int subBank, int preset, int pair) const
-{
-    const PresetParameter* entry = getSubBank (subBank)->getPreset (preset)->getParameterEntry (pair);
-
-    if (entry == nullptr)
-        return -1;
-
-    const int status = writeText (stream, "PARA", entry->getName());
-    return status == 0 ? writeText (stream, "PARV", entry->getValue()) : status;
 }
 
 //==============================================================================
-int PresetBank::readBankFile (CCPFileIO& file, bool& corruptedFile)
+int PresetBank::readBankFile (CCPFileIO& file, bool& corruptedFile, const PresetSink& sink)
 {
     corruptedFile = false;
     ChunkStream stream;
@@ -294,14 +323,15 @@ int PresetBank::readBankFile (CCPFileIO& file, bool& corruptedFile)
     if (const int status = readCount (stream, "NBSB", 1, maxEntries, subBankCount, corruptedFile); status != 0)
         return status;
 
-    return readSubBankRecords (stream, subBankCount, corruptedFile);
+    return readSubBankRecords (stream, subBankCount, corruptedFile, sink);
 }
 
-int PresetBank::readSubBankRecords (ChunkStream& stream, int count, bool& corruptedFile)
+int PresetBank::readSubBankRecords (ChunkStream& stream, int count, bool& corruptedFile, const PresetSink& sink)
 {
     for (int s = 0; s < count; ++s)
     {
         auto subBank = std::make_unique<PresetSubBank> (paths);
+        subBank->setIndex (s);
         std::string text;
         int presetCount = 0;
 
@@ -313,7 +343,7 @@ int PresetBank::readSubBankRecords (ChunkStream& stream, int count, bool& corrup
         if (const int status = readCount (stream, "NBPR", 1, maxEntries, presetCount, corruptedFile); status != 0)
             return status;
 
-        if (const int status = readPresetRecords (stream, *subBank, presetCount, corruptedFile); status != 0)
+        if (const int status = readPresetRecords (stream, *subBank, presetCount, corruptedFile, sink); status != 0)
             return status;
 
         addSubBank (std::move (subBank), {}, false);
@@ -322,26 +352,33 @@ int PresetBank::readSubBankRecords (ChunkStream& stream, int count, bool& corrup
     return 0;
 }
 
-int PresetBank::readPresetRecords (ChunkStream& stream, PresetSubBank& subBank, int count, bool& corruptedFile) const
+int PresetBank::readPresetRecords (ChunkStream& stream, PresetSubBank& subBank, int count, bool& corruptedFile,
+                                   const PresetSink& sink) const
 {
     for (int p = 0; p < count; ++p)
     {
-        auto preset = std::make_unique<Preset>();
+        Preset read;
         std::string text;
         int pairs = 0;
 
         if (const int status = readWord (stream, "PRST", bankFile::maxNameLength, text, corruptedFile); status != 0)
             return status;
 
-        preset->setName (text);
+        read.setName (text);
 
-        if (const int status = readCount (stream, "NBPA", 0, std::numeric_limits<int>::max(), pairs, corruptedFile); status != 0)
+        if (const int status = readCount (stream, "NBPA", 0, bankFile::maxPairs, pairs, corruptedFile); status != 0)
             return status;
 
-        if (const int status = readParameterRecords (stream, *preset, pairs, corruptedFile); status != 0)
+        if (const int status = readParameterRecords (stream, read, pairs, corruptedFile); status != 0)
             return status;
 
-        subBank.addPreset (std::move (preset), {}, false);
+        if (! sink (subBank.getIndex(), subBank.getName(), p, read))
+            return bankFile::stopped;
+
+        // The bank keeps the preset's name; its pairs went with the sink.
+        auto kept = std::make_unique<Preset>();
+        kept->setName (text);
+        subBank.addPreset (std::move (kept), {}, false);
     }
 
     return 0;
@@ -349,21 +386,26 @@ int PresetBank::readPresetRecords (ChunkStream& stream, PresetSubBank& subBank, 
 
 int PresetBank::readParameterRecords (ChunkStream& stream, Preset& preset, int count, bool& corruptedFile) const
 {
-    std::string text;
+    std::string name, value;
+    juce::int64 text = 0;
 
     for (int i = 0; i < count; ++i)
     {
+        if (const int status = readWord (stream, "PARA", bankFile::maxWordLength, name, corruptedFile); status != 0)
+            return status;
+
+        if (const int status = readWord (stream, "PARV", bankFile::maxWordLength, value, corruptedFile); status != 0)
+            return status;
+
+        // Pairs that no parameter file of the store holds are more than it can take.
+        text += bankFile::pairLineSize ((juce::int64) name.size(), (juce::int64) value.size());
+
+        if (text > bankFile::maxParameterText)
+            return refuse (corruptedFile);
+
         PresetParameter pair;
-
-        if (const int status = readWord (stream, "PARA", bankFile::maxWordLength, text, corruptedFile); status != 0)
-            return status;
-
-        pair.setName (text.c_str());
-
-        if (const int status = readWord (stream, "PARV", bankFile::maxWordLength, text, corruptedFile); status != 0)
-            return status;
-
-        pair.setValue (text.c_str());
+        pair.setName (name.c_str());
+        pair.setValue (value.c_str());
         preset.addParameterEntry (std::move (pair));
     }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CCPFileIO.h"
+#include "StoreFolders.h"
+
 namespace vornix {
 
 /**
@@ -20,6 +23,12 @@ namespace vornix {
     last pair. Every name and every word is one word of the store (the bytes '!' to 'z'):
     that is all a file may hold.
 
+    A file carries what the store can hold and nothing more: at most maxEntries sub-banks
+    of at most maxEntries presets, none empty, each preset's pairs making a parameter file
+    the store reads (maxParameterText). So no bank file that the store gives is larger
+    than maxFileSize, and the import reads any file up to that size a record at a time,
+    holding one preset's pairs in memory, whatever the file's size.
+
     PresetBank reads and writes them (readBankFile, writeBankFile, exportToFile).
 */
 namespace bankFile {
@@ -31,14 +40,21 @@ enum Kind
     onePreset = 2
 };
 
-/** Statuses of PresetBank::readBankFile beyond the record stream's and the file layer's. */
+/** Statuses of PresetBank's bank-file operations beyond the record stream's and the file
+    layer's. */
 enum Status
 {
     /** The file is no bank file, or holds a text that the store cannot take. */
     corrupted = -1,
     /** A count that no bank file holds: no sub-banks, an empty sub-bank, more than the
-        store holds, or a negative pair count. */
-    badCount = -5
+        store holds, or more pairs than a parameter file holds. */
+    badCount = -5,
+    /** The import stopped the reading: the store took no more (see PresetBank::PresetSink). */
+    stopped = -10,
+    /** What an export was to carry no bank file carries back (a bank without sub-banks, a
+        sub-bank without presets, a preset whose pairs no parameter file of the store holds):
+        nothing was written. */
+    notCarried = -11
 };
 
 /** The words of the warning that a bank file was refused, as the user has always read
@@ -50,6 +66,35 @@ constexpr const char* refusedMessage = "Your file seems to be corrupted !";
 constexpr int maxNameLength = 127;
 /** The longest parameter word a file may hold. */
 constexpr int maxWordLength = 255;
+
+/** The bytes that a pair takes in the parameter file that an import writes: the name, a
+    space, the value and a line end, which a text file writes as CR LF. */
+constexpr juce::int64 pairLineSize (juce::int64 nameLength, juce::int64 valueLength)
+{
+    return nameLength + 1 + valueLength + 2;
+}
+
+/** The most bytes of one preset's pairs, in lines of pairLineSize: what the store reads of a
+    parameter file. */
+constexpr juce::int64 maxParameterText = CCPFileIO::maxParameterFileSize;
+/** The most pairs of one preset: each line takes at least pairLineSize (1, 1). */
+constexpr int maxPairs = (int) (maxParameterText / pairLineSize (1, 1));
+
+/** The size of a record with a payload of that many bytes. */
+constexpr juce::int64 recordSize (juce::int64 payload)
+{
+    return 6 + payload;
+}
+
+/** The most bytes of one preset's records: its name, its pair count and its pairs, each pair
+    two records whose payloads are its line but for the space and line end. */
+constexpr juce::int64 maxPresetSize = recordSize (maxNameLength) + recordSize (5) + maxParameterText
+                                      + (2 * recordSize (0) - pairLineSize (0, 0)) * (juce::int64) maxPairs;
+
+/** The largest bank file of a bank that the store can hold: the file tag, the bank's name and
+    count, then maxEntries sub-banks of maxEntries of the largest presets. */
+constexpr juce::int64 maxFileSize = recordSize (4) + recordSize (maxNameLength) + recordSize (3)
+                                    + maxEntries * (recordSize (maxNameLength) + recordSize (3) + maxEntries * maxPresetSize);
 
 } // namespace bankFile
 

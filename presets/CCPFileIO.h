@@ -22,7 +22,8 @@ class ProductPaths;
     must be a plain folder, only regular files are opened, and a link, FIFO, device or
     socket is neither listed nor opened, written, renamed or deleted through. A file to be
     read is opened without waiting and refused when it is larger than the store ever writes
-    (maxParameterFileSize, maxReadFileSize).
+    (maxParameterFileSize, maxReadFileSize; for a bank file the largest that a bank of the
+    store makes, bankFile::maxFileSize).
 
     Every operation answers 0 (or a count) for success and a negative Status for failure.
     Objects are short-lived and used by one thread at a time: create one with createFileIO,
@@ -60,9 +61,8 @@ public:
         and bounds what a MIDI program change reads on the audio thread to a few
         milliseconds. */
     static constexpr juce::int64 maxParameterFileSize = 256 * 1024;
-    /** The largest other file read, bank files above all: the factory bank's 33 presets
-        take 1 MB, so this holds a bank of some two thousand presets, and a file that could
-        never be a bank (a disk image dropped into the autoload folder) is refused unread. */
+    /** The largest other file of the store read (a name file, a file of its root): far above
+        anything the store writes there. */
     static constexpr juce::int64 maxReadFileSize = 64 * 1024 * 1024;
 
     /** The size of one listed entry name, terminator included. */
@@ -79,11 +79,13 @@ public:
         (or a folder on its way) is a link, ENODEV it is no regular file, EFBIG it is
         larger than the cap. */
     virtual int open (const juce::String& path, const char* mode) = 0;
-    /** open for reading a small file of the product's own whose cap is tighter than the
-        store's (os::ownFileLimits): a file larger than maxSize bytes is refused unread. */
+    /** open for reading a file whose cap is the caller's: a small file of the product's own
+        (os::ownFileLimits), or a bank file (bankFile::maxFileSize). A file larger than
+        maxSize bytes is refused unread. */
     virtual int openForReading (const juce::String& path, juce::int64 maxSize) = 0;
-    /** open for a file anywhere (one the user chose in a file dialog); a link the user chose
-        is followed, but what it leads to must be a regular file as well. */
+    /** open for a file anywhere (a bank file the user chose in a file dialog); a link the
+        user chose is followed, but what it leads to must be a regular file as well, of at
+        most bankFile::maxFileSize bytes when it is read. */
     virtual int openAbsolute (const juce::File& file, const char* mode) = 0;
     /** Ends reading, or completes a write: the new content replaces the file at once, or,
         when any write failed, the file stays as it was and streamError is returned.

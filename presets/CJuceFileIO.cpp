@@ -1,5 +1,6 @@
 #include "CJuceFileIO.h"
 
+#include "BankFile.h"
 #include "NumberText.h"
 #include "ProductPaths.h"
 #include "StoreFolders.h"
@@ -42,14 +43,6 @@ bool isBinaryMode (const char* mode) noexcept
 juce::int64 readLimitFor (const std::string& name) noexcept
 {
     return name == parameterFileName ? CCPFileIO::maxParameterFileSize : CCPFileIO::maxReadFileSize;
-}
-
-/** True for an error by which the system refuses to store anything (a read-only or full
-    disk, a folder the user may not write), rather than one that the store's state explains
-    (a name that is gone, a folder that is not empty). */
-bool refusesStorage (int error) noexcept
-{
-    return error == EROFS || error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT || error == EIO || error == EFBIG;
 }
 
 /** What could not be written, for the log: a file or folder of the store, or a file the
@@ -225,7 +218,7 @@ int CJuceFileIO::open (const juce::String& path, const char* mode)
 
 int CJuceFileIO::openForReading (const juce::String& path, juce::int64 maxSize)
 {
-    return openWithLimit (path, "rb", std::min (maxSize, maxReadFileSize));
+    return openWithLimit (path, "rb", maxSize);
 }
 
 int CJuceFileIO::openWithLimit (const juce::String& path, const char* mode, std::optional<juce::int64> limit)
@@ -282,7 +275,7 @@ int CJuceFileIO::openAbsolute (const juce::File& file, const char* mode)
     // Opened without waiting, and kept only when it is a regular file: a FIFO that a user
     // chose is refused, not waited on.
     const int descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    return startReading (noFollow::keepIfRegularFile (descriptor, maxReadFileSize), maxReadFileSize);
+    return startReading (noFollow::keepIfRegularFile (descriptor, bankFile::maxFileSize), bankFile::maxFileSize);
 }
 
 int CJuceFileIO::startReading (int descriptor, juce::int64 limit)

@@ -119,79 +119,88 @@ int PresetBank::renumberSubBankFolders (const juce::String& bankPath)
 }
 
 //==============================================================================
-StoreStatus PresetBank::storeInUserFolders() const
+StagedBankFolder::StagedBankFolder (const ProductPaths& productPaths)
+    : paths (productPaths),
+      io (createFileIO (productPaths)),
+      bankFolder (findFreeBankFolderNumber (productPaths)),
+      path (joinStorePath (productPaths, productPaths.getRootFolder(), stagingFolderName (bankFolder)))
 {
-    const int bankFolder = findFreeBankFolderNumber (paths);
-
     if (bankFolder >= maxBanks)
-        return StoreStatus::full;
-
-    auto io = createFileIO (paths);
-    const auto root = paths.getRootFolder();
-    const auto staging = stagingFolderName (bankFolder);
-    const auto stagingPath = joinStorePath (paths, root, staging);
-
-    io->deleteFolder (stagingPath);
-
-    int status = io->createFolder (root, staging);
-
-    // A stored bank carries no factory mark: it is a user bank.
-    if (status == 0)
-        status = createTextFile (*io, joinStorePath (paths, stagingPath, bankNameFile), name);
-
-    for (int s = 0; s < getSubBankCount() && status == 0; ++s)
-        status = storeSubBankFolder (*io, stagingPath, s);
-
-    if (status == 0)
-        status = io->renameInFolder (root, staging, numberedFolderName (bankLetter, bankFolder));
-
-    if (status == 0)
-        return StoreStatus::ok;
-
-    io->deleteFolder (stagingPath);
-    return StoreStatus::filesFailed;
-}
-
-int PresetBank::storeSubBankFolder (CCPFileIO& io, const juce::String& bankPath, int subBank) const
-{
-    const PresetSubBank* entry = getSubBank (subBank);
-
-    if (const int status = io.createFolder (bankPath, numberedFolderName (subBankLetter, subBank)); status != 0)
-        return status;
-
-    const auto folder = subBankFolderPath (paths, bankPath, subBank);
-
-    if (const int status = createTextFile (io, joinStorePath (paths, folder, subBankNameFile), entry->getName()); status != 0)
-        return status;
-
-    for (int p = 0; p < entry->getPresetCount(); ++p)
-        if (const int status = storePresetFolder (io, bankPath, subBank, p); status != 0)
-            return status;
-
-    return 0;
-}
-
-int PresetBank::storePresetFolder (CCPFileIO& io, const juce::String& bankPath, int subBank, int preset) const
-{
-    const Preset* entry = getSubBank (subBank)->getPreset (preset);
-
-    if (const int status = io.createFolder (subBankFolderPath (paths, bankPath, subBank), numberedFolderName (presetLetter, preset)); status != 0)
-        return status;
-
-    const auto folder = presetFolderPath (paths, bankPath, subBank, preset);
-
-    if (const int status = createTextFile (io, joinStorePath (paths, folder, presetNameFile), entry->getName()); status != 0)
-        return status;
-
-    std::string parameters;
-
-    for (int i = 0; i < entry->getParameterEntryCount(); ++i)
     {
-        const PresetParameter* parameter = entry->getParameterEntry (i);
-        parameters += parameter->getName() + " " + parameter->getValue() + "\n";
+        status = StoreStatus::full;
+        return;
     }
 
-    return createTextFile (io, joinStorePath (paths, folder, parameterFileName), parameters);
+    // What an import that ended half way left here is no part of the store.
+    io->deleteFolder (path);
+    check (io->createFolder (paths.getRootFolder(), stagingFolderName (bankFolder)));
+}
+
+StagedBankFolder::~StagedBankFolder()
+{
+    if (! stored && bankFolder < maxBanks)
+        io->deleteFolder (path);
+}
+
+void StagedBankFolder::check (int fileStatus) noexcept
+{
+    if (status == StoreStatus::ok && fileStatus != CCPFileIO::ok)
+        status = StoreStatus::filesFailed;
+}
+
+bool StagedBankFolder::addPreset (int subBank, const std::string& subBankName, int preset, const Preset& read)
+{
+    const auto subBankFolder = subBankFolderPath (paths, path, subBank);
+
+    if (status == StoreStatus::ok && preset == 0)
+    {
+        check (io->createFolder (path, numberedFolderName (subBankLetter, subBank)));
+
+        if (status == StoreStatus::ok)
+            check (createTextFile (*io, joinStorePath (paths, subBankFolder, subBankNameFile), subBankName));
+    }
+
+    const auto folder = presetFolderPath (paths, path, subBank, preset);
+
+    if (status == StoreStatus::ok)
+        check (io->createFolder (subBankFolder, numberedFolderName (presetLetter, preset)));
+
+    if (status == StoreStatus::ok)
+        check (createTextFile (*io, joinStorePath (paths, folder, presetNameFile), read.getName()));
+
+    if (status != StoreStatus::ok)
+        return false;
+
+    // One line a pair; the text file ends each with CR LF.
+    std::string parameters;
+    std::size_t size = 0;
+
+    for (int i = 0; i < read.getParameterEntryCount(); ++i)
+        size += read.getParameterEntry (i)->getName().size() + read.getParameterEntry (i)->getValue().size() + 2;
+
+    parameters.reserve (size);
+
+    for (int i = 0; i < read.getParameterEntryCount(); ++i)
+    {
+        const PresetParameter* parameter = read.getParameterEntry (i);
+        parameters.append (parameter->getName()).append (" ").append (parameter->getValue()).append ("\n");
+    }
+
+    check (createTextFile (*io, joinStorePath (paths, folder, parameterFileName), parameters));
+    return status == StoreStatus::ok;
+}
+
+StoreStatus StagedBankFolder::store (const std::string& bankName)
+{
+    // A stored bank carries no factory mark: it is a user bank.
+    if (status == StoreStatus::ok)
+        check (createTextFile (*io, joinStorePath (paths, path, bankNameFile), bankName));
+
+    if (status == StoreStatus::ok)
+        check (io->renameInFolder (paths.getRootFolder(), stagingFolderName (bankFolder), numberedFolderName (bankLetter, bankFolder)));
+
+    stored = status == StoreStatus::ok;
+    return status;
 }
 
 } // namespace vornix

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,16 +71,6 @@ public:
         were (renumberFolders). */
     int renumberSubBankFolders (const juce::String& bankPath);
 
-    /**
-        Writes this bank, made in memory (a bank file's), into the store as a new user bank
-        folder save\P<n>, n being the first free bank folder number: its name file, and for
-        every sub-bank and preset their folders, name files and parameter files (one
-        "name value" line per parameter). The folder is put together aside and moved into
-        place whole, so a failure leaves nothing of it in the store. Answers ok, full when
-        the store has no room for another bank, or filesFailed.
-    */
-    StoreStatus storeInUserFolders() const;
-
     //==============================================================================
     // Bank files (BankFile.h)
 
@@ -87,54 +78,97 @@ public:
         Writes bank folder save\P<bankFolder> of the store as a bank file into file, which is
         open for writing: the whole bank (bankFile::wholeBank), its sub-bank subBank with
         every preset (oneSubBank), or that sub-bank with its preset preset alone (onePreset);
-        any other kind writes nothing. This bank, which must be empty, is filled from the
-        folders on the way. Returns 0, the file layer's code of a name or parameter file that
-        cannot be read, or the first failing write's code: a caller then discards the file.
+        any other kind writes nothing. The presets are read from their folders and written one
+        at a time, so the file may be as large as the bank. This bank takes the bank's name.
+        Returns 0; bankFile::notCarried, before anything is written, for a bank without
+        sub-banks or a sub-bank without presets, and for a preset whose pairs no parameter
+        file holds once it is reached; the file layer's code of a name or parameter file that
+        cannot be read; or ChunkStream::writeFailed when a write failed. A caller then
+        discards the file.
     */
     int exportToFile (CCPFileIO& file, int kind, int bankFolder, int subBank, int preset);
 
     /** Writes this bank as a bank file into file (open for writing): 0, -1 for a sub-bank
-        without a name, or the first failing write's code. */
+        without a name, or ChunkStream::writeFailed when a write failed. */
     int writeBankFile (CCPFileIO& file) const;
+
+    /** What an import does with each preset of a bank file once it is read whole, with its
+        pairs (sub-bank subBank, of that name; the preset's position preset in it): true to
+        read on, false to stop. */
+    using PresetSink = std::function<bool (int subBank, const std::string& subBankName, int preset, const Preset& read)>;
 
     /**
         Reads a bank file from file (open for reading) into this bank, which must be empty:
-        its name, sub-banks, presets and their parameter pairs, in memory; nothing reaches
-        the store (storeInUserFolders does that, once the bank has the name it is to take).
-        Returns 0; bankFile::corrupted, with corruptedFile set, when the second record is no
-        "BANK" record, a record is longer than the stream carries, or a name or word is not
-        one word of the store of bounded length; bankFile::badCount; or the record stream's
-        code when the file ends early. On any failure the bank holds nothing to use.
+        its name and the names of its sub-banks and presets. Each preset, once read whole, is
+        handed to sink with its pairs, which this bank then lets go: whatever the file's size,
+        one preset's pairs are in memory. Returns 0; bankFile::corrupted, with corruptedFile
+        set, when the second record is no "BANK" record, a record is longer than the stream
+        carries, a name or word is not one word of the store of bounded length, or a preset's
+        pairs exceed bankFile::maxParameterText; bankFile::badCount; the record stream's code
+        when the file ends early; or bankFile::stopped when sink stopped it. On any failure
+        the bank holds nothing to use.
     */
-    int readBankFile (CCPFileIO& file, bool& corruptedFile);
+    int readBankFile (CCPFileIO& file, bool& corruptedFile, const PresetSink& sink);
 
 private:
-    /** The steps of exportToFile: the bank's name and its sub-banks (all of them when
-        onlySubBank is -1) from the folder; a sub-bank with every preset, or with onlyPreset
-        alone; a preset's name and its parameter file's pairs. */
-    int loadBankFromFolders (CCPFileIO& io, const juce::String& bankPath, int onlySubBank, int onlyPreset);
-    int loadSubBankFromFolders (CCPFileIO& io, const juce::String& bankPath, int subBank, int onlyPreset);
-    int loadPresetFromFolders (CCPFileIO& io, const juce::String& bankPath, int subBank, int preset, PresetSubBank& into) const;
+    /** A preset's name and its parameter file's pairs, from its folder: 0, the file layer's
+        code, or bankFile::notCarried for pairs that no parameter file holds. */
+    int loadPresetFromFolders (CCPFileIO& io, const juce::String& bankPath, int subBank, int preset, Preset& into) const;
 
     /** The records of writeBankFile, each stopping at the first failing write. */
     int writeSubBankRecords (ChunkStream& stream, int subBank) const;
-    int writePresetRecords (ChunkStream& stream, int subBank, int preset) const;
-    int writeParameterRecord (ChunkStream& stream, int subBank, int preset, int pair) const;
 
     /** The records of readBankFile: count sub-banks, the presets of a sub-bank, the pairs of
         a preset. */
-    int readSubBankRecords (ChunkStream& stream, int count, bool& corruptedFile);
-    int readPresetRecords (ChunkStream& stream, PresetSubBank& subBank, int count, bool& corruptedFile) const;
+    int readSubBankRecords (ChunkStream& stream, int count, bool& corruptedFile, const PresetSink& sink);
+    int readPresetRecords (ChunkStream& stream, PresetSubBank& subBank, int count, bool& corruptedFile, const PresetSink& sink) const;
     int readParameterRecords (ChunkStream& stream, Preset& preset, int count, bool& corruptedFile) const;
-
-    int storeSubBankFolder (CCPFileIO& io, const juce::String& bankPath, int subBank) const;
-    int storePresetFolder (CCPFileIO& io, const juce::String& bankPath, int subBank, int preset) const;
 
     const ProductPaths& paths;
     std::vector<std::unique_ptr<PresetSubBank>> subBanks;
     int index = -1;
     bool userBank = true;
     std::string name = "Bank?";
+};
+
+/**
+    A bank folder that an import puts together beside the store's banks (save\P<n>.import,
+    n the first free bank folder number), a preset at a time as a bank file is read, and
+    moves into place as save\P<n> whole once the bank is named: an import leaves nothing of
+    itself in the store until it is whole. Whatever was not moved into place goes with the
+    object. Made and used while the store is held (PresetManager::StoreCommand).
+*/
+class StagedBankFolder
+{
+public:
+    explicit StagedBankFolder (const ProductPaths& paths);
+    ~StagedBankFolder();
+
+    StagedBankFolder (const StagedBankFolder&) = delete;
+    StagedBankFolder& operator= (const StagedBankFolder&) = delete;
+
+    /** Writes the preset's folder I<preset> (its name file, and its pairs as its parameter
+        file, one "name value" line each) into the folder B<subBank>, which the sub-bank's
+        first preset makes with its name file. True, or false once a write failed or the
+        store had no room for another bank (getStatus): a PresetBank::PresetSink. */
+    bool addPreset (int subBank, const std::string& subBankName, int preset, const Preset& read);
+
+    /** Writes the bank's name file and moves the folder into place: ok, full when the store
+        has no room for another bank, or filesFailed. */
+    StoreStatus store (const std::string& bankName);
+
+    /** ok while every write succeeded; else full or filesFailed. */
+    StoreStatus getStatus() const noexcept { return status; }
+
+private:
+    void check (int fileStatus) noexcept;
+
+    const ProductPaths& paths;
+    const std::unique_ptr<CCPFileIO> io;
+    const int bankFolder;
+    const juce::String path;
+    StoreStatus status = StoreStatus::ok;
+    bool stored = false;
 };
 
 } // namespace vornix

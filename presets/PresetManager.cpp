@@ -102,7 +102,8 @@ PresetManager::~PresetManager()
 }
 
 //==============================================================================
-PresetManager::UserCommand::UserCommand() noexcept
+PresetManager::UserCommand::UserCommand()
+    : Scope (getWriteFailureNotice())
 {
     ++userCommandsOpen;
 }
@@ -110,6 +111,20 @@ PresetManager::UserCommand::UserCommand() noexcept
 PresetManager::UserCommand::~UserCommand()
 {
     --userCommandsOpen;
+}
+
+void PresetManager::UserCommand::explain (CommandResult& result)
+{
+    if (! result.filesFailed() || ! hasFailed())
+        return;
+
+    const auto& failure = take();
+
+    if (result.error == 0)
+        result.error = failure.error;
+
+    if (result.concerned == juce::File())
+        result.concerned = juce::File (juce::String::fromUTF8 (failure.path.c_str())).getParentDirectory();
 }
 
 int PresetManager::UserCommand::waitOnThisThread() noexcept
@@ -127,7 +142,14 @@ PresetManager::StoreCommand::StoreCommand (PresetManager& owner, int timeoutMill
       edits (owner.editLock, std::defer_lock)
 {
     if (! lock.isHeld())
+    {
+        // What was answered busy, and after how long: a command of the user's waits a moment,
+        // the store's own work long; a look that waits for nothing says nothing.
+        if (timeoutMilliseconds > 0)
+            juce::Logger::writeToLog ("The preset library could not be had within the wait of " + juce::String (timeoutMilliseconds)
+                                      + " ms: nothing was done");
         return;
+    }
 
     edits.lock();
     held = true;

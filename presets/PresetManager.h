@@ -1,12 +1,14 @@
 #pragma once
 
 #include "CCPFileIO.h"
+#include "CommandResult.h"
 #include "InstanceMarkers.h"
 #include "PresetBankList.h"
 #include "PresetTreeListener.h"
 #include "StoreIndex.h"
 #include "StoreLock.h"
 #include "StoreStatus.h"
+#include "WriteFailures.h"
 
 #include <atomic>
 #include <cstddef>
@@ -100,22 +102,33 @@ public:
     static constexpr int userCommandWaitMilliseconds = 1000;
 
     /**
-        A command that the user gives, for as long as it runs on the thread that made the
-        object: every StoreCommand that the thread opens meanwhile waits for the store no
-        longer than userCommandWaitMilliseconds, then answers busy, so that the window answers
-        again. The store's own work that no command of the user's encloses (the start-up
-        repair, the automatic loading of banks) waits the long
-        StoreLock::defaultTimeoutMilliseconds. Scopes nest. Made and destroyed on one thread,
-        in reverse order of making.
+        A command that the user gives (a save, a save as, a new bank, sub-bank or preset, a
+        rename, a delete, an import, an export), for as long as it runs on the thread that
+        made the object: the one scope of all that such a command does otherwise than the
+        store's own work.
+
+        Every StoreCommand that the thread opens meanwhile waits for the store no longer than
+        userCommandWaitMilliseconds, then answers busy, so that the window answers again; the
+        store's own work that no command of the user's encloses (the start-up repair, the
+        automatic loading of banks) waits the long StoreLock::defaultTimeoutMilliseconds.
+
+        Every write of the store's files or the command's own file that the system refuses
+        meanwhile is logged, and is the command's to tell with its answer (explain), in its
+        one box, rather than in the box of the writes that nobody asked for
+        (getWriteFailureNotice), which only a failure that the answer does not tell reaches.
+
+        Scopes nest. Made and destroyed on one thread, in reverse order of making.
     */
-    class UserCommand
+    class UserCommand : private os::WriteFailureNotice::Scope
     {
     public:
-        UserCommand() noexcept;
+        UserCommand();
         ~UserCommand();
 
-        UserCommand (const UserCommand&) = delete;
-        UserCommand& operator= (const UserCommand&) = delete;
+        /** Gives result, when it says that files failed, the first write that the system
+            refused meanwhile: its reason, where result has none, and its folder, where result
+            names no file or folder. That failure is then told with result. */
+        void explain (CommandResult& result);
 
         /** How long a StoreCommand opened on this thread now waits for the store. */
         static int waitOnThisThread() noexcept;
@@ -139,7 +152,8 @@ public:
     {
     public:
         /** Holds the store, waiting for another holder up to the time given: by default as
-            long as a command on this thread waits (UserCommand). */
+            long as a command on this thread waits (UserCommand). A wait in vain is logged with
+            its length. */
         explicit StoreCommand (PresetManager& manager, int timeoutMilliseconds = UserCommand::waitOnThisThread());
         ~StoreCommand();
 

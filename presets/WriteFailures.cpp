@@ -25,4 +25,14 @@ void reportWriteFailure (const juce::String& what, const juce::File& file, int e
     getWriteFailureNotice().report (what.toStdString(), file.getFullPathName().toStdString(), error);
 }
 
+const char* refusalWords (int error) noexcept
+{
+    for (const StorageRefusal& refusal : storageRefusals)
+        for (const int e : refusal.errors)
+            if (e != 0 && e == error)
+                return refusal.words;
+
+    return nullptr;
+}
+
 } // namespace vornix

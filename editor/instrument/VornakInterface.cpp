@@ -332,68 +332,71 @@ bool VornakInterface::findStoredPreset (int& bank, int& subBank, int& preset)
 }
 
 template <typename Command>
-StoreStatus VornakInterface::runUserCommand (Notify notify, Command&& command)
+CommandResult VornakInterface::runUserCommand (Notify notify, Command&& command)
 {
-    // The window's thread waits a moment at most while another program holds the store.
-    const PresetManager::UserCommand user;
-    const StoreStatus status = command();
-    if (notify == Notify::always || status == StoreStatus::ok)
+    // The window's thread waits a moment at most while another program holds the store, and
+    // a write that the system refuses is told with the answer.
+    PresetManager::UserCommand user;
+    CommandResult result;
+    result.store = command();
+    user.explain (result);
+    if (notify == Notify::always || result.succeeded())
         notifyReloaded();
-    return status;
+    return result;
 }
 
-StoreStatus VornakInterface::savePresetNotify()
+CommandResult VornakInterface::savePresetNotify()
 {
     return runUserCommand (Notify::afterSuccess, [this] { return synth.savePreset(); });
 }
 
-StoreStatus VornakInterface::saveAndNotify()
+CommandResult VornakInterface::saveAndNotify()
 {
     return runUserCommand (Notify::always, [this] { return synth.savePreset(); });
 }
 
-StoreStatus VornakInterface::saveAnewAndNotify()
+CommandResult VornakInterface::saveAnewAndNotify()
 {
     return runUserCommand (Notify::always, [this] { return synth.savePreset (true); });
 }
 
-StoreStatus VornakInterface::newBank()
+CommandResult VornakInterface::newBank()
 {
     return runUserCommand (Notify::always, [this] { return synth.saveAsNewBank(); });
 }
 
-StoreStatus VornakInterface::newSubBank (int bank)
+CommandResult VornakInterface::newSubBank (int bank)
 {
     return runUserCommand (Notify::always, [this, bank] { return synth.saveAsNewSubBank (bank); });
 }
 
-StoreStatus VornakInterface::newPreset (int bank, int subBank)
+CommandResult VornakInterface::newPreset (int bank, int subBank)
 {
     return runUserCommand (Notify::always, [this, bank, subBank] { return synth.saveAsNewPreset (bank, subBank); });
 }
 
 // The guard is checked against the store as it is when the delete runs, not as the menus
 // showed it.
-StoreStatus VornakInterface::deleteUserBank (int bank)
+CommandResult VornakInterface::deleteUserBank (int bank)
 {
     return runUserCommand (Notify::always, [this, bank] { return synth.deleteBank (bank, CVornix::DeleteGuard::keepLast); });
 }
 
-StoreStatus VornakInterface::deleteUserSubBank (int bank, int subBank)
+CommandResult VornakInterface::deleteUserSubBank (int bank, int subBank)
 {
     return runUserCommand (Notify::always, [this, bank, subBank] {
         return synth.deleteSubBank (bank, subBank, CVornix::DeleteGuard::keepLast);
     });
 }
 
-StoreStatus VornakInterface::deleteUserPreset (int bank, int subBank, int preset)
+CommandResult VornakInterface::deleteUserPreset (int bank, int subBank, int preset)
 {
     return runUserCommand (Notify::always, [this, bank, subBank, preset] {
         return synth.deletePreset (bank, subBank, preset, CVornix::DeleteGuard::keepLast);
     });
 }
 
-StoreStatus VornakInterface::saveAs (int bank, int subBank, int preset)
+CommandResult VornakInterface::saveAs (int bank, int subBank, int preset)
 {
     return runUserCommand (Notify::always, [this, bank, subBank, preset] {
         const bool selected = bank == synth.getCurrentBank() && subBank == synth.getCurrentSubBank()
@@ -416,7 +419,7 @@ void VornakInterface::exportSelection (bankFile::Kind kind, BankFileCommands::An
 
 void VornakInterface::importBank (BankFileCommands::Answer answer)
 {
-    bankFiles.importBank ([this, answer = std::move (answer)] (const BankFileResult& result) {
+    bankFiles.importBank ([this, answer = std::move (answer)] (const CommandResult& result) {
         notifyReloaded();
         if (answer != nullptr)
             answer (result);

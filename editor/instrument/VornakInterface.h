@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BankFileCommands.h"
+#include "CommandResult.h"
 #include "InstrumentInterface.h"
-#include "StoreStatus.h"
 
 #include <cstddef>
 #include <memory>
@@ -89,7 +89,8 @@ public:
     // stored tells the GUI interface afterwards (notifyPresetReloaded), so the toolbar
     // shows the names and the edit mark again. A command that changes what is stored is the
     // user's (PresetManager::UserCommand): while another program holds the store, it waits
-    // a moment at most and answers busy. Run on the user-interface thread.
+    // a moment at most and answers busy, and its answer carries why the system refused a
+    // write and where. Run on the user-interface thread.
 
     void addPresetTreeListener (PresetTreeListener* listener);
     void removePresetTreeListener (PresetTreeListener* listener);
@@ -134,24 +135,24 @@ public:
 
     /** Saves the current program into the selected preset; notifies only when it was saved.
         What CVornix::savePreset answers. */
-    StoreStatus savePresetNotify();
+    CommandResult savePresetNotify();
     /** Saves as savePresetNotify does, then notifies whatever the outcome. */
-    StoreStatus saveAndNotify();
+    CommandResult saveAndNotify();
     /** Saves the current program where the selection's preset stood, made anew by its
         names as far as it is gone; notifies whatever the outcome. */
-    StoreStatus saveAnewAndNotify();
+    CommandResult saveAnewAndNotify();
 
     /** Save the current program as a new bank, sub-bank of bank, or preset of (bank,
         sub-bank): what CVornix::saveAsNewPreset answers. */
-    StoreStatus newBank();
-    StoreStatus newSubBank (int bank);
-    StoreStatus newPreset (int bank, int subBank);
+    CommandResult newBank();
+    CommandResult newSubBank (int bank);
+    CommandResult newPreset (int bank, int subBank);
 
     /** Delete from user banks only, never the last user bank, the last sub-bank of a bank or
         the last preset of a sub-bank: what CVornix::deletePreset answers. */
-    StoreStatus deleteUserBank (int bank);
-    StoreStatus deleteUserSubBank (int bank, int subBank);
-    StoreStatus deleteUserPreset (int bank, int subBank, int preset);
+    CommandResult deleteUserBank (int bank);
+    CommandResult deleteUserSubBank (int bank, int subBank);
+    CommandResult deleteUserPreset (int bank, int subBank, int preset);
 
     /**
         Saves the current program at (bank, sub-bank, preset): an index at or past its count
@@ -160,7 +161,7 @@ public:
         and the program goes into a new preset of its sub-bank, so nothing stored is lost.
         What the save answers.
     */
-    StoreStatus saveAs (int bank, int subBank, int preset);
+    CommandResult saveAs (int bank, int subBank, int preset);
 
     /** Ask for a bank file and write the selected bank, sub-bank or preset (kind) into it;
         a bank or sub-bank of the "All" bank is not exported, and a box says why. answer gets
@@ -180,9 +181,9 @@ private:
     };
 
     /** Runs command, which answers a StoreStatus, as a command of the user's, and notifies
-        as notify says. */
+        as notify says: its answer, with the reason of a write that the system refused. */
     template <typename Command>
-    StoreStatus runUserCommand (Notify notify, Command&& command);
+    CommandResult runUserCommand (Notify notify, Command&& command);
     void notifyReloaded();
 
     CVornix& synth;

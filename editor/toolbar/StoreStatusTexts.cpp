@@ -1,11 +1,13 @@
 #include "StoreStatusTexts.h"
 
+#include "BankFile.h"
+#include "WriteFailures.h"
+
 #include "OwnFiles.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 namespace vornix {
@@ -21,7 +23,8 @@ struct StatusText
 /** One text for each failure: the user learns from it what to do next. */
 constexpr StatusText kStatusTexts[] = {
     { StoreStatus::missing, "\"%s\" is not in the library: nothing was changed." },
-    { StoreStatus::filesFailed, "The library's files for \"%s\" could not be written: the disk may be full, or the data folder read-only." },
+    { StoreStatus::filesFailed, "The library's files for \"%s\" could not be written as they stood: another program may have "
+                                "changed them meanwhile." },
     { StoreStatus::gone, "\"%s\" is no longer in the library: another program may have deleted or renamed it." },
     { StoreStatus::nameTaken, "This name is already taken. Please choose another one." },
     { StoreStatus::full, "The library cannot hold another entry there: nothing was added." },
@@ -31,39 +34,39 @@ constexpr StatusText kStatusTexts[] = {
                               "one: nothing was deleted." },
 };
 
-//==============================================================================
-// Bank files
-
-/** The system's refusals to store a file, in plain words, by their errno values. */
-struct Refusal
-{
-    int errors[3];
-    const char* words;
-};
-
-constexpr Refusal kRefusals[] = {
-    { { EROFS }, "The disk is read-only" },
-    { { ENOSPC, EDQUOT, EFBIG }, "The disk is full" },
-    { { EACCES, EPERM }, "You are not allowed to write there" },
-};
-
-/** What each bank-file command says of itself: its box's title, what did not happen (a
-    format naming the file or folder concerned) and what that leaves. */
+/** What each command says of itself: its box's title, what did not happen (where {name} is
+    what it acted on and {where} the file or folder concerned) and what that leaves. */
 struct CommandWords
 {
+    LibraryCommand command;
     const char* title;
-    /** %s: what was exported, its name, the file; for an import, the store's folder. */
     const char* notDone;
     const char* outcome;
 };
 
-constexpr CommandWords kImportWords { "Import failed", "The bank file was not imported into the preset library in\n%s",
-                                      "Nothing was imported." };
-constexpr CommandWords kExportWords { "Export failed", "The %s \"%s\" was not exported to\n%s",
-                                      "Nothing was written: a file that stood there is kept as it was." };
+constexpr CommandWords kCommandWords[] = {
+    { LibraryCommand::save, "Unable to save", "\"{name}\" was not saved in\n{where}", nullptr },
+    { LibraryCommand::newBank, "Unable to create the bank", "No bank was created in\n{where}", nullptr },
+    { LibraryCommand::newSubBank, "Unable to create the sub-bank", "No sub-bank was created in \"{name}\", in\n{where}", nullptr },
+    { LibraryCommand::newPreset, "Unable to create the preset", "No preset was created in \"{name}\", in\n{where}", nullptr },
+    { LibraryCommand::rename, "Unable to rename", "\"{name}\" was not renamed in\n{where}", nullptr },
+    { LibraryCommand::deleteEntry, "Unable to delete", "\"{name}\" was not deleted from\n{where}", nullptr },
+    { LibraryCommand::importBank, "Import failed", "The bank file was not imported into the preset library in\n{where}",
+      "Nothing was imported." },
+    { LibraryCommand::exportBank, "Export failed", "The bank \"{name}\" was not exported to\n{where}", "Nothing was written." },
+    { LibraryCommand::exportSubBank, "Export failed", "The sub-bank \"{name}\" was not exported to\n{where}", "Nothing was written." },
+    { LibraryCommand::exportPreset, "Export failed", "The preset \"{name}\" was not exported to\n{where}", "Nothing was written." },
+};
 
-/** An import's file that could not be opened; %s: the file, then the system's words. */
-constexpr char kNotRead[] = "The bank file\n%s\ncould not be read (%s).";
+/** What a failed export leaves of the file that stood where it was to write. */
+constexpr char kFileKept[] = "The file that stood there is kept as it was.";
+
+/** An import's file that could not be opened. */
+constexpr char kNotRead[] = "The bank file\n{where}\ncould not be read ({reason}).";
+
+/** What an export cannot carry, and why it wrote nothing. */
+constexpr char kNotCarried[] = "A bank file could not carry it back into a library: it holds a bank without sub-banks, a "
+                               "sub-bank without presets, or a preset whose parameters exceed what a preset holds.";
 
 /** The reasons that the store gives, by its answer, where the system gave none. */
 constexpr StatusText kStoreReasons[] = {
@@ -73,32 +76,28 @@ constexpr StatusText kStoreReasons[] = {
     { StoreStatus::missing, "The preset library cannot be reached." },
 };
 
-/** The library's own files, for an export (read) and an import (written), where the system
-    gave no reason. */
-constexpr char kStoreNotRead[] = "The library's files of \"%s\" could not be read.";
+/** The library's own files, for an export (read) and the other commands (written), where
+    the system gave no reason. */
+constexpr char kStoreNotRead[] = "The library's files of \"{name}\" could not be read.";
 constexpr char kStoreNotWritten[] = "The library's files could not be written.";
 
-/** What an export of each kind calls what it writes. */
-constexpr const char* kExportedLevels[] = { "bank", "sub-bank", "preset" };
-
-/** format with each %s given its value, in order. */
-juce::String fill (const char* format, std::initializer_list<juce::String> values)
+const CommandWords& wordsOf (LibraryCommand command) noexcept
 {
-    juce::String text (format);
-    int from = 0;
+    for (const CommandWords& words : kCommandWords)
+        if (words.command == command)
+            return words;
+    return kCommandWords[0];
+}
 
-    for (const auto& value : values)
-    {
-        const int at = text.indexOf (from, "%s");
+bool isExport (LibraryCommand command)
+{
+    return command == LibraryCommand::exportBank || command == LibraryCommand::exportSubBank || command == LibraryCommand::exportPreset;
+}
 
-        if (at < 0)
-            break;
-
-        text = text.replaceSection (at, 2, value);
-        from = at + value.length();
-    }
-
-    return text;
+/** format with {name}, {where} and {reason} given their values. */
+juce::String fill (const char* format, const juce::String& name, const juce::String& where, const juce::String& reason = {})
+{
+    return juce::String (format).replace ("{name}", name).replace ("{where}", where).replace ("{reason}", reason);
 }
 
 juce::String systemWords (int error)
@@ -107,34 +106,35 @@ juce::String systemWords (int error)
 }
 
 /** The system's refusal to store a file in plain words, with its own. */
-juce::String refusalWords (int error)
+juce::String refusalOf (int error)
 {
-    for (const Refusal& refusal : kRefusals)
-        for (const int e : refusal.errors)
-            if (e != 0 && e == error)
-                return juce::String (refusal.words) + " (" + systemWords (error) + ").";
+    if (const char* words = refusalWords (error))
+        return juce::String (words) + " (" + systemWords (error) + ").";
 
     return "The system says: " + systemWords (error) + ".";
 }
 
 /** Why the command did nothing, as the system or the store said it. */
-juce::String reasonOf (const BankFileResult& result, bool exporting, const std::string& name)
+juce::String reasonOf (LibraryCommand command, const CommandResult& result, const juce::String& name)
 {
+    if (result.file == BankFileStatus::notCarried)
+        return kNotCarried;
+
     if (result.error != 0)
-        return refusalWords (result.error);
+        return refusalOf (result.error);
 
     if (result.store == StoreStatus::filesFailed)
-        return exporting ? fill (kStoreNotRead, { juce::String::fromUTF8 (name.c_str()) }) : juce::String (kStoreNotWritten);
+        return fill (isExport (command) ? kStoreNotRead : kStoreNotWritten, name, {});
 
     for (const StatusText& reason : kStoreReasons)
         if (reason.status == result.store)
             return reason.text;
 
     if (const char* text = storeStatusText (result.store))
-        return withName (text, name);
+        return withName (text, name.toStdString());
 
     // A file that failed without the system's word.
-    return refusalWords (EIO);
+    return refusalOf (EIO);
 }
 
 } // namespace
@@ -154,26 +154,41 @@ juce::String withName (const char* format, const std::string& name)
     return juce::String::fromUTF8 (text.data());
 }
 
-BoxWords bankFileFailureWords (const BankFileResult& result, std::optional<bankFile::Kind> exported, const std::string& name)
+const char* commandTitle (LibraryCommand command) noexcept
+{
+    return wordsOf (command).title;
+}
+
+BoxWords commandFailureWords (LibraryCommand command, const CommandResult& result, const std::string& name)
 {
     if (result.succeeded())
         return {};
 
+    const CommandWords& words = wordsOf (command);
+
     if (result.file == BankFileStatus::refused)
         return { bankFile::refusedTitle, bankFile::refusedMessage };
 
-    const auto concerned = result.concerned.getFullPathName();
-
-    if (exported)
-        return { kExportWords.title,
-                 fill (kExportWords.notDone, { kExportedLevels[*exported], juce::String::fromUTF8 (name.c_str()), concerned }) + "\n\n"
-                     + reasonOf (result, true, name) + " " + kExportWords.outcome };
+    const auto entry = juce::String::fromUTF8 (name.c_str());
+    const auto where = result.concerned.getFullPathName();
 
     if (result.file == BankFileStatus::notRead)
-        return { kImportWords.title, fill (kNotRead, { concerned, systemWords (result.error) }) + " " + kImportWords.outcome };
+        return { words.title, fill (kNotRead, entry, where, systemWords (result.error)) + " " + words.outcome };
 
-    return { kImportWords.title,
-             fill (kImportWords.notDone, { concerned }) + "\n\n" + reasonOf (result, false, name) + " " + kImportWords.outcome };
+    // What the store answered of an entry (busy, gone, taken): no file or folder to name.
+    if (where.isEmpty())
+        return { words.title, withName (storeStatusText (result.store), name) };
+
+    juce::String message = fill (words.notDone, entry, where) + "\n\n" + reasonOf (command, result, entry);
+
+    if (words.outcome != nullptr)
+        message << " " << words.outcome;
+
+    // A failed export leaves the file it was to replace as it was: the file there now.
+    if (isExport (command) && result.concerned.existsAsFile())
+        message << " " << kFileKept;
+
+    return { words.title, message };
 }
 
 } // namespace vornix

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "BankFile.h"
-#include "BankFileResult.h"
+#include "CommandResult.h"
 #include "StoreStatus.h"
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
 #include <string>
 
 namespace vornix {
@@ -19,6 +17,24 @@ const char* storeStatusText (StoreStatus status) noexcept;
 /** A box's text: format with the name for its %s. */
 juce::String withName (const char* format, const std::string& name);
 
+/** The commands that the user gives on the library, each told in a box of its own. */
+enum class LibraryCommand
+{
+    save,
+    newBank,
+    newSubBank,
+    newPreset,
+    rename,
+    deleteEntry,
+    importBank,
+    exportBank,
+    exportSubBank,
+    exportPreset
+};
+
+/** The title of the command's boxes: "Unable to save". */
+const char* commandTitle (LibraryCommand command) noexcept;
+
 /** What a box says: its title and its message. */
 struct BoxWords
 {
@@ -27,13 +43,14 @@ struct BoxWords
 };
 
 /**
-    What the toolbar says of a bank-file command that did not do what it says: an import
-    (exported empty), or an export of that kind of the entry called name. The box names the
-    file or folder concerned and says why in plain words (a read-only or full disk, a
-    folder not allowed, the library busy in another program), with the system's own words;
-    a file refused is told in the words the user has always read. Empty for a result that
-    succeeded.
+    What the toolbar says, in one box titled for the command, of a command that did not do
+    what it says (result), acting on the entry called name: a save or a rename names the
+    preset or entry, a new sub-bank or preset the bank or sub-bank it goes into, a delete
+    what it deletes, an export what it exports. Where a file or folder failed, the box names
+    it and says why in the words of the system's refusals (storageRefusals: the disk
+    read-only or full, a folder not allowed) with the system's own; a bank file refused is
+    told in the words the user has always read. Empty for a result that succeeded.
 */
-BoxWords bankFileFailureWords (const BankFileResult& result, std::optional<bankFile::Kind> exported, const std::string& name);
+BoxWords commandFailureWords (LibraryCommand command, const CommandResult& result, const std::string& name);
 
 } // namespace vornix

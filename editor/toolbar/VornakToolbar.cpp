@@ -147,13 +147,13 @@ constexpr char kAllBank[] = "The \"All\" bank shows the presets of every bank to
 /** Names have at most this many characters. */
 constexpr std::size_t kLongestName = 31;
 
-/** The export menu's entries: the kinds of bank file they write, in their order. */
-constexpr bankFile::Kind kExportKinds[] = { bankFile::wholeBank, bankFile::oneSubBank, bankFile::onePreset };
+/** The export menu's entries: the kinds of bank file they write and the commands they
+    are, in their order. */
+constexpr std::pair<bankFile::Kind, LibraryCommand> kExports[] = { { bankFile::wholeBank, LibraryCommand::exportBank },
+                                                                   { bankFile::oneSubBank, LibraryCommand::exportSubBank },
+                                                                   { bankFile::onePreset, LibraryCommand::exportPreset } };
 
-/** The titles of the boxes that say why a command did not do what it says. */
-constexpr char kUnableToSave[] = "Unable to save";
-constexpr char kUnableToDelete[] = "Unable to delete";
-constexpr char kUnableToRename[] = "Unable to rename";
+/** The title of the box that says why a preset chosen was not loaded. */
 constexpr char kUnableToLoad[] = "Unable to load";
 
 /** What Save says in a factory bank, which keeps its sounds; %s is the preset. */
@@ -165,25 +165,27 @@ constexpr char kChangedSinceAsked[] = "\"%s\" changed while the question was ope
 
 using Command = VornakToolbar::MenuCommand;
 
-/** What each delete calls what it removes, in its menu entry and in its question. */
+/** What each delete calls what it removes: in its menu entry, in the words the menus have
+    always had, and in its question. */
 struct DeleteWords
 {
     Command::Kind kind;
+    const char* entry;
     const char* level;
 };
 
 constexpr DeleteWords kDeleteWords[] = {
-    { Command::deleteBank, "bank" },
-    { Command::deleteSubBank, "sub bank" },
-    { Command::deletePreset, "preset" },
+    { Command::deleteBank, "Delete bank", "bank" },
+    { Command::deleteSubBank, "Delete sub bank", "sub-bank" },
+    { Command::deletePreset, "Delete preset", "preset" },
 };
 
-const char* levelOf (Command::Kind kind)
+const DeleteWords& deleteWordsOf (Command::Kind kind)
 {
     for (const DeleteWords& words : kDeleteWords)
         if (words.kind == kind)
-            return words.level;
-    return "";
+            return words;
+    return kDeleteWords[0];
 }
 
 /** The name of what a delete removes. */
@@ -197,14 +199,14 @@ const std::string& deletedName (const Command& command)
 /** A delete's menu entry: Delete bank "Pads". */
 std::string deleteEntry (Command::Kind kind, const std::string& name)
 {
-    return std::string ("Delete ") + levelOf (kind) + " \"" + name + "\"";
+    return std::string (deleteWordsOf (kind).entry) + " \"" + name + "\"";
 }
 
 /** The question before a delete, which names all that goes: Delete the bank "Pads" and
     its 24 presets? */
 std::string deleteQuestion (const Command& command, int presets)
 {
-    std::string question = std::string ("Delete the ") + levelOf (command.kind) + " \"" + deletedName (command) + "\"";
+    std::string question = std::string ("Delete the ") + deleteWordsOf (command.kind).level + " \"" + deletedName (command) + "\"";
     if (command.kind != Command::deletePreset && presets > 0)
         question += " and its " + std::to_string (presets) + (presets == 1 ? " preset" : " presets");
     return question + "?";
@@ -615,7 +617,8 @@ void VornakToolbar::valueChanged (CControl* control)
             if (pressed && instrument->canSave())
                 save();
             else if (pressed)
-                boxes.showMessage (juce::MessageBoxIconType::WarningIcon, kUnableToSave, withName (kFactorySave, names[2]));
+                boxes.showMessage (juce::MessageBoxIconType::WarningIcon, commandTitle (LibraryCommand::save),
+                                   withName (kFactorySave, names[2]));
             break;
         case kBankName:
         case kSubBankName:
@@ -700,7 +703,7 @@ void VornakToolbar::runCommand (MenuCommand command)
     if (command.kind == MenuCommand::selectPreset)
     {
         if (! found)
-            report (kUnableToLoad, StoreStatus::gone, gone);
+            boxes.showMessage (juce::MessageBoxIconType::WarningIcon, kUnableToLoad, withName (storeStatusText (StoreStatus::gone), gone));
         // The preset already loaded is not loaded again.
         else if (command.bank != instrument->getCurrentBank() || command.subBank != instrument->getCurrentSubBank()
                  || command.preset != instrument->getCurrentPreset())
@@ -709,55 +712,44 @@ void VornakToolbar::runCommand (MenuCommand command)
         return;
     }
 
-    const bool deletes = command.kind == MenuCommand::deleteBank || command.kind == MenuCommand::deleteSubBank
-                         || command.kind == MenuCommand::deletePreset;
-    const char* title = deletes ? kUnableToDelete : kUnableToSave;
+    // Each command as the user knows it, with the name of what it acts on: the sound saved,
+    // where a new entry goes, what a delete deletes.
+    LibraryCommand told = LibraryCommand::save;
+    std::string name = names[2];
+    switch (command.kind)
+    {
+        case MenuCommand::newBank:       told = LibraryCommand::newBank; break;
+        case MenuCommand::newSubBank:    told = LibraryCommand::newSubBank; name = command.bankName; break;
+        case MenuCommand::newPreset:     told = LibraryCommand::newPreset; name = command.subBankName; break;
+        case MenuCommand::deleteBank:    told = LibraryCommand::deleteEntry; name = command.bankName; break;
+        case MenuCommand::deleteSubBank: told = LibraryCommand::deleteEntry; name = command.subBankName; break;
+        case MenuCommand::deletePreset:  told = LibraryCommand::deleteEntry; name = command.presetName; break;
+        default:                         break;
+    }
     if (! found)
     {
-        report (title, StoreStatus::gone, gone);
+        report (told, CommandResult { StoreStatus::gone }, gone);
         rebuildMenusLater();
         return;
     }
 
     VornakInterface& library = *instrument;
-    StoreStatus status = StoreStatus::ok;
-    std::string name = command.presetName;
+    CommandResult result;
     switch (command.kind)
     {
-        case MenuCommand::newBank:
-            status = library.newBank();
-            break;
-        case MenuCommand::newSubBank:
-            status = library.newSubBank (command.bank);
-            name = command.bankName;
-            break;
-        case MenuCommand::newPreset:
-            status = library.newPreset (command.bank, command.subBank);
-            name = command.subBankName;
-            break;
-        case MenuCommand::deleteBank:
-            status = library.deleteUserBank (command.bank);
-            name = command.bankName;
-            break;
-        case MenuCommand::deleteSubBank:
-            status = library.deleteUserSubBank (command.bank, command.subBank);
-            name = command.subBankName;
-            break;
-        case MenuCommand::deletePreset:
-            status = library.deleteUserPreset (command.bank, command.subBank, command.preset);
-            break;
-        case MenuCommand::saveAs:
-            status = library.saveAs (command.bank, command.subBank, command.preset);
-            if (name.empty())
-                name = ! command.subBankName.empty() ? command.subBankName : command.bankName;
-            break;
-        default:
-            break;
+        case MenuCommand::newBank:       result = library.newBank(); break;
+        case MenuCommand::newSubBank:    result = library.newSubBank (command.bank); break;
+        case MenuCommand::newPreset:     result = library.newPreset (command.bank, command.subBank); break;
+        case MenuCommand::deleteBank:    result = library.deleteUserBank (command.bank); break;
+        case MenuCommand::deleteSubBank: result = library.deleteUserSubBank (command.bank, command.subBank); break;
+        case MenuCommand::deletePreset:  result = library.deleteUserPreset (command.bank, command.subBank, command.preset); break;
+        case MenuCommand::saveAs:        result = library.saveAs (command.bank, command.subBank, command.preset); break;
+        default:                         break;
     }
     // What the instrument found gone as it read the other programs' changes, by its name.
-    if (MenuCommand again = chosen; status == StoreStatus::gone && ! findAgain (again, gone))
+    if (MenuCommand again = chosen; result.store == StoreStatus::gone && ! findAgain (again, gone))
         name = gone;
-    report (title, status, name.empty() ? names[2] : name);
+    report (told, result, name);
     rebuildMenusLater();
 }
 
@@ -874,7 +866,7 @@ void VornakToolbar::confirmDelete (MenuCommand command)
                         std::string gone;
                         if (asked.findAgain (now, gone) && asked.countPresetsDeleted (now) != command.presetsAsked)
                         {
-                            asked.boxes.showMessage (juce::MessageBoxIconType::WarningIcon, kUnableToDelete,
+                            asked.boxes.showMessage (juce::MessageBoxIconType::WarningIcon, commandTitle (LibraryCommand::deleteEntry),
                                                      withName (kChangedSinceAsked, deletedName (command)));
                         }
                         else
@@ -930,7 +922,7 @@ void VornakToolbar::rename (long tag, const std::string& name)
     renamed[level] = name;
     library.setCurrentNames (renamed[0].c_str(), renamed[1].c_str(), renamed[2].c_str());
     // Another program may have taken the name since it was checked, or changed the preset.
-    report (kUnableToRename, library.savePresetNotify(), names[2]);
+    report (LibraryCommand::rename, library.savePresetNotify(), names[level]);
     rebuildMenusLater();
 }
 
@@ -953,22 +945,23 @@ bool VornakToolbar::validateName (const std::string& name)
 
 void VornakToolbar::showRenameRefusal (const char* message)
 {
-    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, kUnableToRename, message);
+    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, commandTitle (LibraryCommand::rename), message);
 }
 
-void VornakToolbar::report (const char* title, StoreStatus status, const std::string& name)
+void VornakToolbar::report (LibraryCommand command, const CommandResult& result, const std::string& name)
 {
-    if (status == StoreStatus::ok)
+    if (result.succeeded())
         return;
-    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, title, withName (storeStatusText (status), name));
+    const BoxWords words = commandFailureWords (command, result, name);
+    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, words.title, words.message);
 }
 
 void VornakToolbar::save()
 {
-    const StoreStatus status = instrument->saveAndNotify();
-    if (status != StoreStatus::gone)
+    const CommandResult result = instrument->saveAndNotify();
+    if (result.store != StoreStatus::gone)
     {
-        report (kUnableToSave, status, names[2]);
+        report (LibraryCommand::save, result, names[2]);
         return;
     }
 
@@ -983,7 +976,7 @@ void VornakToolbar::save()
                         if (alive == nullptr || *alive == nullptr)
                             return;
                         VornakToolbar& asked = **alive;
-                        asked.report (kUnableToSave, asked.instrument->saveAnewAndNotify(), asked.names[2]);
+                        asked.report (LibraryCommand::save, asked.instrument->saveAnewAndNotify(), asked.names[2]);
                         asked.rebuildMenusLater();
                         asked.updateTitle();
                     });
@@ -992,32 +985,24 @@ void VornakToolbar::save()
 void VornakToolbar::importBank()
 {
     std::weak_ptr<VornakToolbar*> toolbar = self;
-    instrument->importBank ([toolbar] (const BankFileResult& result) {
+    instrument->importBank ([toolbar] (const CommandResult& result) {
         if (const auto alive = toolbar.lock(); alive != nullptr && *alive != nullptr)
-            (*alive)->tellBankFileFailure (result, std::nullopt, {});
+            (*alive)->report (LibraryCommand::importBank, result, {});
     });
     rebuildMenusLater();
 }
 
 void VornakToolbar::exportSelection (long entry)
 {
-    if (entry < 0 || entry >= (long) std::size (kExportKinds))
+    if (entry < 0 || entry >= (long) std::size (kExports))
         return;
 
-    const bankFile::Kind kind = kExportKinds[entry];
+    const auto [kind, command] = kExports[entry];
     std::weak_ptr<VornakToolbar*> toolbar = self;
-    instrument->exportSelection (kind, [toolbar, kind, name = names[(std::size_t) kind]] (const BankFileResult& result) {
+    instrument->exportSelection (kind, [toolbar, command = command, name = names[(std::size_t) kind]] (const CommandResult& result) {
         if (const auto alive = toolbar.lock(); alive != nullptr && *alive != nullptr)
-            (*alive)->tellBankFileFailure (result, kind, name);
+            (*alive)->report (command, result, name);
     });
-}
-
-void VornakToolbar::tellBankFileFailure (const BankFileResult& result, std::optional<bankFile::Kind> exported, const std::string& name)
-{
-    if (result.succeeded())
-        return;
-    const BoxWords words = bankFileFailureWords (result, exported, name);
-    boxes.showMessage (juce::MessageBoxIconType::WarningIcon, words.title, words.message);
 }
 
 //==============================================================================

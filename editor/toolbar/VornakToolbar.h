@@ -3,12 +3,13 @@
 #include "AParameterReceptor.h"
 #include "AsyncBoxes.h"
 #include "BankFile.h"
-#include "BankFileResult.h"
+#include "CommandResult.h"
 #include "EditorParameters.h"
 #include "LearnMenuSupport.h"
 #include "PresetTreeListener.h"
 #include "SMToolbarSupport.h"
 #include "StoreStatus.h"
+#include "StoreStatusTexts.h"
 #include "VornakPresetModifListener.h"
 #include "vstgui.h"
 
@@ -16,7 +17,6 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -259,17 +259,14 @@ private:
     void followEditMark();
     bool validateName (const std::string& name);
     void showRenameRefusal (const char* message);
-    /** Tells the user, in a box titled for what was tried, why a command did nothing or not
-        all it should (status: what the instrument answered; name: what it acted on);
-        nothing for a command that did what it says (ok). */
-    void report (const char* title, StoreStatus status, const std::string& name);
+    /** Tells the user, in one box titled for the command, why it did nothing or not all it
+        should (result: what the instrument answered; name: what it acted on); nothing for a
+        command that did what it says. */
+    void report (LibraryCommand command, const CommandResult& result, const std::string& name);
     /** Asks for a bank file to import; the box tells why, when it did nothing. */
     void importBank();
     /** Exports what the export menu's entry names; the box tells why, when it did nothing. */
     void exportSelection (long entry);
-    /** Tells, in a box, why a bank-file command (an import, or an export of what is called
-        name) did nothing; nothing for one that did what it says. */
-    void tellBankFileFailure (const BankFileResult& result, std::optional<bankFile::Kind> exported, const std::string& name);
     /** True while one of the library's menus is open on the screen. */
     bool isMenuOpen() const;
 

@@ -29,6 +29,10 @@ WriteFailureNotice::Scope::Scope (WriteFailureNotice& owner) noexcept
 WriteFailureNotice::Scope::~Scope()
 {
     innermostScope = outer;
+
+    // Not told with the command's answer, the failure is not lost.
+    if (hasFailed() && ! told)
+        notice.record (first);
 }
 
 WriteFailureNotice::WriteFailureNotice (Log logLine, ShowBox show)
@@ -41,20 +45,25 @@ void WriteFailureNotice::report (const std::string& what, const std::string& pat
     if (log)
         log (describe (what, path, error));
 
+    // A failure without the system's word is a failure all the same.
+    record ({ path, error != 0 ? error : EIO });
+}
+
+void WriteFailureNotice::record (const Failure& failure)
+{
     for (Scope* scope = innermostScope; scope != nullptr; scope = scope->outer)
     {
         if (&scope->notice != this)
             continue;
 
-        // A failure without the system's word is a failure all the same.
         if (! scope->hasFailed())
-            scope->first = { path, error != 0 ? error : EIO };
+            scope->first = failure;
 
         return;
     }
 
     if (! shown.exchange (true, std::memory_order_acq_rel) && showBox)
-        showBox (folderOf (path), error);
+        showBox (folderOf (failure.path), failure.error);
 }
 
 std::string WriteFailureNotice::describe (const std::string& what, const std::string& path, int error)

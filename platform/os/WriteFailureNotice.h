@@ -13,10 +13,11 @@ namespace vornix::os {
     so that an edit that cannot be stored is never lost in silence. Nothing else changes:
     the program plays on with what it holds in memory.
 
-    A command that the user gave (an export, an import) tells its own failures, every time:
-    while it runs, a Scope on its thread takes the failures reported there. They are logged
-    as any other, but recorded for the command instead of shown in the box, which stays for
-    the writes that no command of the user's encloses (the store's own, the settings').
+    A command that the user gave (a save, an export) tells its own failures, every time, in
+    its own answer: while it runs, a Scope on its thread takes the failures reported there.
+    They are logged as any other, but recorded for the command instead of shown in the box,
+    which stays for the writes that no command of the user's encloses (the store's own, the
+    settings') and for a failure that the command did not tell.
 
     The program gives how a line is logged and how its box is shown; showing must be safe
     from any thread that writes files (it posts the box to the message thread, where a
@@ -39,8 +40,10 @@ public:
     /**
         The failures of one command of the user's, on the thread that made the object, for
         as long as it lives: each failure reported to the notice on that thread is logged
-        and recorded here, and shows no box. Scopes nest: the innermost one records. Made
-        and destroyed on one thread, in reverse order of making.
+        and recorded here, and shows no box. The command tells the first in its answer
+        (take); one that it does not tell goes on as the scope ends, to the scope that
+        encloses it or, when none does, to the box. Scopes nest: the innermost one records. Made and destroyed on one
+        thread, in reverse order of making.
     */
     class Scope
     {
@@ -55,6 +58,12 @@ public:
         bool hasFailed() const noexcept { return first.error != 0; }
         /** The first failure recorded (an error of 0 while none was). */
         const Failure& getFirstFailure() const noexcept { return first; }
+        /** The first failure recorded, which the command tells from now on. */
+        const Failure& take() noexcept
+        {
+            told = true;
+            return first;
+        }
 
     private:
         friend class WriteFailureNotice;
@@ -62,6 +71,7 @@ public:
         WriteFailureNotice& notice;
         Scope* const outer;
         Failure first;
+        bool told = false;
     };
 
     WriteFailureNotice (Log log, ShowBox showBox);
@@ -78,6 +88,9 @@ public:
     static std::string describe (const std::string& what, const std::string& path, int error);
 
 private:
+    /** Records the failure in the innermost Scope of this thread, or shows the box. */
+    void record (const Failure& failure);
+
     const Log log;
     const ShowBox showBox;
     std::atomic<bool> shown { false };

@@ -35,22 +35,22 @@ protected:
     }
 
     /** Imports bytes as a bank file: the import's answer. */
-    BankFileResult import (const std::string& bytes) { return effect->importBankFile (*bankFile (bytes)); }
+    CommandResult import (const std::string& bytes) { return effect->importBankFile (*bankFile (bytes)); }
 
     /** Imports bytes as a bank file (written beforehand), as the user's command does, while
         the disk takes no file beyond the size given: the import's answer. */
-    BankFileResult importOntoAFullDisk (const std::string& bytes, rlim_t size)
+    CommandResult importOntoAFullDisk (const std::string& bytes, rlim_t size)
     {
         bankFile (bytes);
         BankFileCommands commands (*effect);
-        BankFileResult result;
+        CommandResult result;
         test::withFileSizeLimit (size, [&] { result = commands.importFile (root.getChildFile ("import.vykbank2")); });
         return result;
     }
 
     /** What an import that the disk refused answers: the store's files failed, for the
         system's reason, in the store's folder; the file itself was good. */
-    void expectRefusedByTheDisk (const BankFileResult& result)
+    void expectRefusedByTheDisk (const CommandResult& result)
     {
         EXPECT_EQ (StoreStatus::filesFailed, result.store);
         EXPECT_EQ (BankFileStatus::ok, result.file);
@@ -102,7 +102,7 @@ TEST_F (BankImport, AFailedImportLeavesNothingOfItInTheStore)
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const BankFileResult result = import (c.bytes);
+        const CommandResult result = import (c.bytes);
         EXPECT_EQ (BankFileStatus::refused, result.file);
         EXPECT_FALSE (result.succeeded());
         EXPECT_EQ (before, diskTree());
@@ -163,7 +163,7 @@ TEST_F (BankImport, AFailedExportLeavesTheFileThatStoodThere)
     {
         auto out = createFileIO (*paths);
         ASSERT_EQ (0, out->openAbsolute (target, "wb"));
-        const BankFileResult result = BankFileCommands::finishExport (*effect, std::move (out), kind);
+        const CommandResult result = BankFileCommands::finishExport (*effect, std::move (out), kind);
         EXPECT_EQ (StoreStatus::filesFailed, result.store) << "a preset of the store cannot be read";
         EXPECT_EQ (BankFileStatus::ok, result.file) << "nothing failed to be written";
         EXPECT_EQ (juce::String ("a good old file"), target.loadFileAsString());
@@ -267,7 +267,9 @@ TEST_F (BankImport, AutoloadHandlesEachFileOnceWhateverItHoldsAndFollowsNoLink)
     autoloadFolder().getChildFile ("Empty.vykbank2").create();
     const auto huge = autoloadFolder().getChildFile ("Huge.vykbank2");
     ASSERT_TRUE (huge.create());
-    ASSERT_EQ (0, ::truncate (huge.getFullPathName().toRawUTF8(), (off_t) CCPFileIO::maxReadFileSize + 1));
+    // Larger than any bank of the store makes, and holding nothing (the system keeps no
+    // blocks for it): refused unread.
+    ASSERT_EQ (0, ::truncate (huge.getFullPathName().toRawUTF8(), (off_t) bankFile::maxFileSize + 1));
     fifo ("autoload\\Fifo.vykbank2");
     link ("autoload\\Link.vykbank2", outsideBank.getFullPathName());
 

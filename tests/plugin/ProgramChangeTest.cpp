@@ -135,6 +135,50 @@ TEST_F (ProgramChange, APresetThatIsNoRegularFileOfBoundedSizeNeverHoldsTheAudio
     EXPECT_EQ (low, outside.loadFileAsString().toStdString());
 }
 
+TEST_F (ProgramChange, EveryRoadToAPresetKeepsTheAudioThreadFreeOfAllocationsAndLocks)
+{
+    // Names and attributes longer than a string keeps in place, and a second bank, so that the
+    // "All" bank gathers presets of several banks and tells them apart by their bank's name.
+    const std::string longName (60, 'x');
+    writeTree ({ { "MineABankWithALongName", false, { { "LeadsASubBankWithALongName", { "High", longName } } } },
+                 { "OtherBankWithALongName", false, { { "Pads", { "Soft" } } } } });
+    writeParameters (0, 0, 0, kPlayablePatch);
+    writeParameters (0, 0, 1, std::string (kPlayablePatch) + "@ATTR comment=" + std::string (100, 'c') + "\n@ATTR type=Lead\n");
+    writeParameters (1, 0, 0, kPlayablePatch);
+    create();
+    ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
+    host.automation.reserve (1 << 12);
+    parts.editor->changes.reserve (1 << 14);
+
+    struct Road
+    {
+        const char* what;
+        int bank, subBank, preset;
+        std::string names;
+    };
+    const Road roads[] = {
+        { "long names and attributes", 0, 0, 1, "MineABankWithALongName/LeadsASubBankWithALongName/" + longName },
+        { "another bank", 1, 0, 0, "OtherBankWithALongName/Pads/Soft" },
+        { "the \"All\" bank, a preset of another bank", 2, 1, 0, "All/Pads/Soft" },
+        { "the \"All\" bank, another preset", 2, 0, 0, "All/LeadsASubBankWithALongName/High" },
+        { "a preset past the end, taken as the last", 0, 0, 7, "MineABankWithALongName/LeadsASubBankWithALongName/" + longName },
+    };
+
+    for (const Road& road : roads)
+    {
+        SCOPED_TRACE (road.what);
+        MidiList choice;
+        addPresetChoice (choice, road.bank, road.subBank, road.preset).list();
+        {
+            RealtimeWatch watch;
+            effect->processEvents (choice.list());
+        }
+        EXPECT_EQ (0, RealtimeWatch::allocations());
+        EXPECT_EQ (0, RealtimeWatch::blockingLocks());
+        EXPECT_EQ (road.names, selectedNames());
+    }
+}
+
 //==============================================================================
 // What a program change loads, after bank and sub-bank selects
 

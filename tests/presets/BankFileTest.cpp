@@ -32,13 +32,30 @@ protected:
         return readBytes ("out.vykbank2");
     }
 
-    /** Reads bytes as a bank file. */
-    int read (const std::string& bytes, PresetBank& bank, bool& corrupted)
+    /** One preset as the reader hands it on: "sub-bank position name / preset position name"
+        and its pairs as "name=value". */
+    using Handed = std::vector<std::string>;
+
+    /** Reads bytes as a bank file, taking every preset (into handed, when given) until stopAt
+        presets were taken. */
+    int read (const std::string& bytes, PresetBank& bank, bool& corrupted, std::vector<Handed>* handed = nullptr, int stopAt = -1)
     {
         writeBytes ("in.vykbank2", bytes);
         auto io = createFileIO (*paths);
         EXPECT_EQ (0, io->open ("in.vykbank2", "rb"));
-        return bank.readBankFile (*io, corrupted);
+        int taken = 0;
+        return bank.readBankFile (*io, corrupted, [&] (int subBank, const std::string& subBankName, int preset, const Preset& read) {
+            if (taken++ == stopAt)
+                return false;
+            if (handed != nullptr)
+            {
+                Handed one { std::to_string (subBank) + " " + subBankName + " / " + std::to_string (preset) + " " + read.getName() };
+                for (int i = 0; i < read.getParameterEntryCount(); ++i)
+                    one.push_back (read.getParameterEntry (i)->getName() + "=" + read.getParameterEntry (i)->getValue());
+                handed->push_back (one);
+            }
+            return true;
+        });
     }
 
     /** The tags and payloads of a file's records, as "TAG payload". */
@@ -79,9 +96,17 @@ TEST_F (BankFileTest, OneBankOfOneSubBankOfOnePresetIsExactlyTheseBytes)
 
     // The same bank made in memory writes the same bytes.
     PresetBank bank (*paths);
-    bool corrupted = true;
-    ASSERT_EQ (0, read (bytes, bank, corrupted));
-    EXPECT_FALSE (corrupted);
+    bank.setName ("B");
+    auto subBank = std::make_unique<PresetSubBank> (*paths);
+    subBank->setName ("S");
+    auto preset = std::make_unique<Preset>();
+    preset->setName ("P");
+    PresetParameter pair;
+    pair.setName ("X");
+    pair.setValue ("1");
+    preset->addParameterEntry (pair);
+    subBank->addPreset (std::move (preset), {}, false);
+    bank.addSubBank (std::move (subBank), {}, false);
     auto io = createFileIO (*paths);
     ASSERT_EQ (0, io->open ("again.vykbank2", "wb"));
     ASSERT_EQ (0, bank.writeBankFile (*io));
@@ -128,30 +153,83 @@ TEST_F (BankFileTest, AnExportOfWhatTheStoreLacksFails)
     }
 }
 
-TEST_F (BankFileTest, ReadsEveryPartOfAFileIntoMemory)
+TEST_F (BankFileTest, AnExportOfWhatNoFileCarriesBackWritesNothing)
+{
+    // A bank without sub-banks, a sub-bank without presets, and a preset whose parameter file
+    // (of exactly the size the store reads, its lines ending in line feeds) would outgrow it
+    // once an import writes its lines ending in CR LF.
+    writeTree ({ { "Bare", false, {} }, { "Mine", false, { { "Empty", {} }, { "Full", { "Big" } } } } });
+    std::string big;
+    for (int i = 0; i < 512; ++i)
+        big += std::string (254, 'K') + (char) ('A' + i % 26) + " " + std::string (255, 'v') + "\n";
+    ASSERT_EQ (CCPFileIO::maxParameterFileSize, (juce::int64) big.size());
+    writeBytes ("save\\P1\\B1\\I0\\Parametres", big);
+
+    struct Case
+    {
+        const char* name;
+        int kind, bank, subBank, preset;
+    };
+    const Case cases[] = {
+        { "a bank without sub-banks", bankFile::wholeBank, 0, 0, 0 },
+        { "a bank with a sub-bank without presets", bankFile::wholeBank, 1, 0, 0 },
+        { "a sub-bank without presets", bankFile::oneSubBank, 1, 0, 0 },
+        { "a preset larger than a parameter file", bankFile::onePreset, 1, 1, 0 },
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto io = createFileIO (*paths);
+        ASSERT_EQ (0, io->open ("out.vykbank2", "wb"));
+        PresetBank bank (*paths);
+        EXPECT_EQ (bankFile::notCarried, bank.exportToFile (*io, c.kind, c.bank, c.subBank, c.preset));
+    }
+
+    // A bank of empty levels is refused before its first record: nothing is written.
+    auto io = createFileIO (*paths);
+    ASSERT_EQ (0, io->open ("out.vykbank2", "wb"));
+    PresetBank bank (*paths);
+    ASSERT_EQ (bankFile::notCarried, bank.exportToFile (*io, bankFile::oneSubBank, 1, 0, 0));
+    ASSERT_EQ (0, io->close());
+    EXPECT_EQ ("", readBytes ("out.vykbank2"));
+}
+
+TEST_F (BankFileTest, HandsOnEachPresetWithItsPairsAndKeepsTheNames)
 {
     const std::string bytes = test::bankFileBytes ("Lib", { { "Pads", { { "Warm", { { "WIDTH_OSC1", "5.000000e-001" }, { "@ATTR", "k=v" } } },
                                                                           { "Cold", {} } } },
                                                             { "Bass", { { "Deep", { { "X", "1" } } } } } });
     PresetBank bank (*paths);
     bool corrupted = true;
-    ASSERT_EQ (0, read (bytes, bank, corrupted));
+    std::vector<Handed> handed;
+    ASSERT_EQ (0, read (bytes, bank, corrupted, &handed));
     EXPECT_FALSE (corrupted);
+    EXPECT_EQ ((std::vector<Handed> { { "0 Pads / 0 Warm", "WIDTH_OSC1=5.000000e-001", "@ATTR=k=v" },
+                                      { "0 Pads / 1 Cold" },
+                                      { "1 Bass / 0 Deep", "X=1" } }),
+               handed);
+
+    // The bank keeps every name, and no pair: whatever the file's size, one preset's pairs
+    // are held at a time.
     EXPECT_EQ ("Lib", bank.getName());
     ASSERT_EQ (2, bank.getSubBankCount());
     EXPECT_EQ ("Bass", bank.getSubBank (1)->getName());
-    const Preset* warm = bank.getSubBank (0)->getPreset (0);
-    ASSERT_NE (nullptr, warm);
-    ASSERT_EQ (2, warm->getParameterEntryCount());
-    EXPECT_EQ ("@ATTR", warm->getParameterEntry (1)->getName());
-    EXPECT_EQ ("k=v", warm->getParameterEntry (1)->getValue());
-    EXPECT_EQ (0, bank.getSubBank (0)->getPreset (1)->getParameterEntryCount());
+    ASSERT_EQ (2, bank.getSubBank (0)->getPresetCount());
+    EXPECT_EQ ("Cold", bank.getSubBank (0)->getPreset (1)->getName());
+    EXPECT_EQ (0, bank.getSubBank (0)->getPreset (0)->getParameterEntryCount());
 
     // Any tag for the file's first record.
     std::string otherTag = bytes;
     otherTag.replace (0, 4, "ABCD");
     PresetBank again (*paths);
     EXPECT_EQ (0, read (otherTag, again, corrupted));
+
+    // The import stops where the store takes no more.
+    PresetBank stopped (*paths);
+    handed.clear();
+    EXPECT_EQ (bankFile::stopped, read (bytes, stopped, corrupted, &handed, 1));
+    EXPECT_EQ (1u, handed.size());
 }
 
 TEST_F (BankFileTest, RefusesFilesThatAreNoBankFilesOrHoldWhatTheStoreCannotTake)
@@ -163,6 +241,17 @@ TEST_F (BankFileTest, RefusesFilesThatAreNoBankFilesOrHoldWhatTheStoreCannotTake
     auto withPair = [&] (const std::string& name, const std::string& value) {
         return head + test::record ("NBSB", "01") + rest + test::record ("PARA", name) + test::record ("PARV", value);
     };
+
+    // Pairs of the longest words, each a line of 513 bytes in the parameter file the import
+    // writes: 511 of them fit the store's 256 KB, 512 do not.
+    auto longestPairs = [&] (int count) {
+        test::FilePreset preset { "Big", {} };
+        for (int i = 0; i < count; ++i)
+            preset.pairs.emplace_back (std::string (254, 'K') + (char) ('A' + i % 26), std::string (255, 'v'));
+        return test::bankFileBytes ("Lib", { { "Pads", { preset } } });
+    };
+    static_assert (511 * bankFile::pairLineSize (255, 255) <= CCPFileIO::maxParameterFileSize
+                   && 512 * bankFile::pairLineSize (255, 255) > CCPFileIO::maxParameterFileSize);
 
     // Preset ids number at most 999 presets of a sub-bank (indexes 0 to 998): the store never
     // reads the folder of a thousandth.
@@ -202,6 +291,9 @@ TEST_F (BankFileTest, RefusesFilesThatAreNoBankFilesOrHoldWhatTheStoreCannotTake
         { "a parameter value holding a line end", withPair ("K", "1\nEVIL 2"), -1, true },
         { "an empty parameter value", withPair ("K", ""), -1, true },
         { "a byte above the store's words", withPair ("K", "caf\xc3\xa9"), -1, true },
+        { "more pairs than a parameter file holds", head + test::record ("NBSB", "01") + rest.substr (0, rest.size() - 8)
+                                                          + test::record ("NBPA", std::to_string (bankFile::maxPairs + 1)), -5, false },
+        { "pairs beyond what a parameter file holds", longestPairs (512), -1, true },
     };
 
     for (const Case& c : cases)
@@ -218,6 +310,7 @@ TEST_F (BankFileTest, RefusesFilesThatAreNoBankFilesOrHoldWhatTheStoreCannotTake
     bool corrupted = true;
     EXPECT_EQ (0, read (withPair (std::string (255, 'K'), std::string (255, 'v')), bank, corrupted));
     EXPECT_EQ (0, read (test::bankFileBytes (std::string (127, 'n'), { { "S", { { "P", {} } } } }), bank, corrupted));
+    EXPECT_EQ (0, read (longestPairs (511), bank, corrupted));
 
     // As many presets as a sub-bank holds are read, every one of them.
     PresetBank full (*paths);

@@ -2,10 +2,11 @@
 #include "support/CapturingLogger.h"
 #include "support/StoreFixture.h"
 
+#include <BankFile.h>
 #include <CJuceFileIO.h>
 #include "OwnFiles.h"
 #include "ReplacementFile.h"
-#include "WriteFailures.h"
+#include <PresetManager.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vornix;
 
@@ -44,6 +46,28 @@ protected:
         return io->close();
     }
 };
+
+TEST_F (FileIOTest, ABankFileIsReadUpToTheLargestThatABankOfTheStoreMakes)
+{
+    // Sparse files, which the system keeps no blocks for.
+    const auto largest = dataRoot.getChildFile ("autoload/Largest.vykbank2"), larger = dataRoot.getChildFile ("autoload/Larger.vykbank2");
+    ASSERT_TRUE (largest.create() && larger.create());
+    ASSERT_EQ (0, ::truncate (largest.getFullPathName().toRawUTF8(), (off_t) bankFile::maxFileSize));
+    ASSERT_EQ (0, ::truncate (larger.getFullPathName().toRawUTF8(), (off_t) bankFile::maxFileSize + 1));
+
+    // As the automatic loading finds it, and as the user chooses it.
+    auto io = createFileIO (*paths);
+    EXPECT_EQ (0, io->openForReading ("autoload\\Largest.vykbank2", bankFile::maxFileSize));
+    EXPECT_EQ (0, io->openAbsolute (largest, "rb"));
+
+    for (const auto& open : { std::function<int()> ([&] { return io->openForReading ("autoload\\Larger.vykbank2", bankFile::maxFileSize); }),
+                              std::function<int()> ([&] { return io->openAbsolute (larger, "rb"); }) })
+    {
+        errno = 0;
+        EXPECT_EQ (CCPFileIO::cannotOpen, open());
+        EXPECT_EQ (EFBIG, errno);
+    }
+}
 
 TEST_F (FileIOTest, StorePathsUseBackslashesAndStartAtTheDataRoot)
 {
@@ -480,7 +504,7 @@ TEST_F (FileIOTest, AFailedWriteIsReportedOnceWhereItFailsAndACommandOfTheUsersK
         SCOPED_TRACE (c.name);
         writeBytes ("save/P0/B0/I0/Parametres", "old");
         test::CapturingLogger log;
-        const UserCommandFailures failures;
+        PresetManager::UserCommand command;
         int written = 0, closed = 0;
         bool toldAtWrite = false;
 
@@ -490,7 +514,7 @@ TEST_F (FileIOTest, AFailedWriteIsReportedOnceWhereItFailsAndACommandOfTheUsersK
             ASSERT_EQ (0, io->open ("save\\P0\\B0\\I0\\Parametres", "wb"));
             const std::string content (c.size, 'n');
             written = io->write (content.data(), 1, (int) content.size());
-            toldAtWrite = failures.hasFailed();
+            toldAtWrite = log.messages.size() == 1;
             closed = io->close();
         });
 
@@ -500,11 +524,14 @@ TEST_F (FileIOTest, AFailedWriteIsReportedOnceWhereItFailsAndACommandOfTheUsersK
         EXPECT_EQ ("old", readBytes ("save/P0/B0/I0/Parametres"));
         EXPECT_EQ (std::vector<std::string> {}, strayEntries());
 
-        // One line in the log, with the file and the system's reason; the command has both.
+        // One line in the log, with the file and the system's reason; the command's answer
+        // has the reason and the folder.
         EXPECT_EQ (1, log.messages.size()) << log.messages.joinIntoString ("\n");
         EXPECT_EQ ("Could not write the preset store's file " + target.getFullPathName() + " (File too large)", log.messages[0]);
-        EXPECT_EQ (target.getFullPathName().toStdString(), failures.getFirstFailure().path);
-        EXPECT_EQ (EFBIG, failures.getFirstFailure().error);
+        CommandResult result { StoreStatus::filesFailed };
+        command.explain (result);
+        EXPECT_EQ (EFBIG, result.error);
+        EXPECT_EQ (target.getParentDirectory(), result.concerned);
     }
 }
 

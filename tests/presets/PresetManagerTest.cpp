@@ -455,47 +455,75 @@ TEST_F (PresetManagerTest, ParameterFilesOpenAtTheirPresetsFolder)
     EXPECT_FALSE (file ("save/P1").exists());
 }
 
-TEST_F (PresetManagerTest, ABankMadeInMemoryIsStoredWholeOrNotAtAll)
+TEST_F (PresetManagerTest, AnImportedBankIsPutTogetherAsideAndStoredWholeOrNotAtAll)
 {
     writeTree ({ { "Init", false, { { "Main", { "A" } } } } });
     auto manager = makeManager();
 
-    auto bank = std::make_unique<PresetBank> (*paths);
-    bank->setName ("Imported");
-    for (const char* subBankName : { "Leads", "Bass" })
+    // Presets as a bank file hands them on: each sub-bank's first one makes its folder.
+    Preset withPairs;
+    withPairs.setName ("Leads1");
+    PresetParameter pair;
+    pair.setName ("WIDTH_OSC1");
+    pair.setValue ("5.000000e-01");
+    withPairs.addParameterEntry (pair);
+    pair.setName ("@ATTR");
+    pair.setValue ("author=me");
+    withPairs.addParameterEntry (pair);
+    Preset empty;
+    const auto stage = [&] (StagedBankFolder& staged) {
+        return staged.addPreset (0, "Leads", 0, withPairs) && staged.addPreset (0, "Leads", 1, empty)
+               && staged.addPreset (1, "Bass", 0, empty);
+    };
+
+    // Until it is stored, the bank is no part of the store; an import that ends half way
+    // leaves nothing of it.
     {
-        auto subBank = std::make_unique<PresetSubBank> (*paths);
-        subBank->setName (subBankName);
-        auto preset = std::make_unique<Preset>();
-        preset->setName (std::string (subBankName) + "1");
-        PresetParameter pair;
-        pair.setName ("WIDTH_OSC1");
-        pair.setValue ("5.000000e-01");
-        preset->addParameterEntry (pair);
-        pair.setName ("@ATTR");
-        pair.setValue ("author=me");
-        preset->addParameterEntry (pair);
-        subBank->addPreset (std::move (preset), {}, false);
-        subBank->addPreset (std::make_unique<Preset>(), {}, false);
-        bank->addSubBank (std::move (subBank), {}, false);
+        StagedBankFolder staged (*paths);
+        ASSERT_TRUE (stage (staged));
+        EXPECT_EQ ((Lines { "P0 Init USER", "P0 B0 Main", "P0 B0 I0 A" }), diskTree());
     }
+    EXPECT_EQ (Lines(), strayEntries());
 
     // A folder in the way of the new bank's number makes the store refuse it whole.
     writeBytes ("save/P1/something", "x");
-    EXPECT_EQ (StoreStatus::filesFailed, bank->storeInUserFolders());
+    {
+        StagedBankFolder staged (*paths);
+        ASSERT_TRUE (stage (staged));
+        EXPECT_EQ (StoreStatus::filesFailed, staged.store ("Imported"));
+    }
     EXPECT_EQ ((Lines { "save/P1/something" }), strayEntries());
     file ("save/P1").deleteRecursively();
 
-    ASSERT_EQ (StoreStatus::ok, bank->storeInUserFolders());
+    {
+        StagedBankFolder staged (*paths);
+        ASSERT_TRUE (stage (staged));
+        ASSERT_EQ (StoreStatus::ok, staged.store ("Imported"));
+    }
     EXPECT_EQ ((Lines { "P0 Init USER", "P0 B0 Main", "P0 B0 I0 A", "P1 Imported USER", "P1 B0 Leads", "P1 B0 I0 Leads1",
-                        "P1 B0 I1 Preset?", "P1 B1 Bass", "P1 B1 I0 Bass1", "P1 B1 I1 Preset?" }),
+                        "P1 B0 I1 Preset?", "P1 B1 Bass", "P1 B1 I0 Preset?" }),
                diskTree());
     EXPECT_EQ ("WIDTH_OSC1 5.000000e-01\r\n@ATTR author=me\r\n", readBytes ("save/P1/B0/I0/Parametres"));
     EXPECT_EQ ("", readBytes ("save/P1/B0/I1/Parametres"));
+    EXPECT_EQ (Lines(), strayEntries());
 
-    // The import then hands the bank to the store, names it and sorts it in.
+    // The import then hands the bank, as the file named it, to the store, which sorts it in.
+    auto bank = std::make_unique<PresetBank> (*paths);
+    bank->setName ("Imported");
+    for (const auto& [subBankName, presetNames] : { std::pair<std::string, Lines> { "Leads", { "Leads1", "Preset?" } },
+                                                    std::pair<std::string, Lines> { "Bass", { "Preset?" } } })
+    {
+        auto subBank = std::make_unique<PresetSubBank> (*paths);
+        subBank->setName (subBankName);
+        for (const auto& presetName : presetNames)
+        {
+            auto preset = std::make_unique<Preset>();
+            preset->setName (presetName);
+            subBank->addPreset (std::move (preset), {}, false);
+        }
+        bank->addSubBank (std::move (subBank), {}, false);
+    }
     ASSERT_EQ (StoreStatus::ok, manager->addBank (std::move (bank), false));
-    ASSERT_EQ (0, manager->writeBankNameFile ("Imported", 1));
     ASSERT_EQ (StoreStatus::ok, manager->sortBanks());
     expectInStep (*manager);
 

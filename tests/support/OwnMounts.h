@@ -73,6 +73,20 @@ public:
         return full;
     }
 
+    /** Takes the entries that are left on the disk that folder stands on with empty files of
+        its own, until the system refuses another: true once it did, as a disk out of entries
+        refuses a folder. */
+    static bool useUpEntries (const juce::File& folder)
+    {
+        for (int n = 0;; ++n)
+        {
+            const int file = ::open (path (folder.getChildFile ("entry" + juce::String (n))).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (file < 0)
+                return errno == ENOSPC;
+            ::close (file);
+        }
+    }
+
     /** Makes folder (as it stands, with what it holds) read-only, as a read-only disk is. */
     bool makeReadOnly (const juce::File& folder)
     {

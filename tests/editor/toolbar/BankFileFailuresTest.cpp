@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -288,12 +289,14 @@ TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndCh
         /** A line each time in the log, where a file could not be written. */
         juce::String logged;
         std::function<void()> prepare, finish;
+        /** What the box must not say. */
+        juce::String notSaid;
     };
 
     const Row rows[] = {
         { "a read-only target folder", bankFile::onePreset, readOnly.getChildFile ("Old.vykbank2"), readOnly,
           { "Export failed", "The preset \"Square\" was not exported to\n" + readOnly.getChildFile ("Old.vykbank2").getFullPathName(),
-            "The disk is read-only (Read-only file system)", "a file that stood there is kept" },
+            "The disk is read-only (Read-only file system)", "Nothing was written. The file that stood there is kept as it was." },
           "Could not write the file " + readOnly.getChildFile ("Old.vykbank2").getFullPathName(),
           [&] {
               ASSERT_TRUE (writeFile (readOnly.getChildFile ("Old.vykbank2"), oldBank));
@@ -311,6 +314,11 @@ TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndCh
               ASSERT_TRUE (OwnMounts::fill (full));
           },
           [] {} },
+        // Where no file stood, none is said to be kept.
+        { "a full disk where no file stood", bankFile::onePreset, full.getChildFile ("New.vykbank2"), full,
+          { "Export failed", "The preset \"Square\" was not exported to\n" + full.getChildFile ("New.vykbank2").getFullPathName(),
+            "The disk is full (No space left on device). Nothing was written." },
+          "Could not write the file " + full.getChildFile ("New.vykbank2").getFullPathName(), [] {}, [] {}, "stood there" },
         // One preset is written whole before its flush fails: the close is the first to know.
         { "a full disk at the close", bankFile::onePreset, full.getChildFile ("Old.vykbank2"), full,
           { "Export failed", "The preset \"Square\" was not exported to\n" + full.getChildFile ("Old.vykbank2").getFullPathName(),
@@ -351,6 +359,8 @@ TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndCh
             for (const auto& words : row.box)
                 EXPECT_TRUE (said.contains (words)) << "says no \"" << words << "\": " << said;
             EXPECT_FALSE (said.contains ("(and another box)")) << said;
+            if (row.notSaid.isNotEmpty())
+                EXPECT_FALSE (said.contains (row.notSaid)) << said;
             if (row.logged.isNotEmpty())
                 EXPECT_TRUE (log.messages.joinIntoString ("\n").contains (row.logged)) << log.messages.joinIntoString ("\n");
 
@@ -361,6 +371,83 @@ TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndCh
 
         ASSERT_NO_FATAL_FAILURE (row.finish());
     }
+}
+
+class BankFileRoundTrip : public BankFileFailures
+{
+protected:
+    /** The parameter file of preset p of sub-bank s: lines of a word and a long value, each
+        line the preset's own, ending as the store's text files end them (CR LF); 230 KB, near
+        the most a preset holds, so that a bank file of a few hundred presets outgrows 64 MB
+        (as 2,250 presets of 30 KB do) and the test writes and imports as few files. */
+    static std::string parametersOf (int s, int p)
+    {
+        static const std::string letters = [] {
+            std::string cycle;
+            for (int i = 0; i < 2 * 26 + 240; ++i)
+                cycle += (char) ('a' + i % 26);
+            return cycle;
+        }();
+        std::string text;
+        text.reserve (930 * 247);
+        char line[32];
+        for (int k = 0; k < 930; ++k)
+        {
+            const int prefix = std::snprintf (line, sizeof (line), "K%03d S%02dP%03dK%03d-", k, s, p, k);
+            text.append (line, (size_t) prefix);
+            text.append (letters, (size_t) ((s * 7 + p * 13 + k * 3) % 26), (size_t) (245 - prefix));
+            text += "\r\n";
+        }
+        return text;
+    }
+
+    static std::string twoDigits (int n) { return (n < 10 ? "0" : "") + std::to_string (n); }
+    static std::string threeDigits (int n) { return (n < 100 ? "0" : "") + twoDigits (n); }
+};
+
+TEST_F (BankFileRoundTrip, ABankOfMoreThan64MBExportsAndImportsBackWholeThroughTheToolbar)
+{
+    // The user's bank of 2 sub-banks of 150 presets, written straight to the disk.
+    constexpr int subBanks = 2, presets = 150;
+    std::vector<BankSpec> library { { "Big", false, {} } };
+    for (int s = 0; s < subBanks; ++s)
+    {
+        library[0].subBanks.push_back ({ "S" + twoDigits (s), {} });
+        for (int p = 0; p < presets; ++p)
+            library[0].subBanks.back().second.push_back ("P" + threeDigits (p));
+    }
+    ASSERT_NO_FATAL_FAILURE (start (library));
+    for (int s = 0; s < subBanks; ++s)
+        for (int p = 0; p < presets; ++p)
+            writeBytes ("save\\P0\\B" + juce::String (s) + "\\I" + juce::String (p) + "\\Parametres", parametersOf (s, p));
+
+    // The bank is exported as the user exports it, and its file is larger than any bank
+    // file was allowed to be.
+    const auto exported = root.getChildFile ("exports/Big.vykbank2");
+    ASSERT_TRUE (exported.getParentDirectory().createDirectory());
+    ASSERT_TRUE (exportByHand (bankFile::wholeBank, exported)) << "no file chooser";
+    pumpMessages (200);
+    EXPECT_TRUE (openBoxes().empty()) << "the export said: " << boxText (*openBoxes().back());
+    EXPECT_GT (exported.getSize(), (juce::int64) 64 * 1024 * 1024);
+
+    // Imported back, it is a second bank whose every preset is the first's.
+    ASSERT_TRUE (importByHand (exported)) << "no file chooser";
+    pumpMessages (200);
+    EXPECT_TRUE (openBoxes().empty()) << "the import said: " << boxText (*openBoxes().back());
+    exported.deleteFile();
+
+    const auto tree = diskTree();
+    ASSERT_EQ (2u * (1 + subBanks * (1 + presets)), tree.size());
+    EXPECT_EQ ("P0 Big USER", tree.front());
+    EXPECT_EQ ("P1 Big0 USER", tree[1 + subBanks * (1 + presets)]);
+    for (std::size_t line = 1; line < 1 + subBanks * (1 + presets); ++line)
+        EXPECT_EQ ("P1" + tree[line].substr (2), tree[line + 1 + subBanks * (1 + presets)]);
+    int different = 0;
+    for (int s = 0; s < subBanks; ++s)
+        for (int p = 0; p < presets; ++p)
+            different += readBytes ("save\\P1\\B" + juce::String (s) + "\\I" + juce::String (p) + "\\Parametres") == parametersOf (s, p) ? 0 : 1;
+    EXPECT_EQ (0, different) << "presets imported with other parameters than they were exported with";
+    EXPECT_EQ (tree, memoryTree (store()));
 }
 
 /** How the user gives a command: a click on a button, an entry chosen through a menu's
@@ -386,14 +473,17 @@ struct LibraryCommand
     /** The menu (menu), the entries through it, or the name typed (typing). */
     COptionMenu* (VornakToolbar::*menu)() const noexcept;
     std::vector<std::string> words;
-    /** True when a question comes first, answered Yes (a delete). */
-    bool asks;
-    /** The title of the box that says the library is busy. */
+    /** The question that comes first, answered Yes (a delete); null when none does. */
+    const char* question;
+    /** The title of the boxes that say why it did nothing. */
     const char* title;
     /** The presets, as "bank/sub-bank/preset", that the command takes away and adds. */
     std::vector<std::string> removed, added;
     /** The preset that then holds the sound played, when the command stores it. */
     const char* sound;
+    /** The folder, below the data folder, that the command writes first and a read-only
+        library refuses it; null for a command that only reads the library. */
+    const char* refusedIn;
 };
 
 void PrintTo (const LibraryCommand& command, std::ostream* os)
@@ -403,33 +493,34 @@ void PrintTo (const LibraryCommand& command, std::ostream* os)
 
 using T = VornakToolbar;
 
-/** Over the library of LibraryWhileBusy, selected at Mine/Keys/Square. */
+/** Over the library of LibraryCommands, selected at Mine/Keys/Square (folder P0/B0/I0). */
 const LibraryCommand libraryCommands[] = {
-    { "Save", Gesture::click, saveButton, nullptr, {}, false, "Unable to save", {}, {}, "Mine/Keys/Square" },
-    { "SaveAsNewPreset", Gesture::menu, {}, &T::getSaveAsMenu, { "Mine", "Keys", "New preset ..." }, false, "Unable to save", {},
-      { "Mine/Keys/Default0" }, "Mine/Keys/Default0" },
-    { "NewBank", Gesture::menu, {}, &T::getBankMenu, { "New bank ..." }, false, "Unable to save", {}, { "Default0/Default0/Default0" },
-      "Default0/Default0/Default0" },
-    { "NewSubBank", Gesture::menu, {}, &T::getSubBankMenu, { "New subbank ..." }, false, "Unable to save", {},
-      { "Mine/Default0/Default0" }, "Mine/Default0/Default0" },
-    { "NewPreset", Gesture::menu, {}, &T::getPresetMenu, { "New preset ..." }, false, "Unable to save", {}, { "Mine/Keys/Default0" },
-      "Mine/Keys/Default0" },
-    { "DeleteBank", Gesture::menu, {}, &T::getBankMenu, { "Delete bank \"Mine\"" }, true, "Unable to delete",
-      { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse", "Mine/Pads/Warm" }, {}, nullptr },
-    { "DeleteSubBank", Gesture::menu, {}, &T::getSubBankMenu, { "Delete sub bank \"Keys\"" }, true, "Unable to delete",
-      { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse" }, {}, nullptr },
-    { "DeletePreset", Gesture::menu, {}, &T::getPresetMenu, { "Delete preset \"Square\"" }, true, "Unable to delete",
-      { "Mine/Keys/Square" }, {}, nullptr },
-    { "RenameBank", Gesture::typing, toolbarSpots::bankName, nullptr, { "Ours" }, false, "Unable to rename",
+    { "Save", Gesture::click, saveButton, nullptr, {}, nullptr, "Unable to save", {}, {}, "Mine/Keys/Square", "save/P0/B0/I0" },
+    { "SaveAsNewPreset", Gesture::menu, {}, &T::getSaveAsMenu, { "Mine", "Keys", "New preset ..." }, nullptr, "Unable to save", {},
+      { "Mine/Keys/Default0" }, "Mine/Keys/Default0", "save/P0/B0" },
+    { "NewBank", Gesture::menu, {}, &T::getBankMenu, { "New bank ..." }, nullptr, "Unable to create the bank", {},
+      { "Default0/Default0/Default0" }, "Default0/Default0/Default0", "save" },
+    { "NewSubBank", Gesture::menu, {}, &T::getSubBankMenu, { "New subbank ..." }, nullptr, "Unable to create the sub-bank", {},
+      { "Mine/Default0/Default0" }, "Mine/Default0/Default0", "save/P0" },
+    { "NewPreset", Gesture::menu, {}, &T::getPresetMenu, { "New preset ..." }, nullptr, "Unable to create the preset", {},
+      { "Mine/Keys/Default0" }, "Mine/Keys/Default0", "save/P0/B0" },
+    { "DeleteBank", Gesture::menu, {}, &T::getBankMenu, { "Delete bank \"Mine\"" }, "Delete the bank \"Mine\" and its 4 presets?",
+      "Unable to delete", { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse", "Mine/Pads/Warm" }, {}, nullptr, "save" },
+    { "DeleteSubBank", Gesture::menu, {}, &T::getSubBankMenu, { "Delete sub bank \"Keys\"" },
+      "Delete the sub-bank \"Keys\" and its 3 presets?", "Unable to delete", { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse" },
+      {}, nullptr, "save/P0" },
+    { "DeletePreset", Gesture::menu, {}, &T::getPresetMenu, { "Delete preset \"Square\"" }, "Delete the preset \"Square\"?",
+      "Unable to delete", { "Mine/Keys/Square" }, {}, nullptr, "save/P0/B0" },
+    { "RenameBank", Gesture::typing, toolbarSpots::bankName, nullptr, { "Ours" }, nullptr, "Unable to rename",
       { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse", "Mine/Pads/Warm" },
-      { "Ours/Keys/Square", "Ours/Keys/Saw", "Ours/Keys/Pulse", "Ours/Pads/Warm" }, "Ours/Keys/Square" },
-    { "RenameSubBank", Gesture::typing, toolbarSpots::subBankName, nullptr, { "Solo" }, false, "Unable to rename",
+      { "Ours/Keys/Square", "Ours/Keys/Saw", "Ours/Keys/Pulse", "Ours/Pads/Warm" }, "Ours/Keys/Square", "save/P0" },
+    { "RenameSubBank", Gesture::typing, toolbarSpots::subBankName, nullptr, { "Solo" }, nullptr, "Unable to rename",
       { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse" }, { "Mine/Solo/Square", "Mine/Solo/Saw", "Mine/Solo/Pulse" },
-      "Mine/Solo/Square" },
-    { "RenamePreset", Gesture::typing, toolbarSpots::presetName, nullptr, { "Lead" }, false, "Unable to rename",
-      { "Mine/Keys/Square" }, { "Mine/Keys/Lead" }, "Mine/Keys/Lead" },
-    { "Import", Gesture::importFile, {}, nullptr, {}, false, "Import failed", {}, { "Lib/Pads/Warm" }, nullptr },
-    { "ExportPreset", Gesture::exportFile, {}, nullptr, {}, false, "Export failed", {}, {}, nullptr },
+      "Mine/Solo/Square", "save/P0/B0" },
+    { "RenamePreset", Gesture::typing, toolbarSpots::presetName, nullptr, { "Lead" }, nullptr, "Unable to rename",
+      { "Mine/Keys/Square" }, { "Mine/Keys/Lead" }, "Mine/Keys/Lead", "save/P0/B0/I0" },
+    { "Import", Gesture::importFile, {}, nullptr, {}, nullptr, "Import failed", {}, { "Lib/Pads/Warm" }, nullptr, "save" },
+    { "ExportPreset", Gesture::exportFile, {}, nullptr, {}, nullptr, "Export failed", {}, {}, nullptr, nullptr },
 };
 
 /** The volume that a parameter file sets; -1 when it sets none. */
@@ -439,7 +530,7 @@ float volumeIn (const std::string& parameters)
     return at == std::string::npos ? -1.0f : juce::String (parameters.substr (at + 15, 24)).getFloatValue();
 }
 
-class LibraryWhileBusy : public BankFileFailures, public ::testing::WithParamInterface<LibraryCommand>
+class LibraryCommands : public BankFileFailures, public ::testing::WithParamInterface<LibraryCommand>
 {
 protected:
     /** Banks Mine (Keys: Square, Saw, Pulse; Pads: Warm) and Yours (Bass: Deep), the user's
@@ -455,12 +546,21 @@ protected:
         ASSERT_TRUE (exported.getParentDirectory().createDirectory());
     }
 
+    /** The command given by hand, its question (a delete's) answered Yes and checked. */
     bool give (const LibraryCommand& command)
     {
         switch (command.gesture)
         {
             case Gesture::click: clickAt (command.spot); return true;
-            case Gesture::menu: return chooseByHand ((toolbar->*command.menu)(), command.words) && (! command.asks || answerYes());
+            case Gesture::menu:
+                if (! chooseByHand ((toolbar->*command.menu)(), command.words))
+                    return false;
+                if (command.question == nullptr)
+                    return true;
+                if (! waitForBoxes (1))
+                    return false;
+                EXPECT_EQ (std::string (command.words.front()) + " | " + command.question + " | Yes, No", boxText (*openBoxes().back()));
+                return answerYes();
             case Gesture::typing: return typeNameByHand (command.spot, command.words.front());
             case Gesture::importFile: return importByHand (bankFile);
             case Gesture::exportFile: return exportByHand (bankFile::onePreset, exported);
@@ -468,11 +568,35 @@ protected:
         return false;
     }
 
+    /** The presets on the disk, without their parameters. */
+    std::vector<std::string> presetsNow() const
+    {
+        std::vector<std::string> presets;
+        for (const auto& [preset, parameters] : storedPresets())
+            presets.push_back (preset);
+        return presets;
+    }
+
     static constexpr float editedVolume = 0.42f;
     const juce::File exported = root.getChildFile ("exports/Square.vykbank2");
 };
 
-TEST_P (LibraryWhileBusy, EachCommandSaysTheLibraryIsBusyInABoxWhileTheWindowAnswersThenDoesWhatItSaysOnceItIsFree)
+class LibraryWhileBusy : public LibraryCommands
+{
+protected:
+    /** The waits in vain for the library that the log tells, in milliseconds. */
+    static std::vector<double> waitsLogged (const CapturingLogger& log)
+    {
+        std::vector<double> waits;
+        const juce::String line = "The preset library could not be had within the wait of ";
+        for (const auto& message : log.messages)
+            if (message.startsWith (line))
+                waits.push_back (message.fromFirstOccurrenceOf (line, false, false).getDoubleValue());
+        return waits;
+    }
+};
+
+TEST_P (LibraryWhileBusy, EachCommandWaitsASecondThenSaysTheLibraryIsBusyInABoxWhileTheWindowAnswersThenDoesWhatItSaysOnceItIsFree)
 {
     const LibraryCommand& command = GetParam();
     ASSERT_NO_FATAL_FAILURE (start());
@@ -482,15 +606,20 @@ TEST_P (LibraryWhileBusy, EachCommandSaysTheLibraryIsBusyInABoxWhileTheWindowAns
     const auto namesBefore = shownNames();
     Ticks ticks;
 
-    // Not a measure of speed: a window that stopped answering until the other program let
-    // go (half a minute and more) is what it tells apart.
-    constexpr double generousMilliseconds = 10000.0;
-    const auto started = juce::Time::getMillisecondCounterHiRes();
+    // The product's promise: the command waits about a second for the other program, then
+    // says so. What the command was given to wait tells it, whatever the machine's load: a
+    // wait of several seconds breaks it.
+    constexpr double promisedMilliseconds = 1000.0;
+    CapturingLogger log;
     ticks.restart();
     ASSERT_TRUE (give (command)) << "the toolbar did not take the command";
     const auto said = juce::String (answerBox());
-    EXPECT_LT (ticks.getLongestWaitMilliseconds(), generousMilliseconds) << "the window stopped answering";
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, generousMilliseconds) << "the answer came late";
+    const auto waits = waitsLogged (log);
+    ASSERT_EQ (1u, waits.size()) << "busy once, after one wait: " << log.messages.joinIntoString ("\n");
+    EXPECT_LE (waits.front(), promisedMilliseconds) << "the command waited " << waits.front() << " ms for the library, not about a second";
+    // Not a measure of speed: a window that stopped answering for longer than any wait of
+    // the user's (the store's own, half a minute) is what it tells apart.
+    EXPECT_LT (ticks.getLongestWaitMilliseconds(), 10 * promisedMilliseconds) << "the window stopped answering";
 
     EXPECT_TRUE (said.startsWith (juce::String (command.title) + " | ")) << said;
     EXPECT_TRUE (said.contains ("busy in another program")) << said;
@@ -508,12 +637,6 @@ TEST_P (LibraryWhileBusy, EachCommandSaysTheLibraryIsBusyInABoxWhileTheWindowAns
             expected.push_back (preset);
     expected.insert (expected.end(), command.added.begin(), command.added.end());
     std::sort (expected.begin(), expected.end());
-    const auto presetsNow = [this] {
-        std::vector<std::string> presets;
-        for (const auto& [preset, parameters] : storedPresets())
-            presets.push_back (preset);
-        return presets;
-    };
     EXPECT_TRUE (waitUntil ([&] { return presetsNow() == expected; }, [this] { pumpMessages (5); }));
     EXPECT_EQ (expected, presetsNow());
     pumpMessages (300);
@@ -530,6 +653,101 @@ TEST_P (LibraryWhileBusy, EachCommandSaysTheLibraryIsBusyInABoxWhileTheWindowAns
 
 INSTANTIATE_TEST_SUITE_P (ToolbarCommands, LibraryWhileBusy, ::testing::ValuesIn (libraryCommands),
                           [] (const ::testing::TestParamInfo<LibraryCommand>& info) { return std::string (info.param.name); });
+
+class LibraryReadOnly : public LibraryCommands
+{
+};
+
+TEST_P (LibraryReadOnly, EachCommandSaysEachTimeInOneBoxThatTheDiskIsReadOnlyAndWhereAndChangesNothing)
+{
+    if (! mounts.whyNot().empty())
+        GTEST_SKIP() << mounts.whyNot();
+
+    const LibraryCommand& command = GetParam();
+    ASSERT_NO_FATAL_FAILURE (start());
+    ASSERT_TRUE (mounts.makeReadOnly (saveFolder()));
+    const auto before = diskTree();
+    const auto presetsBefore = storedPresets();
+    const auto listsBefore = memoryTree (store());
+
+    for (int attempt = 1; attempt <= 2; ++attempt)
+    {
+        SCOPED_TRACE ("attempt " + std::to_string (attempt));
+        ASSERT_TRUE (give (command)) << "the toolbar did not take the command";
+
+        // A command that only reads the library does what it says.
+        if (command.refusedIn == nullptr)
+        {
+            pumpMessages (300);
+            EXPECT_TRUE (openBoxes().empty()) << boxText (*openBoxes().back());
+            EXPECT_GT (exported.getSize(), 0) << "nothing exported";
+            ASSERT_TRUE (exported.deleteFile());
+            continue;
+        }
+
+        const auto said = juce::String (answerBox());
+        EXPECT_TRUE (said.startsWith (juce::String (command.title) + " | ")) << said;
+        EXPECT_TRUE (said.contains ("\n" + dataRoot.getChildFile (command.refusedIn).getFullPathName() + "\n")) << "names no folder: " << said;
+        EXPECT_TRUE (said.contains ("The disk is read-only (Read-only file system).")) << "says no reason: " << said;
+        EXPECT_FALSE (said.contains ("(and another box)")) << said;
+        EXPECT_EQ (before, diskTree()) << "the library changed";
+        EXPECT_EQ (presetsBefore, storedPresets()) << "a preset's parameters changed";
+        EXPECT_EQ (listsBefore, memoryTree (store())) << "the library's lists changed";
+    }
+    mounts.unmount (saveFolder());
+}
+
+INSTANTIATE_TEST_SUITE_P (ToolbarCommands, LibraryReadOnly, ::testing::ValuesIn (libraryCommands),
+                          [] (const ::testing::TestParamInfo<LibraryCommand>& info) { return std::string (info.param.name); });
+
+TEST_F (BankFileFailures, ARenameThatTheStoreCannotDoIsToldThoughTheSoundIsSaved)
+{
+    if (! mounts.whyNot().empty())
+        GTEST_SKIP() << mounts.whyNot();
+
+    // The bank's name file is a mount of its own: the system refuses to put a new one in its
+    // place, while the preset's folder takes its parameter file.
+    ASSERT_NO_FATAL_FAILURE (start());
+    plugin().setParameterAutomated (param::kVolume, 0.42f);
+    tick();
+    ASSERT_TRUE (mounts.makeReadOnly (dataRoot.getChildFile ("save/P0/NomPreset")));
+
+    ASSERT_TRUE (typeNameByHand (toolbarSpots::bankName, "Ours"));
+    const auto said = juce::String (answerBox());
+    EXPECT_TRUE (said.startsWith ("Unable to rename | \"Mine\" was not renamed in\n" + dataRoot.getChildFile ("save/P0").getFullPathName() + "\n"))
+        << said;
+    EXPECT_FALSE (said.contains ("(and another box)")) << said;
+    EXPECT_EQ ("P0 Mine USER", diskTree().front());
+    EXPECT_EQ ("Mine", shownName (VornakToolbar::kBankName));
+    EXPECT_NEAR (0.42f, volumeIn (storedPresets()["Mine/Keys/Square"]), 1.0e-4f) << "the sound is not stored";
+    mounts.unmount (dataRoot.getChildFile ("save/P0/NomPreset"));
+}
+
+TEST_F (BankFileFailures, ANewBankOnAFullDiskSaysSoAndNamesTheFolderTheDiskRefused)
+{
+    if (! mounts.whyNot().empty())
+        GTEST_SKIP() << mounts.whyNot();
+
+    // The library on a small disk of its own, full to its last entry and byte.
+    ASSERT_TRUE (mounts.mountSmallDisk (saveFolder(), "2m", 200));
+    ASSERT_NO_FATAL_FAILURE (start());
+    ASSERT_TRUE (OwnMounts::fill (saveFolder()));
+    ASSERT_TRUE (OwnMounts::useUpEntries (saveFolder()));
+    const auto before = diskTree();
+
+    for (int attempt = 1; attempt <= 2; ++attempt)
+    {
+        SCOPED_TRACE ("attempt " + std::to_string (attempt));
+        ASSERT_TRUE (chooseByHand (toolbar->getBankMenu(), { "New bank ..." }));
+        const auto said = juce::String (answerBox());
+        EXPECT_TRUE (said.startsWith ("Unable to create the bank | No bank was created in\n" + saveFolder().getFullPathName() + "\n"))
+            << said;
+        EXPECT_TRUE (said.contains ("The disk is full (No space left on device).")) << "says no reason: " << said;
+        EXPECT_FALSE (said.contains ("(and another box)")) << said;
+        EXPECT_EQ (before, diskTree());
+        EXPECT_EQ (before, memoryTree (store()));
+    }
+}
 
 } // namespace
 } // namespace vornix::test

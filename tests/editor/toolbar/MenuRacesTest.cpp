@@ -207,7 +207,7 @@ TEST_F (MenuRaces, ANewPresetInABankTheOtherProgramDeletedSaysSoAndMakesNothing)
         // At once, this program's preset may come first, and go with the bank: no box then.
         if (waitForBoxes (1))
         {
-            EXPECT_EQ ("Unable to save | \"Mine\" is no longer in the library: another program may have deleted or renamed it. | OK",
+            EXPECT_EQ ("Unable to create the preset | \"Mine\" is no longer in the library: another program may have deleted or renamed it. | OK",
                        boxText (*openBoxes().back()));
             answer (1);
             EXPECT_TRUE (toolbar->isModified()) << "the sound is stored nowhere";

@@ -428,7 +428,7 @@ TEST_F (Toolbar, SavingNewAndDeletingThroughTheWidgetsEndOnDisk)
     tick();
     ASSERT_TRUE (choose (toolbar->getSubBankMenu(), { "Delete sub bank \"Default0\"" }));
     ASSERT_TRUE (waitForBoxes (1));
-    EXPECT_EQ ("Delete sub bank \"Default0\" | Delete the sub bank \"Default0\" and its 1 preset? | Yes, No",
+    EXPECT_EQ ("Delete sub bank \"Default0\" | Delete the sub-bank \"Default0\" and its 1 preset? | Yes, No",
                boxText (*openBoxes().back()));
     answer (1);
     EXPECT_EQ (withYoursAt (expected, 2), tree());
@@ -463,14 +463,23 @@ TEST_F (Toolbar, ANewPresetInAFullSubBankSaysWhyAndStoresNothing)
 
     // The menus are built again after each command: each is taken as it stands.
     using MenuOf = COptionMenu* (VornakToolbar::*)() const noexcept;
-    const std::pair<MenuOf, std::vector<std::string>> entries[] = { { &T::getPresetMenu, { "New preset ..." } },
-                                                                    { &T::getSaveAsMenu, { "Mine", "Full", "New preset ..." } } };
-    for (const auto& [menuOf, path] : entries)
+    // Each box is titled for its command: the preset menu's makes a preset, the Save As
+    // menu's saves the sound.
+    struct Entry
+    {
+        MenuOf menuOf;
+        std::vector<std::string> path;
+        const char* title;
+    };
+    const Entry entries[] = { { &T::getPresetMenu, { "New preset ..." }, "Unable to create the preset" },
+                              { &T::getSaveAsMenu, { "Mine", "Full", "New preset ..." }, "Unable to save" } };
+    for (const auto& [menuOf, path, title] : entries)
     {
         SCOPED_TRACE (path.front());
         ASSERT_TRUE (choose ((toolbar->*menuOf)(), path));
         ASSERT_TRUE (waitForBoxes (1)) << "the entry did nothing and said nothing";
-        EXPECT_EQ ("Unable to save | The library cannot hold another entry there: nothing was added. | OK", boxText (*openBoxes().back()));
+        EXPECT_EQ (std::string (title) + " | The library cannot hold another entry there: nothing was added. | OK",
+                   boxText (*openBoxes().back()));
         answer (1);
         EXPECT_EQ (before, tree());
         EXPECT_TRUE (toolbar->isModified()) << "the sound is stored nowhere, and the title's mark says so";
@@ -586,7 +595,7 @@ TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesWhatItNamedOrSaysWh
     tick();
     ASSERT_TRUE (choose (toolbar->getSubBankMenu(), { "Delete sub bank \"Solo\"" }));
     ASSERT_TRUE (waitForBoxes (1));
-    EXPECT_EQ ("Delete sub bank \"Solo\" | Delete the sub bank \"Solo\" and its 2 presets? | Yes, No", boxText (*openBoxes().back()));
+    EXPECT_EQ ("Delete sub bank \"Solo\" | Delete the sub-bank \"Solo\" and its 2 presets? | Yes, No", boxText (*openBoxes().back()));
     std::string added;
     ASSERT_EQ (StoreStatus::ok, store().newPreset (added, 0, 1));
     const auto grown = tree();
@@ -631,11 +640,11 @@ TEST_F (Toolbar, ADeleteAsksNamingAllThatGoes)
         { { "Pads", "Warm", "w3" }, &T::getBankMenu, "Delete bank \"Pads\"",
           "Delete bank \"Pads\" | Delete the bank \"Pads\" and its 24 presets? | Yes, No" },
         { { "Pads", "Warm", "w3" }, &T::getSubBankMenu, "Delete sub bank \"Warm\"",
-          "Delete sub bank \"Warm\" | Delete the sub bank \"Warm\" and its 20 presets? | Yes, No" },
+          "Delete sub bank \"Warm\" | Delete the sub-bank \"Warm\" and its 20 presets? | Yes, No" },
         { { "Pads", "Warm", "w3" }, &T::getPresetMenu, "Delete preset \"w3\"",
           "Delete preset \"w3\" | Delete the preset \"w3\"? | Yes, No" },
         { { "Mine", "Solo", "s1" }, &T::getSubBankMenu, "Delete sub bank \"Solo\"",
-          "Delete sub bank \"Solo\" | Delete the sub bank \"Solo\" and its 1 preset? | Yes, No" },
+          "Delete sub bank \"Solo\" | Delete the sub-bank \"Solo\" and its 1 preset? | Yes, No" },
         { { "Mine", "Leads", "two" }, &T::getBankMenu, "Delete bank \"Mine\"",
           "Delete bank \"Mine\" | Delete the bank \"Mine\" and its 3 presets? | Yes, No" },
     };

@@ -1,6 +1,6 @@
 // How a program tells the files it could not write: every failure logged, the first one of
 // the writes that nobody asked for in one box, and those of a command the user gave kept for
-// that command to tell, however many of them come.
+// that command to tell, however many of them come; one that it does not tell is not lost.
 
 #include "WriteFailureNotice.h"
 
@@ -37,14 +37,15 @@ TEST (WriteFailureNotice, TheUsersCommandsKeepTheirFailuresAndOnlyTheFirstOtherF
     for (int command = 0; command < 3; ++command)
     {
         SCOPED_TRACE (command);
-        const os::WriteFailureNotice::Scope failures (notice);
+        os::WriteFailureNotice::Scope failures (notice);
         EXPECT_FALSE (failures.hasFailed());
         notice.report ("Could not write the file", "/media/ro/Bank.vykbank2", EROFS);
         // The close that follows fails too: the first failure is the command's reason.
         notice.report ("Could not write the file", "/media/ro/Bank.vykbank2", EIO);
         EXPECT_TRUE (failures.hasFailed());
         EXPECT_EQ ("/media/ro/Bank.vykbank2", failures.getFirstFailure().path);
-        EXPECT_EQ (EROFS, failures.getFirstFailure().error);
+        // The command tells it with its answer.
+        EXPECT_EQ (EROFS, failures.take().error);
     }
 
     EXPECT_EQ (6u, recorded.lines.size()) << "every failure is logged";
@@ -63,13 +64,13 @@ TEST (WriteFailureNotice, AScopeTakesTheFailuresOfItsOwnThreadAndNoticeOnlyAndTh
 {
     RecordedNotice recorded, other;
 
-    const os::WriteFailureNotice::Scope outer (recorded.notice);
+    os::WriteFailureNotice::Scope outer (recorded.notice);
     {
-        const os::WriteFailureNotice::Scope inner (recorded.notice);
+        os::WriteFailureNotice::Scope inner (recorded.notice);
         // Another notice's failures are not this command's: that notice shows its box.
         other.notice.report ("Cannot save", "/settings/standalone.settings", EACCES);
         recorded.notice.report ("Could not write the file", "/ro/inner", EROFS);
-        EXPECT_EQ (EROFS, inner.getFirstFailure().error);
+        EXPECT_EQ (EROFS, inner.take().error);
         EXPECT_FALSE (outer.hasFailed());
     }
     EXPECT_EQ (1u, other.boxes.size());
@@ -84,5 +85,23 @@ TEST (WriteFailureNotice, AScopeTakesTheFailuresOfItsOwnThreadAndNoticeOnlyAndTh
     // system's word is a failure still.
     recorded.notice.report ("Could not write the file", "/ro/outer", 0);
     EXPECT_EQ ("/ro/outer", outer.getFirstFailure().path);
-    EXPECT_EQ (EIO, outer.getFirstFailure().error);
+    EXPECT_EQ (EIO, outer.take().error);
+}
+
+TEST (WriteFailureNotice, AFailureThatTheCommandDoesNotTellGoesOnAsItEnds)
+{
+    RecordedNotice recorded;
+    {
+        const os::WriteFailureNotice::Scope outer (recorded.notice);
+        {
+            // A command that succeeded though a write of the store's own failed in it.
+            const os::WriteFailureNotice::Scope inner (recorded.notice);
+            recorded.notice.report ("Could not write the preset store's file", "/data/session.dat", EROFS);
+        }
+        EXPECT_EQ ("/data/session.dat", outer.getFirstFailure().path) << "the enclosing command has it";
+        EXPECT_TRUE (recorded.boxes.empty());
+    }
+    EXPECT_EQ (std::vector<std::string> { "/data " + std::to_string (EROFS) }, recorded.boxes)
+        << "a failure that no command told shows the box of the writes nobody asked for";
+    EXPECT_EQ (1u, recorded.lines.size()) << "logged once, when it happened";
 }

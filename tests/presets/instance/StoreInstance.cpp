@@ -7,6 +7,10 @@
 //   newbank <name>  the edit's result
 //   poll            "reloaded" or "unchanged" (what the editor's polling tick does)
 //   count           the number of running processes
+//   hold            "held", once it holds the store as a long edit of its own does (its
+//                   commands go on meanwhile, inside the hold), or "busy"
+//   release         "released", once it let go
+//   holdfor <ms>    "held", then lets go after ms milliseconds and answers "released"
 //   quit            closes the store, answers "closed" and ends
 
 #include "support/StoreDump.h"
@@ -14,8 +18,11 @@
 #include <PresetManager.h>
 #include <ProductPaths.h>
 
+#include <chrono>
 #include <iostream>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 int main()
 {
@@ -26,6 +33,7 @@ int main()
     std::cout << "ready " << manager->getInstanceNumber() << std::endl;
 
     std::string line;
+    std::unique_ptr<PresetManager::StoreCommand> holding;
 
     while (std::getline (std::cin, line))
     {
@@ -54,6 +62,23 @@ int main()
         {
             std::cout << manager->countRunningInstances() << std::endl;
         }
+        else if (command == "hold" || command == "holdfor")
+        {
+            holding = std::make_unique<PresetManager::StoreCommand> (*manager);
+            std::cout << (holding->isHeld() ? "held" : "busy") << std::endl;
+
+            if (int milliseconds = 0; command == "holdfor" && words >> milliseconds)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+                holding.reset();
+                std::cout << "released" << std::endl;
+            }
+        }
+        else if (command == "release")
+        {
+            holding.reset();
+            std::cout << "released" << std::endl;
+        }
         else if (command == "quit")
         {
             break;
@@ -64,6 +89,7 @@ int main()
         }
     }
 
+    holding.reset();
     manager.reset();
     std::cout << "closed" << std::endl;
     return 0;
