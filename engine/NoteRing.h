@@ -41,9 +41,12 @@ constexpr int kAllVoicesAssignment = 4;
     a slot and the reader never sees a half-written entry. The counters run freely (the slot is
     the counter modulo the size), a writer never overtakes the reader, and an event that finds
     the ring full is refused. A refused note-off is not lost: the ring remembers where it would
-    have stood and the reader releases every note once it reaches that point, so a flood of
-    note-offs can never leave a note hanging (a refused all-sound-off is such a release too).
-    A refused note-on is dropped.
+    have stood and the reader releases every note once it stands at or past that point, so a
+    flood of note-offs can never leave a note hanging (a refused all-sound-off is such a release
+    too). The reader may have passed the point before it is marked: the writer found the ring
+    full, was preempted, and meanwhile the reader took the ring and another writer's events.
+    The release then comes at the reader's next look, late but never lost. A refused note-on
+    is dropped.
 */
 struct NoteRing
 {
@@ -87,6 +90,17 @@ struct NoteRing
     /** Queues one event from any thread; false when the ring is full (see above). */
     static bool push (NoteRing& ring, int note, int velocity) noexcept
     {
+        return push (ring, note, velocity, [] {});
+    }
+
+    /**
+        push, calling beforeMark where a writer that found the ring full may be preempted
+        before it marks its refused note-off: after its look at the read counter. Tests run
+        the reader and other writers there, step by step.
+    */
+    template <typename Pause>
+    static bool push (NoteRing& ring, int note, int velocity, Pause&& beforeMark) noexcept
+    {
         std::uint32_t w = ring.writeIndex.load (std::memory_order_relaxed);
         for (;;)
         {
@@ -94,7 +108,10 @@ struct NoteRing
             if ((std::int32_t) (w - r) >= kNoteRingSize)
             {
                 if (note < 0)
+                {
+                    beforeMark();
                     rememberRefusedNoteOff (ring, w);
+                }
                 return false;
             }
             if (ring.writeIndex.compare_exchange_weak (w, w + 1, std::memory_order_relaxed))
@@ -110,7 +127,8 @@ struct NoteRing
     /**
         Takes the events queued before the call in order, on the audio thread only.
         handle(note, velocity) receives each one, and handle(kAllNotesOff, 0) stands in for
-        refused note-offs at the point where they belonged. Events queued meanwhile wait for
+        refused note-offs at the point where they belonged, or first of all when the reader
+        has passed that point already. Events queued meanwhile wait for
         the next call, so a busy writer cannot hold the audio thread here.
     */
     template <typename Handler>
@@ -134,6 +152,8 @@ struct NoteRing
         }
     }
 
+    /** Marks a note-off refused at position, the write counter at which its writer found the
+        ring full. */
     static void rememberRefusedNoteOff (NoteRing& ring, std::uint32_t position) noexcept
     {
         std::uint64_t old = ring.overflow.load (std::memory_order_relaxed);
@@ -148,11 +168,15 @@ struct NoteRing
         }
     }
 
+    /** Releases every note for the refused note-offs once the reader at r stands at or past
+        their mark. A mark behind the reader was made by a writer that looked at the read
+        counter before the reader passed it: waiting for the reader to stand exactly there
+        again would keep the notes hanging. */
     template <typename Handler>
     static void takeOverflowAt (NoteRing& ring, std::uint32_t r, Handler& handle)
     {
         std::uint64_t mark = ring.overflow.load (std::memory_order_acquire);
-        while ((mark & kOverflowPending) != 0 && (std::uint32_t) mark == r)
+        while ((mark & kOverflowPending) != 0 && (std::int32_t) (r - (std::uint32_t) mark) >= 0)
         {
             if (ring.overflow.compare_exchange_weak (mark, 0, std::memory_order_acq_rel, std::memory_order_acquire))
             {

@@ -156,12 +156,13 @@ protected:
         const auto size = window->getBounds();
         window->setVisible (true);
 
-        if (! pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && content.isShowing(); }))
+        if (! pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && content.isShowing(); }, 60000))
             return ::testing::AssertionFailure() << "the window is not shown";
 
         if (! settleAtSize (display, *window, size.getWidth(), size.getHeight(), [this] (auto& done) { return pumpUntil (done, 60000); }))
             return ::testing::AssertionFailure() << "the window is not placed at its size " << size.toString() << " but at "
-                                                 << window->getBounds().toString();
+                                                 << window->getBounds().toString() << " in JUCE, and "
+                                                 << describeShown (display, *window) << " on the screen";
 
         return ::testing::AssertionSuccess();
     }

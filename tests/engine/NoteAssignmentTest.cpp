@@ -389,6 +389,40 @@ TEST (NoteRing, RefusedNoteOffsReleaseEverythingWhereTheyBelonged)
     EXPECT_EQ (99, taken[kNoteRingSize + 1]);
 }
 
+TEST (NoteRing, ANoteOffRefusedWhileTheReaderPassesItsPlaceStillReleasesTheNote)
+{
+    AllocatedEngine e;
+    connectDefaults (*e);
+    setVoiceMode (*e, 2, 3);
+    sendNote (*e, 60, true);
+    renderBlocks (*e, 1);
+    ASSERT_TRUE (gateHigh (*e, 1));
+
+    // Another writer fills the ring with short notes of its own.
+    for (int i = 0; i < kNoteRingSize / 2; ++i)
+    {
+        ASSERT_TRUE (NoteRing::push (e->ring, 70, 100));
+        ASSERT_TRUE (NoteRing::push (e->ring, -70, 0));
+    }
+
+    // Key 60's writer finds the ring full and is preempted before it marks its note-off,
+    // while the audio thread takes the ring, the other writer sends a note, and the audio
+    // thread takes that too: the reader stands past the place of the note-off.
+    EXPECT_FALSE (NoteRing::push (e->ring, -60, 0, [&] {
+        renderBlocks (*e, 1);
+        sendNote (*e, 72, true);
+        sendNote (*e, 72, false);
+        renderBlocks (*e, 1);
+    }));
+
+    renderBlocks (*e, 1);
+    EXPECT_EQ (0u, e->ring.overflow.load()) << "the refused note-off's mark was never taken";
+    EXPECT_EQ (0, e->ring.heldCount) << "a key is still held";
+    renderBlocks (*e, e->ring.shortestNote);
+    for (int v = 0; v < 3; ++v)
+        EXPECT_FALSE (gateHigh (*e, v)) << "voice " << v << " hangs, playing key " << e->voices.key[v];
+}
+
 TEST (NoteRing, ConcurrentWritersNeverShareASlotOrLoseAnEvent)
 {
     NoteRing ring;
@@ -446,7 +480,14 @@ TEST (NoteAssignment, NotesFromSeveralThreadsWhileRenderingLeaveNothingHanging)
         renderBlocks (*e, 1);
     for (auto& t : writers)
         t.join();
-    renderBlocks (*e, 3);
+
+    // The next block takes whatever the writers left. A note it takes keeps its gate open
+    // for the shortest note's blocks, after a block with the gate closed when it takes a
+    // voice that was still playing (a new attack).
+    renderBlocks (*e, 1);
+    ASSERT_EQ (e->ring.writeIndex.load(), e->ring.readIndex.load()) << "the block after the writers left notes in the ring";
+    ASSERT_EQ (0u, e->ring.overflow.load()) << "a refused note-off was never released";
+    renderBlocks (*e, 1 + e->ring.shortestNote);
 
     EXPECT_EQ (0, e->ring.heldCount);
     EXPECT_EQ (0, e->ring.soundingCount);

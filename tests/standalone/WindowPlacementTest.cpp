@@ -209,6 +209,23 @@ bool runTimersStartedBefore (int periodMilliseconds)
     return pumpMessagesUntil ([&] { return probe.ran; });
 }
 
+TEST (TestDisplay, ItsWindowManagerShowsAWindowPutOnTheScreenTheMomentTheDisplayIsReady)
+{
+    // The tests below wait for openbox to show a window while nothing else happens on the
+    // display: no toolkit runs, no other window moves.
+    VirtualDisplay display;
+    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    Display* x = XOpenDisplay (display.getName().c_str());
+    ASSERT_NE (nullptr, x);
+    const Window window = XCreateSimpleWindow (x, DefaultRootWindow (x), 0, 0, 400, 300, 0, 0, 0);
+    XMapWindow (x, window);
+    XSync (x, False);
+
+    EXPECT_TRUE (waitUntil ([&] { return display.isFramed (window) && display.getWindow (window).has_value(); }, [] {}))
+        << "openbox never showed the window";
+    XCloseDisplay (x);
+}
+
 TEST (WindowPlacement, BringsBackAWindowThatTheWindowManagerPlacedItselfAndLeavesItWhereTheUserMovesIt)
 {
     VirtualDisplay display;

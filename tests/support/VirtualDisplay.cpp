@@ -136,15 +136,17 @@ void sendClientMessage (Display* d, Window target, Window window, long mask, con
 /** Ignores the errors of windows that vanish while they are looked at. */
 int ignoreErrors (Display*, XErrorEvent*) { return 0; }
 
-bool hasWindowManager (Display* d)
+/** The root window's property that openbox's startup command sets once openbox runs. */
+constexpr const char* windowManagerRunning = "_VORNIX_WINDOW_MANAGER_RUNNING";
+
+bool isWindowManagerRunning (Display* d)
 {
-    const Atom check = XInternAtom (d, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = None;
     int format = 0;
     unsigned long count = 0, left = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty (d, DefaultRootWindow (d), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                           &count, &left, &data) == Success && count == 1;
+    const bool found = XGetWindowProperty (d, DefaultRootWindow (d), XInternAtom (d, windowManagerRunning, False), 0, 1, False,
+                                           XA_CARDINAL, &type, &format, &count, &left, &data) == Success && count == 1;
 
     if (data != nullptr)
         XFree (data);
@@ -199,7 +201,7 @@ bool isOnPath (const std::string& program)
 
 VirtualDisplay::VirtualDisplay (WindowManager manager)
 {
-    for (const auto& [program, package] : { std::pair { "Xvfb", "xvfb" }, std::pair { "openbox", "openbox" } })
+    for (const auto& [program, package] : { std::pair { "Xvfb", "xvfb" }, std::pair { "openbox", "openbox" }, std::pair { "xprop", "x11-utils" } })
         if (! isOnPath (program))
         {
             problem = std::string (program) + " is not installed: the Debian package " + package
@@ -256,15 +258,21 @@ VirtualDisplay::VirtualDisplay (WindowManager manager)
     }
 
     // JUCE takes the window manager's atoms as they exist when it connects: before openbox
-    // has made them, its windows set properties with atom 0 and Xlib ends the process. On a
-    // loaded machine openbox can take seconds, so it is waited for patiently (up to a
+    // has made them, its windows set properties with atom 0 and Xlib ends the process. And
+    // openbox names itself the manager (_NET_SUPPORTING_WM_CHECK) as soon as it takes the
+    // screen, long before it runs: a window shown meanwhile can have its request read into
+    // openbox's own queue, where openbox leaves it until some other event reaches it, and
+    // the window is never framed. So the display is ready once openbox has run its startup
+    // command, which it does when it is done starting, and which marks the root window. On
+    // a loaded machine openbox can take seconds, so it is waited for patiently (up to a
     // minute), and a display whose manager never came is given up rather than used.
-    windowManager = std::make_unique<ChildProcess> (std::vector<std::string> { "openbox", "--sm-disable" });
+    windowManager = std::make_unique<ChildProcess> (std::vector<std::string> {
+        "openbox", "--sm-disable", "--startup", std::string ("xprop -root -f ") + windowManagerRunning + " 32c -set " + windowManagerRunning + " 1" });
 
-    for (int tries = 0; tries < 2400 && ! hasWindowManager (asDisplay (display)); ++tries)
+    for (int tries = 0; tries < 2400 && ! isWindowManagerRunning (asDisplay (display)); ++tries)
         std::this_thread::sleep_for (std::chrono::milliseconds (25));
 
-    ready = hasWindowManager (asDisplay (display));
+    ready = isWindowManagerRunning (asDisplay (display));
 
     if (! ready)
         problem = "openbox (Debian package openbox) did not manage " + name + " within a minute";

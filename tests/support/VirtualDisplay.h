@@ -52,9 +52,9 @@ public:
     VirtualDisplay (const VirtualDisplay&) = delete;
     VirtualDisplay& operator= (const VirtualDisplay&) = delete;
 
-    /** True when the server runs and, unless none was asked for, a window manager manages
-        it. A test that needs a display fails without one: scripts/setup.sh installs
-        everything it takes. */
+    /** True when the server runs and, unless none was asked for, a window manager runs on
+        it, done starting: it frames every window shown from then on. A test that needs a
+        display fails without one: scripts/setup.sh installs everything it takes. */
     bool isReady() const noexcept { return ready; }
 
     /** Why the display is not ready, naming the Debian package that provides what is

@@ -215,16 +215,20 @@ protected:
         window.setTopLeftPosition (40, 40);
         window.setVisible (true);
         EXPECT_TRUE (waitUntilSettled (window, size.getWidth(), size.getHeight()))
-            << "the editor's window is not placed at its size " << size.toString() << " but at " << window.getBounds().toString();
+            << "the editor's window is not placed at its size " << size.toString() << " but at " << window.getBounds().toString()
+            << " in JUCE, and " << describeShown (display, window) << " on the screen";
         return window;
     }
 
-    /** Runs JUCE's messages and the editor's ticks until the window manager shows the
-        top-level window where JUCE has it, at the size given; false when it never does. */
+    /** Runs the host's idle calls until the window manager shows the top-level window where
+        JUCE has it, at the size given; false when it never does. A host's idle runs the
+        window events JUCE has read already too: JUCE alone would leave the window's move,
+        read early by one of its own round trips to the X server, waiting until some other
+        event arrived. */
     bool waitUntilSettled (juce::Component& window, int width, int height)
     {
         return settleAtSize (display, window, width, height,
-                             [this] (auto& done) { return waitUntil (done, [this] { pumpMessages (4); }); });
+                             [this] (auto& done) { return waitUntil (done, [this] { editor().onHostIdle(); }); });
     }
 
     VornixEditor& editor() { return vornix->editor(); }

@@ -95,11 +95,12 @@ protected:
             answer = other->ask (command);
         if (order == Order::read)
         {
-            // Past this program's next check of the store, which reads the other's change,
-            // and the ticks after it: it checks once in every storeQueryRestart + 2 ticks.
-            for (int i = 0; i < 2 * (VornixEditor::storeQueryRestart + 2); ++i)
-                tick();
-            EXPECT_NE (before, memoryTree (store())) << "this program has not read the other's change";
+            // Ticks until this program's check of the store reads the other's change. A check
+            // that finds the store held (by the other program's own work after its answer)
+            // reads nothing and leaves it to the next one, some storeQueryRestart ticks later:
+            // a count of ticks run in a moment could pass every check while the store is held.
+            EXPECT_TRUE (waitUntil ([&] { return memoryTree (store()) != before; }, [this] { tick(); }))
+                << "this program never read the other's change";
             dispatch (100);
         }
         if (order != Order::read)
