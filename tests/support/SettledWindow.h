@@ -5,21 +5,42 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace vornix::test {
 
 /** True once the window manager has framed the top-level component's window and the X
-    server shows it where JUCE has it: a click at a point of it lands on that point. */
+    server shows it where JUCE has it: a click at a point of it lands on that point.
+
+    The server is asked through the display's own connection only. JUCE's isShowing asks
+    it through JUCE's, which reads whatever arrived meanwhile (the window manager's word of
+    where it put the window) into Xlib's queue, out of sight of JUCE's loop until some
+    other event arrives: JUCE would never learn where its window is. */
 inline bool isSettled (const VirtualDisplay& display, juce::Component& window)
 {
     auto* peer = window.getPeer();
 
-    if (peer == nullptr || ! window.isShowing())
+    if (peer == nullptr || ! window.isVisible())
         return false;
 
     const auto id = (unsigned long) peer->getNativeHandle();
     const auto shown = display.getWindow (id);
     return display.isFramed (id) && shown.has_value() && shown->bounds == window.getScreenBounds();
+}
+
+/** Where the screen shows the top-level window, for a failure's message: "at" its bounds,
+    with "unframed" when the window manager has not framed it, or "nowhere". */
+inline std::string describeShown (const VirtualDisplay& display, juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    const auto id = peer != nullptr ? (unsigned long) peer->getNativeHandle() : 0;
+    const auto shown = peer != nullptr ? display.getWindow (id) : std::nullopt;
+
+    if (! shown)
+        return "nowhere";
+
+    return "at " + shown->bounds.toString().toStdString() + (display.isFramed (id) ? "" : ", unframed");
 }
 
 /**

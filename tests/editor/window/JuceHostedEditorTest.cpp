@@ -237,7 +237,9 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
         for (const Step& step : steps)
         {
             const auto aimedAt = restingPosition();
-            ASSERT_TRUE (aimedAt.has_value()) << "the host's window never came to rest where JUCE has it before " << step.button;
+            ASSERT_TRUE (aimedAt.has_value()) << "the host's window never came to rest where JUCE has it, "
+                                              << host.window.getScreenBounds().toString() << ", before " << step.button
+                                              << ": the screen shows it " << describeShown (display, host.window);
             EXPECT_TRUE (clickButtonAt (*aimedAt + juce::Point<int> (step.x, step.y))) << step.button << " never showed pressed";
             EXPECT_TRUE (runHostUntil ([&] {
                 return editor->getHeight() == step.height && host.window.getHeight() == step.height && shownHeight() == step.height;
@@ -250,7 +252,9 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
         const double loud = loudness();
         EXPECT_GT (loud, 1.0e-3) << "the first preset plays";
         const auto menuAt = restingPosition();
-        ASSERT_TRUE (menuAt.has_value()) << "the host's window never came to rest where JUCE has it";
+        ASSERT_TRUE (menuAt.has_value()) << "the host's window never came to rest where JUCE has it, "
+                                         << host.window.getScreenBounds().toString() << ": the screen shows it "
+                                         << describeShown (display, host.window);
         ToolbarUser user (display, pointer, *menuAt, [] (int milliseconds) { runHostFor (milliseconds); });
         ASSERT_TRUE (user.click (toolbarSpots::presetMenu)) << "the preset menu never showed";
         saveArtefact (display.takeScreenshot(), "editor-juce-host-preset-menu.png");
