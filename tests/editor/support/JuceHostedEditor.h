@@ -60,11 +60,9 @@ struct HostEditorWindow
     juce::DocumentWindow window;
 };
 
-/** Runs the host's JUCE messages for about the given time. */
-inline void runHostFor (int milliseconds)
-{
-    pumpMessagesUntil ([] { return false; }, milliseconds);
-}
+/** Runs the host's JUCE messages and window events for about the given time, as a host's
+    loop does: the window events that Xlib holds already read among them. */
+void runHostFor (int milliseconds);
 
 /** Runs the host's JUCE messages until done holds, or answers false after the patient wait;
     each look at the screen takes little of it, so that the host's messages run meanwhile. */
@@ -177,6 +175,24 @@ protected:
         std::optional<juce::Rectangle<int>> shown;
         runHostUntil ([&] { return (shown = shownBounds (component)).has_value(); });
         return shown ? shown->getPosition() : juce::Point<int>();
+    }
+
+    /** A user's click on a button of the plug-in's window at that point of the screen: the
+        left button goes down there and is held until the screen shows the button pressed
+        (the press changed what shows around the point), the host running meanwhile, and
+        only then comes up. A press and its release that reach the plug-in together leave
+        it no time between them, and a click that did nothing could not say whether the
+        press was never taken or what the release asks never done. False when the press
+        never showed; the button is let go all the same. */
+    bool clickButtonAt (juce::Point<int> screenPoint)
+    {
+        const juce::Rectangle<int> around (screenPoint.x - 4, screenPoint.y - 4, 9, 9);
+        const juce::Image released = display.takeScreenshot (around);
+        pointer.moveTo (screenPoint);
+        pointer.press();
+        const bool pressed = runHostUntil ([&] { return countDifferences (display.takeScreenshot (around), {}, released) != 0; });
+        pointer.release();
+        return pressed;
     }
 
     VirtualDisplay display;

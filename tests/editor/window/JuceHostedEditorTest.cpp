@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace vornix::test {
 namespace {
@@ -219,33 +220,27 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
         };
         /** Where the editor shows once the host's window stands where JUCE has it and has
             not moved for a tenth of a second: the window manager may move the window a moment
-            after it resized it. */
-        const auto restingPosition = [&] {
+            after it resized it. Nothing when it never comes to rest. */
+        const auto restingPosition = [&]() -> std::optional<juce::Point<int>> {
             juce::Point<int> last = shownPosition (*editor);
             auto still = juce::Time::getMillisecondCounter();
-            runHostUntil ([&] {
-                const auto now = shownPosition (*editor);
-                if (now != last || ! isSettled (display, host.window))
-                    still = juce::Time::getMillisecondCounter();
-                last = now;
-                return juce::Time::getMillisecondCounter() - still >= 100;
-            });
+            if (! runHostUntil ([&] {
+                    const auto now = shownPosition (*editor);
+                    if (now != last || ! isSettled (display, host.window))
+                        still = juce::Time::getMillisecondCounter();
+                    last = now;
+                    return juce::Time::getMillisecondCounter() - still >= 100;
+                }))
+                return std::nullopt;
             return last;
         };
         for (const Step& step : steps)
         {
-            // A window that moved under the pointer all the same took the click elsewhere, which
-            // says nothing of the button: it is clicked again where it now is. Where the X server
-            // shows it is looked at before any message runs, so before the click could resize it.
-            for (int attempt = 0; attempt < 3; ++attempt)
-            {
-                const auto aimedAt = restingPosition();
-                pointer.moveTo (aimedAt + juce::Point<int> (step.x, step.y));
-                pointer.press();
-                pointer.release();
-                if (const auto clicked = shownBounds (*editor); clicked && clicked->getPosition() == aimedAt)
-                    break;
-            }
+            const auto aimedAt = restingPosition();
+            ASSERT_TRUE (aimedAt.has_value()) << "the host's window never came to rest where JUCE has it, "
+                                              << host.window.getScreenBounds().toString() << ", before " << step.button
+                                              << ": the screen shows it " << describeShown (display, host.window);
+            EXPECT_TRUE (clickButtonAt (*aimedAt + juce::Point<int> (step.x, step.y))) << step.button << " never showed pressed";
             EXPECT_TRUE (runHostUntil ([&] {
                 return editor->getHeight() == step.height && host.window.getHeight() == step.height && shownHeight() == step.height;
             })) << step.button << " never made the editor and the host's window " << step.height << " px high";
@@ -256,7 +251,11 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
         // The preset menu, opened by its arrow, and its second entry chosen.
         const double loud = loudness();
         EXPECT_GT (loud, 1.0e-3) << "the first preset plays";
-        ToolbarUser user (display, pointer, restingPosition(), [] (int milliseconds) { runHostFor (milliseconds); });
+        const auto menuAt = restingPosition();
+        ASSERT_TRUE (menuAt.has_value()) << "the host's window never came to rest where JUCE has it, "
+                                         << host.window.getScreenBounds().toString() << ": the screen shows it "
+                                         << describeShown (display, host.window);
+        ToolbarUser user (display, pointer, *menuAt, [] (int milliseconds) { runHostFor (milliseconds); });
         ASSERT_TRUE (user.click (toolbarSpots::presetMenu)) << "the preset menu never showed";
         saveArtefact (display.takeScreenshot(), "editor-juce-host-preset-menu.png");
         ASSERT_TRUE (user.click ({ 300, 49 })) << "the menu's second entry changed nothing on the screen";

@@ -51,12 +51,10 @@ TEST_F (InReadOnlyDataFolder, DISABLED_TheFirstChangeThatCannotBeSavedIsToldOnce
     ASSERT_NE (0, ::access (data.getFullPathName().toRawUTF8(), W_OK));
     ASSERT_EQ (EROFS, errno);
 
+    // Where the screen shows the editor, which the window manager may have placed elsewhere
+    // than JUCE asked.
     const auto click = [&] (juce::Point<int> where) {
-        pointer.moveTo (host->editor->getScreenPosition() + where);
-        runHostFor (100);
-        pointer.press();
-        runHostFor (50);
-        pointer.release();
+        EXPECT_TRUE (clickButtonAt (shownPosition (*host->editor) + where)) << "the page button never showed pressed";
     };
 
     // The plug-in's first write fails as it starts (the store's index) or, at the latest,
