@@ -14,15 +14,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace vst2 {
 
-namespace {
-
-/**
-    Runs the window events that Xlib holds already read. JUCE runs them when the X
-    connection's socket turns readable, but any call that waits for the server's answer
-    (JUCE's own bookkeeping of finished paints does) reads whatever arrived meanwhile into
-    Xlib's queue, leaving the socket empty: a mouse press would then wait unseen until some
-    later event happened to arrive. Returns true if there were any.
-*/
 bool dispatchQueuedWindowEvents()
 {
     auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating();
@@ -38,6 +29,8 @@ bool dispatchQueuedWindowEvents()
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (symbols->xConnectionNumber (display));
     return true;
 }
+
+namespace {
 
 /** Runs every waiting JUCE message and window event, those that were already read included. */
 bool dispatchAllPending()

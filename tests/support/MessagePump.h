@@ -2,6 +2,8 @@
 
 #include "WaitUntil.h"
 
+#include "PluginMessageLoop.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -18,14 +20,15 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace vornix::test {
 
-/** Dispatches this thread's JUCE messages (timers among them) until `done` holds or the
-    time runs out; returns whether `done` holds. */
+/** Dispatches this thread's JUCE messages (timers among them) and window events, those Xlib
+    already read included, until `done` holds or the time runs out; returns whether `done`
+    holds. */
 inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
 
     while (! done() && std::chrono::steady_clock::now() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
+        if (! juce::dispatchNextMessageOnSystemQueue (true) && ! vst2::dispatchQueuedWindowEvents())
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
 
     return done();

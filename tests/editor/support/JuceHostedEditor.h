@@ -62,7 +62,10 @@ struct HostEditorWindow
 
 /** Runs the host's JUCE messages and window events for about the given time, as a host's
     loop does: the window events that Xlib holds already read among them. */
-void runHostFor (int milliseconds);
+inline void runHostFor (int milliseconds)
+{
+    pumpMessagesUntil ([] { return false; }, milliseconds);
+}
 
 /** Runs the host's JUCE messages until done holds, or answers false after the patient wait;
     each look at the screen takes little of it, so that the host's messages run meanwhile. */

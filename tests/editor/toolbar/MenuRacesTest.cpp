@@ -103,8 +103,10 @@ protected:
                 << "this program never read the other's change";
             dispatch (100);
         }
-        if (order != Order::read)
+        else
+        {
             EXPECT_EQ (before, memoryTree (store())) << "this program has read the other's change already";
+        }
         EXPECT_TRUE (menu() == opened && opened->isOpen()) << "the menu closed by itself";
         EXPECT_EQ (shown, newestMenuWindow()) << "the menu closed by itself";
         juce::Component* entry = entryOf (newestMenuWindow(), path.back());
