@@ -47,6 +47,9 @@ struct CommandResult
         (to export to, or an import's file that failed), the store's folder for an import,
         or the folder of the library whose file the system refused to write. */
     juce::File concerned;
+    /** The folder of a new entry that a command which failed made and could not take away
+        again: it stays, and the library holds it from its next start. */
+    juce::File remaining;
 
     bool succeeded() const noexcept { return store == StoreStatus::ok && file == BankFileStatus::ok; }
     /** True when a file or folder could not be written (or an export's store files read). */

@@ -65,10 +65,9 @@ int PresetBank::createSubBankFolder (const std::string& subBankName, const juce:
 {
     auto io = createFileIO (paths);
 
-    if (const int status = io->createFolder (bankPath, numberedFolderName (subBankLetter, subBank)); status != 0)
-        return status;
-
-    return createTextFile (*io, joinStorePath (paths, subBankFolderPath (paths, bankPath, subBank), subBankNameFile), subBankName);
+    return makeEntryFolder (paths, *io, bankPath, numberedFolderName (subBankLetter, subBank), [&] (const juce::String& folder) {
+        return createTextFile (*io, joinStorePath (paths, folder, subBankNameFile), subBankName);
+    });
 }
 
 int PresetBank::deleteSubBankFolder (const juce::String& bankPath, int position) const

@@ -53,7 +53,8 @@ public:
     /** Appends the sub-bank with the count as its index; with writeFolders, creates its
         folder in the bank folder (createSubBankFolder). */
     int addSubBank (std::unique_ptr<PresetSubBank> subBank, const juce::String& bankPath, bool writeFolders);
-    /** Creates folder B<subBank> in the bank folder with its name file holding name. */
+    /** Creates folder B<subBank> in the bank folder with its name file holding name, whole or
+        not at all (makeEntryFolder). */
     int createSubBankFolder (const std::string& subBankName, const juce::String& bankPath, int subBank) const;
     /** Takes the folder of the sub-bank at that position, with its presets, out of the
         bank folder; -1 outside the list. */

@@ -40,8 +40,8 @@ std::string makeUniqueName (const std::string& requested, const std::function<bo
             return name;
 }
 
-/** The commands of the user's open on this thread. */
-thread_local int userCommandsOpen = 0;
+/** The innermost command of the user's open on this thread; null while none is. */
+thread_local PresetManager::UserCommand* innermostUserCommand = nullptr;
 
 void copyName (const std::string& name, char* text, std::size_t size) noexcept
 {
@@ -103,19 +103,25 @@ PresetManager::~PresetManager()
 
 //==============================================================================
 PresetManager::UserCommand::UserCommand()
-    : Scope (getWriteFailureNotice())
+    : Scope (getWriteFailureNotice()),
+      outer (innermostUserCommand)
 {
-    ++userCommandsOpen;
+    innermostUserCommand = this;
 }
 
 PresetManager::UserCommand::~UserCommand()
 {
-    --userCommandsOpen;
+    innermostUserCommand = outer;
 }
 
 void PresetManager::UserCommand::explain (CommandResult& result)
 {
-    if (! result.filesFailed() || ! hasFailed())
+    if (! result.filesFailed())
+        return;
+
+    result.remaining = remaining;
+
+    if (! hasFailed())
         return;
 
     const auto& failure = take();
@@ -129,7 +135,13 @@ void PresetManager::UserCommand::explain (CommandResult& result)
 
 int PresetManager::UserCommand::waitOnThisThread() noexcept
 {
-    return userCommandsOpen > 0 ? userCommandWaitMilliseconds : StoreLock::defaultTimeoutMilliseconds;
+    return innermostUserCommand != nullptr ? userCommandWaitMilliseconds : StoreLock::defaultTimeoutMilliseconds;
+}
+
+void PresetManager::UserCommand::recordRemaining (const juce::File& folder)
+{
+    if (innermostUserCommand != nullptr)
+        innermostUserCommand->remaining = folder;
 }
 
 //==============================================================================
@@ -398,6 +410,8 @@ StoreStatus PresetManager::finishEdit (Edit& edit)
 {
     if (! edit.succeeding())
     {
+        takeAwayNewEntry (edit);
+
         // The lists show what the folders hold, whatever the edit meant them to hold.
         edit.banks = scanStoreFolders (paths);
         edit.changes = { Change::bankList, Change::subBankList, Change::presetList };
@@ -454,22 +468,27 @@ void PresetManager::releaseRetiredLists()
 }
 
 //==============================================================================
-StoreStatus PresetManager::newBank (std::string& bankName, std::string& subBankName, std::string& presetName)
+StoreStatus PresetManager::newBank (std::string& bankName, std::string& subBankName, std::string& presetName, const PresetText& parameters)
 {
-    return runEdit (Positions::none, [&] (Edit& edit) { return addNewBank (edit, bankName, subBankName, presetName); });
+    return runEdit (Positions::none, [&] (Edit& edit) { return addNewBank (edit, bankName, subBankName, presetName, parameters); });
 }
 
-StoreStatus PresetManager::newSubBank (std::string& subBankName, std::string& presetName, int bank)
+StoreStatus PresetManager::newSubBank (std::string& subBankName, std::string& presetName, int bank, const PresetText& parameters)
 {
-    return runEdit (Positions::given, [&] (Edit& edit) { return addNewSubBank (edit, subBankName, presetName, bank); });
+    return runEdit (Positions::given, [&] (Edit& edit) { return addNewSubBank (edit, subBankName, presetName, bank, parameters); });
 }
 
-StoreStatus PresetManager::newPreset (std::string& presetName, int bank, int subBank)
+StoreStatus PresetManager::newPreset (std::string& presetName, int bank, int subBank, const PresetText& parameters)
 {
-    return runEdit (Positions::given, [&] (Edit& edit) { return addNewPreset (edit, presetName, bank, subBank); });
+    return runEdit (Positions::given, [&] (Edit& edit) { return addNewPreset (edit, presetName, bank, subBank, parameters); });
 }
 
-StoreStatus PresetManager::addNewBank (Edit& edit, std::string& bankName, std::string& subBankName, std::string& presetName)
+// Each new entry is made whole at the end of its level, what it holds included, and only then
+// sorted in: until the sort, taking its one folder away leaves the level as it was, with no
+// gap in the numbering.
+
+StoreStatus PresetManager::addNewBank (Edit& edit, std::string& bankName, std::string& subBankName, std::string& presetName,
+                                       const PresetText& parameters)
 {
     PresetBankList& banks = *edit.banks;
 
@@ -480,22 +499,23 @@ StoreStatus PresetManager::addNewBank (Edit& edit, std::string& bankName, std::s
 
     auto bank = std::make_unique<PresetBank> (paths);
     bank->setName (bankName);
-    PresetBank* made = bank.get();
+    const int number = banks.getBankCount();
     banks.addBank (std::move (bank));
 
-    edit.check (createBankFolder (bankName, made->getIndex()));
+    makeNewEntry (edit, paths.getRootFolder(), numberedFolderName (bankLetter, number), [&] { return createBankFolder (bankName, number); });
+
+    if (edit.succeeding())
+        addNewSubBank (edit, subBankName, presetName, number, parameters);
 
     if (edit.succeeding())
         sortBankFolders (edit);
-
-    if (edit.succeeding())
-        addNewSubBank (edit, subBankName, presetName, made->getIndex());
 
     edit.changes.push_back (Change::bankList);
     return StoreStatus::ok;
 }
 
-StoreStatus PresetManager::addNewSubBank (Edit& edit, std::string& subBankName, std::string& presetName, int bankIndex)
+StoreStatus PresetManager::addNewSubBank (Edit& edit, std::string& subBankName, std::string& presetName, int bankIndex,
+                                          const PresetText& parameters)
 {
     PresetBank* bank = edit.banks->getRealBank (bankIndex);
 
@@ -509,22 +529,23 @@ StoreStatus PresetManager::addNewSubBank (Edit& edit, std::string& subBankName, 
 
     auto subBank = std::make_unique<PresetSubBank> (paths);
     subBank->setName (subBankName);
-    PresetSubBank* made = subBank.get();
     const auto bankPath = bankFolderPath (paths, bank->getIndex());
+    const int number = bank->getSubBankCount();
 
-    edit.check (bank->addSubBank (std::move (subBank), bankPath, true));
+    makeNewEntry (edit, bankPath, numberedFolderName (subBankLetter, number),
+                  [&] { return bank->addSubBank (std::move (subBank), bankPath, true); });
+
+    if (edit.succeeding())
+        addNewPreset (edit, presetName, bankIndex, number, parameters);
 
     if (edit.succeeding())
         edit.check (bank->sortSubBanks (bankPath));
-
-    if (edit.succeeding())
-        addNewPreset (edit, presetName, bankIndex, made->getIndex());
 
     edit.changes.push_back (Change::subBankList);
     return StoreStatus::ok;
 }
 
-StoreStatus PresetManager::addNewPreset (Edit& edit, std::string& presetName, int bankIndex, int subBankIndex)
+StoreStatus PresetManager::addNewPreset (Edit& edit, std::string& presetName, int bankIndex, int subBankIndex, const PresetText& parameters)
 {
     PresetBank* bank = edit.banks->getRealBank (bankIndex);
     PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
@@ -540,14 +561,55 @@ StoreStatus PresetManager::addNewPreset (Edit& edit, std::string& presetName, in
     auto preset = std::make_unique<Preset>();
     preset->setName (presetName);
     const auto bankPath = bankFolderPath (paths, bank->getIndex());
+    const int number = subBank->getPresetCount();
+    const std::string text = parameters != nullptr ? parameters (bank->getName(), subBank->getName(), presetName) : std::string();
 
-    edit.check (subBank->addPreset (std::move (preset), bankPath, true));
+    makeNewEntry (edit, subBankFolderPath (paths, bankPath, subBank->getIndex()), numberedFolderName (presetLetter, number),
+                  [&] { return subBank->addPreset (std::move (preset), bankPath, true, text); });
 
     if (edit.succeeding())
         edit.check (subBank->sortPresets (bankPath));
 
     edit.changes.push_back (Change::presetList);
     return StoreStatus::ok;
+}
+
+void PresetManager::makeNewEntry (Edit& edit, const juce::String& parent, const juce::String& name, const std::function<int()>& make)
+{
+    edit.check (make());
+
+    if (edit.succeeding())
+    {
+        if (edit.made.isEmpty())
+        {
+            edit.madeIn = parent;
+            edit.made = name;
+        }
+    }
+    // What make could not take away again stays.
+    else if (const auto folder = joinStorePath (paths, parent, name); createFileIO (paths)->countFolders (folder) >= 0)
+    {
+        edit.remaining = folder;
+    }
+}
+
+void PresetManager::takeAwayNewEntry (Edit& edit)
+{
+    if (edit.made.isNotEmpty())
+    {
+        // Whatever else the edit left stands inside it.
+        auto io = createFileIO (paths);
+        const bool removed = removeFolder (paths, *io, edit.madeIn, edit.made) == CCPFileIO::ok;
+        edit.remaining = removed ? juce::String() : joinStorePath (paths, edit.madeIn, edit.made);
+    }
+
+    if (edit.remaining.isEmpty())
+        return;
+
+    const auto folder = createFileIO (paths)->getDataRoot().getChildFile (toSystemPath (edit.remaining));
+    juce::Logger::writeToLog ("The folder " + folder.getFullPathName()
+                              + " of a new entry that could not be made whole could not be removed: the library holds it from its next start");
+    UserCommand::recordRemaining (folder);
 }
 
 void PresetManager::sortBankFolders (Edit& edit)
@@ -790,7 +852,8 @@ StoreStatus PresetManager::addBank (std::unique_ptr<PresetBank> bank, bool creat
         edit.banks->addBank (std::move (bank));
 
         if (createFolder)
-            edit.check (createBankFolder (added->getName(), added->getIndex()));
+            makeNewEntry (edit, paths.getRootFolder(), numberedFolderName (bankLetter, added->getIndex()),
+                          [&] { return createBankFolder (added->getName(), added->getIndex()); });
 
         return StoreStatus::ok;
     });
@@ -818,10 +881,9 @@ int PresetManager::createBankFolder (const std::string& name, int bank)
 {
     auto io = createFileIO (paths);
 
-    if (const int status = io->createFolder (paths.getRootFolder(), numberedFolderName (bankLetter, bank)); status != CCPFileIO::ok)
-        return status;
-
-    return createTextFile (*io, joinStorePath (paths, bankFolderPath (paths, bank), bankNameFile), name);
+    return makeEntryFolder (paths, *io, paths.getRootFolder(), numberedFolderName (bankLetter, bank), [&] (const juce::String& folder) {
+        return createTextFile (*io, joinStorePath (paths, folder, bankNameFile), name);
+    });
 }
 
 int PresetManager::writeSubBankNameFile (const std::string& name, int bank, int subBank)

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,7 +38,10 @@ class ProductPaths;
     Edits keep the lists and the folders together: banks, sub-banks and presets stay sorted
     and their folder numbers equal their positions. When a step on disk fails, the edit
     stops, the lists are read afresh from the folders so that they show what the disk
-    holds, the listeners are told, and the edit answers StoreStatus::filesFailed.
+    holds, the listeners are told, and the edit answers StoreStatus::filesFailed. A new
+    entry is made whole, with what it holds, at the end of its level before the level is
+    sorted: an edit that fails takes it away again, one folder, and leaves the folders as
+    they were, with nothing that the folder repair would make an entry of at the next start.
 
     Processes. Several processes (two hosts) may run the product on one data folder. Each
     manager claims a running marker for its process (InstanceMarkers); every edit tells the
@@ -127,11 +131,20 @@ public:
 
         /** Gives result, when it says that files failed, the first write that the system
             refused meanwhile: its reason, where result has none, and its folder, where result
-            names no file or folder. That failure is then told with result. */
+            names no file or folder; and the folder that an edit which failed made and could
+            not take away again (recordRemaining). That failure is then told with result. */
         void explain (CommandResult& result);
 
         /** How long a StoreCommand opened on this thread now waits for the store. */
         static int waitOnThisThread() noexcept;
+
+        /** For the innermost command of the user's open on this thread, if any: folder, a new
+            entry's that an edit which failed could not take away again, stays on disk. */
+        static void recordRemaining (const juce::File& folder);
+
+    private:
+        UserCommand* const outer;
+        juce::File remaining;
     };
 
     /**
@@ -238,16 +251,21 @@ public:
     // the caller found them, or when no other process changed the store: otherwise it gives
     // changed. A level that would hold too many entries gives full.
 
-    /** A new user bank with one sub-bank holding one preset. Each name is made unique on its
-        level (an empty one becomes "Default" and a number; a taken one gets a number
-        appended; at most 127 bytes) and handed back in its argument. Tells the listeners
-        presetListChanged, subBankListChanged, bankListChanged, in this order. */
-    StoreStatus newBank (std::string& bankName, std::string& subBankName, std::string& presetName);
-    /** A new sub-bank of the bank holding one preset; names as newBank. Tells
-        presetListChanged, then subBankListChanged. */
-    StoreStatus newSubBank (std::string& subBankName, std::string& presetName, int bank);
-    /** A new preset, with an empty parameter file; its name as newBank. */
-    StoreStatus newPreset (std::string& presetName, int bank, int subBank);
+    /** The content of a new preset's parameter file, given the names that its bank, its
+        sub-bank and the preset took; none gives an empty file. */
+    using PresetText = std::function<std::string (const std::string& bankName, const std::string& subBankName, const std::string& presetName)>;
+
+    /** A new user bank with one sub-bank holding one preset, whose parameter file parameters
+        gives. Each name is made unique on its level (an empty one becomes "Default" and a
+        number; a taken one gets a number appended; at most 127 bytes) and handed back in its
+        argument. Made whole or not at all: an edit that fails leaves no part of it. Tells
+        the listeners presetListChanged, subBankListChanged, bankListChanged, in this order. */
+    StoreStatus newBank (std::string& bankName, std::string& subBankName, std::string& presetName, const PresetText& parameters = {});
+    /** A new sub-bank of the bank holding one preset; as newBank. Tells presetListChanged,
+        then subBankListChanged. */
+    StoreStatus newSubBank (std::string& subBankName, std::string& presetName, int bank, const PresetText& parameters = {});
+    /** A new preset; as newBank. */
+    StoreStatus newPreset (std::string& presetName, int bank, int subBank, const PresetText& parameters = {});
 
     StoreStatus deleteBank (int bank);
     StoreStatus deleteSubBank (int bank, int subBank);
@@ -268,7 +286,8 @@ public:
     StoreStatus moveSubBanks (int sourceBank, int destinationBank);
 
     /** Appends a bank made elsewhere (a bank file's), its position as its index; with
-        createFolder, creates its folder and name file as newBank does. Tells nobody. */
+        createFolder, creates its folder and name file as newBank does, whole or not at all.
+        Tells nobody. */
     StoreStatus addBank (std::unique_ptr<PresetBank> bank, bool createFolder);
 
     /** Sorts the banks and renumbers their folders. Tells nobody. */
@@ -285,7 +304,8 @@ public:
     // positions of a store whose edits have completed). Each answers 0 or the file layer's
     // code.
 
-    /** Creates bank folder save\P<bank> with its name file holding name, as a new bank's. */
+    /** Creates bank folder save\P<bank> with its name file holding name, as a new bank's,
+        whole or not at all (makeEntryFolder). */
     int createBankFolder (const std::string& name, int bank);
     /** Rewrite a renamed entry's name file: the name and a zero byte (a factory bank's with
         its factory mark); the lists keep their names. */
@@ -336,6 +356,12 @@ private:
         std::unique_ptr<PresetBankList> banks;
         std::vector<Change> changes;
         StoreStatus status = StoreStatus::ok;
+        /** The folder (its parent and its name) of the first new entry that the edit made,
+            which holds any other it made: taken away again when the edit fails. */
+        juce::String madeIn, made;
+        /** The store path of a new entry's folder that stays on disk after the edit failed,
+            for it could not be taken away; empty while none does. */
+        juce::String remaining;
 
         bool succeeding() const noexcept { return status == StoreStatus::ok; }
         /** Takes the answer of a step on disk (the file layer's code): the first that
@@ -372,16 +398,25 @@ private:
     StoreStatus runEdit (Positions positions, Step&& step);
     Edit beginEdit() const;
     /** Publishes the edit's list (or, after a failure, the lists read afresh from the
-        folders), tells the listeners and answers the edit's status. */
+        folders once the new entry that it made is taken away), tells the listeners and
+        answers the edit's status. */
     StoreStatus finishEdit (Edit& edit);
     void publish (std::unique_ptr<PresetBankList> banks);
     void notify (Change change);
 
     /** The steps of the "new" edits: missing for a missing bank or sub-bank and full for a
         full level, before anything changed; else ok, with what happened on disk in edit. */
-    StoreStatus addNewBank (Edit& edit, std::string& bankName, std::string& subBankName, std::string& presetName);
-    StoreStatus addNewSubBank (Edit& edit, std::string& subBankName, std::string& presetName, int bank);
-    StoreStatus addNewPreset (Edit& edit, std::string& presetName, int bank, int subBank);
+    StoreStatus addNewBank (Edit& edit, std::string& bankName, std::string& subBankName, std::string& presetName,
+                            const PresetText& parameters);
+    StoreStatus addNewSubBank (Edit& edit, std::string& subBankName, std::string& presetName, int bank, const PresetText& parameters);
+    StoreStatus addNewPreset (Edit& edit, std::string& presetName, int bank, int subBank, const PresetText& parameters);
+    /** Makes the folder name in parent of a new entry through make (a create...Folder
+        operation, which takes away what it made when one of its steps fails): the first
+        that the edit makes is the one that it takes away when a later step fails. */
+    void makeNewEntry (Edit& edit, const juce::String& parent, const juce::String& name, const std::function<int()>& make);
+    /** After a failure: takes away the new entry that the edit made, and tells of the folder
+        that remains, if one does (the log, the user's command: UserCommand::recordRemaining). */
+    void takeAwayNewEntry (Edit& edit);
     /** Sorts the edit's banks and renumbers their folders. */
     void sortBankFolders (Edit& edit);
     /** Moves the folders count numbered from 0 in sourceParent to the numbers from first on

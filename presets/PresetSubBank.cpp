@@ -43,7 +43,7 @@ int PresetSubBank::findPreset (const std::string& presetName) const
     return -1;
 }
 
-int PresetSubBank::addPreset (std::unique_ptr<Preset> preset, const juce::String& bankPath, bool writeFiles)
+int PresetSubBank::addPreset (std::unique_ptr<Preset> preset, const juce::String& bankPath, bool writeFiles, const std::string& parameters)
 {
     if (preset == nullptr)
         return -1;
@@ -53,7 +53,7 @@ int PresetSubBank::addPreset (std::unique_ptr<Preset> preset, const juce::String
     presets.push_back (preset.get());
     owned.push_back (std::move (preset));
 
-    return writeFiles ? createPresetFolder (presets.back()->getName(), bankPath, position) : 0;
+    return writeFiles ? createPresetFolder (presets.back()->getName(), bankPath, position, parameters) : 0;
 }
 
 void PresetSubBank::addPresetReference (Preset* preset)
@@ -105,18 +105,18 @@ int PresetSubBank::sortPresets (const juce::String& bankPath)
     return status;
 }
 
-int PresetSubBank::createPresetFolder (const std::string& presetName, const juce::String& bankPath, int preset) const
+int PresetSubBank::createPresetFolder (const std::string& presetName, const juce::String& bankPath, int preset,
+                                       const std::string& parameters) const
 {
     auto io = createFileIO (paths);
-    const auto folder = presetFolderPath (paths, bankPath, index, preset);
 
-    if (const int status = io->createFolder (subBankFolderPath (paths, bankPath, index), numberedFolderName (presetLetter, preset)); status != 0)
-        return status;
+    return makeEntryFolder (paths, *io, subBankFolderPath (paths, bankPath, index), numberedFolderName (presetLetter, preset),
+                            [&] (const juce::String& folder) {
+                                if (const int status = createTextFile (*io, joinStorePath (paths, folder, presetNameFile), presetName); status != 0)
+                                    return status;
 
-    if (const int status = createTextFile (*io, joinStorePath (paths, folder, presetNameFile), presetName); status != 0)
-        return status;
-
-    return createTextFile (*io, joinStorePath (paths, folder, parameterFileName), {});
+                                return createByteFile (*io, joinStorePath (paths, folder, parameterFileName), parameters);
+                            });
 }
 
 int PresetSubBank::deletePresetFolder (const juce::String& bankPath, int preset) const

@@ -45,8 +45,8 @@ public:
     int findPreset (const std::string& presetName) const;
 
     /** Appends the preset with the count as its index; with writeFiles, creates its folder
-        in the sub-bank folder (createPresetFolder). */
-    int addPreset (std::unique_ptr<Preset> preset, const juce::String& bankPath, bool writeFiles);
+        in the sub-bank folder (createPresetFolder), its parameter file holding parameters. */
+    int addPreset (std::unique_ptr<Preset> preset, const juce::String& bankPath, bool writeFiles, const std::string& parameters = {});
     /** Appends a preset that another sub-bank owns, leaving its index alone. */
     void addPresetReference (Preset* preset);
     /** Takes the preset at that position out of the list and its folder out of the store.
@@ -60,8 +60,9 @@ public:
     int sortPresets (const juce::String& bankPath);
 
     /** Creates folder I<preset> in the sub-bank folder with the name file holding name and
-        an empty parameter file. */
-    int createPresetFolder (const std::string& presetName, const juce::String& bankPath, int preset) const;
+        the parameter file holding parameters (byte for byte), whole or not at all
+        (makeEntryFolder). */
+    int createPresetFolder (const std::string& presetName, const juce::String& bankPath, int preset, const std::string& parameters) const;
     /** Takes folder I<preset>, with its files, out of the sub-bank folder. */
     int deletePresetFolder (const juce::String& bankPath, int preset) const;
 

@@ -26,6 +26,17 @@ int countNumberedFolders (const ProductPaths& paths, const juce::String& parent,
     return n;
 }
 
+/** Writes the file at path anew with size bytes of data, in mode: 0 or the first failing code. */
+int writeWholeFile (CCPFileIO& io, const juce::String& path, const char* mode, const char* data, std::size_t size)
+{
+    if (const int status = io.open (path, mode); status != CCPFileIO::ok)
+        return status;
+
+    const int written = io.write (data, 1, (int) size);
+    const int closed = io.close();
+    return written != CCPFileIO::ok ? written : closed;
+}
+
 } // namespace
 
 juce::String joinStorePath (const ProductPaths& paths, const juce::String& parent, const juce::String& child)
@@ -93,28 +104,33 @@ int renumberFolders (const ProductPaths& paths, const juce::String& parent, char
         moved.push_back (i);
     }
 
-    int result = CCPFileIO::ok;
-
-    for (int i : moved)
+    for (std::size_t placed = 0; placed < moved.size(); ++placed)
     {
-        const int status = renames.toFolder (i);
+        if (const int status = renames.toFolder (moved[placed]); status != CCPFileIO::ok)
+        {
+            // Back to bare numbers first, so that none meets a lettered name still in use.
+            for (std::size_t done = 0; done < placed; ++done)
+                renameFolderToNumber (paths, parent, letter, moved[done], moved[done]);
 
-        if (status != CCPFileIO::ok && result == CCPFileIO::ok)
-            result = status;
+            for (int done : moved)
+                renameNumberToFolder (paths, parent, letter, done, oldNumbers[(size_t) done]);
+
+            return status;
+        }
     }
 
-    return result;
+    return CCPFileIO::ok;
 }
 
 //==============================================================================
 int createTextFile (CCPFileIO& io, const juce::String& path, const std::string& text)
 {
-    if (const int status = io.open (path, "w"); status != CCPFileIO::ok)
-        return status;
+    return writeWholeFile (io, path, "w", text.data(), text.size());
+}
 
-    const int written = io.write (text.data(), 1, (int) text.size());
-    const int closed = io.close();
-    return written != CCPFileIO::ok ? written : closed;
+int createByteFile (CCPFileIO& io, const juce::String& path, const std::string& bytes)
+{
+    return writeWholeFile (io, path, "wb", bytes.data(), bytes.size());
 }
 
 int rewriteNameFile (CCPFileIO& io, const juce::String& path, const std::string& name, bool factory)
@@ -124,13 +140,8 @@ int rewriteNameFile (CCPFileIO& io, const juce::String& path, const std::string&
     if (factory)
         content += std::string (" ") + factoryWord;
 
-    if (const int status = io.open (path, "wb"); status != CCPFileIO::ok)
-        return status;
-
     // The zero byte is written with the name.
-    const int written = io.write (content.c_str(), 1, (int) content.size() + 1);
-    const int closed = io.close();
-    return written != CCPFileIO::ok ? written : closed;
+    return writeWholeFile (io, path, "wb", content.c_str(), content.size() + 1);
 }
 
 int readNameFile (CCPFileIO& io, const juce::String& path, std::string& name, std::string* second)
@@ -166,6 +177,20 @@ int countSubBankFolders (const ProductPaths& paths, const juce::String& bankPath
 int countPresetFolders (const ProductPaths& paths, const juce::String& bankPath, int subBank)
 {
     return countNumberedFolders (paths, subBankFolderPath (paths, bankPath, subBank), presetLetter, presetNameFile, maxEntries);
+}
+
+int makeEntryFolder (const ProductPaths& paths, CCPFileIO& io, const juce::String& parent, const juce::String& name,
+                     const std::function<int (const juce::String& folder)>& fill)
+{
+    if (const int status = io.createFolder (parent, name); status != CCPFileIO::ok)
+        return status;
+
+    const int status = fill (joinStorePath (paths, parent, name));
+
+    if (status != CCPFileIO::ok)
+        removeFolder (paths, io, parent, name);
+
+    return status;
 }
 
 int removeFolder (const ProductPaths& paths, CCPFileIO& io, const juce::String& parent, const juce::String& name)

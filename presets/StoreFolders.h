@@ -95,14 +95,17 @@ FolderRenames numberedFolderRenames (const ProductPaths& paths, const juce::Stri
     folder is now numbered oldNumbers[i], ends up in folder i: first each entry out of place
     to its bare new number, then each bare number to its lettered name (through renames), so
     that no rename meets a folder still in use. Entries already in place are not touched.
-    When a first rename fails, those done are undone and the folders stay as they were.
-    Returns 0 or the first failing code.
+    When a rename fails, those done are undone and the folders stay as they were. Returns 0
+    or the first failing code.
 */
 int renumberFolders (const ProductPaths& paths, const juce::String& parent, char letter, const std::vector<int>& oldNumbers,
                      const FolderRenames& renames);
 
 /** Writes a new file holding text (a new entry's name file: the name, nothing after it). */
 int createTextFile (CCPFileIO& io, const juce::String& path, const std::string& text);
+/** Writes a new file holding bytes as they are given (a new preset's parameter file, whose
+    lines end as its text ends them). */
+int createByteFile (CCPFileIO& io, const juce::String& path, const std::string& bytes);
 /** Rewrites a renamed entry's name file: the name, for a factory bank a space and
     factoryWord, then one zero byte. */
 int rewriteNameFile (CCPFileIO& io, const juce::String& path, const std::string& name, bool factory);
@@ -117,6 +120,16 @@ int findFreeBankFolderNumber (const ProductPaths& paths);
 int countSubBankFolders (const ProductPaths& paths, const juce::String& bankPath);
 /** The same for the preset folders of sub-bank subBank. */
 int countPresetFolders (const ProductPaths& paths, const juce::String& bankPath, int subBank);
+
+/**
+    Makes parent\name, the folder of a new entry, and has fill write the entry's files in it
+    (fill answers 0 or the first code that failed): the entry is made whole, or not at all.
+    When fill fails, the folder goes again with what it holds (removeFolder), so that the
+    folder repair finds no half of an entry to make a whole one of. Returns 0 or the first
+    failing code; the folder stays only when it could not be taken away.
+*/
+int makeEntryFolder (const ProductPaths& paths, CCPFileIO& io, const juce::String& parent, const juce::String& name,
+                     const std::function<int (const juce::String& folder)>& fill);
 
 /** Takes parent\name with its content out of the store: renamed aside in one step, then
     deleted. A remnant that cannot be deleted is no longer part of the store (the folder
