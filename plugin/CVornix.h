@@ -396,6 +396,8 @@ private:
         Place place;
         /** True when it is the stored preset that the selection names, not one made anew. */
         bool named = false;
+        /** True when the save made the preset anew, its parameter file written with it. */
+        bool made = false;
         /** The first level that takes the selection's names: the bank of a preset chosen
             in the "All" bank keeps its own. */
         int firstRenamed = bankLevel;

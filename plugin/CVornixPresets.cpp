@@ -612,21 +612,31 @@ StoreStatus CVornix::makeWhatIsMissing (PresetManager& manager, SaveTarget& targ
     if ((target.kind == SaveKind::newPreset && at.subBank < 0) || (target.kind == SaveKind::newSubBank && at.bank < 0))
         return StoreStatus::gone;
 
+    // A new entry is a new sound: none of the attributes of the preset it came from. Its
+    // parameter file is written as it is made, so that the store takes away again all that a
+    // failed save made of it.
+    const PresetAttributes none;
+    const PresetAttributes& kept = target.kind == SaveKind::onto ? attributes : none;
+    const auto parameters = [this, &kept] (const std::string& bank, const std::string& subBank, const std::string& preset) {
+        return parameterFile::format (model.getProgram(), bank.c_str(), subBank.c_str(), preset.c_str(), kept);
+    };
     StoreStatus status = StoreStatus::ok;
+    target.made = true;
 
     if (target.kind == SaveKind::newBank || at.bank < 0)
-        status = manager.newBank (names[0], names[1], names[2]);
+        status = manager.newBank (names[0], names[1], names[2], parameters);
     else if (target.kind == SaveKind::newSubBank || at.subBank < 0)
-        status = manager.newSubBank (names[1], names[2], at.bank);
+        status = manager.newSubBank (names[1], names[2], at.bank, parameters);
     else if (target.kind == SaveKind::newPreset || at.preset < 0)
-        status = manager.newPreset (names[2], at.bank, at.subBank);
+        status = manager.newPreset (names[2], at.bank, at.subBank, parameters);
+    else
+        target.made = false;
 
     if (status != StoreStatus::ok)
         return status == StoreStatus::full || status == StoreStatus::busy ? status : StoreStatus::filesFailed;
 
     at = findStored (names);
 
-    // A new entry is a new sound: none of the attributes of the preset it came from.
     if (target.kind != SaveKind::onto)
         attributes.clear();
 
@@ -675,7 +685,7 @@ StoreStatus CVornix::writeSavedPreset (const SaveTarget& target)
     if (at.preset < 0)
         return StoreStatus::filesFailed;
 
-    const int written = writeParameterFile (at.bank, at.subBank, at.preset);
+    const int written = target.made ? CCPFileIO::ok : writeParameterFile (at.bank, at.subBank, at.preset);
     selectSavedPreset (target);
 
     if (written != CCPFileIO::ok)
