@@ -61,6 +61,9 @@ constexpr CommandWords kCommandWords[] = {
 /** What a failed export leaves of the file that stood where it was to write. */
 constexpr char kFileKept[] = "The file that stood there is kept as it was.";
 
+/** The folder that a failed creation made and could not remove again. */
+constexpr char kFolderRemains[] = "Its folder could not be removed again and remains:\n{where}\nThe library shows it from its next start.";
+
 /** An import's file that could not be opened. */
 constexpr char kNotRead[] = "The bank file\n{where}\ncould not be read ({reason}).";
 
@@ -175,9 +178,12 @@ BoxWords commandFailureWords (LibraryCommand command, const CommandResult& resul
     if (result.file == BankFileStatus::notRead)
         return { words.title, fill (kNotRead, entry, where, systemWords (result.error)) + " " + words.outcome };
 
+    const juce::String remains = result.remaining == juce::File() ? juce::String()
+                                                                    : "\n\n" + fill (kFolderRemains, entry, result.remaining.getFullPathName());
+
     // What the store answered of an entry (busy, gone, taken): no file or folder to name.
     if (where.isEmpty())
-        return { words.title, withName (storeStatusText (result.store), name) };
+        return { words.title, withName (storeStatusText (result.store), name) + remains };
 
     juce::String message = fill (words.notDone, entry, where) + "\n\n" + reasonOf (command, result, entry);
 
@@ -188,7 +194,7 @@ BoxWords commandFailureWords (LibraryCommand command, const CommandResult& resul
     if (isExport (command) && result.concerned.existsAsFile())
         message << " " << kFileKept;
 
-    return { words.title, message };
+    return { words.title, message + remains };
 }
 
 } // namespace vornix

@@ -19,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <ostream>
 #include <set>
@@ -130,48 +128,16 @@ protected:
 
     static std::string parametersFor (const std::string&, const std::string&, const std::string&) { return parameterText; }
 
-    /** The test's own files that fill the store's disk. */
-    static bool isFiller (const juce::File& entry)
-    {
-        const auto name = entry.getFileName();
-        return name == "filler" || (name.startsWith ("entry") && name.substring (5).containsOnly ("0123456789"));
-    }
-
     /** Every folder and file below the store root, but the test's fillers: a folder or file
         that a command leaves, the name files of what it renumbered included, shows here. */
     std::vector<std::string> contents() const
     {
         std::vector<std::string> entries;
         for (const auto& entry : saveFolder().findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
-            if (! (isFiller (entry) && entry.getParentDirectory() == saveFolder()))
+            if (! test::OwnMounts::isFiller (saveFolder(), entry))
                 entries.push_back (entry.getRelativePathFrom (saveFolder()).toStdString());
         std::sort (entries.begin(), entries.end());
         return entries;
-    }
-
-    /** Leaves the store's disk as many entries and pages of bytes as given (-1: all it has). */
-    void leaveRoom (int entries, int pages)
-    {
-        if (pages >= 0)
-        {
-            ASSERT_TRUE (test::OwnMounts::fill (saveFolder()));
-            const auto filler = saveFolder().getChildFile ("filler");
-            ASSERT_EQ (0, ::truncate (filler.getFullPathName().toRawUTF8(), filler.getSize() - (juce::int64) pages * 4096));
-        }
-        if (entries >= 0)
-        {
-            ASSERT_TRUE (test::OwnMounts::useUpEntries (saveFolder()));
-            for (int n = 0; n < entries; ++n)
-                ASSERT_TRUE (saveFolder().getChildFile ("entry" + juce::String (n)).deleteFile());
-        }
-    }
-
-    /** Takes the test's fillers away: the disk has room again. */
-    void freeTheDisk() const
-    {
-        for (const auto& entry : saveFolder().findChildFiles (juce::File::findFiles, false, "*"))
-            if (isFiller (entry))
-                entry.deleteFile();
     }
 
     /** The next start: the store closed, then opened afresh by the only process running on
@@ -216,7 +182,7 @@ TEST_P (NewEntryOnARefusingDisk, LeavesTheListsAndTheFoldersAsTheyWereAtOnceAndA
     const Lines before = diskTree();
     ASSERT_EQ (before, memoryTree (*manager));
     const auto contentsBefore = contents();
-    ASSERT_NO_FATAL_FAILURE (leaveRoom (creation.entriesLeft, creation.pagesLeft));
+    ASSERT_TRUE (test::OwnMounts::leaveRoom (saveFolder(), creation.entriesLeft, creation.pagesLeft));
 
     test::CapturingLogger log;
     CommandResult result;
@@ -231,7 +197,7 @@ TEST_P (NewEntryOnARefusingDisk, LeavesTheListsAndTheFoldersAsTheyWereAtOnceAndA
         // The room left is what every step takes: the rows above each fail the step they name.
         ASSERT_EQ (StoreStatus::ok, result.store) << log.messages.joinIntoString ("\n");
         EXPECT_EQ (diskTree(), memoryTree (*manager));
-        ASSERT_NO_FATAL_FAILURE (freeTheDisk());
+        test::OwnMounts::freeRoom (saveFolder());
         ASSERT_NO_FATAL_FAILURE (restart (manager));
         const auto made = diskTree();
         EXPECT_EQ (before.size() + (creation.entry == NewEntry::bank ? 3 : creation.entry == NewEntry::subBank ? 2 : 1), made.size());
@@ -255,7 +221,7 @@ TEST_P (NewEntryOnARefusingDisk, LeavesTheListsAndTheFoldersAsTheyWereAtOnceAndA
 
     if (creation.inTheWay != nullptr)
         file (creation.inTheWay).deleteRecursively();
-    ASSERT_NO_FATAL_FAILURE (freeTheDisk());
+    test::OwnMounts::freeRoom (saveFolder());
     ASSERT_NO_FATAL_FAILURE (restart (manager));
     EXPECT_EQ (Lines {}, defaultEntries (diskTree())) << "the next start made an entry of what the command left";
     EXPECT_EQ (before, diskTree());

@@ -87,6 +87,45 @@ public:
         }
     }
 
+    /** Fills the disk that folder stands on (fill, useUpEntries) but for the entries and the
+        pages of 4 KB given, which are left; -1 leaves all there are of that kind. True once
+        done: then each step that takes an entry, or a page of bytes, takes one of those. */
+    static bool leaveRoom (const juce::File& folder, int entries, int pages)
+    {
+        if (pages >= 0)
+        {
+            const auto filler = folder.getChildFile ("filler");
+            if (! fill (folder) || ::truncate (path (filler).c_str(), filler.getSize() - (juce::int64) pages * 4096) != 0)
+                return false;
+        }
+        if (entries >= 0)
+        {
+            if (! useUpEntries (folder))
+                return false;
+            for (int n = 0; n < entries; ++n)
+                if (! folder.getChildFile ("entry" + juce::String (n)).deleteFile())
+                    return false;
+        }
+        return true;
+    }
+
+    /** True for a file of folder's with which fill or useUpEntries filled its disk. */
+    static bool isFiller (const juce::File& folder, const juce::File& file)
+    {
+        const auto name = file.getFileName();
+        return file.getParentDirectory() == folder
+               && (name == "filler" || (name.startsWith ("entry") && name.substring (5).containsOnly ("0123456789")));
+    }
+
+    /** Takes away the files with which fill and useUpEntries filled folder's disk: it has room
+        again. */
+    static void freeRoom (const juce::File& folder)
+    {
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            if (isFiller (folder, file))
+                file.deleteFile();
+    }
+
     /** Makes folder (as it stands, with what it holds) read-only, as a read-only disk is. */
     bool makeReadOnly (const juce::File& folder)
     {
