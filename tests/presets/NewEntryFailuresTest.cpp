@@ -19,9 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
-#include <set>
 
 using namespace vornix;
 
@@ -128,17 +126,6 @@ protected:
 
     static std::string parametersFor (const std::string&, const std::string&, const std::string&) { return parameterText; }
 
-    /** Every folder and file below the store root, but the test's fillers: a folder or file
-        that a command leaves, the name files of what it renumbered included, shows here. */
-    std::vector<std::string> contents() const
-    {
-        std::vector<std::string> entries;
-        for (const auto& entry : saveFolder().findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
-            if (! test::OwnMounts::isFiller (saveFolder(), entry))
-                entries.push_back (entry.getRelativePathFrom (saveFolder()).toStdString());
-        std::sort (entries.begin(), entries.end());
-        return entries;
-    }
 
     /** The next start: the store closed, then opened afresh by the only process running on
         its folder, which repairs the folder tree as a start does. */
@@ -181,8 +168,8 @@ TEST_P (NewEntryOnARefusingDisk, LeavesTheListsAndTheFoldersAsTheyWereAtOnceAndA
     auto manager = makeManager();
     const Lines before = diskTree();
     ASSERT_EQ (before, memoryTree (*manager));
-    const auto contentsBefore = contents();
     ASSERT_TRUE (test::OwnMounts::leaveRoom (saveFolder(), creation.entriesLeft, creation.pagesLeft));
+    const auto contentsBefore = storeContents();
 
     test::CapturingLogger log;
     CommandResult result;
@@ -217,7 +204,7 @@ TEST_P (NewEntryOnARefusingDisk, LeavesTheListsAndTheFoldersAsTheyWereAtOnceAndA
     EXPECT_EQ ("", result.remaining.getFullPathName().toStdString()) << "what the command made was taken away";
     EXPECT_EQ (before, diskTree()) << "the command left an entry on disk";
     EXPECT_EQ (before, memoryTree (*manager)) << "the lists show an entry";
-    EXPECT_EQ (contentsBefore, contents()) << "the command left a folder or a file, or renumbered one";
+    EXPECT_EQ (contentsBefore, storeContents()) << "the command left a folder or a file, or renumbered one";
 
     if (creation.inTheWay != nullptr)
         file (creation.inTheWay).deleteRecursively();

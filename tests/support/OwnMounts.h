@@ -109,20 +109,12 @@ public:
         return true;
     }
 
-    /** True for a file of folder's with which fill or useUpEntries filled its disk. */
-    static bool isFiller (const juce::File& folder, const juce::File& file)
-    {
-        const auto name = file.getFileName();
-        return file.getParentDirectory() == folder
-               && (name == "filler" || (name.startsWith ("entry") && name.substring (5).containsOnly ("0123456789")));
-    }
-
     /** Takes away the files with which fill and useUpEntries filled folder's disk: it has room
         again. */
     static void freeRoom (const juce::File& folder)
     {
         for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-            if (isFiller (folder, file))
+            if (const auto name = file.getFileName(); name == "filler" || (name.startsWith ("entry") && name.substring (5).containsOnly ("0123456789")))
                 file.deleteFile();
     }
 

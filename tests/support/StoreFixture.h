@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstdio>
 #include <functional>
@@ -167,6 +168,19 @@ protected:
 
     /** The manager's lists in the form of diskTree, numbered by position. */
     static std::vector<std::string> memoryTree (const PresetManager& manager) { return test::memoryTree (manager); }
+
+    /** Every folder and file below the store root, by its path from there, sorted: what a
+        command that changes nothing leaves as it was, to the last name file. */
+    std::vector<std::string> storeContents() const
+    {
+        std::vector<std::string> entries;
+
+        for (const auto& entry : file ("save").findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            entries.push_back (entry.getRelativePathFrom (file ("save")).toStdString());
+
+        std::sort (entries.begin(), entries.end());
+        return entries;
+    }
 
     /** Every file or folder under the store root whose name no store entry has: bare
         numbers, temporary files, folders put aside or staged. */

@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <ostream>
 #include <string>
@@ -86,16 +85,6 @@ protected:
         return dispatchUntil ([menu] { return ! menu->isOpen(); });
     }
 
-    /** Every folder and file below the store root, but the test's fillers of the disk. */
-    std::vector<std::string> contents() const
-    {
-        std::vector<std::string> entries;
-        for (const auto& entry : saveFolder().findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
-            if (! OwnMounts::isFiller (saveFolder(), entry))
-                entries.push_back (entry.getRelativePathFrom (saveFolder()).toStdString());
-        std::sort (entries.begin(), entries.end());
-        return entries;
-    }
 
     ScreenPointer user { display.getName() };
     juce::Component* window = nullptr;
@@ -123,8 +112,8 @@ TEST_P (CreationFailures, TheBoxSaysNothingWasCreatedAndNothingIsAtOnceOrAtTheNe
         ASSERT_TRUE (aside.createDirectory());
         ASSERT_TRUE (mounts.makeReadOnly (aside));
     }
-    const auto contentsBefore = contents();
     ASSERT_TRUE (OwnMounts::leaveRoom (saveFolder(), creation.entriesLeft, creation.pagesLeft));
+    const auto contentsBefore = storeContents();
 
     CapturingLogger log;
     ASSERT_TRUE (chooseByHand ((toolbar->*creation.menu)(), creation.path)) << "the toolbar did not take the command";
@@ -156,7 +145,7 @@ TEST_P (CreationFailures, TheBoxSaysNothingWasCreatedAndNothingIsAtOnceOrAtTheNe
     EXPECT_FALSE (said.contains ("could not be removed")) << said;
     EXPECT_EQ (before, diskTree()) << "the command left an entry on disk";
     EXPECT_EQ (before, memoryTree (store())) << "the library's lists show an entry";
-    EXPECT_EQ (contentsBefore, contents()) << "the command left a folder or a file, or renumbered one";
+    EXPECT_EQ (contentsBefore, storeContents()) << "the command left a folder or a file, or renumbered one";
 
     // The next start.
     vornix.reset();
