@@ -6,6 +6,7 @@
 // The editor in this process, in a window of its own, its export menu chosen with the
 // display's pointer; the file chooser answered as a user types a path.
 
+#include "StoreStatusTexts.h"
 #include "editor/support/ToolbarTestSupport.h"
 #include "support/BankFileBytes.h"
 #include "support/ScreenPointer.h"
@@ -140,6 +141,41 @@ TEST_F (ExportNotCarried, AnExportHoldingAPresetLargerThanABankFileCarriesNamesI
         const auto files = exports.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
         EXPECT_EQ (1, files.size()) << "the export left a file: " << files.getLast().getFullPathName();
         EXPECT_EQ (storeBefore, diskTree()) << "the library changed";
+    }
+}
+
+TEST (ExportNotCarriedWords, EachLevelThatNoBankFileCarriesIsNamedWithWhatABankFileCarries)
+{
+    const juce::File chosen ("/nowhere/Out.vykbank2");
+    struct Case
+    {
+        LibraryCommand command;
+        const char* exported;
+        bankFile::Uncarried uncarried;
+        const char* said;
+    };
+    const Case cases[] = {
+        { LibraryCommand::exportBank, "Bare", { bankFile::Uncarried::bankWithoutSubBanks, "Bare" },
+          "The bank \"Bare\" was not exported to\n/nowhere/Out.vykbank2\n\nThe bank \"Bare\" holds no sub-banks, and a bank file carries "
+          "a bank only with its sub-banks. Nothing was written." },
+        { LibraryCommand::exportSubBank, "Empty", { bankFile::Uncarried::subBankWithoutPresets, "Empty" },
+          "The sub-bank \"Empty\" was not exported to\n/nowhere/Out.vykbank2\n\nThe sub-bank \"Empty\" holds no presets, and a bank file "
+          "carries a sub-bank only with its presets. Nothing was written." },
+        { LibraryCommand::exportPreset, "Huge", { bankFile::Uncarried::presetTooLarge, "Huge" },
+          "The preset \"Huge\" was not exported to\n/nowhere/Out.vykbank2\n\nThe preset \"Huge\" holds more parameters than a bank file "
+          "carries: at most 256 KB of one preset's parameters. Nothing was written." },
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.exported);
+        CommandResult result;
+        result.file = BankFileStatus::notCarried;
+        result.uncarried = c.uncarried;
+        result.concerned = chosen;
+        const BoxWords words = commandFailureWords (c.command, result, c.exported);
+        EXPECT_EQ ("Export failed", words.title.toStdString());
+        EXPECT_EQ (c.said, words.message.toStdString());
     }
 }
 
