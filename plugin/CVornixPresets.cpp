@@ -858,7 +858,7 @@ CommandResult CVornix::exportSelection (CCPFileIO& file, bankFile::Kind kind)
             return StoreStatus::gone;
 
         PresetBank exported (*paths);
-        const int status = exported.exportToFile (file, kind, at.bank, at.subBank, at.preset);
+        const int status = exported.exportToFile (file, kind, at.bank, at.subBank, at.preset, &result.uncarried);
 
         // A write that failed is the file's (the system said why to the command of the
         // user's that runs it); any other failure is a store file's that could not be read.

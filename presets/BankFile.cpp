@@ -8,6 +8,7 @@
 #include "WordScan.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -185,7 +186,7 @@ int writePresetRecords (ChunkStream& stream, const Preset& preset)
 } // namespace
 
 //==============================================================================
-int PresetBank::exportToFile (CCPFileIO& file, int kind, int bankFolder, int subBank, int preset)
+int PresetBank::exportToFile (CCPFileIO& file, int kind, int bankFolder, int subBank, int preset, bankFile::Uncarried* uncarried)
 {
     if (kind != bankFile::wholeBank && kind != bankFile::oneSubBank && kind != bankFile::onePreset)
         return 0;
@@ -225,8 +226,19 @@ int PresetBank::exportToFile (CCPFileIO& file, int kind, int bankFolder, int sub
             status != CCPFileIO::ok)
             return status;
 
-    if (exported.empty() || std::any_of (exported.begin(), exported.end(), [] (const Exported& e) { return e.presetCount == 0; }))
+    // What no file carries is told by its name, for the user to find it.
+    const auto notCarried = [uncarried] (bankFile::Uncarried::Level level, const std::string& entry) {
+        if (uncarried != nullptr)
+            *uncarried = { level, entry };
         return bankFile::notCarried;
+    };
+
+    if (exported.empty())
+        return notCarried (bankFile::Uncarried::bankWithoutSubBanks, name);
+
+    if (const auto empty = std::find_if (exported.begin(), exported.end(), [] (const Exported& e) { return e.presetCount == 0; });
+        empty != exported.end())
+        return notCarried (bankFile::Uncarried::subBankWithoutPresets, empty->name);
 
     int status = writeHeader (stream, paths, name, (int) exported.size());
 
@@ -240,6 +252,9 @@ int PresetBank::exportToFile (CCPFileIO& file, int kind, int bankFolder, int sub
             // One preset at a time: the file may be as large as the bank.
             Preset loaded;
             status = loadPresetFromFolders (*io, bankPath, level.subBank, p, loaded);
+
+            if (status == bankFile::notCarried)
+                return notCarried (bankFile::Uncarried::presetTooLarge, loaded.getName());
 
             if (status == 0)
                 status = writePresetRecords (stream, loaded);
@@ -259,8 +274,9 @@ int PresetBank::loadPresetFromFolders (CCPFileIO& io, const juce::String& bankPa
 
     into.setName (presetName);
 
+    // A file larger than the store reads is refused unread (EFBIG): more than any file carries.
     if (const int status = io.open (joinStorePath (paths, folder, parameterFileName), "rb"); status != CCPFileIO::ok)
-        return status;
+        return status == CCPFileIO::cannotOpen && errno == EFBIG ? bankFile::notCarried : status;
 
     const bool carried = readPairs (io, into);
     io.close();

@@ -3,6 +3,8 @@
 #include "CCPFileIO.h"
 #include "StoreFolders.h"
 
+#include <string>
+
 namespace vornix {
 
 /**
@@ -55,6 +57,26 @@ enum Status
         sub-bank without presets, a preset whose pairs no parameter file of the store holds):
         nothing was written. */
     notCarried = -11
+};
+
+/** What an export found that no bank file carries back (notCarried): the first level at
+    fault, and its name as the store holds it. */
+struct Uncarried
+{
+    enum Level
+    {
+        none,
+        /** The bank holds no sub-banks. */
+        bankWithoutSubBanks,
+        /** A sub-bank holds no presets. */
+        subBankWithoutPresets,
+        /** A preset's parameters are more than a parameter file of the store holds
+            (maxParameterText). */
+        presetTooLarge
+    };
+
+    Level level = none;
+    std::string name;
 };
 
 /** The words of the warning that a bank file was refused, as the user has always read

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BankFile.h"
 #include "StoreStatus.h"
 
 #include <juce_core/juce_core.h>
@@ -40,6 +41,9 @@ struct CommandResult
         export, read); or another StoreStatus. */
     StoreStatus store = StoreStatus::ok;
     BankFileStatus file = BankFileStatus::ok;
+    /** For an export that no bank file carries back (notCarried): the bank, sub-bank or
+        preset at fault, by its name, for the user to find it. */
+    bankFile::Uncarried uncarried;
     /** The system's reason (an errno value) for a file that could not be read or written;
         0 when none was given. */
     int error = 0;

@@ -16,6 +16,10 @@ class CCPFileIO;
 class ChunkStream;
 class ProductPaths;
 
+namespace bankFile {
+struct Uncarried;
+}
+
 /**
     A bank: a named, ordered list of sub-banks whose positions are the numbers of their
     folders, a factory or a user bank. It owns its sub-banks.
@@ -82,12 +86,13 @@ public:
         any other kind writes nothing. The presets are read from their folders and written one
         at a time, so the file may be as large as the bank. This bank takes the bank's name.
         Returns 0; bankFile::notCarried, before anything is written, for a bank without
-        sub-banks or a sub-bank without presets, and for a preset whose pairs no parameter
-        file holds once it is reached; the file layer's code of a name or parameter file that
-        cannot be read; or ChunkStream::writeFailed when a write failed. A caller then
-        discards the file.
+        sub-banks or a sub-bank without presets, and for a preset whose parameter file is
+        larger than the store reads or whose pairs no parameter file holds, once it is
+        reached, with what it met and its name in uncarried when given; the file layer's
+        code of a name or parameter file that cannot be read; or ChunkStream::writeFailed
+        when a write failed. A caller then discards the file.
     */
-    int exportToFile (CCPFileIO& file, int kind, int bankFolder, int subBank, int preset);
+    int exportToFile (CCPFileIO& file, int kind, int bankFolder, int subBank, int preset, bankFile::Uncarried* uncarried = nullptr);
 
     /** Writes this bank as a bank file into file (open for writing): 0, -1 for a sub-bank
         without a name, or ChunkStream::writeFailed when a write failed. */
@@ -113,7 +118,8 @@ public:
 
 private:
     /** A preset's name and its parameter file's pairs, from its folder: 0, the file layer's
-        code, or bankFile::notCarried for pairs that no parameter file holds. */
+        code, or bankFile::notCarried for a parameter file larger than the store reads or
+        pairs that no parameter file holds. */
     int loadPresetFromFolders (CCPFileIO& io, const juce::String& bankPath, int subBank, int preset, Preset& into) const;
 
     /** The records of writeBankFile, each stopping at the first failing write. */

@@ -67,9 +67,23 @@ constexpr char kFolderRemains[] = "Its folder could not be removed again and rem
 /** An import's file that could not be opened. */
 constexpr char kNotRead[] = "The bank file\n{where}\ncould not be read ({reason}).";
 
-/** What an export cannot carry, and why it wrote nothing. */
-constexpr char kNotCarried[] = "A bank file could not carry it back into a library: it holds a bank without sub-banks, a "
-                               "sub-bank without presets, or a preset whose parameters exceed what a preset holds.";
+/** What an export met that no bank file carries back into a library, and why it wrote
+    nothing: {entry} is the name of what it met, {limit} the kilobytes of one preset's
+    parameters that a bank file carries at most. */
+struct NotCarriedText
+{
+    bankFile::Uncarried::Level level;
+    const char* text;
+};
+
+constexpr NotCarriedText kNotCarried[] = {
+    { bankFile::Uncarried::bankWithoutSubBanks,
+      "The bank \"{entry}\" holds no sub-banks, and a bank file carries a bank only with its sub-banks." },
+    { bankFile::Uncarried::subBankWithoutPresets,
+      "The sub-bank \"{entry}\" holds no presets, and a bank file carries a sub-bank only with its presets." },
+    { bankFile::Uncarried::presetTooLarge,
+      "The preset \"{entry}\" holds more parameters than a bank file carries: at most {limit} KB of one preset's parameters." },
+};
 
 /** The reasons that the store gives, by its answer, where the system gave none. */
 constexpr StatusText kStoreReasons[] = {
@@ -121,7 +135,11 @@ juce::String refusalOf (int error)
 juce::String reasonOf (LibraryCommand command, const CommandResult& result, const juce::String& name)
 {
     if (result.file == BankFileStatus::notCarried)
-        return kNotCarried;
+        for (const NotCarriedText& notCarried : kNotCarried)
+            if (notCarried.level == result.uncarried.level)
+                return juce::String (notCarried.text)
+                    .replace ("{entry}", juce::String::fromUTF8 (result.uncarried.name.c_str()))
+                    .replace ("{limit}", juce::String (bankFile::maxParameterText / 1024));
 
     if (result.error != 0)
         return refusalOf (result.error);

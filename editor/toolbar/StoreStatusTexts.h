@@ -48,9 +48,11 @@ struct BoxWords
     preset or entry, a new sub-bank or preset the bank or sub-bank it goes into, a delete
     what it deletes, an export what it exports. Where a file or folder failed, the box names
     it and says why in the words of the system's refusals (storageRefusals: the disk
-    read-only or full, a folder not allowed) with the system's own; a bank file refused is
-    told in the words the user has always read. A folder that the command made and could
-    not remove again (result.remaining) is named last. Empty for a result that succeeded.
+    read-only or full, a folder not allowed) with the system's own; an export that no bank
+    file carries back names the bank, sub-bank or preset at fault and what a bank file
+    carries; a bank file refused is told in the words the user has always read. A folder
+    that the command made and could not remove again (result.remaining) is named last.
+    Empty for a result that succeeded.
 */
 BoxWords commandFailureWords (LibraryCommand command, const CommandResult& result, const std::string& name);
 

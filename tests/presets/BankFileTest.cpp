@@ -10,7 +10,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
 using namespace vornix;
+
+namespace vornix::bankFile {
+
+/** Test failures name what an export met that no file carries. */
+void PrintTo (Uncarried::Level level, std::ostream* os)
+{
+    constexpr const char* names[] = { "nothing", "a bank without sub-banks", "a sub-bank without presets", "a preset too large" };
+    *os << names[level];
+}
+
+} // namespace vornix::bankFile
 
 namespace {
 
@@ -153,46 +169,143 @@ TEST_F (BankFileTest, AnExportOfWhatTheStoreLacksFails)
     }
 }
 
-TEST_F (BankFileTest, AnExportOfWhatNoFileCarriesBackWritesNothing)
+TEST_F (BankFileTest, AnExportOfWhatNoFileCarriesBackIsRefusedNamingWhatNoFileCarries)
 {
-    // A bank without sub-banks, a sub-bank without presets, and a preset whose parameter file
-    // (of exactly the size the store reads, its lines ending in line feeds) would outgrow it
-    // once an import writes its lines ending in CR LF.
-    writeTree ({ { "Bare", false, {} }, { "Mine", false, { { "Empty", {} }, { "Full", { "Big" } } } } });
-    std::string big;
+    // Parameter files that no bank file carries: one of exactly the size the store reads, its
+    // lines ending in line feeds, which would outgrow it once an import writes them ending in
+    // CR LF; and one larger than the store reads at all (336 KB).
+    std::string outgrown;
     for (int i = 0; i < 512; ++i)
-        big += std::string (254, 'K') + (char) ('A' + i % 26) + " " + std::string (255, 'v') + "\n";
-    ASSERT_EQ (CCPFileIO::maxParameterFileSize, (juce::int64) big.size());
-    writeBytes ("save\\P1\\B1\\I0\\Parametres", big);
+        outgrown += std::string (254, 'K') + (char) ('A' + i % 26) + " " + std::string (255, 'v') + "\n";
+    ASSERT_EQ (CCPFileIO::maxParameterFileSize, (juce::int64) outgrown.size());
+    std::string oversized;
+    while (oversized.size() < 336 * 1024)
+        oversized += "K 1\r\n";
+
+    // Each case's store holds its own cause and no other: the levels around it are whole, and
+    // every other preset is empty.
+    const std::vector<test::BankSpec> withAnEmptySubBank { { "Mine", false, { { "Keys", { "a" } }, { "Empty", {} }, { "Pads", { "b" } } } } };
+    const std::vector<test::BankSpec> withBig { { "Mine", false, { { "Keys", { "a", "Big", "c" } }, { "Pads", { "d" } } } } };
 
     struct Case
     {
         const char* name;
-        int kind, bank, subBank, preset;
+        std::vector<test::BankSpec> store;
+        /** The parameter file of preset Big, when the store has one. */
+        const std::string* big;
+        int kind, subBank, preset;
+        bankFile::Uncarried::Level level;
+        const char* entry;
+        /** True when the export is refused before its first record. */
+        bool nothingWritten;
     };
     const Case cases[] = {
-        { "a bank without sub-banks", bankFile::wholeBank, 0, 0, 0 },
-        { "a bank with a sub-bank without presets", bankFile::wholeBank, 1, 0, 0 },
-        { "a sub-bank without presets", bankFile::oneSubBank, 1, 0, 0 },
-        { "a preset larger than a parameter file", bankFile::onePreset, 1, 1, 0 },
+        { "a bank without sub-banks", { { "Bare", false, {} } }, nullptr, bankFile::wholeBank, 0, 0,
+          bankFile::Uncarried::bankWithoutSubBanks, "Bare", true },
+        { "a bank with a sub-bank without presets", withAnEmptySubBank, nullptr, bankFile::wholeBank, 0, 0,
+          bankFile::Uncarried::subBankWithoutPresets, "Empty", true },
+        { "a sub-bank without presets", withAnEmptySubBank, nullptr, bankFile::oneSubBank, 1, 0, bankFile::Uncarried::subBankWithoutPresets,
+          "Empty", true },
+        { "a preset whose lines outgrow a parameter file", withBig, &outgrown, bankFile::onePreset, 0, 1,
+          bankFile::Uncarried::presetTooLarge, "Big", false },
+        { "a bank holding a preset whose lines outgrow a parameter file", withBig, &outgrown, bankFile::wholeBank, 0, 0,
+          bankFile::Uncarried::presetTooLarge, "Big", false },
+        { "a sub-bank holding a preset larger than the store reads", withBig, &oversized, bankFile::oneSubBank, 0, 0,
+          bankFile::Uncarried::presetTooLarge, "Big", false },
+        { "a preset larger than the store reads", withBig, &oversized, bankFile::onePreset, 0, 1, bankFile::Uncarried::presetTooLarge,
+          "Big", false },
     };
 
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.name);
+        file ("save").deleteRecursively();
+        writeTree (c.store);
+        if (c.big != nullptr)
+            writeBytes ("save\\P0\\B0\\I1\\Parametres", *c.big);
+
         auto io = createFileIO (*paths);
         ASSERT_EQ (0, io->open ("out.vykbank2", "wb"));
         PresetBank bank (*paths);
-        EXPECT_EQ (bankFile::notCarried, bank.exportToFile (*io, c.kind, c.bank, c.subBank, c.preset));
+        bankFile::Uncarried uncarried;
+        EXPECT_EQ (bankFile::notCarried, bank.exportToFile (*io, c.kind, 0, c.subBank, c.preset, &uncarried));
+        EXPECT_EQ (c.level, uncarried.level);
+        EXPECT_EQ (c.entry, uncarried.name);
+        ASSERT_EQ (0, io->close());
+        if (c.nothingWritten)
+        {
+            EXPECT_EQ ("", readBytes ("out.vykbank2")) << "a level that no file carries is refused before the first record";
+        }
+    }
+}
+
+TEST_F (BankFileTest, TheLargestPresetsThatTheStoreHoldsExportWithinTheSizeThatABankFileIsReadUpTo)
+{
+    // A preset of the longest name whose parameter file is as large as the store reads, in
+    // lines ("name value" and CR LF) of the words of each shape: the most pairs of the
+    // shortest words make the most records.
+    struct Shape
+    {
+        const char* name;
+        int nameLength, valueLength;
+    };
+    const Shape shapes[] = {
+        { "as many pairs as fit, of one-byte words", 1, 1 },
+        { "one-byte names and the longest values", 1, 255 },
+        { "the longest words", 255, 255 },
+    };
+    const std::string presetName (bankFile::maxNameLength, 'p');
+    juce::int64 largest = 0;
+
+    for (const Shape& shape : shapes)
+    {
+        SCOPED_TRACE (shape.name);
+        const std::string line = std::string ((size_t) shape.nameLength, 'K') + " " + std::string ((size_t) shape.valueLength, 'v') + "\r\n";
+        const auto pairs = (int) (CCPFileIO::maxParameterFileSize / (juce::int64) line.size());
+        std::string parameters;
+        for (int i = 0; i < pairs; ++i)
+            parameters += line;
+        file ("save").deleteRecursively();
+        writeTree ({ { "B", false, { { "S", { presetName } } } } });
+        writeBytes ("save\\P0\\B0\\I0\\Parametres", parameters);
+
+        const std::string bytes = exported (bankFile::onePreset, 0, 0, 0);
+        const auto found = records (bytes);
+        ASSERT_EQ (7u + 2u * (size_t) pairs, found.size()) << "every pair exported";
+        ASSERT_EQ ("PRST " + presetName, found[5]);
+        // The preset's records: its name, its pair count and its pairs, six bytes of tag and
+        // length before each payload.
+        juce::int64 written = 0;
+        for (size_t r = 5; r < found.size(); ++r)
+            written += (juce::int64) found[r].size() + 1;
+
+        EXPECT_LE (written, bankFile::maxPresetSize)
+            << "a preset of " << pairs << " pairs of " << shape.nameLength << "- and " << shape.valueLength << "-byte words (a parameter file of "
+            << parameters.size() << " bytes) exports as " << written << " bytes, more than bankFile::maxPresetSize, " << bankFile::maxPresetSize;
+        largest = std::max (largest, written);
+
+        // And it comes back whole.
+        PresetBank back (*paths);
+        bool corrupted = true;
+        std::vector<Handed> handed;
+        EXPECT_EQ (0, read (bytes, back, corrupted, &handed));
+        ASSERT_EQ (1u, handed.size());
+        EXPECT_EQ ((size_t) pairs + 1, handed[0].size());
     }
 
-    // A bank of empty levels is refused before its first record: nothing is written.
-    auto io = createFileIO (*paths);
-    ASSERT_EQ (0, io->open ("out.vykbank2", "wb"));
-    PresetBank bank (*paths);
-    ASSERT_EQ (bankFile::notCarried, bank.exportToFile (*io, bankFile::oneSubBank, 1, 0, 0));
-    ASSERT_EQ (0, io->close());
-    EXPECT_EQ ("", readBytes ("out.vykbank2"));
+    // The bound is the largest preset's records, short of less than a line of the shortest
+    // pair that the store's parameter file has no room for.
+    EXPECT_LT (bankFile::maxPresetSize - largest, (juce::int64) std::string ("K v\r\n").size())
+        << "bankFile::maxPresetSize, " << bankFile::maxPresetSize << " bytes, is far above the largest preset's export, " << largest << " bytes";
+
+    // A bank file of as many of those as the store holds, each level of the longest name:
+    // the file tag, the bank's name and count, then per sub-bank its name and count and its
+    // presets, is within what the import reads.
+    const juce::int64 fullBank = (6 + 4) + (6 + bankFile::maxNameLength) + (6 + 3)
+                                 + (juce::int64) maxEntries * ((6 + bankFile::maxNameLength) + (6 + 3) + (juce::int64) maxEntries * largest);
+    EXPECT_LE (fullBank, bankFile::maxFileSize) << "a bank file of " << maxEntries << " sub-banks of " << maxEntries
+                                                << " of the largest presets is " << fullBank << " bytes, more than bankFile::maxFileSize, "
+                                                << bankFile::maxFileSize;
 }
 
 TEST_F (BankFileTest, HandsOnEachPresetWithItsPairsAndKeepsTheNames)
