@@ -121,6 +121,10 @@ void PresetManager::UserCommand::explain (CommandResult& result)
 
     result.remaining = remaining;
 
+    // The folder of a new entry that failed is gone again: the box names where it was to be.
+    if (result.concerned == juce::File())
+        result.concerned = creationFolder;
+
     if (! hasFailed())
         return;
 
@@ -138,10 +142,13 @@ int PresetManager::UserCommand::waitOnThisThread() noexcept
     return innermostUserCommand != nullptr ? userCommandWaitMilliseconds : StoreLock::defaultTimeoutMilliseconds;
 }
 
-void PresetManager::UserCommand::recordRemaining (const juce::File& folder)
+void PresetManager::UserCommand::recordFailedCreation (const juce::File& folder, const juce::File& remainingFolder)
 {
-    if (innermostUserCommand != nullptr)
-        innermostUserCommand->remaining = folder;
+    if (innermostUserCommand == nullptr)
+        return;
+
+    innermostUserCommand->creationFolder = folder;
+    innermostUserCommand->remaining = remainingFolder;
 }
 
 //==============================================================================
@@ -576,15 +583,17 @@ StoreStatus PresetManager::addNewPreset (Edit& edit, std::string& presetName, in
 
 void PresetManager::makeNewEntry (Edit& edit, const juce::String& parent, const juce::String& name, const std::function<int()>& make)
 {
+    const bool first = edit.madeIn.isEmpty();
+
+    if (first)
+        edit.madeIn = parent;
+
     edit.check (make());
 
     if (edit.succeeding())
     {
-        if (edit.made.isEmpty())
-        {
-            edit.madeIn = parent;
+        if (first)
             edit.made = name;
-        }
     }
     // What make could not take away again stays.
     else if (const auto folder = joinStorePath (paths, parent, name); createFileIO (paths)->countFolders (folder) >= 0)
@@ -595,6 +604,10 @@ void PresetManager::makeNewEntry (Edit& edit, const juce::String& parent, const 
 
 void PresetManager::takeAwayNewEntry (Edit& edit)
 {
+    // An edit that made no entry has none to take away.
+    if (edit.madeIn.isEmpty())
+        return;
+
     if (edit.made.isNotEmpty())
     {
         // Whatever else the edit left stands inside it.
@@ -603,13 +616,14 @@ void PresetManager::takeAwayNewEntry (Edit& edit)
         edit.remaining = removed ? juce::String() : joinStorePath (paths, edit.madeIn, edit.made);
     }
 
-    if (edit.remaining.isEmpty())
-        return;
+    const auto root = createFileIO (paths)->getDataRoot();
+    const auto remaining = edit.remaining.isEmpty() ? juce::File() : root.getChildFile (toSystemPath (edit.remaining));
 
-    const auto folder = createFileIO (paths)->getDataRoot().getChildFile (toSystemPath (edit.remaining));
-    juce::Logger::writeToLog ("The folder " + folder.getFullPathName()
-                              + " of a new entry that could not be made whole could not be removed: the library holds it from its next start");
-    UserCommand::recordRemaining (folder);
+    if (remaining != juce::File())
+        juce::Logger::writeToLog ("The folder " + remaining.getFullPathName()
+                                  + " of a new entry that could not be made whole could not be removed: the library holds it from its next start");
+
+    UserCommand::recordFailedCreation (root.getChildFile (toSystemPath (edit.madeIn)), remaining);
 }
 
 void PresetManager::sortBankFolders (Edit& edit)

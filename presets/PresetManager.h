@@ -131,20 +131,23 @@ public:
 
         /** Gives result, when it says that files failed, the first write that the system
             refused meanwhile: its reason, where result has none, and its folder, where result
-            names no file or folder; and the folder that an edit which failed made and could
-            not take away again (recordRemaining). That failure is then told with result. */
+            names no file or folder, but for a creation that failed, which names the folder
+            that the new entry was to be made in (its own is gone again); and the folder that
+            the creation made and could not take away again (recordFailedCreation). That
+            failure is then told with result. */
         void explain (CommandResult& result);
 
         /** How long a StoreCommand opened on this thread now waits for the store. */
         static int waitOnThisThread() noexcept;
 
-        /** For the innermost command of the user's open on this thread, if any: folder, a new
-            entry's that an edit which failed could not take away again, stays on disk. */
-        static void recordRemaining (const juce::File& folder);
+        /** For the innermost command of the user's open on this thread, if any: an edit
+            that was to make a new entry in folder failed, and remaining, the new entry's own
+            folder, stays on disk, for it could not be taken away again (none when it could). */
+        static void recordFailedCreation (const juce::File& folder, const juce::File& remaining);
 
     private:
         UserCommand* const outer;
-        juce::File remaining;
+        juce::File creationFolder, remaining;
     };
 
     /**
@@ -356,8 +359,9 @@ private:
         std::unique_ptr<PresetBankList> banks;
         std::vector<Change> changes;
         StoreStatus status = StoreStatus::ok;
-        /** The folder (its parent and its name) of the first new entry that the edit made,
-            which holds any other it made: taken away again when the edit fails. */
+        /** The folder (its parent and its name) of the first new entry that the edit makes,
+            which holds any other it makes: taken away again when the edit fails. made stays
+            empty until the entry's folder stands whole. */
         juce::String madeIn, made;
         /** The store path of a new entry's folder that stays on disk after the edit failed,
             for it could not be taken away; empty while none does. */
@@ -415,7 +419,7 @@ private:
         that the edit makes is the one that it takes away when a later step fails. */
     void makeNewEntry (Edit& edit, const juce::String& parent, const juce::String& name, const std::function<int()>& make);
     /** After a failure: takes away the new entry that the edit made, and tells of the folder
-        that remains, if one does (the log, the user's command: UserCommand::recordRemaining). */
+        that remains, if one does (the log, the user's command: UserCommand::recordFailedCreation). */
     void takeAwayNewEntry (Edit& edit);
     /** Sorts the edit's banks and renumbers their folders. */
     void sortBankFolders (Edit& edit);

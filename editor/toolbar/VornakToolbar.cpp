@@ -728,7 +728,9 @@ void VornakToolbar::runCommand (MenuCommand command)
     }
     if (! found)
     {
-        report (told, CommandResult { StoreStatus::gone }, gone);
+        CommandResult missing;
+        missing.store = StoreStatus::gone;
+        report (told, missing, gone);
         rebuildMenusLater();
         return;
     }

@@ -528,7 +528,8 @@ TEST_F (FileIOTest, AFailedWriteIsReportedOnceWhereItFailsAndACommandOfTheUsersK
         // has the reason and the folder.
         EXPECT_EQ (1, log.messages.size()) << log.messages.joinIntoString ("\n");
         EXPECT_EQ ("Could not write the preset store's file " + target.getFullPathName() + " (File too large)", log.messages[0]);
-        CommandResult result { StoreStatus::filesFailed };
+        CommandResult result;
+        result.store = StoreStatus::filesFailed;
         command.explain (result);
         EXPECT_EQ (EFBIG, result.error);
         EXPECT_EQ (target.getParentDirectory(), result.concerned);

@@ -37,8 +37,10 @@ struct Creation
     /** The toolbar's menu, and the entries through it. */
     COptionMenu* (VornakToolbar::*menu)() const noexcept;
     std::vector<std::string> path;
-    /** How its box begins: its title, and what was not done. */
+    /** How its box begins: its title, and what was not done, in which folder below the data
+        folder (where the new entry was to be: its own folder is gone again). */
     const char* saysFirst;
+    const char* folder;
     /** The entries and the 4 KB pages of bytes left on the disk (-1: as many as it takes). */
     int entriesLeft, pagesLeft;
     /** The store path that the disk refuses, as the log names it. */
@@ -59,14 +61,14 @@ using T = VornakToolbar;
 // sub-bank of Mine is P0/B1, with I0 in it; a new preset of Keys is P0/B0/I3. Each takes an
 // entry of the disk for its folder and one for each file.
 const Creation creations[] = {
-    { "NewBankWithNoByteLeft", &T::getBankMenu, { "New bank ..." }, "Unable to create the bank | No bank was created in\n", -1, 0,
+    { "NewBankWithNoByteLeft", &T::getBankMenu, { "New bank ..." }, "Unable to create the bank | No bank was created in\n", "save", -1, 0,
       "save/P1/NomPreset" },
     { "NewSubBankWhosePresetCannotBeNamed", &T::getSubBankMenu, { "New subbank ..." },
-      "Unable to create the sub-bank | No sub-bank was created in \"Mine\", in\n", 3, -1, "save/P0/B1/I0/NomInstrument" },
+      "Unable to create the sub-bank | No sub-bank was created in \"Mine\", in\n", "save/P0", 3, -1, "save/P0/B1/I0/NomInstrument" },
     { "SaveAsNewPresetWhoseParametersCannotBeWritten", &T::getSaveAsMenu, { "Mine", "Keys", "New preset ..." },
-      "Unable to save | \"Pulse\" was not saved in\n", 2, -1, "save/P0/B0/I3/Parametres" },
+      "Unable to save | \"Pulse\" was not saved in\n", "save/P0/B0", 2, -1, "save/P0/B0/I3/Parametres" },
     { "NewPresetThatCannotBeRemovedAgain", &T::getPresetMenu, { "New preset ..." },
-      "Unable to create the preset | No preset was created in \"Keys\", in\n", 2, -1, "save/P0/B0/I3/Parametres", "save/P0/B0/I3" },
+      "Unable to create the preset | No preset was created in \"Keys\", in\n", "save/P0/B0", 2, -1, "save/P0/B0/I3/Parametres", "save/P0/B0/I3" },
 };
 
 class CreationFailures : public EditorWithToolbar, public ::testing::WithParamInterface<Creation>
@@ -127,7 +129,8 @@ TEST_P (CreationFailures, TheBoxSaysNothingWasCreatedAndNothingIsAtOnceOrAtTheNe
     const auto refused = dataRoot.getChildFile (creation.refused).getFullPathName();
     EXPECT_TRUE (log.messages.joinIntoString ("\n").contains (refused + " (No space left on device)"))
         << "the disk did not refuse " << refused << ":\n" << log.messages.joinIntoString ("\n");
-    EXPECT_TRUE (said.startsWith (creation.saysFirst)) << said;
+    EXPECT_TRUE (said.startsWith (creation.saysFirst + dataRoot.getChildFile (creation.folder).getFullPathName() + "\n\n"))
+        << "does not name the folder the entry was to be made in: " << said;
     EXPECT_TRUE (said.contains ("The disk is full (No space left on device).")) << "says no reason: " << said;
 
     if (creation.remains != nullptr)

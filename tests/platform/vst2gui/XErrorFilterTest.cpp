@@ -165,7 +165,9 @@ TEST_F (XErrorFilterTest, ThePluginsOwnErrorsAreDroppedAndTheHostsReachTheHandle
             }
             editor.onHostIdle();
             if (laterHandler)
+            {
                 EXPECT_EQ (&LaterHandler::handle, handlerInCharge()) << "the plug-in replaced the host's handler";
+            }
         }
         editor.close();
         EXPECT_EQ (&BaseHandler::handle, handlerInCharge()) << "the plug-in replaced the host's handler";
