@@ -16,6 +16,7 @@
 #include "support/Artefacts.h"
 #include "support/BankFileBytes.h"
 #include "support/CapturingLogger.h"
+#include "support/MachineNeeds.h"
 #include "support/OwnMounts.h"
 #include "support/ScreenPointer.h"
 #include "editor/support/ToolbarTestSupport.h"
@@ -385,8 +386,7 @@ protected:
 
 TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndChangesNothing)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     ASSERT_NO_FATAL_FAILURE (start());
     const auto readOnly = root.getChildFile ("exports/read-only");
@@ -783,8 +783,7 @@ class LibraryReadOnly : public LibraryCommands
 
 TEST_P (LibraryReadOnly, EachCommandSaysEachTimeInOneBoxThatTheDiskIsReadOnlyAndWhereAndChangesNothing)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     const LibraryCommand& command = GetParam();
     ASSERT_NO_FATAL_FAILURE (start());
@@ -825,8 +824,7 @@ INSTANTIATE_TEST_SUITE_P (ToolbarCommands, LibraryReadOnly, ::testing::ValuesIn 
 
 TEST_F (BankFileFailures, ARenameThatTheStoreCannotDoIsToldThoughTheSoundIsSaved)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     // The bank's name file is a mount of its own: the system refuses to put a new one in its
     // place, while the preset's folder takes its parameter file.
@@ -848,8 +846,7 @@ TEST_F (BankFileFailures, ARenameThatTheStoreCannotDoIsToldThoughTheSoundIsSaved
 
 TEST_F (BankFileFailures, ANewBankOnAFullDiskSaysSoAndNamesTheFolderTheDiskRefused)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     // The library on a small disk of its own, full to its last entry and byte.
     ASSERT_TRUE (mounts.mountSmallDisk (saveFolder(), "2m", 200));
