@@ -3,6 +3,7 @@
 // and the browser's history and snapshots counted in loads.
 
 #include "support/MapTestSupport.h"
+#include "support/MachineNeeds.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
 
@@ -49,8 +50,7 @@ class OnDisplay : public test::FreshXdgFolders
 protected:
     void SetUp() override
     {
-        if (! display.isReady())
-            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+        VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
     }
 
     test::VirtualDisplay display;

@@ -2,6 +2,7 @@
 // pinned faces.
 
 #include "support/VirtualDisplay.h"
+#include "support/MachineNeeds.h"
 #include <CMapLookAndFeel.h>
 
 #include <gtest/gtest.h>
@@ -15,8 +16,7 @@ class MapLook : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! display.isReady())
-            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+        VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
     }
 
     MapLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }

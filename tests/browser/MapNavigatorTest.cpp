@@ -4,6 +4,7 @@
 
 #include "support/VirtualDisplay.h"
 #include "support/MapTestSupport.h"
+#include "support/MachineNeeds.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 
@@ -26,8 +27,7 @@ class MapNavigation : public test::FreshXdgFolders
 protected:
     void SetUp() override
     {
-        if (! display.isReady())
-            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+        VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
     }
 
     MapNavigation()

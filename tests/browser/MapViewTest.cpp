@@ -3,6 +3,7 @@
 
 #include "support/VirtualDisplay.h"
 #include "support/MapTestSupport.h"
+#include "support/MachineNeeds.h"
 #include "support/Artefacts.h"
 
 #include <CPresetMapComponent.h>
@@ -52,8 +53,7 @@ class MapView : public test::FreshXdgFolders
 protected:
     void SetUp() override
     {
-        if (! display.isReady())
-            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+        VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
     }
 
     /** A map over a fresh cache of these entries, without a background picture. */

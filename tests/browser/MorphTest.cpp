@@ -1,6 +1,7 @@
 #include "support/VirtualDisplay.h"
 #include "support/FixtureSoundMap.h"
 #include "support/MapTestSupport.h"
+#include "support/MachineNeeds.h"
 
 #include <CMorpherUtil.h>
 #include <PresetMapEntry.h>
@@ -72,8 +73,7 @@ class Morph : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! display.isReady())
-            GTEST_SKIP() << "no virtual X display (Xvfb with openbox)";
+        VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
     }
 
     test::VirtualDisplay display;

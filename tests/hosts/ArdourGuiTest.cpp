@@ -7,6 +7,7 @@
 
 #include "support/Artefacts.h"
 #include "support/ChildProcess.h"
+#include "support/MachineNeeds.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
 
@@ -103,11 +104,11 @@ protected:
     void SetUp() override
     {
         const auto programs = ardourLibraries.findChildFiles (juce::File::findFiles, false, "ardour-*~*");
-        if (programs.isEmpty() || ! juce::File (VORNIX_ARDOUR_VST_SCANNER).existsAsFile()
-            || ! ardourLibraries.getChildFile ("luasession").existsAsFile())
-            GTEST_SKIP() << "Ardour 7 is not installed (the Debian package ardour; scripts/setup.sh installs it)";
-        if (! juce::File ("/usr/bin/xdotool").existsAsFile())
-            GTEST_SKIP() << "xdotool is not installed (the Debian package xdotool; scripts/setup.sh installs it)";
+        const bool ardourInstalled = ! programs.isEmpty() && juce::File (VORNIX_ARDOUR_VST_SCANNER).existsAsFile()
+                                     && ardourLibraries.getChildFile ("luasession").existsAsFile();
+        VORNIX_NEEDS_FROM_MACHINE (ardourInstalled ? "" : "Ardour 7 is not installed (the Debian package ardour; scripts/setup.sh installs it)");
+        const bool xdotoolInstalled = juce::File ("/usr/bin/xdotool").existsAsFile();
+        VORNIX_NEEDS_FROM_MACHINE (xdotoolInstalled ? "" : "xdotool is not installed (the Debian package xdotool; scripts/setup.sh installs it)");
         ardour = programs.getFirst();
         ASSERT_TRUE (scratch.createDirectory());
         ASSERT_TRUE (display.isReady()) << display.getProblem();

@@ -4,6 +4,7 @@
 // import a dropped bank once.
 
 #include "support/BankFileBytes.h"
+#include "support/MachineNeeds.h"
 #include "support/VirtualDisplay.h"
 #include "support/VstTestSupport.h"
 
@@ -52,8 +53,7 @@ TEST_F (HostProcess, ARefusedBankNeverEndsAHostWhoseDisplayHasNoWindowManager)
 {
     VirtualDisplay display (VirtualDisplay::WindowManager::none);
 
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual display";
+    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
 
     dropIntoAutoload ("bad.vykbank2", corruptedBank());
     const auto log = root.getChildFile ("host.log");
@@ -71,8 +71,7 @@ TEST_F (HostProcess, ARefusedBankIsReportedInABoxWhereAWindowManagerRuns)
 {
     VirtualDisplay display;
 
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual display with a window manager";
+    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
 
     dropIntoAutoload ("bad.vykbank2", corruptedBank());
     const auto log = root.getChildFile ("host.log");
@@ -90,8 +89,7 @@ TEST_F (HostProcess, ABankTheDiskCouldNotStoreIsImportedAtTheNextStartAndARefuse
 {
     VirtualDisplay display (VirtualDisplay::WindowManager::none);
 
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual display";
+    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
 
     // The bank's preset needs a parameter file of about 8 kB, more than the full disk of
     // the first start takes.
@@ -146,8 +144,7 @@ TEST_F (HostProcess, TwoHostsStartingTogetherImportADroppedBankOnce)
     // reach for ":0", which is not the test's.
     VirtualDisplay display (VirtualDisplay::WindowManager::none);
 
-    if (! display.isReady())
-        GTEST_SKIP() << "no virtual display";
+    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
 
     const auto bank = bankFileBytes ("Lib", { { "Pads", { { "Warm", { { "RESONANCE_FILTER", "2.500000e-001" } } } } } });
     int importedOnce = 0;

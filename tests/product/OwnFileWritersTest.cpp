@@ -8,6 +8,7 @@
 // VORNIX_SIX_HOSTS_ROUNDS to run more (40 is the full trial).
 
 #include "support/ChildProcess.h"
+#include "support/MachineNeeds.h"
 #include "support/VirtualDisplay.h"
 #include "support/VstTestSupport.h"
 
@@ -26,8 +27,7 @@ class OwnFileWriters : public FreshXdgFolders
 protected:
     void SetUp() override
     {
-        if (! display.isReady())
-            GTEST_SKIP() << "no virtual display";
+        VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
     }
 
     juce::File dataRoot() const { return dataHome.getChildFile ("Quarvel").getChildFile ("Vornix2"); }

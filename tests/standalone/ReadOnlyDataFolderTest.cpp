@@ -10,6 +10,7 @@
 
 #include "support/TestFolders.h"
 #include "support/Artefacts.h"
+#include "support/MachineNeeds.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/VirtualDisplay.h"
 
@@ -94,8 +95,7 @@ TEST_F (ReadOnlyDataFolder, TheProgramPlaysOnAndTellsOnceThatItsSettingsCannotBe
     ASSERT_TRUE (settings.existsAsFile());
     const auto before = settings.loadFileAsString();
 
-    if (const auto why = whyNoReadOnlyFolder (folder); ! why.empty())
-        GTEST_SKIP() << why;
+    VORNIX_NEEDS_FROM_MACHINE (whyNoReadOnlyFolder (folder));
 
     auto running = start (withReadOnlyFolder (folder, { program }));
     const auto window = display.waitForWindow ("Vornix2", startTimeout);

@@ -45,7 +45,8 @@ public:
     OwnMounts (const OwnMounts&) = delete;
     OwnMounts& operator= (const OwnMounts&) = delete;
 
-    /** Empty when the test can mount; else what the system said. */
+    /** Empty when the test can mount; else what the system said, for
+        VORNIX_NEEDS_FROM_MACHINE (MachineNeeds.h): CI's machine always lets its tests mount. */
     const std::string& whyNot() const noexcept { return problem; }
 
     /** A disk of its own over folder (made), empty, of the size and number of entries given

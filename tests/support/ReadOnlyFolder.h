@@ -25,7 +25,8 @@ inline std::vector<std::string> withReadOnlyFolder (const juce::File& folder, co
 }
 
 /** Empty when this machine lets a test make a folder read-only for a program of its own
-    (withReadOnlyFolder); else what the system said. */
+    (withReadOnlyFolder); else what the system said, for VORNIX_NEEDS_FROM_MACHINE
+    (MachineNeeds.h): CI's machine always does. */
 inline std::string whyNoReadOnlyFolder (const juce::File& folder)
 {
     const auto log = folder.getSiblingFile (folder.getFileName() + "-probe.log");

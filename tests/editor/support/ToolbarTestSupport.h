@@ -238,15 +238,15 @@ protected:
     /** One editor tick: JUCE's messages, the widgets, the toolbar. */
     void tick() { vornix->tick(); }
 
-    /** Runs JUCE's messages for a while. Only while an editor is open is the test's thread
-        JUCE's; otherwise the plug-in's own message thread runs them, and JUCE's loop must
-        not run on two threads at once. */
+    /** Runs JUCE's messages and the window events for a while. Only while an editor is open
+        is the test's thread JUCE's; otherwise the plug-in's own message thread runs them,
+        and JUCE's loop must not run on two threads at once. */
     void pumpMessages (int milliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         while (juce::Time::getMillisecondCounter() < end)
         {
-            while (juce::MessageManager::getInstance()->isThisTheMessageThread() && juce::dispatchNextMessageOnSystemQueue (true))
+            while (juce::MessageManager::getInstance()->isThisTheMessageThread() && dispatchPending())
             {
             }
             if (vornix.has_value() && editor().isOpen())
@@ -262,11 +262,21 @@ protected:
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         while (juce::Time::getMillisecondCounter() < end)
         {
-            while (juce::dispatchNextMessageOnSystemQueue (true))
+            while (dispatchPending())
             {
             }
             juce::Thread::sleep (2);
         }
+    }
+
+    /** Runs one JUCE message or the window events that Xlib already read, as the plug-in's
+        own loop does; false when there was neither. Without the second, a click whose
+        button events a question to the X server read meanwhile (an open menu asks where the
+        pointer is twenty times a second) would wait unseen until some other event came: a
+        menu entry never taken, a Yes never pressed. */
+    static bool dispatchPending()
+    {
+        return juce::dispatchNextMessageOnSystemQueue (true) || vst2::dispatchQueuedWindowEvents();
     }
 
     bool dispatchUntil (const std::function<bool()>& done)

@@ -13,8 +13,10 @@
 // keyboard; the file choosers answered as a user types a path. The disks that refuse are real:
 // a read-only mount and a small full tmpfs in a mount namespace of the test's own.
 
+#include "support/Artefacts.h"
 #include "support/BankFileBytes.h"
 #include "support/CapturingLogger.h"
+#include "support/MachineNeeds.h"
 #include "support/OwnMounts.h"
 #include "support/ScreenPointer.h"
 #include "editor/support/ToolbarTestSupport.h"
@@ -98,76 +100,194 @@ protected:
     /** A user's click in the window. */
     void clickAt (ToolbarSpot inWindow) { clickOnScreen (user, window->getScreenPosition() + juce::Point<int> (inWindow.x, inWindow.y)); }
 
+    /** Runs the window until done holds, for as long as a test waits for what must come. */
+    bool runUntil (const std::function<bool()>& done)
+    {
+        return waitUntil (done, [this] { pumpMessages (5); });
+    }
+
+    /** Fails the test at a step of the user's that the window did not take, naming the step
+        and what the screen shows then; false, for the caller to give up. */
+    bool notTaken (const std::string& step)
+    {
+        ADD_FAILURE() << "not taken: " << step << "\n" << shownNow();
+        return false;
+    }
+
+    /** What the screen shows now, for the message of a step the window did not take: the
+        editor's window, the program's windows (the menus with their entries, the one the
+        pointer or the keys highlight in brackets; the boxes with what they say), the modal
+        one, and where the pointer is; the screenshot is kept among the test's artefacts. */
+    std::string shownNow()
+    {
+        std::string shown = "the editor's window is " + describeShown (display, *window) + " on the screen";
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            juce::Component* shownWindow = desktop.getComponent (i);
+            if (! shownWindow->isShowing() || shownWindow == window)
+                continue;
+            shown += "\n  a window \"" + shownWindow->getName().toStdString() + "\" at " + shownWindow->getScreenBounds().toString().toStdString();
+            if (shownWindow->isCurrentlyModal (false))
+                shown += ", modal";
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (shownWindow))
+                shown += ": " + boxText (*box);
+            else if (shownWindow->getName() == "menu")
+            {
+                const char* separator = ": ";
+                for (const auto& entry : entriesShownIn (*shownWindow))
+                {
+                    shown += separator + entry.toStdString();
+                    separator = ", ";
+                }
+            }
+        }
+        shown += "\n  the pointer at " + juce::Desktop::getMousePosition().toString().toStdString();
+        // Named after the test (the case of a table) alone: one step fails a test.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const juce::String name = juce::String (test->test_suite_name()).replaceCharacter ('/', '-') + "-"
+                                  + juce::String (test->name()).fromLastOccurrenceOf ("/", false, false) + "-not-taken.png";
+        const auto picture = saveArtefact (display.takeScreenshot(), juce::File::createLegalFileName (name));
+        return shown + "\n  (the screen: " + picture.getFullPathName().toStdString() + ")";
+    }
+
+    /** The entries of a menu window, as each describes itself to assistive technologies,
+        which the one highlighted has the focus of. */
+    static std::vector<juce::AccessibilityHandler*> entriesOfWindow (juce::Component& menuWindow)
+    {
+        std::vector<juce::AccessibilityHandler*> entries;
+        for (juce::Component* item : menuWindow.getChildren())
+            if (juce::AccessibilityHandler* handler = item->getAccessibilityHandler(); handler != nullptr && ! handler->isIgnored())
+                entries.push_back (handler);
+        return entries;
+    }
+
+    /** The entries of a menu window as the user reads them, the highlighted one in
+        brackets. */
+    static std::vector<juce::String> entriesShownIn (juce::Component& menuWindow)
+    {
+        std::vector<juce::String> entries;
+        for (juce::AccessibilityHandler* entry : entriesOfWindow (menuWindow))
+            entries.push_back (entry->hasFocus (false) ? "[" + entry->getTitle() + "]" : entry->getTitle());
+        return entries;
+    }
+
+    /** The entry that the newest menu highlights, or "" when none is. */
+    static juce::String highlightedEntry()
+    {
+        if (juce::Component* menuWindow = newestMenuWindow())
+            for (juce::AccessibilityHandler* entry : entriesOfWindow (*menuWindow))
+                if (entry->hasFocus (false))
+                    return entry->getTitle();
+        return {};
+    }
+
+    /** The file chooser on the screen, or null. */
+    static juce::FileChooserDialogBox* shownChooser()
+    {
+        for (int w = 0; w < juce::TopLevelWindow::getNumTopLevelWindows(); ++w)
+            if (auto* chooser = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (w)))
+                if (chooser->isShowing())
+                    return chooser;
+        return nullptr;
+    }
+
     /** Chooses an entry of one of the toolbar's menus with the pointer, through the sub-menus
-        that path leads through; false when an entry is not there. */
+        that path leads through; false, failing the test with the step not taken, when an
+        entry is not there or the menu does not take it. */
     bool chooseByHand (COptionMenu* menu, const std::vector<std::string>& path)
     {
         juce::Component* entry = entryOf (openMenu (user, *window, menu, path), path.back());
         if (entry == nullptr)
-            return false;
+            return notTaken ("the menu shows no entry \"" + path.back() + "\"");
         clickOnScreen (user, entry->getScreenBounds().getCentre());
-        // The menu itself tells that it closed: a question to the display meanwhile may take
-        // the button's events out of the way of the toolkit's loop.
-        return dispatchUntil ([menu] { return ! menu->isOpen(); });
+        // The menu itself tells that it closed, taking the entry.
+        if (! dispatchUntil ([menu] { return ! menu->isOpen(); }))
+            return notTaken ("the menu did not close on a click on its entry \"" + path.back() + "\"");
+        return true;
     }
 
     /** Answers the question on the screen with a click on its Yes; true once the answer was
-        taken (and the command it gave has run). */
+        taken (and the command it gave has run), else false, failing the test with the step
+        not taken. */
     bool answerYes()
     {
-        if (! waitForBoxes (1))
-            return false;
+        if (! runUntil ([] { return ! openBoxes().empty(); }))
+            return notTaken ("no question showed");
         juce::Component::SafePointer<juce::AlertWindow> question (openBoxes().back());
         juce::TextButton* yes = findButton (*question, "Yes");
         if (yes == nullptr)
-            return false;
+            return notTaken ("the question has no Yes");
         clickOnScreen (user, yes->getScreenBounds().getCentre());
-        return waitUntil ([&] { return question == nullptr; }, [this] { pumpMessages (5); });
+        if (! runUntil ([&] { return question == nullptr; }))
+            return notTaken (std::string ("the question did not close on a click on its Yes, which shows ")
+                             + (yes->isDown() ? "pressed" : "not pressed"));
+        return true;
     }
 
     /** A name typed into a field: a click opens it, the text replaces the name, Return takes
-        it. */
+        it; false, failing the test with the step not taken, when the field does not open or
+        does not close. */
     bool typeNameByHand (ToolbarSpot field, const std::string& text)
     {
         clickAt (field);
-        if (! waitUntil ([this] { return toolbar->isEditingName(); }, [this] { pumpMessages (5); }))
-            return false;
+        if (! runUntil ([this] { return toolbar->isEditingName(); }))
+            return notTaken ("a click on the name opened no field to type it in");
         // The pointer rests where no tooltip shows.
         user.moveTo (window->getScreenPosition() + juce::Point<int> (toolbarSpots::nothing.x, toolbarSpots::nothing.y));
         user.typeText (text);
         user.typeKey (XK_Return);
-        return waitUntil ([this] { return ! toolbar->isEditingName(); }, [this] { pumpMessages (5); });
+        if (! runUntil ([this] { return ! toolbar->isEditingName(); }))
+            return notTaken ("Return did not take the name \"" + text + "\" typed into its field");
+        return true;
+    }
+
+    /** The file chooser, once it shows, answered with file; false, failing the test with the
+        step not taken, when none shows or it takes no file. */
+    bool answerChooser (const char* command, const juce::File& file)
+    {
+        if (! runUntil ([] { return shownChooser() != nullptr; }))
+            return notTaken (std::string ("no file chooser showed for ") + command);
+        if (! chooseFile (file))
+            return notTaken (std::string ("the file chooser of ") + command + " took no file");
+        return true;
     }
 
     /** Import: the button, then the chooser answered with file. */
     bool importByHand (const juce::File& file)
     {
         clickAt (importButton);
-        return chooseFile (file);
+        return answerChooser ("the import", file);
     }
 
-    /** Export: the menu's entry of that kind chosen with the keys, the chooser answered with
-        file, and its replacing confirmed when the file is there. */
+    /** Export: the menu's entry of that kind chosen with the keys, each key's highlight
+        seen, the chooser answered with file, and its replacing confirmed when the file is
+        there; false, failing the test with the step not taken, when one is not. */
     bool exportByHand (bankFile::Kind kind, const juce::File& file)
     {
         clickAt (exportMenu);
-        if (! waitUntil ([] { return newestMenuWindow() != nullptr; }, [this] { pumpMessages (5); }))
-            return false;
-        // The user reads the menu before choosing.
-        pumpMessages (300);
-        for (int entry = 0; entry <= (int) kind; ++entry)
+        if (! runUntil ([] { return newestMenuWindow() != nullptr; }))
+            return notTaken ("a click on the export menu opened no menu");
+        std::vector<juce::String> entries;
+        for (juce::AccessibilityHandler* entry : entriesOfWindow (*newestMenuWindow()))
+            entries.push_back (entry->getTitle());
+        if (entries.size() <= (std::size_t) kind)
+            return notTaken ("the export menu shows no entry " + std::to_string ((int) kind + 1));
+        // Each key moves the highlight one entry down, from none.
+        for (std::size_t entry = 0; entry <= (std::size_t) kind; ++entry)
         {
             user.typeKey (XK_Down);
-            pumpMessages (30);
+            if (! runUntil ([&] { return highlightedEntry() == entries[entry]; }))
+                return notTaken ("Down did not highlight the export menu's entry \"" + entries[entry].toStdString() + "\"");
         }
         user.typeKey (XK_Return);
         const bool existed = file.existsAsFile();
-        if (! chooseFile (file))
+        if (! answerChooser ("the export", file))
             return false;
         if (! existed)
             return true;
-        if (! waitForBoxes (1) || ! openBoxes().back()->getName().contains (replaceQuestion))
-            return false;
+        if (! runUntil ([] { return ! openBoxes().empty() && openBoxes().back()->getName().contains (replaceQuestion); }))
+            return notTaken ("no question whether to replace the file showed");
         openBoxes().back()->exitModalState (1);
         return true;
     }
@@ -180,10 +300,11 @@ protected:
             const auto boxes = openBoxes();
             return ! boxes.empty() && ! boxes.back()->getName().contains (replaceQuestion);
         };
-        if (! waitUntil (shown, [this] { pumpMessages (5); }))
+        if (! runUntil (shown))
             return "(no box)";
-        // A second box, the once-only one of writes nobody asked for, would come with it.
-        pumpMessages (200);
+        // A second box, the once-only one of writes nobody asked for, is asked of the message
+        // thread as the command's own shows: it has come once what was asked by then has run.
+        EXPECT_TRUE (runQueuedMessages()) << "the window's messages stopped";
         const auto boxes = openBoxes();
         std::string said = boxText (*boxes.back());
         if (boxes.size() > 1)
@@ -265,8 +386,7 @@ protected:
 
 TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndChangesNothing)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     ASSERT_NO_FATAL_FAILURE (start());
     const auto readOnly = root.getChildFile ("exports/read-only");
@@ -352,7 +472,7 @@ TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndCh
         {
             SCOPED_TRACE ("attempt " + std::to_string (attempt));
             CapturingLogger log;
-            ASSERT_TRUE (row.exported ? exportByHand (*row.exported, row.chosen) : importByHand (row.chosen)) << "no file chooser";
+            ASSERT_TRUE (row.exported ? exportByHand (*row.exported, row.chosen) : importByHand (row.chosen)) << "the command was not given";
             const auto said = juce::String (answerBox());
 
             EXPECT_TRUE (said.startsWith (row.box.front() + " | ")) << said;
@@ -546,7 +666,9 @@ protected:
         ASSERT_TRUE (exported.getParentDirectory().createDirectory());
     }
 
-    /** The command given by hand, its question (a delete's) answered Yes and checked. */
+    /** The command given by hand, its question (a delete's) answered Yes and checked; false,
+        failing the test with the step that the window did not take and what the screen
+        showed then, when it was not given. */
     bool give (const LibraryCommand& command)
     {
         switch (command.gesture)
@@ -557,8 +679,8 @@ protected:
                     return false;
                 if (command.question == nullptr)
                     return true;
-                if (! waitForBoxes (1))
-                    return false;
+                if (! runUntil ([] { return ! openBoxes().empty(); }))
+                    return notTaken ("no question showed after the entry \"" + command.words.back() + "\"");
                 EXPECT_EQ (std::string (command.words.front()) + " | " + command.question + " | Yes, No", boxText (*openBoxes().back()));
                 return answerYes();
             case Gesture::typing: return typeNameByHand (command.spot, command.words.front());
@@ -637,17 +759,18 @@ TEST_P (LibraryWhileBusy, EachCommandWaitsASecondThenSaysTheLibraryIsBusyInABoxW
             expected.push_back (preset);
     expected.insert (expected.end(), command.added.begin(), command.added.end());
     std::sort (expected.begin(), expected.end());
-    EXPECT_TRUE (waitUntil ([&] { return presetsNow() == expected; }, [this] { pumpMessages (5); }));
+    EXPECT_TRUE (runUntil ([&] { return presetsNow() == expected; }));
     EXPECT_EQ (expected, presetsNow());
-    pumpMessages (300);
+    if (command.gesture == Gesture::exportFile)
+    {
+        EXPECT_TRUE (runUntil ([this] { return exported.getSize() > 0; })) << "nothing exported";
+    }
+    // A box the command would show is asked for while it runs.
+    EXPECT_TRUE (runQueuedMessages()) << "the window's messages stopped";
     EXPECT_TRUE (openBoxes().empty()) << boxText (*openBoxes().back());
     if (command.sound != nullptr)
     {
         EXPECT_NEAR (editedVolume, volumeIn (storedPresets()[command.sound]), 1.0e-4f) << "the sound is not stored";
-    }
-    if (command.gesture == Gesture::exportFile)
-    {
-        EXPECT_GT (exported.getSize(), 0) << "nothing exported";
     }
 }
 
@@ -660,8 +783,7 @@ class LibraryReadOnly : public LibraryCommands
 
 TEST_P (LibraryReadOnly, EachCommandSaysEachTimeInOneBoxThatTheDiskIsReadOnlyAndWhereAndChangesNothing)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     const LibraryCommand& command = GetParam();
     ASSERT_NO_FATAL_FAILURE (start());
@@ -678,9 +800,9 @@ TEST_P (LibraryReadOnly, EachCommandSaysEachTimeInOneBoxThatTheDiskIsReadOnlyAnd
         // A command that only reads the library does what it says.
         if (command.refusedIn == nullptr)
         {
-            pumpMessages (300);
+            EXPECT_TRUE (runUntil ([this] { return exported.getSize() > 0; })) << "nothing exported";
+            EXPECT_TRUE (runQueuedMessages()) << "the window's messages stopped";
             EXPECT_TRUE (openBoxes().empty()) << boxText (*openBoxes().back());
-            EXPECT_GT (exported.getSize(), 0) << "nothing exported";
             ASSERT_TRUE (exported.deleteFile());
             continue;
         }
@@ -702,8 +824,7 @@ INSTANTIATE_TEST_SUITE_P (ToolbarCommands, LibraryReadOnly, ::testing::ValuesIn 
 
 TEST_F (BankFileFailures, ARenameThatTheStoreCannotDoIsToldThoughTheSoundIsSaved)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     // The bank's name file is a mount of its own: the system refuses to put a new one in its
     // place, while the preset's folder takes its parameter file.
@@ -725,8 +846,7 @@ TEST_F (BankFileFailures, ARenameThatTheStoreCannotDoIsToldThoughTheSoundIsSaved
 
 TEST_F (BankFileFailures, ANewBankOnAFullDiskSaysSoAndNamesTheFolderTheDiskRefused)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     // The library on a small disk of its own, full to its last entry and byte.
     ASSERT_TRUE (mounts.mountSmallDisk (saveFolder(), "2m", 200));

@@ -6,6 +6,7 @@
 
 #include "editor/support/JuceHostedEditor.h"
 #include "support/Artefacts.h"
+#include "support/MachineNeeds.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/SoundMeasures.h"
 
@@ -101,8 +102,7 @@ TEST_F (ReadOnlyDataFolder, TheEditorInJucesHostTellsItOnceInABoxWithTheFolderAn
 {
     writeKeys ({ "Square" });
 
-    if (const auto why = whyNoReadOnlyFolder (dataRoot); ! why.empty())
-        GTEST_SKIP() << why;
+    VORNIX_NEEDS_FROM_MACHINE (whyNoReadOnlyFolder (dataRoot));
 
     // This program again, in the mount namespace, running the part above.
     char self[4096] {};

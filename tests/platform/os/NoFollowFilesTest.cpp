@@ -3,6 +3,7 @@
 // after the refused one meets.
 
 #include "support/OwnMounts.h"
+#include "support/MachineNeeds.h"
 #include "support/TestFolders.h"
 
 #include "NoFollowFiles.h"
@@ -36,8 +37,7 @@ protected:
 
 TEST_F (RefusingDisks, AFolderTheDiskRefusesToMakeIsToldByTheRefusal)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     struct Case
     {
@@ -80,8 +80,7 @@ TEST_F (RefusingDisks, AFolderTheDiskRefusesToMakeIsToldByTheRefusal)
 
 TEST_F (RefusingDisks, ATreeThatCannotGoWholeIsToldByTheFirstRefusalNotTheFolderLeft)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     // A folder of the tree holds a read-only disk: its file stays, and so do the folders
     // above it, which are then only "not empty".

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace vornix::test {
+
+/**
+    The variable by which .ci/run tells the tests that they run on CI's machine: it has
+    everything scripts/setup.sh installs (a virtual display with its window manager, Ardour,
+    xdotool), and its tests, run as root, may make mount namespaces of their own (the
+    read-only and full disks). Set to 1 there; a developer's run leaves it unset.
+*/
+inline constexpr const char* ciVariable = "VORNIX_CI";
+
+/** True when the tests run on CI's machine (ciVariable is 1). */
+inline bool runsInCi()
+{
+    const char* value = std::getenv (ciVariable);
+    return value != nullptr && std::strcmp (value, "1") == 0;
+}
+
+} // namespace vornix::test
+
+/**
+    Ends the test (or its SetUp) when the machine lacks what it needs: `missing` says what is
+    missing, empty when nothing is. On CI's machine (runsInCi), which always has it, the test
+    fails saying so, so that no fault it would catch passes there as a skip; in a developer's
+    run it is skipped, saying why. Only for what CI always has: a test that needs hardware
+    CI may lack (a processor's instructions, a sound card) skips on its own.
+*/
+#define VORNIX_NEEDS_FROM_MACHINE(missing)                                                                                 \
+    do                                                                                                                     \
+    {                                                                                                                      \
+        if (const std::string vornixMissing = (missing); ! vornixMissing.empty())                                          \
+        {                                                                                                                  \
+            if (::vornix::test::runsInCi())                                                                                \
+                GTEST_FAIL() << "CI's machine (" << ::vornix::test::ciVariable << "=1) must let this test run, and does not: " \
+                             << vornixMissing;                                                                             \
+            GTEST_SKIP() << vornixMissing;                                                                                 \
+        }                                                                                                                  \
+    } while (false)
