@@ -10,6 +10,7 @@
 // refused takes.
 
 #include "support/CapturingLogger.h"
+#include "support/MachineNeeds.h"
 #include "support/OwnMounts.h"
 #include "support/StoreFixture.h"
 
@@ -157,8 +158,7 @@ class NewEntryOnARefusingDisk : public NewEntryFailures, public ::testing::WithP
 
 TEST_P (NewEntryOnARefusingDisk, LeavesTheListsAndTheFoldersAsTheyWereAtOnceAndAtTheNextStart)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     const Creation& creation = GetParam();
     ASSERT_TRUE (mounts.mountSmallDisk (saveFolder(), "2m", 200));
@@ -220,8 +220,7 @@ INSTANTIATE_TEST_SUITE_P (NewEntry, NewEntryOnARefusingDisk, ::testing::ValuesIn
 
 TEST_F (NewEntryFailures, AFolderThatCannotBeTakenAwayAgainIsNamedToTheCommand)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     writeTree (library);
     auto manager = makeManager();

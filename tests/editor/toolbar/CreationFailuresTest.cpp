@@ -10,6 +10,7 @@
 // test's own, with as many entries or bytes left as the steps before the refused one take.
 
 #include "support/CapturingLogger.h"
+#include "support/MachineNeeds.h"
 #include "support/OwnMounts.h"
 #include "support/ScreenPointer.h"
 #include "editor/support/ToolbarTestSupport.h"
@@ -96,8 +97,7 @@ protected:
 
 TEST_P (CreationFailures, TheBoxSaysNothingWasCreatedAndNothingIsAtOnceOrAtTheNextStart)
 {
-    if (! mounts.whyNot().empty())
-        GTEST_SKIP() << mounts.whyNot();
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     const Creation& creation = GetParam();
     ASSERT_TRUE (display.isReady()) << display.getProblem();
