@@ -243,14 +243,6 @@ std::optional<juce::Rectangle<int>> measure (const VirtualDisplay& display, unsi
                                  value ("Width:").getIntValue(), value ("Height:").getIntValue());
 }
 
-/** True when the X keyboard focus is in a window inside the top-level window given (not
-    the window itself): a window of the plug-in's in the program's. */
-bool keyboardIsWithin (const VirtualDisplay& display, unsigned long window)
-{
-    const auto holders = display.getKeyboardHolders();
-    return holders.size() > 1 && std::find (holders.begin() + 1, holders.end(), window) != holders.end();
-}
-
 /** Where a user clicks the close button that the window manager put on the window's title
     bar: openbox ends the bar with it, as far in from the frame's right edge as half the bar's
     height, halfway down the bar. Nothing while the window is not framed. */
@@ -543,7 +535,7 @@ TEST_F (ExecutableTest, EveryFirstStartShowsTheWholeToolbarLogsNoErrorAndQuitsOn
             pointer.moveTo (window->bounds.getPosition() + juce::Point<int> (6, toolbarHeight + 200));
             pointer.press();
             pointer.release();
-            EXPECT_TRUE (waitUntil ([&] { return keyboardIsWithin (display, window->id); }, [] {}))
+            EXPECT_TRUE (waitUntil ([&] { return display.keyboardIsWithin (window->id); }, [] {}))
                 << "the click gave the plug-in's window no keyboard";
         }
 

@@ -408,6 +408,12 @@ bool VirtualDisplay::hasKeyboard (unsigned long window) const
     return std::find (holders.begin(), holders.end(), window) != holders.end();
 }
 
+bool VirtualDisplay::keyboardIsWithin (unsigned long window) const
+{
+    const auto holders = getKeyboardHolders();
+    return holders.size() > 1 && std::find (holders.begin() + 1, holders.end(), window) != holders.end();
+}
+
 bool VirtualDisplay::keyboardIsWithProcess (int pid) const
 {
     const auto holders = getKeyboardHolders();

@@ -95,6 +95,10 @@ public:
         hands a new window the keyboard goes to the window that had it. */
     bool hasKeyboard (unsigned long window) const;
 
+    /** True when the keyboard is in a window inside the top-level window given, not on the
+        window itself: a plug-in's window in its host's. */
+    bool keyboardIsWithin (unsigned long window) const;
+
     /** True when the keyboard is with a window of the process (by the _NET_WM_PID of one of
         the windows that hold it). */
     bool keyboardIsWithProcess (int pid) const;
