@@ -244,6 +244,17 @@ protected:
         return editor;
     }
 
+    /** Types the keys into the session window once the window manager has handed it the
+        keyboard: a key typed before goes to the window that had it. */
+    bool typeIntoSession (const WindowInfo& main, const std::string& keys)
+    {
+        xdotool ({ "windowactivate", "--sync", std::to_string (main.id) });
+        if (! waitFor ([&] { return display.hasKeyboard (main.id); }))
+            return false;
+        xdotool ({ "key", keys });
+        return true;
+    }
+
     /** Everything the DAW has said so far, for the failure messages. */
     juce::String dawLog() const { return at ("ardour.log").loadFileAsString(); }
 
@@ -274,8 +285,7 @@ TEST_F (ArdourGui, TheEditorAndTheGenericControlsTakeTurnsAndArdourLives)
         << "Ardour's session window did not show\n" << dawLog();
 
     // The mixer (Alt+M), whose track strip holds the plug-in at a place of its own in the
-    // session window. A key typed while the window still settles may go unread: it is typed
-    // again, a few times, when the mixer did not show.
+    // session window.
     juce::Point<int> plugin;
     const auto mixerShows = [&] {
         main = display.findWindow ("vornix - Ardour");
@@ -284,13 +294,8 @@ TEST_F (ArdourGui, TheEditorAndTheGenericControlsTakeTurnsAndArdourLives)
         plugin = main->bounds.getTopLeft() + juce::Point<int> (330, 195);
         return pluginShowsAt (plugin);
     };
-    bool mixer = false;
-    for (int attempt = 0; attempt < 3 && ! mixer && dawRuns(); ++attempt)
-    {
-        xdotool ({ "windowactivate", "--sync", std::to_string (main->id) });
-        xdotool ({ "key", "alt+m" });
-        mixer = waitUntil (mixerShows, [] {}, std::chrono::seconds (30));
-    }
+    ASSERT_TRUE (typeIntoSession (*main, "alt+m")) << "the session window never got the keyboard\n" << dawLog();
+    const bool mixer = waitFor (mixerShows);
     if (! mixer)
         saveArtefact (display.takeScreenshot(), "ArdourWithoutMixer.png");
     ASSERT_TRUE (mixer) << "the mixer did not show the track's plug-in (screenshot ArdourWithoutMixer.png)\n" << dawLog();
@@ -330,8 +335,7 @@ TEST_F (ArdourGui, TheEditorAndTheGenericControlsTakeTurnsAndArdourLives)
         if (cycle % 4 == 2)
         {
             // The session saved (Ctrl+S in the session window) with the editor closed.
-            xdotool ({ "windowactivate", "--sync", std::to_string (main->id) });
-            xdotool ({ "key", "ctrl+s" });
+            ASSERT_TRUE (typeIntoSession (*main, "ctrl+s")) << "the session window never got the keyboard\n" << dawLog();
         }
 
         // The editor again, then closed by its title bar.
