@@ -246,7 +246,10 @@ protected:
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         while (juce::Time::getMillisecondCounter() < end)
         {
-            while (juce::MessageManager::getInstance()->isThisTheMessageThread() && juce::dispatchNextMessageOnSystemQueue (true))
+            // The window events that Xlib holds already read too: a press read early by one
+            // of JUCE's round trips would otherwise wait unseen for some later event.
+            while (juce::MessageManager::getInstance()->isThisTheMessageThread()
+                   && (juce::dispatchNextMessageOnSystemQueue (true) || vst2::dispatchQueuedWindowEvents()))
             {
             }
             if (vornix.has_value() && editor().isOpen())
@@ -262,7 +265,7 @@ protected:
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         while (juce::Time::getMillisecondCounter() < end)
         {
-            while (juce::dispatchNextMessageOnSystemQueue (true))
+            while (juce::dispatchNextMessageOnSystemQueue (true) || vst2::dispatchQueuedWindowEvents())
             {
             }
             juce::Thread::sleep (2);

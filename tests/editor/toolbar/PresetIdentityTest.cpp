@@ -188,9 +188,11 @@ protected:
         ASSERT_TRUE (waitFor ([this] { return browser() != nullptr && browser()->isShowing() && display.findWindow ("Rorer URO").has_value(); }));
 
         // The window manager frames the window and moves it by its frame; clicks wait until
-        // it has.
-        const auto id = (unsigned long) toolbar->getSoundMapWindow()->getPeer()->getNativeHandle();
-        ASSERT_TRUE (waitFor ([&] { return display.isFramed (id); })) << "the window manager does not frame the browser's window";
+        // it has, and JUCE has heard where it stands: a click aimed before would land where
+        // the window was.
+        auto& shown = *toolbar->getSoundMapWindow();
+        ASSERT_TRUE (waitFor ([&] { return isSettled (display, shown); })) << "the browser's window never comes to rest: it is "
+                                                                           << describeShown (display, shown) << " on the screen";
 
         // The whole map in view.
         auto& fit = browser()->getZoomButton (3);
