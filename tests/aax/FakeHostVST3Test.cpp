@@ -7,13 +7,12 @@
 #include "Vst2TestSupport.h"
 #include "Vst3TestSupport.h"
 #include "support/TestFolders.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 using namespace Quarvel;
 using namespace vornix::test;
@@ -43,11 +42,14 @@ protected:
         return value;
     }
 
-    /** Lets the controller's timer come due, and serves it. */
-    void RunTimer()
+    /** Serves the controller's timer, as the host's timer calls do, until the controller's
+        value of a parameter is no longer the one given; answers the value then. */
+    float ControllerValueAfterItsTimer (int32_t index, float before)
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (60));
-        host.TimerWakeup();
+        float value = before;
+        EXPECT_TRUE (waitUntil ([&] { return (value = ControllerValue (index)) != before; }, [this] { host.TimerWakeup(); }))
+            << "the controller's timer never told it of the change of " << index;
+        return value;
     }
 
     TestOwner owner;
@@ -87,12 +89,13 @@ TEST_F (FakeHostVst3, ParametersReadTheControllersCurrentValue)
 
 TEST_F (FakeHostVst3, HostChangesReachTheProcessorAtTheNextBlockAndTheControllerAtItsTimer)
 {
+    const float before = ControllerValue (kVst3FixtureGain);
+    ASSERT_NE (before, 0.25f);
     host.AddInputChangeForProcessing (kVst3FixtureGain, 0.25);
     render.Render (host, 64);
     EXPECT_FLOAT_EQ (probe->parameters[kVst3FixtureGain], 0.25f);
 
-    RunTimer();
-    EXPECT_FLOAT_EQ (ControllerValue (kVst3FixtureGain), 0.25f);
+    EXPECT_FLOAT_EQ (ControllerValueAfterItsTimer (kVst3FixtureGain, before), 0.25f);
 }
 
 TEST_F (FakeHostVst3, MidiReachesTheInstrumentAsItsOwnMessages)
@@ -150,8 +153,7 @@ TEST_F (FakeHostVst3, TheControllerHearsOfControllersAtItsTimerNotOnTheRenderThr
     render.Render (host, 64, { MidiPacket (12, { 0xB2, 7, 64 }) });
     EXPECT_EQ (ControllerValue (volume), 0.0f) << "the render thread leaves the controller alone";
 
-    RunTimer();
-    EXPECT_FLOAT_EQ (ControllerValue (volume), 64.0f / 127.0f);
+    EXPECT_FLOAT_EQ (ControllerValueAfterItsTimer (volume, 0.0f), 64.0f / 127.0f);
 }
 
 TEST_F (FakeHostVst3, BlocksLongerThanTheSetUpAreRenderedInSlices)

@@ -21,9 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 using namespace vornix::aaxhost;
 using namespace vornix::test;
@@ -273,21 +271,23 @@ TEST_F (PontevaWithVst3, AnEditorClosedBeforeAnotherLeavesNothingOfItsHostBehind
     ASSERT_NE (firstGui, nullptr);
     ASSERT_NE (secondGui, nullptr);
 
-    const auto serve = [&] (std::vector<AAX_IEffectGUI*> guis) {
-        for (int tick = 0; tick < 20; ++tick)
-        {
-            for (AAX_IEffectGUI* gui : guis)
-                gui->TimerWakeup();
-            firstWindow.drain();
-            secondWindow.drain();
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-    };
-
-    serve ({ firstGui, secondGui });
+    // The host's timer serves both editors' run loops until each editor shows in its view.
+    const auto shows = [&] (const X11HostWindow& window) { return childWindows (display.getName(), window.getHandle()) == 1; };
+    EXPECT_TRUE (waitUntil ([&] { return shows (firstWindow) && shows (secondWindow); },
+                            [&] {
+                                firstGui->TimerWakeup();
+                                secondGui->TimerWakeup();
+                                firstWindow.drain();
+                                secondWindow.drain();
+                            }))
+        << "the editors never showed in their hosts' views";
     first->CloseGUI();
     first.reset();
-    serve ({ secondGui });
+
+    // The host's timer goes on serving the second editor with the first instance gone.
+    secondGui->TimerWakeup();
+    secondWindow.drain();
+    EXPECT_TRUE (shows (secondWindow)) << "the second editor left its host's view with the first";
     second->CloseGUI();
     secondWindow.drain();
     EXPECT_EQ (childWindows (display.getName(), secondWindow.getHandle()), 0);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -177,56 +178,62 @@ protected:
     }
 
     /**
-        A user's drag with the pointer through points of a component (a click for one point).
-        Each step waits until the component has seen it, and a press it never saw is given
-        again, as a user would, so that a loaded machine drops none. A press is seen when
-        pressTookEffect holds, when given, else when the component is held down. False when it
-        never gets through.
+        A user's drag with the pointer through points of a component (a click for one point),
+        given once: the button goes down once the component has seen the pointer arrive, each
+        step is taken once JUCE has seen the one before, and the button comes up once the press
+        was seen (the component held down, or what the drag does already done). Then what the
+        drag does, when given, must follow: it may come with the press or with the release.
+        Fails naming the step that was never seen.
     */
-    bool dragThrough (const juce::Component& c, const std::vector<juce::Point<int>>& points,
-                      const std::function<bool()>& pressTookEffect = nullptr)
+    ::testing::AssertionResult dragThrough (const juce::Component& c, const std::vector<juce::Point<int>>& points,
+                                            const std::function<bool()>& tookEffect = nullptr)
     {
         test::ScreenPointer pointer (display.getName());
 
         if (! pointer.isAvailable() || points.empty())
-            return false;
+            return ::testing::AssertionFailure() << "no pointer on the test's display, or no point to press";
 
-        const auto seen = [&] { return pressTookEffect ? pressTookEffect() : c.isMouseButtonDown (true); };
+        // Each step may wait as long as a loaded machine takes; only a failing test spends it.
+        const auto patiently = [this] (const std::function<bool()>& done) {
+            return pumpUntil (done, (int) std::chrono::milliseconds (test::patientWait).count());
+        };
 
-        for (int attempt = 0; attempt < 3; ++attempt)
+        pointer.moveTo (c.localPointToGlobal (points.front()));
+
+        if (! patiently ([&] { return c.isMouseOver (true); }))
+            return ::testing::AssertionFailure() << "the component never saw the pointer arrive at " << points.front().toString();
+
+        pointer.press();
+
+        const auto done = [&] { return tookEffect != nullptr && tookEffect(); };
+
+        if (! patiently ([&] { return done() || c.isMouseButtonDown (true); }))
         {
-            if (pressTookEffect && pressTookEffect())
-                return true;
-
-            pointer.moveTo (c.localPointToGlobal (points.front()));
-
-            if (! pumpUntil ([&] { return c.isMouseOver (true); }))
-                continue;
-
-            pointer.press();
-
-            if (! pumpUntil (seen))
-            {
-                // A press seen late shows its effect late: wait for it before pressing again.
-                pointer.release();
-                pumpUntil ([&] { return pressTookEffect && pressTookEffect(); }, 2000);
-                continue;
-            }
-
-            // Each step once JUCE has seen the pointer there.
-            for (auto& p : points)
-            {
-                const auto onScreen = c.localPointToGlobal (p);
-                pointer.moveTo (onScreen);
-                pumpUntil ([&] { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == onScreen; });
-            }
-
             pointer.release();
-            const bool released = pumpUntil ([&] { return ! c.isMouseButtonDown (true); });
-            return pressTookEffect ? pressTookEffect() : released;
+            return ::testing::AssertionFailure() << "the press at " << points.front().toString() << " was never seen";
         }
 
-        return false;
+        for (auto& p : points)
+        {
+            const auto onScreen = c.localPointToGlobal (p);
+            pointer.moveTo (onScreen);
+
+            if (! patiently ([&] { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == onScreen; }))
+            {
+                pointer.release();
+                return ::testing::AssertionFailure() << "JUCE never saw the pointer reach " << p.toString();
+            }
+        }
+
+        pointer.release();
+
+        if (! patiently ([&] { return ! c.isMouseButtonDown (true); }))
+            return ::testing::AssertionFailure() << "the release was never seen";
+
+        if (tookEffect != nullptr && ! patiently (done))
+            return ::testing::AssertionFailure() << "the drag was seen whole, but what it does never came";
+
+        return ::testing::AssertionSuccess();
     }
 
     /** The instrument's left output while it plays middle C for seconds, from the block after

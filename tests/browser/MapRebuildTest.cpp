@@ -149,23 +149,18 @@ TEST_F (MapRebuild, RightButtonOffersTheRebuildWhichAsksFirst)
     }));
 
     // The menu takes a click once it has seen the pointer over its item and the button
-    // down, and then up a quarter of a second at least after it opened. A click it has not
-    // seen yet is given again, as a user would.
+    // down, and then up a quarter of a second at least after it opened: the press is held
+    // until then, as a user's click lasts. One click, each step waited for.
     const auto menuOpened = std::chrono::steady_clock::now();
-    juce::AlertWindow* question = nullptr;
-
-    for (int attempt = 0; attempt < 3 && question == nullptr && menu != nullptr; ++attempt)
-    {
-        pointer.moveTo (menu->getScreenBounds().getCentre());
-        pumpUntil ([&] { return pointerOver (menu.getComponent()); });
-        pointer.press();
-        pumpUntil ([&] { return mouse.isDragging(); });
-        pumpUntil ([&] { return std::chrono::steady_clock::now() > menuOpened + std::chrono::milliseconds (300); });
-        pointer.release();
-        question = waitForAlert ("Rebuild Preset Map");
-    }
-
-    ASSERT_NE (nullptr, question);
+    pointer.moveTo (menu->getScreenBounds().getCentre());
+    ASSERT_TRUE (pumpUntil ([&] { return pointerOver (menu.getComponent()); })) << "the menu never saw the pointer over its item";
+    pointer.press();
+    const bool pressed = pumpUntil ([&] { return mouse.isDragging(); });
+    pumpUntil ([&] { return std::chrono::steady_clock::now() > menuOpened + std::chrono::milliseconds (300); });
+    pointer.release();
+    ASSERT_TRUE (pressed) << "the menu never saw the press on its item";
+    juce::AlertWindow* const question = waitForAlert ("Rebuild Preset Map");
+    ASSERT_NE (nullptr, question) << "the menu's item, clicked, never asked";
     EXPECT_EQ (juce::String ("This will recalculate the preset locations on the map, and is the only way to see recently added "
                              "preset.This operation may take a long time (10-30 min.), are you sure you want to proceed now ?"),
                test::alertMessage (*question));

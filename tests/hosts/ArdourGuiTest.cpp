@@ -8,6 +8,7 @@
 #include "support/Artefacts.h"
 #include "support/ChildProcess.h"
 #include "support/MachineNeeds.h"
+#include "support/ScreenPointer.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
 
@@ -190,10 +191,9 @@ protected:
 
     /** Clicks there. (xdotool's own waiting for the pointer's move would wait for ever when
         the pointer is there already; its commands run in order anyway.) */
-    void clickAt (juce::Point<int> where, int button, int clicks = 1)
+    void clickAt (juce::Point<int> where, int button)
     {
-        xdotool ({ "mousemove", std::to_string (where.x), std::to_string (where.y), "click", "--repeat", std::to_string (clicks),
-                   "--delay", "40", std::to_string (button) });
+        xdotool ({ "mousemove", std::to_string (where.x), std::to_string (where.y), "click", std::to_string (button) });
     }
 
     /** The plug-in's window of the DAW's: the editor (its width) or the generic controls. */
@@ -226,23 +226,29 @@ protected:
     }
 
     /** Opens the editor as a user does, with a double click on the strip's plug-in, and waits
-        for it at its own size. A double click whose two presses come further apart than the
-        DAW's double-click time (the pointer's events stalled on a loaded machine) is two single
-        clicks, which only select the plug-in: when no window of the plug-in's shows at all, the
-        double click is given again, a few times. A window of the plug-in's at another size is
-        the fault itself and is not clicked away. */
+        for it at its own size. The double click's events reach the server together, spaced
+        by it: a loaded machine cannot part its presses further than the DAW's double-click
+        time, which would make it two single clicks that only select the plug-in. A window of
+        the plug-in's at another size is the fault itself. */
     std::optional<WindowInfo> openEditor (juce::Point<int> plugin, const char* artefact)
     {
-        for (int attempt = 0; attempt < 3 && dawRuns(); ++attempt)
-        {
-            clickAt (plugin, 1, 2);
-            if (waitUntil ([&] { return display.findWindow (editorTitle).has_value() || ! dawRuns(); }, [] {}, std::chrono::seconds (20)))
-                break;
-        }
+        pointer.moveTo (plugin);
+        pointer.doubleClick();
         std::optional<WindowInfo> editor;
         if (! waitFor ([&] { return (editor = pluginWindow (true)).has_value(); }))
             saveArtefact (display.takeScreenshot(), artefact);
         return editor;
+    }
+
+    /** Types the keys into the session window once the window manager has handed it the
+        keyboard: a key typed before goes to the window that had it. */
+    bool typeIntoSession (const WindowInfo& main, const std::string& keys)
+    {
+        xdotool ({ "windowactivate", "--sync", std::to_string (main.id) });
+        if (! waitFor ([&] { return display.hasKeyboard (main.id); }))
+            return false;
+        xdotool ({ "key", keys });
+        return true;
     }
 
     /** Everything the DAW has said so far, for the failure messages. */
@@ -261,6 +267,7 @@ protected:
     juce::File ardour;
     const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ardour-gui-" + juce::Uuid().toString());
     VirtualDisplay display;
+    ScreenPointer pointer { display.getName() };
     std::unique_ptr<ChildProcess> daw;
 };
 
@@ -275,8 +282,7 @@ TEST_F (ArdourGui, TheEditorAndTheGenericControlsTakeTurnsAndArdourLives)
         << "Ardour's session window did not show\n" << dawLog();
 
     // The mixer (Alt+M), whose track strip holds the plug-in at a place of its own in the
-    // session window. A key typed while the window still settles may go unread: it is typed
-    // again, a few times, when the mixer did not show.
+    // session window.
     juce::Point<int> plugin;
     const auto mixerShows = [&] {
         main = display.findWindow ("vornix - Ardour");
@@ -285,13 +291,8 @@ TEST_F (ArdourGui, TheEditorAndTheGenericControlsTakeTurnsAndArdourLives)
         plugin = main->bounds.getTopLeft() + juce::Point<int> (330, 195);
         return pluginShowsAt (plugin);
     };
-    bool mixer = false;
-    for (int attempt = 0; attempt < 3 && ! mixer && dawRuns(); ++attempt)
-    {
-        xdotool ({ "windowactivate", "--sync", std::to_string (main->id) });
-        xdotool ({ "key", "alt+m" });
-        mixer = waitUntil (mixerShows, [] {}, std::chrono::seconds (30));
-    }
+    ASSERT_TRUE (typeIntoSession (*main, "alt+m")) << "the session window never got the keyboard\n" << dawLog();
+    const bool mixer = waitFor (mixerShows);
     if (! mixer)
         saveArtefact (display.takeScreenshot(), "ArdourWithoutMixer.png");
     ASSERT_TRUE (mixer) << "the mixer did not show the track's plug-in (screenshot ArdourWithoutMixer.png)\n" << dawLog();
@@ -306,15 +307,10 @@ TEST_F (ArdourGui, TheEditorAndTheGenericControlsTakeTurnsAndArdourLives)
         ASSERT_TRUE (moveAside (*editor));
 
         // The generic controls: the plug-in's menu, its third entry ("Edit with generic
-        // controls..."). A click that comes while the DAW still settles the moved window may go
-        // unread: it is given again, a few times, when no menu showed.
+        // controls...").
         std::optional<juce::Rectangle<int>> menu;
-        for (int attempt = 0; attempt < 3 && ! menu && dawRuns(); ++attempt)
-        {
-            clickAt (plugin, 3);
-            waitUntil ([&] { return (menu = menuAt (plugin)).has_value(); }, [] {}, std::chrono::seconds (20));
-        }
-        if (! menu)
+        clickAt (plugin, 3);
+        if (! waitFor ([&] { return (menu = menuAt (plugin)).has_value(); }))
         {
             saveArtefact (display.takeScreenshot(), "ArdourWithoutMenu.png");
             FAIL() << "the plug-in's menu did not open (screenshot ArdourWithoutMenu.png)\n" << dawLog();
@@ -331,11 +327,14 @@ TEST_F (ArdourGui, TheEditorAndTheGenericControlsTakeTurnsAndArdourLives)
         if (cycle % 4 == 2)
         {
             // The session saved (Ctrl+S in the session window) with the editor closed.
-            xdotool ({ "windowactivate", "--sync", std::to_string (main->id) });
-            xdotool ({ "key", "ctrl+s" });
+            ASSERT_TRUE (typeIntoSession (*main, "ctrl+s")) << "the session window never got the keyboard\n" << dawLog();
         }
 
-        // The editor again, then closed by its title bar.
+        // The editor again, then closed by its title bar. The strip saw the press of the right
+        // button that opened its menu but not its release, which the menu took, and takes its
+        // next click as that press's end: a double click would open nothing. A click on the
+        // plug-in ends it first.
+        clickAt (plugin, 1);
         editor = openEditor (plugin, "ArdourWithoutEditorAgain.png");
         ASSERT_TRUE (editor) << "the editor did not open again (screenshot ArdourWithoutEditorAgain.png)\n" << dawLog();
         ASSERT_TRUE (moveAside (*editor));

@@ -105,6 +105,7 @@ protected:
                                                      const std::string& second, int gap)
     {
         one.send (first);
+        // The gap is the race's own (the cases try several): nothing is waited for.
         if (gap > 0)
             std::this_thread::sleep_for (std::chrono::milliseconds (gap));
         other.send (second);

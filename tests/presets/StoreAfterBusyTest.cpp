@@ -2,16 +2,19 @@
 // waited, gave up and answered busy. Then every thread of the process gets the store again,
 // the next command reads what the other program changed meanwhile, and the store's own work
 // (the start-up repair) keeps waiting as long as it always did, on any thread, also after a
-// command of the user's, which waits only a moment.
+// command of the user's, which waits only a moment, and while one is open on another thread.
 
 #include "support/StoreFixture.h"
 #include "support/StoreProcess.h"
+#include "support/WaitUntil.h"
 
 #include <PresetManager.h>
 #include <StoreLock.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +114,48 @@ TEST_F (StoreAfterBusy, TheStoresOwnWorkWaitsLongAlsoOnAThreadThatRanACommandOfT
     ASSERT_EQ ("held", other->ask ("holdfor " + std::to_string (3 * PresetManager::userCommandWaitMilliseconds)));
     EXPECT_EQ (StoreStatus::ok, here->scanUserFolder()) << "the store's own work gave up after a moment, as a command of the user's does";
     EXPECT_EQ ("released", other->readLine());
+}
+
+TEST_F (StoreAfterBusy, TheStoresOwnWorkWaitsLongOnAnotherThreadWhileTheWindowsThreadHasACommandOfTheUsersOpen)
+{
+    ASSERT_NO_FATAL_FAILURE (start());
+    ASSERT_EQ ("held", other->ask ("hold"));
+
+    // The window's thread has a command of the user's open, while the store's own work that
+    // no command of the user's encloses (the preset map's worker, the automatic loading of
+    // banks) runs on another thread and finds the store held by the other program.
+    const PresetManager::UserCommand command;
+    EXPECT_EQ (PresetManager::userCommandWaitMilliseconds, PresetManager::UserCommand::waitOnThisThread());
+
+    std::atomic<int> workerWait { 0 };
+    std::atomic<bool> began { false }, done { false };
+    StoreStatus workerStatus = StoreStatus::busy;
+    std::thread worker ([&] {
+        workerWait = PresetManager::UserCommand::waitOnThisThread();
+        began = true;
+        workerStatus = here->scanUserFolder();
+        done = true;
+    });
+    EXPECT_TRUE (test::waitUntil ([&] { return began.load(); }, [] {})) << "the worker never started";
+
+    // Meanwhile the user's command waits its moment and answers busy; the worker, had it
+    // been given that moment too, answers busy within another one. The other program lets
+    // go only then.
+    {
+        const PresetManager::StoreCommand mine (*here);
+        EXPECT_FALSE (mine.isHeld()) << "the command of the user's got the store that the other program held";
+    }
+    test::waitUntil ([&] { return done.load(); }, [] {}, std::chrono::milliseconds (PresetManager::userCommandWaitMilliseconds));
+    EXPECT_EQ ("released", other->ask ("release"));
+    worker.join();
+
+    EXPECT_EQ (StoreLock::defaultTimeoutMilliseconds, workerWait.load())
+        << "the store's own work on another thread is given the wait of the command of the user's open on the window's thread";
+    EXPECT_EQ (StoreStatus::ok, workerStatus)
+        << "the store's own work on another thread answered busy after a wait of " << workerWait.load()
+        << " ms, while the window's thread had a command of the user's open";
+    EXPECT_EQ (PresetManager::userCommandWaitMilliseconds, PresetManager::UserCommand::waitOnThisThread())
+        << "the command of the user's no longer counts on the window's thread";
 }
 
 } // namespace

@@ -65,10 +65,8 @@ TEST_F (JuceHostedLifetime, APendingPreferencesSaveIsWrittenWhileNoEditorIsOpen)
 
     // The first instance on this machine records that the old MIDI template was looked for;
     // the save follows 300 ms later, on the plug-in's own message thread.
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (! prefsFile().loadFileAsString().contains ("configimported:1") && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (20);
-    EXPECT_TRUE (prefsFile().loadFileAsString().contains ("configimported:1"));
+    EXPECT_TRUE (waitUntil ([&] { return prefsFile().loadFileAsString().contains ("configimported:1"); }, [] {}))
+        << "the pending save was never written";
     EXPECT_EQ (nullptr, instance->getActiveEditor());
 }
 

@@ -2,9 +2,7 @@
 // preferences' timer while no editor is open.
 
 #include "support/VstTestSupport.h"
-
-#include <chrono>
-#include <thread>
+#include "support/WaitUntil.h"
 
 namespace vornix::test {
 namespace {
@@ -28,13 +26,9 @@ TEST_F (RawHostPreferences, APendingPreferencesSaveIsWrittenWhileNoEditorIsOpen)
     // only plays.
     std::vector<float> left (256), right (256);
     float* outputs[] = { left.data(), right.data() };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (! prefsFile().loadFileAsString().contains ("configimported:1") && std::chrono::steady_clock::now() < deadline)
-    {
-        plugin.effect->processReplacing (plugin.effect, nullptr, outputs, 256);
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-    EXPECT_TRUE (prefsFile().loadFileAsString().contains ("configimported:1"));
+    EXPECT_TRUE (waitUntil ([&] { return prefsFile().loadFileAsString().contains ("configimported:1"); },
+                            [&] { plugin.effect->processReplacing (plugin.effect, nullptr, outputs, 256); }))
+        << "the pending save was never written";
 }
 
 } // namespace

@@ -193,23 +193,19 @@ protected:
         return window;
     }
 
-    /** Moves the window as the user would, by its title bar, and runs the message loop until
-        the window and the component both show it there. The request is repeated now and then:
-        the window manager may drop one that arrives while it places the window itself. */
+    /** Moves the window as the user would, by its title bar, once the window manager
+        manages it (it ignores a request before, while it places the window itself), and runs
+        the message loop until the window and the component both show it there. */
     bool moveWindow (const WindowInfo& window, juce::Component& component, juce::Point<int> position)
     {
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            display.moveWindow (window.id, position.x, position.y);
+        if (! pumpUntil ([&] { return display.isManaged (window.id); }))
+            return false;
 
-            if (pumpUntil ([&] {
-                    const auto now = display.getWindow (window.id);
-                    return now && now->bounds.getPosition() == position && component.getScreenPosition() == position;
-                }, 1000))
-                return true;
-        }
-
-        return false;
+        display.moveWindow (window.id, position.x, position.y);
+        return pumpUntil ([&] {
+            const auto now = display.getWindow (window.id);
+            return now && now->bounds.getPosition() == position && component.getScreenPosition() == position;
+        });
     }
 
     VirtualDisplay display;

@@ -374,15 +374,11 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
         ASSERT_TRUE (runQueuedMessages());
         expectLaidOutInFull (*panel);
         EXPECT_NE (nullptr, findButtonNamed (panel->getSelector(), "Show advanced settings..."));
-        // A loaded window manager can hand the new dialog the keyboard focus late, and a key
-        // typed before that goes nowhere: Escape is typed again until the dialog closes.
-        bool closed = false;
-        for (int attempt = 0; attempt < 10 && ! closed; ++attempt)
-        {
-            display.typeKeys (dialogWindow->id, { XK_Escape });
-            closed = pumpUntil ([&] { return run->getMainWindow()->getAudioSettingsDialog() == nullptr; }, 1000);
-        }
-        ASSERT_TRUE (closed);
+        // A loaded window manager can hand the new dialog the keyboard late, and a key typed
+        // before that goes to the window that had it: Escape is typed once the dialog has it.
+        ASSERT_TRUE (pumpUntil ([&] { return display.hasKeyboard (dialogWindow->id); })) << "the settings never got the keyboard";
+        display.typeKeys (dialogWindow->id, { XK_Escape });
+        ASSERT_TRUE (pumpUntil ([&] { return run->getMainWindow()->getAudioSettingsDialog() == nullptr; })) << "Escape did not close the settings";
         ASSERT_NE (nullptr, manualDevice (run));                  // the choice stays
 
         // A keyboard patch, a note from the MIDI input, the meter, then panic.
@@ -450,6 +446,7 @@ TEST_F (ApplicationTest, ARestartRestoresTheDeviceThePluginStateTheKnobModeAndTh
 
     // Moved again, then quit through the framework's quit command: the stored position stays.
     ASSERT_TRUE (moveWindow (*window, *run->getMainWindow(), { 320, 240 }));
+    ASSERT_TRUE (pumpUntil ([&] { return display.hasKeyboard (window->id); })) << "the window never got the keyboard";
     display.typeKeys (window->id, { XK_Control_L, XK_q });
     ASSERT_TRUE (pumpUntil (ApplicationRun::quitRequested));
     run.finish();
@@ -504,6 +501,7 @@ TEST_F (ApplicationTest, AnythingButVornix2IsRefusedWithAMessageAndNothingIsStor
         ASSERT_TRUE (box.has_value());
         EXPECT_FALSE (ApplicationRun::quitRequested());
 
+        ASSERT_TRUE (pumpUntil ([&] { return display.hasKeyboard (box->id); })) << "the box never got the keyboard";
         display.typeKeys (box->id, { XK_Return });
         ASSERT_TRUE (pumpUntil (ApplicationRun::quitRequested));
         run.finish();

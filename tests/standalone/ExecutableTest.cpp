@@ -80,19 +80,20 @@ protected:
         return lines;
     }
 
-    /** Types the chord as a user does (where the server sends the keys) until the program
-        ends, a few times: a key typed while the window manager has not yet handed the new
-        window the keyboard goes nowhere. The program's exit status, if it ended. */
-    std::optional<int> typeUntilExit (ChildProcess& program, const std::vector<unsigned long>& keys)
+    /** Types the chord as a user does (where the server sends the keys) once the keyboard is
+        with a window of the program (a key typed while the window manager has not yet handed
+        a new window the keyboard goes to the window that had it), and waits for the program
+        to end. The program's exit status, if it ended. */
+    std::optional<int> typeAndAwaitExit (ChildProcess& program, const std::vector<unsigned long>& keys)
     {
-        ScreenPointer keyboard (display.getName());
-        std::optional<int> status;
-        for (int attempt = 0; attempt < 3 && ! status; ++attempt)
+        if (! waitUntil ([&] { return display.keyboardIsWithProcess (program.getPid()); }, [] {}))
         {
-            keyboard.typeChord (keys);
-            status = program.waitForExit (exitTimeout / 3);
+            ADD_FAILURE() << "no window of the program ever got the keyboard";
+            return std::nullopt;
         }
-        return status;
+
+        ScreenPointer (display.getName()).typeChord (keys);
+        return program.waitForExit (exitTimeout);
     }
 
     /** The toolbar strip of the window as the screen shows it. */
@@ -124,26 +125,18 @@ protected:
         return window;
     }
 
-    /** Moves the window as a user would and waits until it is there (the request is repeated:
-        the window manager may drop one while it places the window itself). */
+    /** Moves the window as a user would, once the window manager manages it (it ignores a
+        request before, while it places the window itself), and waits until it is there. */
     bool moveWindow (const WindowInfo& window, juce::Point<int> position)
     {
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            display.moveWindow (window.id, position.x, position.y);
+        if (! waitUntil ([&] { return display.isManaged (window.id); }, [] {}))
+            return false;
 
-            for (int i = 0; i < 100; ++i)
-            {
-                const auto now = display.getWindow (window.id);
-
-                if (now && now->bounds.getPosition() == position)
-                    return true;
-
-                juce::Thread::sleep (10);
-            }
-        }
-
-        return false;
+        display.moveWindow (window.id, position.x, position.y);
+        return waitUntil ([&] {
+            const auto now = display.getWindow (window.id);
+            return now && now->bounds.getPosition() == position;
+        }, [] {});
     }
 
     /** Waits until the window shows the colour at a point of its own: it is drawn. The point
@@ -248,53 +241,6 @@ std::optional<juce::Rectangle<int>> measure (const VirtualDisplay& display, unsi
         return std::nullopt;
     return juce::Rectangle<int> (value ("Absolute upper-left X:").getIntValue(), value ("Absolute upper-left Y:").getIntValue(),
                                  value ("Width:").getIntValue(), value ("Height:").getIntValue());
-}
-
-/** The windows that hold the X keyboard focus: the focus window first, then each window
-    above it up to the root's child. Empty when the focus is on no window or follows the
-    pointer. */
-std::vector<unsigned long> keyboardHolders (const std::string& displayName)
-{
-    Display* x = XOpenDisplay (displayName.c_str());
-    if (x == nullptr)
-        return {};
-
-    Window focus = None;
-    int revertTo = 0;
-    XGetInputFocus (x, &focus, &revertTo);
-    std::vector<unsigned long> holders;
-
-    for (Window at = focus; at != None && at != PointerRoot && at != DefaultRootWindow (x);)
-    {
-        holders.push_back (at);
-        Window root = None, parent = None;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree (x, at, &root, &parent, &children, &count) == 0)
-            break;
-        if (children != nullptr)
-            XFree (children);
-        at = parent;
-    }
-
-    XCloseDisplay (x);
-    return holders;
-}
-
-/** True when the X keyboard focus is in a window inside the top-level window given (not
-    the window itself): a window of the plug-in's in the program's. */
-bool keyboardIsWithin (const std::string& displayName, unsigned long window)
-{
-    const auto holders = keyboardHolders (displayName);
-    return holders.size() > 1 && std::find (holders.begin() + 1, holders.end(), window) != holders.end();
-}
-
-/** True when the X keyboard focus is on the top-level window given or in a window inside it:
-    keys typed go to that window (or to the one of its windows under the pointer). */
-bool keyboardIsIn (const std::string& displayName, unsigned long window)
-{
-    const auto holders = keyboardHolders (displayName);
-    return std::find (holders.begin(), holders.end(), window) != holders.end();
 }
 
 /** Where a user clicks the close button that the window manager put on the window's title
@@ -527,16 +473,10 @@ TEST_F (ExecutableTest, ShowsAMessageAndStoresNothingUnlessItsPluginIsVornix2)
         if (&c == &cases[0])
             saveScreenshot (*box, "vornix2app-load-failure.png");
 
-        // Return closes the box; pressed again should the first press come before the box takes keys.
-        std::optional<int> exitStatus;
-
-        for (int attempt = 0; attempt < 5 && ! exitStatus; ++attempt)
-        {
-            display.typeKeys (box->id, { XK_Return });
-            exitStatus = running->waitForExit (exitTimeout / 5);
-        }
-
-        EXPECT_EQ (0, exitStatus) << log();
+        // Return closes the box, once the box has the keyboard.
+        ASSERT_TRUE (waitUntil ([&] { return display.hasKeyboard (box->id); }, [] {})) << "the box never got the keyboard\n" << log();
+        display.typeKeys (box->id, { XK_Return });
+        EXPECT_EQ (0, running->waitForExit (exitTimeout)) << log();
         EXPECT_FALSE (getSettingsFile ("Vornix2").exists());
         folder.deleteRecursively();
     }
@@ -595,12 +535,12 @@ TEST_F (ExecutableTest, EveryFirstStartShowsTheWholeToolbarLogsNoErrorAndQuitsOn
             pointer.moveTo (window->bounds.getPosition() + juce::Point<int> (6, toolbarHeight + 200));
             pointer.press();
             pointer.release();
-            EXPECT_TRUE (waitUntil ([&] { return keyboardIsWithin (display.getName(), window->id); }, [] {}))
+            EXPECT_TRUE (waitUntil ([&] { return display.keyboardIsWithin (window->id); }, [] {}))
                 << "the click gave the plug-in's window no keyboard";
         }
 
         EXPECT_EQ (0, differingPixels (toolbarOnScreen (*window), expected)) << "the toolbar did not stay whole";
-        EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << "Ctrl+Q does not quit\n" << log();
+        EXPECT_EQ (0, typeAndAwaitExit (*program, { XK_Control_L, XK_q })) << "Ctrl+Q does not quit\n" << log();
         EXPECT_THAT (errorLines(), testing::IsEmpty());
         EXPECT_THAT (log(), testing::HasSubstr (std::string ("info: [audio] ") + audioOutputMessages::none));
 
@@ -671,7 +611,7 @@ TEST_F (ExecutableTest, WhenNoDeviceCanPlayItSaysSoAndItsSettingsOpenAtTheirSize
     saveScreenshot (WindowInfo { dialog->id, *shown }, "vornix2app-settings.png");
 
     // Ctrl+Q answers in the dialog too.
-    EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << "Ctrl+Q does not quit\n" << log();
+    EXPECT_EQ (0, typeAndAwaitExit (*program, { XK_Control_L, XK_q })) << "Ctrl+Q does not quit\n" << log();
 }
 
 TEST_F (ExecutableTest, NamesTypedIntoTheEditorsToolbarRenameThePresetTheSubBankAndTheBank)
@@ -692,10 +632,14 @@ TEST_F (ExecutableTest, NamesTypedIntoTheEditorsToolbarRenameThePresetTheSubBank
                       [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
     ASSERT_NO_FATAL_FAILURE (user.renameEverything (dataHome)) << log();
     saveScreenshot (*window, "vornix2app-renamed.png");
+    // The preset menu, closed with Escape before Ctrl+Q, which the menu would take.
+    pointer.moveTo (window->bounds.getPosition() + juce::Point<int> (toolbarSpots::presetMenu.x, toolbarHeight + toolbarSpots::presetMenu.y));
+    const juce::Image beforeMenu = user.steadyShot();
     ASSERT_TRUE (user.click (toolbarSpots::presetMenu));
     saveScreenshot (*window, "vornix2app-renamed-preset-menu.png");
     pointer.typeKey (XK_Escape);
-    EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << log();
+    ASSERT_TRUE (user.showsAgain (beforeMenu)) << "Escape did not close the preset menu";
+    EXPECT_EQ (0, typeAndAwaitExit (*program, { XK_Control_L, XK_q })) << log();
     EXPECT_THAT (errorLines(), testing::IsEmpty());
 }
 
@@ -755,7 +699,7 @@ TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBar
         std::optional<WindowInfo> browser;
         const auto opened = [&] {
             browser = display.findWindow ("Rorer URO");
-            return browser && display.isFramed (browser->id) && keyboardIsIn (display.getName(), browser->id);
+            return browser && display.isFramed (browser->id) && display.hasKeyboard (browser->id);
         };
         ASSERT_TRUE (waitUntil (opened, [] {})) << "the browser's window did not open with the keyboard\n" << log();
         if (&closing == &closings[0])
@@ -766,15 +710,13 @@ TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBar
 
         ASSERT_TRUE (closing.close (*browser)) << log();
         ASSERT_TRUE (waitUntil ([&] { return ! display.getWindow (browser->id).has_value(); }, [] {})) << "the window stays";
-        EXPECT_TRUE (waitUntil ([&] { return keyboardIsIn (display.getName(), window->id); }, [] {}))
+        EXPECT_TRUE (waitUntil ([&] { return display.hasKeyboard (window->id); }, [] {}))
             << "the keyboard did not come back to the main window";
         user.steadyShot();
         saveScreenshot (WindowInfo { window->id, browser->bounds.getUnion (window->bounds) },
                         "vornix2app-browser-closed-" + juce::String (&closing - closings + 1) + ".png");
 
-        // Typed once: the keyboard is in the main window by now.
-        pointer.typeChord ({ XK_Control_L, XK_q });
-        EXPECT_EQ (0, program->waitForExit (exitTimeout)) << "Ctrl+Q does not quit\n" << log();
+        EXPECT_EQ (0, typeAndAwaitExit (*program, { XK_Control_L, XK_q })) << "Ctrl+Q does not quit\n" << log();
         EXPECT_THAT (errorLines(), testing::IsEmpty());
     }
 }
@@ -901,7 +843,7 @@ TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortT
     const auto fromTheKeyboard = heardFrom (struck);
     ASSERT_TRUE (keyboard.send (0x80, a3, 0));
 
-    EXPECT_EQ (0, typeUntilExit (*program, { XK_Control_L, XK_q })) << log();
+    EXPECT_EQ (0, typeAndAwaitExit (*program, { XK_Control_L, XK_q })) << log();
     EXPECT_THAT (errorLines(), testing::IsEmpty());
     EXPECT_THAT (log(), testing::HasSubstr (std::string ("info: [midi] ") + midiInputMessages::jack + "\"" + port + "\"."));
 

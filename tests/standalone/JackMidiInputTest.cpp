@@ -530,6 +530,10 @@ TEST_F (JackMidiInputTest, OnlyWholeMessagesTheInstrumentReadsArePassedOnAndTheE
         { "a channel pressure", { 0xd0, 80 }, true },
         { "a note on with a fourth byte", { 0x90, 64, 100, 0 }, false },
         { "a system exclusive", { 0xf0, 0x7e, 0x7f, 0x09, 0x01, 0xf7 }, false },
+        // A system exclusive's start or end alone is one byte long, as long as a status byte
+        // of no data bytes says: only its status tells it is no whole message.
+        { "a lone system exclusive start", { 0xf0 }, false },
+        { "a lone system exclusive end", { 0xf7 }, false },
         { "a program change with a byte too many", { 0xc0, 6, 0 }, false },
         { "a running-status note on (data bytes alone)", { 65, 100 }, false },
         { "a 200-byte system exclusive", longSystemExclusive, false },

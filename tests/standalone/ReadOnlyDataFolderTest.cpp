@@ -13,6 +13,7 @@
 #include "support/MachineNeeds.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/VirtualDisplay.h"
+#include "support/WaitUntil.h"
 
 #include <X11/keysym.h>
 
@@ -42,37 +43,28 @@ protected:
                                                root.getChildFile ("program.log"));
     }
 
-    /** Presses Return in the box until it closes. */
+    /** Presses Return in the box once it has the keyboard, and waits until it closes. */
     bool close (const WindowInfo& box, const char* title)
     {
-        for (int attempt = 0; attempt < 10 && display.findWindow (title); ++attempt)
-        {
-            display.typeKeys (box.id, { XK_Return });
+        if (! waitUntil ([&] { return display.hasKeyboard (box.id); }, [] {}))
+            return false;
 
-            for (int i = 0; i < 100 && display.findWindow (title); ++i)
-                juce::Thread::sleep (20);
-        }
-
-        return ! display.findWindow (title).has_value();
+        display.typeKeys (box.id, { XK_Return });
+        return waitUntil ([&] { return ! display.findWindow (title).has_value(); }, [] {});
     }
 
-    /** Moves the window as a user would, until it is there. */
+    /** Moves the window as a user would, once the window manager manages it (it ignores a
+        request before, while it places the window itself), and waits until it is there. */
     bool move (const WindowInfo& window, juce::Point<int> position)
     {
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            display.moveWindow (window.id, position.x, position.y);
+        if (! waitUntil ([&] { return display.isManaged (window.id); }, [] {}))
+            return false;
 
-            for (int i = 0; i < 100; ++i)
-            {
-                if (const auto now = display.getWindow (window.id); now && now->bounds.getPosition() == position)
-                    return true;
-
-                juce::Thread::sleep (10);
-            }
-        }
-
-        return false;
+        display.moveWindow (window.id, position.x, position.y);
+        return waitUntil ([&] {
+            const auto now = display.getWindow (window.id);
+            return now && now->bounds.getPosition() == position;
+        }, [] {});
     }
 
     VirtualDisplay display;
@@ -118,7 +110,9 @@ TEST_F (ReadOnlyDataFolder, TheProgramPlaysOnAndTellsOnceThatItsSettingsCannotBe
 
     const auto box = display.waitForWindow (settingsBox, startTimeout);
     ASSERT_TRUE (box.has_value()) << log();
-    juce::Thread::sleep (300);
+    // Drawn (its ground shows at its right edge) before the screen is kept.
+    const auto ground = [&] { return display.takeScreenshot (box->bounds).getPixelAt (box->bounds.getWidth() - 3, box->bounds.getHeight() / 2); };
+    EXPECT_TRUE (waitUntil ([&] { return ground() == juce::Colour (27, 27, 27); }, [] {})) << "the box is never drawn";
     saveArtefact (display.takeScreenshot(), "read-only-data-folder-standalone.png");
     EXPECT_EQ (1, display.countWindows (settingsBox));
     EXPECT_TRUE (running->isRunning()) << "the program waits for the box to close";

@@ -66,7 +66,7 @@ public:
         const auto end = std::chrono::steady_clock::now() + time;
         while (std::chrono::steady_clock::now() < end)
         {
-            while (juce::dispatchNextMessageOnSystemQueue (true))
+            while (juce::dispatchNextMessageOnSystemQueue (true) || vst2::dispatchQueuedWindowEvents())
             {
             }
             if (watch)

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <cstring>
+#include <utility>
 
 namespace vornix::test {
 
@@ -55,6 +56,18 @@ void ScreenPointer::press()
 void ScreenPointer::release()
 {
     XTestFakeButtonEvent (asDisplay (display), Button1, False, CurrentTime);
+    done();
+}
+
+void ScreenPointer::doubleClick()
+{
+    // The server spaces the events as a hand does (XTest's delays, in milliseconds, count
+    // from the event before).
+    const std::pair<bool, unsigned long> events[] = { { true, 0 }, { false, 12 }, { true, 40 }, { false, 12 } };
+
+    for (const auto& [down, delay] : events)
+        XTestFakeButtonEvent (asDisplay (display), Button1, down ? True : False, delay);
+
     done();
 }
 

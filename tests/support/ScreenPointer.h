@@ -26,6 +26,10 @@ public:
     /** The left button goes down, or up, where the pointer is. */
     void press();
     void release();
+    /** Two clicks of the left button where the pointer is, their four events sent to the
+        server together and spaced by it: however late this program runs, they come as close
+        together as a double click needs. */
+    void doubleClick();
     /** Types a key (an X key symbol) into whatever window has the keyboard focus. */
     void typeKey (unsigned long keySymbol);
     /** A key (an X key symbol) goes down, or up, as a hand holds a key while it types and

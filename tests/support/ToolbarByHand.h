@@ -131,7 +131,7 @@ public:
             case NameEnding::escapeKey:
                 user.typeKey (XK_Escape);
                 // The old name shows again, as before the click.
-                return waitFor ([&] { return countDifferences (closed, {}, shot()) == 0; });
+                return showsAgain (closed);
             case NameEnding::clickElsewhere: click (toolbarSpots::nothing); break;
         }
         return true;
@@ -165,6 +165,13 @@ public:
             EXPECT_TRUE (waitFor ([&] { return firstNames (dataHome) == step.names; }));
             EXPECT_EQ (step.names, firstNames (dataHome));
         }
+    }
+
+    /** Waits until the editor's window shows again what it showed before (a steadyShot):
+        what opened meanwhile (a menu, a field) has closed. */
+    bool showsAgain (const juce::Image& before)
+    {
+        return waitFor ([&] { return countDifferences (before, {}, shot()) == 0; });
     }
 
     /** The editor's window once the screen stays the same for a moment: what the last

@@ -197,6 +197,25 @@ bool isOnPath (const std::string& program)
     return false;
 }
 
+int processOf (Display* d, Window w)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    int pid = 0;
+
+    if (XGetWindowProperty (d, w, XInternAtom (d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count, &left, &data)
+            == Success
+        && type == XA_CARDINAL && format == 32 && count == 1)
+        pid = (int) *reinterpret_cast<unsigned long*> (data);
+
+    if (data != nullptr)
+        XFree (data);
+
+    return pid;
+}
+
 } // namespace
 
 VirtualDisplay::VirtualDisplay (WindowManager manager)
@@ -337,6 +356,68 @@ bool VirtualDisplay::isFramed (unsigned long window) const
         XFree (data);
 
     return framed;
+}
+
+bool VirtualDisplay::isManaged (unsigned long window) const
+{
+    auto* d = asDisplay (display);
+    const Atom state = XInternAtom (d, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool managed = XGetWindowProperty (d, (Window) window, state, 0, 2, False, state, &type, &format, &count, &left, &data) == Success
+                         && type == state && count > 0;
+
+    if (data != nullptr)
+        XFree (data);
+
+    return managed;
+}
+
+std::vector<unsigned long> VirtualDisplay::getKeyboardHolders() const
+{
+    auto* d = asDisplay (display);
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus (d, &focus, &revertTo);
+    std::vector<unsigned long> holders;
+
+    for (Window at = focus; at != None && at != PointerRoot && at != DefaultRootWindow (d);)
+    {
+        holders.push_back (at);
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (d, at, &root, &parent, &children, &count) == 0)
+            break;
+
+        if (children != nullptr)
+            XFree (children);
+
+        at = parent;
+    }
+
+    return holders;
+}
+
+bool VirtualDisplay::hasKeyboard (unsigned long window) const
+{
+    const auto holders = getKeyboardHolders();
+    return std::find (holders.begin(), holders.end(), window) != holders.end();
+}
+
+bool VirtualDisplay::keyboardIsWithin (unsigned long window) const
+{
+    const auto holders = getKeyboardHolders();
+    return holders.size() > 1 && std::find (holders.begin() + 1, holders.end(), window) != holders.end();
+}
+
+bool VirtualDisplay::keyboardIsWithProcess (int pid) const
+{
+    const auto holders = getKeyboardHolders();
+    return pid > 0 && std::any_of (holders.begin(), holders.end(), [&] (unsigned long w) { return processOf (asDisplay (display), (Window) w) == pid; });
 }
 
 void VirtualDisplay::requestClose (unsigned long window) const

@@ -80,6 +80,29 @@ public:
         window the size of its frame). */
     bool isFramed (unsigned long window) const;
 
+    /** True once the window manager manages the top-level window (it has given it its
+        WM_STATE): from then on it takes a request to move the window, which it ignores
+        before, while it places the window itself. */
+    bool isManaged (unsigned long window) const;
+
+    /** The windows that hold the keyboard: the X server's input focus window first, then
+        each window around it up to the root's child. Empty when the focus is on no window
+        or follows the pointer. */
+    std::vector<unsigned long> getKeyboardHolders() const;
+
+    /** True when the keyboard is the top-level window's: the input focus is on it or on a
+        window inside it, so a key typed now reaches it. A key typed before the window manager
+        hands a new window the keyboard goes to the window that had it. */
+    bool hasKeyboard (unsigned long window) const;
+
+    /** True when the keyboard is in a window inside the top-level window given, not on the
+        window itself: a plug-in's window in its host's. */
+    bool keyboardIsWithin (unsigned long window) const;
+
+    /** True when the keyboard is with a window of the process (by the _NET_WM_PID of one of
+        the windows that hold it). */
+    bool keyboardIsWithProcess (int pid) const;
+
     /** Does what the window manager's close button does: asks the window to close. */
     void requestClose (unsigned long window) const;
 

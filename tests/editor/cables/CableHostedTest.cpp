@@ -177,11 +177,8 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
     for (const Removal& r : { Removal { cables[0], XK_Delete, "Delete" }, Removal { cables[1], XK_BackSpace, "Backspace" } })
     {
         const juce::Point<int> middle = onScreen (restingMiddle (r.cable));
-        pointer.moveTo (middle);
-        runHostFor (300);
-        pointer.press();
-        runHostFor (50);
-        pointer.release();
+        // Held until the press shows (the cable marked), then let go.
+        EXPECT_TRUE (clickButtonAt (middle)) << r.name << ": the press on the cable never showed";
         // The window shows the selection at one of its next redraws, however busy the
         // machine is.
         runHostUntil ([&] { return highlightNear (display.takeScreenshot(), middle); });
@@ -190,15 +187,15 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
         EXPECT_TRUE (highlightNear (screen, middle)) << r.name << ": the clicked cable is not marked";
         EXPECT_EQ ((float) r.cable.output, getParameterThroughPlugin (effect, r.cable.input)) << r.name << ": a click removes nothing";
 
-        // The key goes to the window that has the keyboard focus, which the click gave
-        // the plug-in's window: a key typed before the focus moved is typed again.
+        // The key goes where the keyboard is: to the plug-in's window, which the click gave
+        // it, or, while the host's window has it (the window manager may hand it back there
+        // as it takes the click), to the plug-in's window under the pointer inside it. It is
+        // typed once the keyboard is in either.
+        const auto hostWindow = (unsigned long) (juce::pointer_sized_int) host->window.getWindowHandle();
+        ASSERT_TRUE (runHostUntil ([&] { return display.hasKeyboard (hostWindow); })) << r.name << ": the host's window has no keyboard";
+        pointer.typeKey (r.key);
         const auto removed = [&] { return getParameterThroughPlugin (effect, r.cable.input) == -1.0f; };
-        for (int attempt = 0; attempt < 3 && ! removed(); ++attempt)
-        {
-            pointer.typeKey (r.key);
-            pumpMessagesUntil (removed, 3000);
-        }
-        EXPECT_TRUE (runHostUntil (removed)) << r.name;
+        EXPECT_TRUE (runHostUntil (removed)) << r.name << ": the key did not remove the cable";
         runHostUntil ([&] { return ! highlightNear (display.takeScreenshot(), middle); });
         screen = display.takeScreenshot();
         EXPECT_FALSE (colourNear (screen, middle, kRed, 60)) << r.name << ": the cable still hangs";
@@ -219,28 +216,22 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
     const auto editorPicture = [&] { return display.takeScreenshot (keyboard + editorOrigin()); };
     // The new cable starts straight and takes a few seconds to settle to the last pixel:
     // at rest is when half a second passes without a pixel changing.
-    runHostFor (2000);
     juce::Image atRest = editorPicture();
-    for (int wait = 0; wait < 20; ++wait)
-    {
+    EXPECT_TRUE (runHostUntil ([&] {
         runHostFor (500);
         const juce::Image now = editorPicture();
         const bool still = countDifferences (atRest, {}, now) == 0;
         atRest = now;
-        if (still)
-            break;
-    }
+        return still;
+    })) << "the new cable never comes to rest";
     const juce::Point<int> home = editorOrigin();
     const auto window = (unsigned long) (juce::pointer_sized_int) host->window.getWindowHandle();
     const auto moveTo = [&] (int x) {
-        // A busy window manager may drop the request: it is asked again.
-        const auto moved = [&] { return editorOrigin().x == x; };
-        for (int attempt = 0; attempt < 3 && ! moved(); ++attempt)
-        {
-            display.moveWindow (window, x, home.y);
-            pumpMessagesUntil (moved, 4000);
-        }
-        return moved();
+        // Asked once the window manager manages the window: it drops a request before.
+        if (! runHostUntil ([&] { return display.isManaged (window); }))
+            return false;
+        display.moveWindow (window, x, home.y);
+        return runHostUntil ([&] { return editorOrigin().x == x; });
     };
     // The swing shows at the panel's next animated redraws, however late a busy machine
     // delivers the move to the editor. A machine so busy that the editor's ticks come

@@ -138,32 +138,32 @@ protected:
         return c.localPointToGlobal (at);
     }
 
-    /** A click of the user's pointer at a point of a component, and the wait for its
-        effect. The press comes once the component has seen the pointer arrive, the release
-        once it has seen the press; a click whose effect never shows is given again, as a
-        user would on a loaded machine, up to attempts times. */
-    bool clickAt (const juce::Component& c, juce::Point<int> at, const std::function<bool()>& effect, int attempts = 3)
+    /** One click of the user's pointer at a point of a component, and the wait for its
+        effect. The pointer goes there; once the component has seen it arrive, the button goes
+        down and is held until the component has seen the press (or its effect shows) and
+        held holds; then it comes up, and the effect must follow. Fails naming the step that
+        never came: a click that did nothing is not given again. */
+    ::testing::AssertionResult clickAt (const juce::Component& c, juce::Point<int> at, const std::function<bool()>& effect,
+                                        const std::function<bool()>& held = [] { return true; })
     {
-        for (int attempt = 0; attempt < attempts; ++attempt)
-        {
-            // A click seen late has its effect late, and may have taken the component away.
-            if (effect())
-                return true;
+        const auto where = (c.getName().isEmpty() ? juce::String ("the component") : c.getName()) + " at " + at.toString();
+        pointer().moveTo (onScreen (c, at));
 
-            pointer().moveTo (onScreen (c, at));
+        if (! waitFor ([&] { return c.isMouseOver (true); }))
+            return ::testing::AssertionFailure() << "the pointer never showed over " << where;
 
-            if (! waitFor ([&] { return c.isMouseOver (true); }, 7000))
-                continue;
+        pointer().press();
+        const bool pressed = waitFor ([&] { return effect() || c.isMouseButtonDown (true); }) && waitFor (held);
+        pointer().release();
 
-            pointer().press();
-            waitFor ([&] { return c.isMouseButtonDown (true) || effect(); }, 7000);
-            pointer().release();
+        if (! pressed)
+            return ::testing::AssertionFailure() << "the press never showed on " << where;
 
-            if (waitFor (effect, 7000))
-                return true;
-        }
+        // A release can take the component away: only the effect is looked at from here on.
+        if (! waitFor (effect))
+            return ::testing::AssertionFailure() << "the click on " << where << " was seen but its effect never showed";
 
-        return false;
+        return ::testing::AssertionSuccess();
     }
 
     /** A click of a toolbar control, as the toolbar's tests give it, and the wait for its
@@ -188,9 +188,11 @@ protected:
         ASSERT_TRUE (waitFor ([this] { return browser() != nullptr && browser()->isShowing() && display.findWindow ("Rorer URO").has_value(); }));
 
         // The window manager frames the window and moves it by its frame; clicks wait until
-        // it has.
-        const auto id = (unsigned long) toolbar->getSoundMapWindow()->getPeer()->getNativeHandle();
-        ASSERT_TRUE (waitFor ([&] { return display.isFramed (id); })) << "the window manager does not frame the browser's window";
+        // it has, and JUCE has heard where it stands: a click aimed before would land where
+        // the window was.
+        auto& shown = *toolbar->getSoundMapWindow();
+        ASSERT_TRUE (waitFor ([&] { return isSettled (display, shown); })) << "the browser's window never comes to rest: it is "
+                                                                           << describeShown (display, shown) << " on the screen";
 
         // The whole map in view.
         auto& fit = browser()->getZoomButton (3);
@@ -226,7 +228,7 @@ protected:
 
     /** A press on the map halfway between two dots that lie apart, away from every dot, and
         its release: a morph. */
-    bool morph()
+    ::testing::AssertionResult morph()
     {
         auto& map = browser()->getMap();
         const auto& dots = map.getDots();
@@ -239,7 +241,7 @@ protected:
                     continue;
                 return clickAt (map, between, [&] { return map.isShowingMorphLine(); });
             }
-        return false;
+        return ::testing::AssertionFailure() << "no two dots of the map lie apart with room between them";
     }
 
     /** Answers the box of that title, once it shows, with one of its buttons. */
@@ -352,7 +354,12 @@ TEST_F (PresetIdentity, ARebuildOfTheMapEndedOrCancelledLeavesTheSoundBeingEdite
         map.mouseDown (mouseAt (map, 60.0f, 60.0f, juce::ModifierKeys::rightButtonModifier));
         ASSERT_TRUE (waitFor ([] { return popupMenu() != nullptr; }));
         auto* menu = popupMenu();
-        ASSERT_TRUE (clickAt (*menu, menu->getLocalBounds().getCentre(), [] { return currentAlertNamed ("Rebuild Preset Map") != nullptr; }));
+        // JUCE's menu takes no release in the first quarter of a second it shows, lest the
+        // press that opened it choose an entry: a user's click on an entry lasts past that,
+        // so the press is held until then, counted from when the menu was seen.
+        const auto menuSeen = juce::Time::getMillisecondCounter();
+        ASSERT_TRUE (clickAt (*menu, menu->getLocalBounds().getCentre(), [] { return currentAlertNamed ("Rebuild Preset Map") != nullptr; },
+                              [menuSeen] { return juce::Time::getMillisecondCounter() > menuSeen + 250; }));
         ASSERT_TRUE (answerBox ("Rebuild Preset Map", "OK"));
         ASSERT_TRUE (waitFor ([&] { return loads.load() >= (round.cancel ? 3 : 1); }));
 

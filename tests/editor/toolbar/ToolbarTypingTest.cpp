@@ -221,15 +221,13 @@ TEST_F (TypedNames, ANameIsTakenWhenTheKeyboardGoesToAnotherProgramsWindow)
     X11HostWindow other (display.getName(), 240, 120);
     ASSERT_TRUE (other.isMapped());
     const juce::Point<int> otherPlace (100, host->getScreenPosition().y + VornixEditor::pageHeight + hostMargin + 80);
-    // Asked again now and then: the window manager may drop a request while it places the
-    // window itself.
-    bool placed = false;
-    for (int attempt = 0; attempt < 5 && ! placed; ++attempt)
-    {
-        display.moveWindow ((unsigned long) reinterpret_cast<std::uintptr_t> (other.getHandle()), otherPlace.x, otherPlace.y);
-        placed = waitUntil ([&] { return other.getScreenPosition() == otherPlace; }, [&] { other.drain(); idle(); }, std::chrono::seconds (5));
-    }
-    ASSERT_TRUE (placed) << "the other window stays at " << other.getScreenPosition().toString();
+    // Asked once the window manager manages it: it drops a request before, while it places
+    // the window itself.
+    const auto otherId = (unsigned long) reinterpret_cast<std::uintptr_t> (other.getHandle());
+    ASSERT_TRUE (waitUntil ([&] { return display.isManaged (otherId); }, [&] { other.drain(); idle(); })) << "the window manager never took the other window";
+    display.moveWindow (otherId, otherPlace.x, otherPlace.y);
+    ASSERT_TRUE (waitUntil ([&] { return other.getScreenPosition() == otherPlace; }, [&] { other.drain(); idle(); }))
+        << "the other window stays at " << other.getScreenPosition().toString();
 
     struct Way
     {

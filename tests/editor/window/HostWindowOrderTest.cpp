@@ -154,6 +154,8 @@ TEST_F (HostWindowOrder, AHostThatDestroysItsWindowBeforeClosingTheEditorEndsWit
             if (! waitUntil ([&] { return editorShows (host); }, [&] { plugin.dispatch (effEditIdle); }))
                 _exit (3);
             host.destroyWindow();
+            // The idles spread over time as a host's are, so that the server's news of the
+            // window's end reaches the editor among them: the wait is the order under test.
             for (int i = 0; i < cycle % 3 * 10; ++i)
             {
                 plugin.dispatch (effEditIdle);
@@ -207,6 +209,7 @@ TEST_F (HostWindowOrder, ClosingAfterTheHostDestroyedItsWindowAsksNothingAboutTh
         ASSERT_TRUE (idleUntil (editor, host, [&] { return editorShows (host); }));
         const int dropped = vst2::XErrorFilter::getDroppedCount();
         host.destroyWindow();
+        // Spread over time as a host's idles are (see above): the wait is the order under test.
         for (int i = 0; i < idlesAfterDestroying; ++i)
         {
             vornix.clock.advance (VornixEditor::tickPeriodMs + 1);

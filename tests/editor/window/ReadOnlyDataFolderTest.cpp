@@ -69,7 +69,15 @@ TEST_F (InReadOnlyDataFolder, DISABLED_TheFirstChangeThatCannotBeSavedIsToldOnce
     pumpMessagesUntil ([&] { return display.findWindow (boxTitle).has_value(); }, 30000);
     const auto box = display.findWindow (boxTitle);
     ASSERT_TRUE (box.has_value()) << "no box tells that nothing can be saved";
-    runHostFor (300);
+    // Drawn (more than its ground shows) before the screen is kept.
+    EXPECT_TRUE (runHostUntil ([&] {
+        const auto shown = display.takeScreenshot (box->bounds);
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                if (shown.getPixelAt (x, y) != shown.getPixelAt (0, 0))
+                    return true;
+        return false;
+    })) << "the box is never drawn";
     saveArtefact (display.takeScreenshot(), "read-only-data-folder-juce-host.png");
     EXPECT_EQ (1, display.countWindows (boxTitle));
 
@@ -81,12 +89,10 @@ TEST_F (InReadOnlyDataFolder, DISABLED_TheFirstChangeThatCannotBeSavedIsToldOnce
     // The user closes the box and turns pages: that cannot be saved either, and is only
     // logged. The preference is saved 300 ms after the change; two seconds of the host's
     // running see that save fail and any box it would bring show.
-    for (int attempt = 0; attempt < 5 && display.findWindow (boxTitle); ++attempt)
-    {
-        display.typeKeys (box->id, { XK_Return });
-        pumpMessagesUntil ([&] { return ! display.findWindow (boxTitle).has_value(); }, 2000);
-    }
-    ASSERT_FALSE (display.findWindow (boxTitle).has_value()) << "the box does not close";
+    // Return goes to the box once it has the keyboard.
+    ASSERT_TRUE (runHostUntil ([&] { return display.hasKeyboard (box->id); })) << "the box never got the keyboard";
+    display.typeKeys (box->id, { XK_Return });
+    ASSERT_TRUE (runHostUntil ([&] { return ! display.findWindow (boxTitle).has_value(); })) << "the box does not close";
     click (showTop);
     runHostFor (500);
     click (showBottom);

@@ -216,7 +216,8 @@ TEST_F (XErrorFilterTest, TheHostsHandlerStaysItsOwnWhileAnotherOfItsThreadsSwap
             host.drain();
         }
         editor.close();
-        // The plug-in's own thread runs JUCE between openings.
+        // The plug-in's own thread runs JUCE between openings, while the other thread traps
+        // its errors: the gap is the race under test, not a wait for anything.
         juce::Thread::sleep (20);
     }
     done = true;

@@ -69,6 +69,7 @@ int main()
 
             if (int milliseconds = 0; command == "holdfor" && words >> milliseconds)
             {
+                // Holding the store for that long is what the command asks.
                 std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
                 holding.reset();
                 std::cout << "released" << std::endl;
