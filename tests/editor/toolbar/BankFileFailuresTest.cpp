@@ -410,7 +410,7 @@ TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndCh
         juce::String logged;
         std::function<void()> prepare, finish;
         /** What the box must not say. */
-        juce::String notSaid;
+        juce::String notSaid {};
     };
 
     const Row rows[] = {
@@ -480,9 +480,13 @@ TEST_F (BankFileFailures, EveryImportOrExportThatDoesNothingSaysWhyEachTimeAndCh
                 EXPECT_TRUE (said.contains (words)) << "says no \"" << words << "\": " << said;
             EXPECT_FALSE (said.contains ("(and another box)")) << said;
             if (row.notSaid.isNotEmpty())
+            {
                 EXPECT_FALSE (said.contains (row.notSaid)) << said;
+            }
             if (row.logged.isNotEmpty())
+            {
                 EXPECT_TRUE (log.messages.joinIntoString ("\n").contains (row.logged)) << log.messages.joinIntoString ("\n");
+            }
 
             EXPECT_EQ (before, contentsOf (row.watched)) << "the disk changed";
             EXPECT_EQ (storeBefore, diskTree()) << "the library changed";

@@ -71,7 +71,9 @@ protected:
     void finish()
     {
         if (other.has_value())
+        {
             EXPECT_EQ ("", other->ask ("quit"));
+        }
         other.reset();
         vornix.reset();
     }

@@ -271,7 +271,9 @@ TEST_F (HostWindowOrder, AHostThatTakesItsWindowsChildAtOnceAlwaysFindsTheOpenEd
         SCOPED_TRACE (cycle);
         ASSERT_TRUE (editor.open (host.getHandle()));
         if (cycle % 10 == 9)
+        {
             ASSERT_TRUE (editor.open (host.getHandle())) << "opened again without a close";
+        }
         const auto children = host.getChildren();
         ASSERT_EQ (1u, children.size()) << "the host finds no window, or an old one beside the new";
         EXPECT_TRUE (host.isViewable (children.front()));
