@@ -218,7 +218,7 @@ TEST_F (BrowserInStore, ClosingTheWindowAndUnloadingWhileTheMapBuildsAndAMorphIs
     ASSERT_TRUE (pad.isMorphing());
     browser->getMap().startRebuild();
     ASSERT_NE (nullptr, browser->getMap().getBuilder());
-    ASSERT_TRUE (pumpUntil ([&] { return walking.load(); }, 60000)) << "the build's walk does not start";
+    ASSERT_TRUE (pumpUntil ([&] { return walking.load(); })) << "the build's walk does not start";
     EXPECT_GT (instrument->getProcessLock()->load(), 0) << "the walk holds the instrument's counter";
 
     close();

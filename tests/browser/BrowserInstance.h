@@ -134,15 +134,15 @@ protected:
         ASSERT_EQ (juce::String (PresetMapBuilder::getStepMessage (3)), builder.getStatusMessage());
     }
 
-    /** Runs JUCE's messages and window events until done holds; false when it never does.
-        They run as the host's idle calls run them: JUCE alone would leave a press that one
-        of its own round trips to the X server read early waiting until some other event
-        arrived. */
-    bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
+    /** Runs JUCE's messages and window events until done holds, for as long as a test waits
+        for what must come; false when it never does. They run as the host's idle calls run
+        them: JUCE alone would leave a press that one of its own round trips to the X server
+        read early waiting until some other event arrived. */
+    bool pumpUntil (const std::function<bool()>& done)
     {
         if (uiThread == nullptr)
-            return pumpMessagesUntil (done, timeoutMilliseconds);
-        return waitUntil (done, [this] { uiThread->dispatchPending(); }, std::chrono::milliseconds (timeoutMilliseconds));
+            return pumpMessagesUntil (done);
+        return waitUntil (done, [this] { uiThread->dispatchPending(); });
     }
 
     /** Shows the content in a window of its own, as the toolbar's window holds the browser,
@@ -157,10 +157,10 @@ protected:
         const auto size = window->getBounds();
         window->setVisible (true);
 
-        if (! pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && content.isShowing(); }, 60000))
+        if (! pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && content.isShowing(); }))
             return ::testing::AssertionFailure() << "the window is not shown";
 
-        if (! settleAtSize (display, *window, size.getWidth(), size.getHeight(), [this] (auto& done) { return pumpUntil (done, 60000); }))
+        if (! settleAtSize (display, *window, size.getWidth(), size.getHeight(), [this] (auto& done) { return pumpUntil (done); }))
             return ::testing::AssertionFailure() << "the window is not placed at its size " << size.toString() << " but at "
                                                  << window->getBounds().toString() << " in JUCE, and "
                                                  << describeShown (display, *window) << " on the screen";
@@ -168,13 +168,14 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    /** Runs the messages queued by now: what the message thread was asked to do (a click's
-        work, a worker's report) has been done. False when they never run. */
+    /** Runs what is queued by now, as test::runQueuedMessages does, with this fixture's
+        messages: the window events the server sent for what was done, and what the message
+        thread was asked to do (a click's work, a worker's report). False when they never run. */
     bool runQueuedMessages()
     {
-        auto ran = std::make_shared<std::atomic<bool>> (false);
-        juce::MessageManager::callAsync ([ran] { *ran = true; });
-        return pumpUntil ([ran] { return ran->load(); });
+        if (uiThread == nullptr)
+            return test::runQueuedMessages();
+        return test::runQueuedMessages ([this] { uiThread->dispatchPending(); });
     }
 
     /**
@@ -193,21 +194,16 @@ protected:
         if (! pointer.isAvailable() || points.empty())
             return ::testing::AssertionFailure() << "no pointer on the test's display, or no point to press";
 
-        // Each step may wait as long as a loaded machine takes; only a failing test spends it.
-        const auto patiently = [this] (const std::function<bool()>& done) {
-            return pumpUntil (done, (int) std::chrono::milliseconds (test::patientWait).count());
-        };
-
         pointer.moveTo (c.localPointToGlobal (points.front()));
 
-        if (! patiently ([&] { return c.isMouseOver (true); }))
+        if (! pumpUntil ([&] { return c.isMouseOver (true); }))
             return ::testing::AssertionFailure() << "the component never saw the pointer arrive at " << points.front().toString();
 
         pointer.press();
 
         const auto done = [&] { return tookEffect != nullptr && tookEffect(); };
 
-        if (! patiently ([&] { return done() || c.isMouseButtonDown (true); }))
+        if (! pumpUntil ([&] { return done() || c.isMouseButtonDown (true); }))
         {
             pointer.release();
             return ::testing::AssertionFailure() << "the press at " << points.front().toString() << " was never seen";
@@ -218,19 +214,20 @@ protected:
             const auto onScreen = c.localPointToGlobal (p);
             pointer.moveTo (onScreen);
 
-            if (! patiently ([&] { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == onScreen; }))
+            // JUCE has taken the move once what the server sent for it has run.
+            if (! runQueuedMessages())
             {
                 pointer.release();
-                return ::testing::AssertionFailure() << "JUCE never saw the pointer reach " << p.toString();
+                return ::testing::AssertionFailure() << "JUCE's messages stopped as the pointer moved to " << p.toString();
             }
         }
 
         pointer.release();
 
-        if (! patiently ([&] { return ! c.isMouseButtonDown (true); }))
+        if (! pumpUntil ([&] { return ! c.isMouseButtonDown (true); }))
             return ::testing::AssertionFailure() << "the release was never seen";
 
-        if (tookEffect != nullptr && ! patiently (done))
+        if (tookEffect != nullptr && ! pumpUntil (done))
             return ::testing::AssertionFailure() << "the drag was seen whole, but what it does never came";
 
         return ::testing::AssertionSuccess();

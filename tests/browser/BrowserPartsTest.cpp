@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vornix;
 using test::mapEntry;
 
@@ -53,6 +55,11 @@ protected:
         VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
     }
 
+    /** Runs the messages until done holds (what a click or a command asked of the message
+        thread has come, some of it through a message of its own), then what that queued
+        meanwhile. */
+    static bool runUntil (const std::function<bool()>& done) { return test::pumpMessagesUntil (done) && test::runQueuedMessages(); }
+
     test::VirtualDisplay display;
     test::MessagePump messages;
 };
@@ -64,7 +71,8 @@ protected:
     {
         test::writeMapCache (instrument, fixtureEntries());
         browser = std::make_unique<CPresetBrowser> (&instrument);
-        messages.runFor (std::chrono::milliseconds (20));
+        // What the browser asked of the message thread as it was made (its first zoom).
+        EXPECT_TRUE (test::runQueuedMessages());
     }
 
     const PresetMapEntry* entry (int id) { return browser->getMap().getTable().findEntry (id); }
@@ -355,7 +363,8 @@ TEST_F (BrowserParts, ZoomKeepsTheCentreAndStaysInItsRange)
     {
         slider.setValue (step.from, juce::sendNotificationSync);
         browser->actionListenerCallback (step.command);
-        messages.runFor (std::chrono::milliseconds (20));
+        // The slider hands its new value on to the map through a message.
+        ASSERT_TRUE (test::runQueuedMessages());
         EXPECT_DOUBLE_EQ (step.to, slider.getValue()) << step.command << " from " << step.from;
         EXPECT_FLOAT_EQ ((float) step.to, browser->getMap().getZoom());
     }
@@ -367,7 +376,7 @@ TEST_F (BrowserParts, ZoomKeepsTheCentreAndStaysInItsRange)
 
     // The zoom buttons send the same commands.
     browser->getZoomButton (1).triggerClick();
-    messages.runFor (std::chrono::milliseconds (30));
+    EXPECT_TRUE (runUntil ([&] { return slider.getValue() != 0.5; })) << "the click never reached the slider";
     EXPECT_DOUBLE_EQ (1.5, slider.getValue());
 }
 
@@ -379,7 +388,7 @@ TEST_F (BrowserParts, TypeFilterReachesTheListAndTheMapOncePerChange)
     {
         const HeldKeys held (shift);
         filter.getTypeButton (2).triggerClick();   // Bass, alone
-        messages.runFor (std::chrono::milliseconds (30));
+        ASSERT_TRUE (runUntil ([&] { return filter.getTypeMask() != allPresetTypes; })) << "the click never reached the filter";
     }
 
     EXPECT_EQ (1 << 2, filter.getTypeMask());
@@ -393,13 +402,13 @@ TEST_F (BrowserParts, TypeFilterReachesTheListAndTheMapOncePerChange)
         EXPECT_EQ (dot->getType() == 2, dot->isVisible()) << dot->getEntry()->name;
 
     filter.getTypeButton (3).triggerClick();   // Lead too, without Shift
-    messages.runFor (std::chrono::milliseconds (30));
+    ASSERT_TRUE (runUntil ([&] { return filter.getTypeMask() != 1 << 2; })) << "the click never reached the filter";
     EXPECT_EQ (1 << 2 | 1 << 3, filter.getTypeMask());
     EXPECT_EQ (3, browser->getList().getNumRows());
 
     // None hides everything and uncovers All; the current preset stays current.
     filter.getNoneButton().triggerClick();
-    messages.runFor (std::chrono::milliseconds (30));
+    ASSERT_TRUE (runUntil ([&] { return filter.getTypeMask() != (1 << 2 | 1 << 3); })) << "the click never reached the filter";
     EXPECT_EQ (0, filter.getTypeMask());
     EXPECT_EQ (0, browser->getList().getNumRows());
     EXPECT_FALSE (filter.getNoneButton().isVisible());
@@ -415,7 +424,7 @@ TEST_F (BrowserParts, TypeFilterReachesTheListAndTheMapOncePerChange)
         EXPECT_EQ (dot->getEntry() == entry (1001005), dot->isVisible());
 
     filter.getAllButton().triggerClick();
-    messages.runFor (std::chrono::milliseconds (30));
+    ASSERT_TRUE (runUntil ([&] { return filter.getTypeMask() != 0; })) << "the click never reached the filter";
     EXPECT_EQ (allPresetTypes, filter.getTypeMask());
     EXPECT_TRUE (filter.getNoneButton().isVisible());
     EXPECT_EQ (5, browser->getList().getNumRows());
@@ -458,13 +467,15 @@ TEST_F (PresetBrowserBar, StartsEmptyAndSendsRecallOrStoreByShift)
     CommandLog log;
     bar.addActionListener (&log);
     bar.getShowListButton().triggerClick();
+    // A click reaches its button through a message, and the button's command the listener
+    // through another: Shift is held until the second has come.
     {
         const HeldKeys held (shift);
         bar.getLoadButton (2).triggerClick();
-        messages.runFor (std::chrono::milliseconds (30));
+        ASSERT_TRUE (runUntil ([&] { return log.commands.size() == 2; })) << log.commands.joinIntoString (", ");
     }
     bar.getLoadButton (2).triggerClick();
-    messages.runFor (std::chrono::milliseconds (30));
+    ASSERT_TRUE (runUntil ([&] { return log.commands.size() == 3; })) << log.commands.joinIntoString (", ");
     EXPECT_EQ (juce::StringArray ({ "SL", "fn", "FN" }), log.commands);
 }
 
@@ -492,7 +503,7 @@ TEST_F (MorphPad, StartsEmptyAndItsCornersRecallEvenWithShift)
     {
         const HeldKeys held (shift);
         pad.getCornerButton (3).triggerClick();
-        messages.runFor (std::chrono::milliseconds (30));
+        ASSERT_TRUE (runUntil ([&] { return ! log.commands.isEmpty(); })) << "the click never reached the listener";
     }
     EXPECT_EQ (juce::StringArray ({ "FW" }), log.commands);
 }

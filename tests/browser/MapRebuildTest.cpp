@@ -83,10 +83,7 @@ protected:
 
     // The build loads presets on a worker thread; on a loaded two-core machine it may take
     // many seconds, and a timeout only costs time when the test fails anyway.
-    bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 30000)
-    {
-        return test::pumpMessagesUntil (done, timeoutMilliseconds);
-    }
+    static bool pumpUntil (const std::function<bool()>& done) { return test::pumpMessagesUntil (done); }
 
     /** The alert with this title, once it has the user's attention. */
     juce::AlertWindow* waitForAlert (const juce::String& title)

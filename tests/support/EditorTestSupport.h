@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessagePump.h"
 #include "PluginMessageLoop.h"
 #include "WaitUntil.h"
 #include "vstgui.h"
@@ -37,13 +38,11 @@ struct HostThreadMessages
         return waitUntil (done, [this] { messages.dispatchPending(); });
     }
 
-    /** Runs JUCE's messages until those queued by now have run: what was asked of the
-        message thread (an asynchronous call, a modal result) has been done. */
+    /** Runs JUCE's messages until what is queued by now has run (runQueuedMessages): what
+        was asked of the message thread (an asynchronous call, a modal result) has been done. */
     bool runQueued()
     {
-        auto ran = std::make_shared<std::atomic<bool>> (false);
-        juce::MessageManager::callAsync ([ran] { *ran = true; });
-        return runUntil ([ran] { return ran->load(); });
+        return runQueuedMessages ([this] { messages.dispatchPending(); });
     }
 
     vst2::PluginMessageLoop loop;

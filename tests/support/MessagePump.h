@@ -41,14 +41,39 @@ inline bool pumpMessagesUntil (const std::function<bool()>& done, std::chrono::m
     return pumpMessagesUntil (done, (int) timeout.count());
 }
 
-/** Dispatches this thread's JUCE messages until those queued by now have run: what the
-    message thread was asked to do (an asynchronous call, a broadcast) has been done. False
-    when they do not run within the time given. */
-inline bool runQueuedMessages (int timeoutMilliseconds = 60000)
+/** A round trip to the X server on JUCE's own connection: every event the server sent JUCE's
+    windows for what was done before (a press of the display's pointer, a window moved by the
+    window manager, a key) has arrived, read into Xlib's queue, where only
+    vst2::dispatchQueuedWindowEvents finds it. Nothing while JUCE has no connection. */
+void roundTripToWindowServer();
+
+/** Runs what is queued for this thread's JUCE, with step running its messages and window
+    events once (and whatever else the test's loop runs, an editor's tick), until everything
+    that what was done before could have brought has run: the window events the server sent
+    for it (after a round trip), then every JUCE message queued by then (up to a message of
+    the test's own posted behind them). What has not come by then is not coming from what was
+    done: a test looks for what must not come (no second box, no change) after it, as a set
+    time could not tell it on a loaded machine. False when the messages stop running. */
+inline bool runQueuedMessages (const std::function<void()>& step, std::chrono::milliseconds timeout = patientWait)
 {
+    roundTripToWindowServer();
+    // JUCE's window callback runs every event Xlib holds.
+    vst2::dispatchQueuedWindowEvents();
     auto ran = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([ran] { *ran = true; });
-    return pumpMessagesUntil ([ran] { return ran->load(); }, timeoutMilliseconds);
+    return waitUntil ([ran] { return ran->load(); }, step, timeout);
+}
+
+/** runQueuedMessages, running this thread's JUCE messages and window events alone. */
+inline bool runQueuedMessages (int timeoutMilliseconds = 60000)
+{
+    return runQueuedMessages (
+        [] {
+            while (juce::dispatchNextMessageOnSystemQueue (true) || vst2::dispatchQueuedWindowEvents())
+            {
+            }
+        },
+        std::chrono::milliseconds (timeoutMilliseconds));
 }
 
 /**

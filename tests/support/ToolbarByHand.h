@@ -23,11 +23,14 @@ struct ToolbarSpot
 };
 
 namespace toolbarSpots {
+constexpr ToolbarSpot saveButton { 18, 12 };
 constexpr ToolbarSpot bankMenu { 85, 11 };
 constexpr ToolbarSpot bankName { 129, 11 };
 constexpr ToolbarSpot subBankName { 230, 11 };
 constexpr ToolbarSpot presetMenu { 287, 11 };
 constexpr ToolbarSpot presetName { 335, 11 };
+constexpr ToolbarSpot importButton { 428, 12 };
+constexpr ToolbarSpot exportMenu { 459, 12 };
 /** Between the export menu and the channel menu: no control. */
 constexpr ToolbarSpot nothing { 490, 12 };
 /** The button that opens and closes the preset browser's window. */

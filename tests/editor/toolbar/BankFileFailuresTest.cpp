@@ -18,7 +18,6 @@
 #include "support/CapturingLogger.h"
 #include "support/MachineNeeds.h"
 #include "support/OwnMounts.h"
-#include "support/ScreenPointer.h"
 #include "editor/support/ToolbarTestSupport.h"
 #include "support/StoreProcess.h"
 #include "support/ToolbarByHand.h"
@@ -39,15 +38,6 @@
 
 namespace vornix::test {
 namespace {
-
-/** Where the user clicks the toolbar's Save and Import buttons and its Export menu, in the
-    window. */
-constexpr ToolbarSpot saveButton { 18, 12 };
-constexpr ToolbarSpot importButton { 428, 12 };
-constexpr ToolbarSpot exportMenu { 459, 12 };
-
-/** The words of the chooser's question before a file is replaced. */
-const juce::String replaceQuestion = "already exists. Do you want to replace it ?";
 
 /** Counts the message thread's answers: a timer's ticks, and the longest wait between two. */
 class Ticks : private juce::Timer
@@ -77,7 +67,7 @@ private:
     double longest = 0.0;
 };
 
-class BankFileFailures : public EditorWithToolbar
+class BankFileFailures : public CommandsByHand
 {
 protected:
     /** The library given (by default bank Mine, sub-bank Keys with three presets), its first
@@ -95,224 +85,6 @@ protected:
     static bool writeFile (const juce::File& file, const std::string& bytes)
     {
         return file.getParentDirectory().createDirectory() && file.replaceWithData (bytes.data(), bytes.size());
-    }
-
-    /** A user's click in the window. */
-    void clickAt (ToolbarSpot inWindow) { clickOnScreen (user, window->getScreenPosition() + juce::Point<int> (inWindow.x, inWindow.y)); }
-
-    /** Runs the window until done holds, for as long as a test waits for what must come. */
-    bool runUntil (const std::function<bool()>& done)
-    {
-        return waitUntil (done, [this] { pumpMessages (5); });
-    }
-
-    /** Fails the test at a step of the user's that the window did not take, naming the step
-        and what the screen shows then; false, for the caller to give up. */
-    bool notTaken (const std::string& step)
-    {
-        ADD_FAILURE() << "not taken: " << step << "\n" << shownNow();
-        return false;
-    }
-
-    /** What the screen shows now, for the message of a step the window did not take: the
-        editor's window, the program's windows (the menus with their entries, the one the
-        pointer or the keys highlight in brackets; the boxes with what they say), the modal
-        one, and where the pointer is; the screenshot is kept among the test's artefacts. */
-    std::string shownNow()
-    {
-        std::string shown = "the editor's window is " + describeShown (display, *window) + " on the screen";
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-        {
-            juce::Component* shownWindow = desktop.getComponent (i);
-            if (! shownWindow->isShowing() || shownWindow == window)
-                continue;
-            shown += "\n  a window \"" + shownWindow->getName().toStdString() + "\" at " + shownWindow->getScreenBounds().toString().toStdString();
-            if (shownWindow->isCurrentlyModal (false))
-                shown += ", modal";
-            if (auto* box = dynamic_cast<juce::AlertWindow*> (shownWindow))
-                shown += ": " + boxText (*box);
-            else if (shownWindow->getName() == "menu")
-            {
-                const char* separator = ": ";
-                for (const auto& entry : entriesShownIn (*shownWindow))
-                {
-                    shown += separator + entry.toStdString();
-                    separator = ", ";
-                }
-            }
-        }
-        shown += "\n  the pointer at " + juce::Desktop::getMousePosition().toString().toStdString();
-        // Named after the test (the case of a table) alone: one step fails a test.
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const juce::String name = juce::String (test->test_suite_name()).replaceCharacter ('/', '-') + "-"
-                                  + juce::String (test->name()).fromLastOccurrenceOf ("/", false, false) + "-not-taken.png";
-        const auto picture = saveArtefact (display.takeScreenshot(), juce::File::createLegalFileName (name));
-        return shown + "\n  (the screen: " + picture.getFullPathName().toStdString() + ")";
-    }
-
-    /** The entries of a menu window, as each describes itself to assistive technologies,
-        which the one highlighted has the focus of. */
-    static std::vector<juce::AccessibilityHandler*> entriesOfWindow (juce::Component& menuWindow)
-    {
-        std::vector<juce::AccessibilityHandler*> entries;
-        for (juce::Component* item : menuWindow.getChildren())
-            if (juce::AccessibilityHandler* handler = item->getAccessibilityHandler(); handler != nullptr && ! handler->isIgnored())
-                entries.push_back (handler);
-        return entries;
-    }
-
-    /** The entries of a menu window as the user reads them, the highlighted one in
-        brackets. */
-    static std::vector<juce::String> entriesShownIn (juce::Component& menuWindow)
-    {
-        std::vector<juce::String> entries;
-        for (juce::AccessibilityHandler* entry : entriesOfWindow (menuWindow))
-            entries.push_back (entry->hasFocus (false) ? "[" + entry->getTitle() + "]" : entry->getTitle());
-        return entries;
-    }
-
-    /** The entry that the newest menu highlights, or "" when none is. */
-    static juce::String highlightedEntry()
-    {
-        if (juce::Component* menuWindow = newestMenuWindow())
-            for (juce::AccessibilityHandler* entry : entriesOfWindow (*menuWindow))
-                if (entry->hasFocus (false))
-                    return entry->getTitle();
-        return {};
-    }
-
-    /** The file chooser on the screen, or null. */
-    static juce::FileChooserDialogBox* shownChooser()
-    {
-        for (int w = 0; w < juce::TopLevelWindow::getNumTopLevelWindows(); ++w)
-            if (auto* chooser = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (w)))
-                if (chooser->isShowing())
-                    return chooser;
-        return nullptr;
-    }
-
-    /** Chooses an entry of one of the toolbar's menus with the pointer, through the sub-menus
-        that path leads through; false, failing the test with the step not taken, when an
-        entry is not there or the menu does not take it. */
-    bool chooseByHand (COptionMenu* menu, const std::vector<std::string>& path)
-    {
-        juce::Component* entry = entryOf (openMenu (user, *window, menu, path), path.back());
-        if (entry == nullptr)
-            return notTaken ("the menu shows no entry \"" + path.back() + "\"");
-        clickOnScreen (user, entry->getScreenBounds().getCentre());
-        // The menu itself tells that it closed, taking the entry.
-        if (! dispatchUntil ([menu] { return ! menu->isOpen(); }))
-            return notTaken ("the menu did not close on a click on its entry \"" + path.back() + "\"");
-        return true;
-    }
-
-    /** Answers the question on the screen with a click on its Yes; true once the answer was
-        taken (and the command it gave has run), else false, failing the test with the step
-        not taken. */
-    bool answerYes()
-    {
-        if (! runUntil ([] { return ! openBoxes().empty(); }))
-            return notTaken ("no question showed");
-        juce::Component::SafePointer<juce::AlertWindow> question (openBoxes().back());
-        juce::TextButton* yes = findButton (*question, "Yes");
-        if (yes == nullptr)
-            return notTaken ("the question has no Yes");
-        clickOnScreen (user, yes->getScreenBounds().getCentre());
-        if (! runUntil ([&] { return question == nullptr; }))
-            return notTaken (std::string ("the question did not close on a click on its Yes, which shows ")
-                             + (yes->isDown() ? "pressed" : "not pressed"));
-        return true;
-    }
-
-    /** A name typed into a field: a click opens it, the text replaces the name, Return takes
-        it; false, failing the test with the step not taken, when the field does not open or
-        does not close. */
-    bool typeNameByHand (ToolbarSpot field, const std::string& text)
-    {
-        clickAt (field);
-        if (! runUntil ([this] { return toolbar->isEditingName(); }))
-            return notTaken ("a click on the name opened no field to type it in");
-        // The pointer rests where no tooltip shows.
-        user.moveTo (window->getScreenPosition() + juce::Point<int> (toolbarSpots::nothing.x, toolbarSpots::nothing.y));
-        user.typeText (text);
-        user.typeKey (XK_Return);
-        if (! runUntil ([this] { return ! toolbar->isEditingName(); }))
-            return notTaken ("Return did not take the name \"" + text + "\" typed into its field");
-        return true;
-    }
-
-    /** The file chooser, once it shows, answered with file; false, failing the test with the
-        step not taken, when none shows or it takes no file. */
-    bool answerChooser (const char* command, const juce::File& file)
-    {
-        if (! runUntil ([] { return shownChooser() != nullptr; }))
-            return notTaken (std::string ("no file chooser showed for ") + command);
-        if (! chooseFile (file))
-            return notTaken (std::string ("the file chooser of ") + command + " took no file");
-        return true;
-    }
-
-    /** Import: the button, then the chooser answered with file. */
-    bool importByHand (const juce::File& file)
-    {
-        clickAt (importButton);
-        return answerChooser ("the import", file);
-    }
-
-    /** Export: the menu's entry of that kind chosen with the keys, each key's highlight
-        seen, the chooser answered with file, and its replacing confirmed when the file is
-        there; false, failing the test with the step not taken, when one is not. */
-    bool exportByHand (bankFile::Kind kind, const juce::File& file)
-    {
-        clickAt (exportMenu);
-        if (! runUntil ([] { return newestMenuWindow() != nullptr; }))
-            return notTaken ("a click on the export menu opened no menu");
-        std::vector<juce::String> entries;
-        for (juce::AccessibilityHandler* entry : entriesOfWindow (*newestMenuWindow()))
-            entries.push_back (entry->getTitle());
-        if (entries.size() <= (std::size_t) kind)
-            return notTaken ("the export menu shows no entry " + std::to_string ((int) kind + 1));
-        // Each key moves the highlight one entry down, from none.
-        for (std::size_t entry = 0; entry <= (std::size_t) kind; ++entry)
-        {
-            user.typeKey (XK_Down);
-            if (! runUntil ([&] { return highlightedEntry() == entries[entry]; }))
-                return notTaken ("Down did not highlight the export menu's entry \"" + entries[entry].toStdString() + "\"");
-        }
-        user.typeKey (XK_Return);
-        const bool existed = file.existsAsFile();
-        if (! answerChooser ("the export", file))
-            return false;
-        if (! existed)
-            return true;
-        if (! runUntil ([] { return ! openBoxes().empty() && openBoxes().back()->getName().contains (replaceQuestion); }))
-            return notTaken ("no question whether to replace the file showed");
-        openBoxes().back()->exitModalState (1);
-        return true;
-    }
-
-    /** What the box that the command showed says (not the chooser's question), answered;
-        "(no box)" when none came, and "(and another box)" after it when more than one did. */
-    std::string answerBox()
-    {
-        const auto shown = [] {
-            const auto boxes = openBoxes();
-            return ! boxes.empty() && ! boxes.back()->getName().contains (replaceQuestion);
-        };
-        if (! runUntil (shown))
-            return "(no box)";
-        // A second box, the once-only one of writes nobody asked for, is asked of the message
-        // thread as the command's own shows: it has come once what was asked by then has run.
-        EXPECT_TRUE (runQueuedMessages()) << "the window's messages stopped";
-        const auto boxes = openBoxes();
-        std::string said = boxText (*boxes.back());
-        if (boxes.size() > 1)
-            said += " (and another box)";
-        for (auto* box : boxes)
-            box->exitModalState (1);
-        waitForBoxes (0);
-        return said;
     }
 
     /** Every file below folder with its bytes, and every folder: what a failed command must
@@ -376,8 +148,6 @@ protected:
 
     juce::File saveFolder() const { return dataRoot.getChildFile ("save"); }
 
-    ScreenPointer user { display.getName() };
-    juce::Component* window = nullptr;
     std::optional<StoreProcess> other;
     const juce::File bankFile = root.getChildFile ("import/Lib.vykbank2");
     /** The disks of the test's own, mounted from its thread. */
@@ -549,14 +319,14 @@ TEST_F (BankFileRoundTrip, ABankOfMoreThan64MBExportsAndImportsBackWholeThroughT
     // file was allowed to be.
     const auto exported = root.getChildFile ("exports/Big.vykbank2");
     ASSERT_TRUE (exported.getParentDirectory().createDirectory());
+    // Each command by hand returns once what the chooser's answer asked has run: a box it
+    // showed is there by then.
     ASSERT_TRUE (exportByHand (bankFile::wholeBank, exported)) << "no file chooser";
-    pumpMessages (200);
     EXPECT_TRUE (openBoxes().empty()) << "the export said: " << boxText (*openBoxes().back());
     EXPECT_GT (exported.getSize(), (juce::int64) 64 * 1024 * 1024);
 
     // Imported back, it is a second bank whose every preset is the first's.
     ASSERT_TRUE (importByHand (exported)) << "no file chooser";
-    pumpMessages (200);
     EXPECT_TRUE (openBoxes().empty()) << "the import said: " << boxText (*openBoxes().back());
     exported.deleteFile();
 
@@ -619,7 +389,7 @@ using T = VornakToolbar;
 
 /** Over the library of LibraryCommands, selected at Mine/Keys/Square (folder P0/B0/I0). */
 const LibraryCommand libraryCommands[] = {
-    { "Save", Gesture::click, saveButton, nullptr, {}, nullptr, "Unable to save", {}, {}, "Mine/Keys/Square", "save/P0/B0/I0" },
+    { "Save", Gesture::click, toolbarSpots::saveButton, nullptr, {}, nullptr, "Unable to save", {}, {}, "Mine/Keys/Square", "save/P0/B0/I0" },
     { "SaveAsNewPreset", Gesture::menu, {}, &T::getSaveAsMenu, { "Mine", "Keys", "New preset ..." }, nullptr, "Unable to save", {},
       { "Mine/Keys/Default0" }, "Mine/Keys/Default0", "save/P0/B0" },
     { "NewBank", Gesture::menu, {}, &T::getBankMenu, { "New bank ..." }, nullptr, "Unable to create the bank", {},
@@ -677,7 +447,7 @@ protected:
     {
         switch (command.gesture)
         {
-            case Gesture::click: clickAt (command.spot); return true;
+            case Gesture::click: return clickAt (command.spot);
             case Gesture::menu:
                 if (! chooseByHand ((toolbar->*command.menu)(), command.words))
                     return false;

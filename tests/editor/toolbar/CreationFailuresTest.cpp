@@ -12,9 +12,7 @@
 #include "support/CapturingLogger.h"
 #include "support/MachineNeeds.h"
 #include "support/OwnMounts.h"
-#include "support/ScreenPointer.h"
 #include "editor/support/ToolbarTestSupport.h"
-#include "support/WaitUntil.h"
 
 #include <CommandResult.h>
 #include <PresetManager.h>
@@ -72,25 +70,11 @@ const Creation creations[] = {
       "Unable to create the preset | No preset was created in \"Keys\", in\n", "save/P0/B0", 2, -1, "save/P0/B0/I3/Parametres", "save/P0/B0/I3" },
 };
 
-class CreationFailures : public EditorWithToolbar, public ::testing::WithParamInterface<Creation>
+class CreationFailures : public CommandsByHand, public ::testing::WithParamInterface<Creation>
 {
 protected:
     juce::File saveFolder() const { return dataRoot.getChildFile ("save"); }
 
-    /** Chooses the entry of a toolbar menu that path leads to, with the pointer; false when
-        it is not there. */
-    bool chooseByHand (COptionMenu* menu, const std::vector<std::string>& path)
-    {
-        juce::Component* entry = entryOf (openMenu (user, *window, menu, path), path.back());
-        if (entry == nullptr)
-            return false;
-        clickOnScreen (user, entry->getScreenBounds().getCentre());
-        return dispatchUntil ([menu] { return ! menu->isOpen(); });
-    }
-
-
-    ScreenPointer user { display.getName() };
-    juce::Component* window = nullptr;
     /** The disks of the test's own, mounted from its thread before the instrument starts. */
     OwnMounts mounts;
 };
@@ -119,12 +103,10 @@ TEST_P (CreationFailures, TheBoxSaysNothingWasCreatedAndNothingIsAtOnceOrAtTheNe
 
     CapturingLogger log;
     ASSERT_TRUE (chooseByHand ((toolbar->*creation.menu)(), creation.path)) << "the toolbar did not take the command";
-    ASSERT_TRUE (waitUntil ([] { return ! openBoxes().empty(); }, [this] { pumpMessages (5); })) << "no box came";
-    // A box of the writes that nobody asked for would have come first.
-    ASSERT_EQ (1u, openBoxes().size()) << "two boxes: " << boxText (*openBoxes().front());
-    const juce::String said = boxText (*openBoxes().back());
-    openBoxes().back()->exitModalState (1);
-    EXPECT_TRUE (waitForBoxes (0));
+    const juce::String said = answerBox();
+    ASSERT_NE (juce::String ("(no box)"), said) << "no box came";
+    // A box of the writes that nobody asked for would come with the command's.
+    EXPECT_FALSE (said.contains ("(and another box)")) << said;
 
     const auto refused = dataRoot.getChildFile (creation.refused).getFullPathName();
     EXPECT_TRUE (log.messages.joinIntoString ("\n").contains (refused + " (No space left on device)"))

@@ -3,14 +3,13 @@
 // one box which preset it is and how much of a preset a bank file carries; nothing is
 // written, and a file that stood where the export was to go is kept byte for byte.
 //
-// The editor in this process, in a window of its own, its export menu chosen with the
-// display's pointer; the file chooser answered as a user types a path.
+// The editor in this process, in a window of its own, its export menu opened with the
+// display's pointer and its entry chosen with the keyboard; the file chooser answered as a
+// user types a path.
 
 #include "StoreStatusTexts.h"
 #include "editor/support/ToolbarTestSupport.h"
 #include "support/BankFileBytes.h"
-#include "support/ScreenPointer.h"
-#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -19,65 +18,7 @@
 namespace vornix::test {
 namespace {
 
-/** The words of the chooser's question before a file is replaced. */
-const juce::String replaceQuestion = "already exists. Do you want to replace it ?";
-
-class ExportNotCarried : public EditorWithToolbar
-{
-protected:
-    /** Chooses an entry of the export menu with the pointer; false when it is not there or
-        the menu never closed. */
-    bool chooseExport (const std::string& entry)
-    {
-        auto* menu = dynamic_cast<COptionMenu*> (control (VornakToolbar::kExport));
-        if (menu == nullptr)
-            return false;
-        juce::Component* shown = entryOf (openMenu (user, *window, menu, { entry }), entry);
-        if (shown == nullptr)
-            return false;
-        clickOnScreen (user, shown->getScreenBounds().getCentre());
-        return dispatchUntil ([menu] { return ! menu->isOpen(); });
-    }
-
-    /** Confirms the chooser's question that comes before a file is replaced; false when none
-        came. */
-    bool confirmReplacing()
-    {
-        const auto asked = [] {
-            const auto boxes = openBoxes();
-            return boxes.size() == 1 && boxes.back()->getName().contains (replaceQuestion);
-        };
-        if (! waitUntil (asked, [this] { pumpMessages (5); }))
-            return false;
-        openBoxes().back()->exitModalState (1);
-        return true;
-    }
-
-    /** What the boxes the export showed say, closed: the first one's words, then
-        " (and another box)" for each more that came with it; "(no box)" when none came. */
-    std::string boxesShown()
-    {
-        const auto shown = [] {
-            const auto boxes = openBoxes();
-            return ! boxes.empty() && ! boxes.back()->getName().contains (replaceQuestion);
-        };
-        if (! waitUntil (shown, [this] { pumpMessages (5); }))
-            return "(no box)";
-        // A second box would come with the first.
-        pumpMessages (200);
-        const auto boxes = openBoxes();
-        std::string said = boxText (*boxes.front());
-        for (std::size_t more = 1; more < boxes.size(); ++more)
-            said += " (and another box)";
-        for (auto* box : boxes)
-            box->exitModalState (1);
-        waitForBoxes (0);
-        return said;
-    }
-
-    ScreenPointer user { display.getName() };
-    juce::Component* window = nullptr;
-};
+using ExportNotCarried = CommandsByHand;
 
 TEST_F (ExportNotCarried, AnExportHoldingAPresetLargerThanABankFileCarriesNamesItInOneBoxAndKeepsTheFileThatStoodThere)
 {
@@ -108,32 +49,28 @@ TEST_F (ExportNotCarried, AnExportHoldingAPresetLargerThanABankFileCarriesNamesI
 
     struct Row
     {
-        const char* entry;
+        bankFile::Kind kind;
         juce::File chosen;
         /** What the box says of what was not exported. */
         std::string what;
     };
     const Row rows[] = {
-        { "Bank", old, "The bank \"Mine\"" },
-        { "Subbank", old, "The sub-bank \"Keys\"" },
+        { bankFile::wholeBank, old, "The bank \"Mine\"" },
+        { bankFile::oneSubBank, old, "The sub-bank \"Keys\"" },
         // Where no file stood, none is said to be kept, and none is made.
-        { "Subbank", exports.getChildFile ("Keys.vykbank2"), "The sub-bank \"Keys\"" },
+        { bankFile::oneSubBank, exports.getChildFile ("Keys.vykbank2"), "The sub-bank \"Keys\"" },
     };
 
     for (const Row& row : rows)
     {
-        SCOPED_TRACE (juce::String (row.entry) + " to " + row.chosen.getFileName());
+        SCOPED_TRACE (row.what + " to " + row.chosen.getFileName().toStdString());
         const bool stood = row.chosen.existsAsFile();
-        ASSERT_TRUE (chooseExport (row.entry)) << "the export menu did not take the choice";
-        ASSERT_TRUE (chooseFile (row.chosen)) << "no file chooser";
-        if (stood)
-        {
-            ASSERT_TRUE (confirmReplacing()) << "no question before the file is replaced";
-        }
+        // The replacing of a file that stood there confirmed.
+        ASSERT_TRUE (exportByHand (row.kind, row.chosen)) << "the export was not given";
 
         EXPECT_EQ ("Export failed | " + row.what + " was not exported to\n" + row.chosen.getFullPathName().toStdString() + "\n\n"
                        + notCarried + (stood ? kept : "") + " | OK",
-                   boxesShown());
+                   answerBox());
 
         juce::MemoryBlock now;
         EXPECT_TRUE (old.loadFileAsData (now));

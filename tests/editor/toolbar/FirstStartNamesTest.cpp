@@ -9,9 +9,7 @@
 // toolkit holds them. FirstStartNamesHostedTest meets the same in JUCE's VST 2 host.
 
 #include "FirstStartNames.h"
-#include "support/ScreenPointer.h"
 #include "editor/support/ToolbarTestSupport.h"
-#include "support/WaitUntil.h"
 
 #include <X11/keysym.h>
 
@@ -32,7 +30,7 @@ using T = VornakToolbar;
     makes), opened where the plug-in starts, in a window of its own on the test's display;
     the display's pointer clicks the names and its keyboard types them.
 */
-class FirstStartNames : public EditorWithToolbar
+class FirstStartNames : public CommandsByHand
 {
 protected:
     /** The instance on the store written (or on a fresh home), its editor on the screen at
@@ -50,52 +48,33 @@ protected:
         window = &showEditorWindow();
     }
 
-    /** Clicks a name field with the display's pointer and types text into it; the field is
-        left open. */
+    /** Clicks a name field with the display's pointer once the window has the keyboard,
+        and types text into it; the field is left open, with every key typed taken. */
     ToolbarTextEdit* clickAndType (long tag, const std::string& text)
     {
         auto* edit = dynamic_cast<ToolbarTextEdit*> (control (tag));
         CRect rect;
         edit->getViewSize (rect);
-        user.moveTo (window->getScreenPosition() + juce::Point<int> ((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
-        user.press();
-        user.release();
-        EXPECT_TRUE (waitUntil ([edit] { return edit->isEditing(); }, [this] { pumpMessages (10); })) << "the click opens no field";
+        EXPECT_TRUE (clickAt ({ (int) (rect.left + rect.right) / 2, (int) (rect.top + rect.bottom) / 2 }));
+        EXPECT_TRUE (runUntil ([edit] { return edit->isEditing(); })) << "the click opens no field";
+        EXPECT_TRUE (keyboardOnEditor ("to type the name in"));
         user.typeText (text);
-        pumpMessages (100);
+        // The field has taken every key once what the server sent for them has run.
+        EXPECT_TRUE (runQueuedMessages()) << "the window's messages stopped";
         return edit;
     }
 
+    /** Leaves the open field with a key (Return, Escape); what the field's closing asked of
+        the message thread (a box) has run once it is closed. */
+    void leaveWith (ToolbarTextEdit* edit, unsigned long key)
+    {
+        user.typeKey (key);
+        EXPECT_TRUE (runUntil ([edit] { return ! edit->isEditing(); })) << "the field stays open";
+        EXPECT_TRUE (runQueuedMessages()) << "the window's messages stopped";
+    }
+
     /** Types a name into a field as clickAndType does and takes it with Return. */
-    void typeAndReturn (long tag, const std::string& text)
-    {
-        ToolbarTextEdit* edit = clickAndType (tag, text);
-        user.typeKey (XK_Return);
-        EXPECT_TRUE (waitUntil ([edit] { return ! edit->isEditing(); }, [this] { pumpMessages (10); })) << "the field stays open";
-        pumpMessages (50);
-    }
-
-    /** The text of the edit field open over the toolbar, or "(none)". */
-    std::string openFieldText()
-    {
-        for (auto* child : window->getChildren())
-            if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->isVisible())
-                return field->getText().toStdString();
-        return "(none)";
-    }
-
-    /** What the box on the screen says; the box is answered. */
-    std::string answerBox()
-    {
-        if (! waitForBoxes (1))
-            return "(no box)";
-        const std::string said = boxText (*openBoxes().back());
-        answer (1);
-        return said;
-    }
-
-    ScreenPointer user { display.getName() };
-    juce::Component* window = nullptr;
+    void typeAndReturn (long tag, const std::string& text) { leaveWith (clickAndType (tag, text), XK_Return); }
 };
 
 TEST_F (FirstStartNames, NamesTypedInTheAllBankRenameWhereThePresetIsStoredAndTheFieldsHoldWhatANameHolds)
@@ -127,9 +106,7 @@ TEST_F (FirstStartNames, NamesTypedInTheAllBankRenameWhereThePresetIsStoredAndTh
     // Forty characters typed: the field holds the 31 of a name, which Return takes.
     ToolbarTextEdit* edit = clickAndType (T::kPresetName, kFortyCharacters);
     EXPECT_EQ (kThirtyOne, openFieldText());
-    user.typeKey (XK_Return);
-    EXPECT_TRUE (waitUntil ([edit] { return ! edit->isEditing(); }, [this] { pumpMessages (10); }));
-    pumpMessages (50);
+    leaveWith (edit, XK_Return);
     EXPECT_TRUE (openBoxes().empty());
     EXPECT_EQ ((Lines { "P0 Default_Bank USER", "P0 B0 MySounds", "P0 B0 I0 " + kThirtyOne }), diskTree());
     EXPECT_EQ (kThirtyOne, shownName (T::kPresetName));
@@ -141,8 +118,7 @@ TEST_F (FirstStartNames, NamesTypedInTheAllBankRenameWhereThePresetIsStoredAndTh
     ASSERT_EQ ("* " + kThirtyOne, shownName (T::kPresetName));
     edit = clickAndType (T::kPresetName, "");
     EXPECT_EQ (kThirtyOne, openFieldText());
-    user.typeKey (XK_Escape);
-    EXPECT_TRUE (waitUntil ([edit] { return ! edit->isEditing(); }, [this] { pumpMessages (10); }));
+    leaveWith (edit, XK_Escape);
     EXPECT_EQ ("* " + kThirtyOne, shownName (T::kPresetName));
 }
 

@@ -9,7 +9,6 @@
 // (its menu and its lists as they were), after this one's check of the store has read it
 // with the menu open, and sent at the moment of the click.
 
-#include "support/ScreenPointer.h"
 #include "editor/support/ToolbarTestSupport.h"
 #include "support/StoreProcess.h"
 #include "support/WaitUntil.h"
@@ -45,7 +44,7 @@ const char* nameOf (Order order)
     return order == Order::unread ? "unread" : order == Order::read ? "read with the menu open" : "at once";
 }
 
-class MenuRaces : public EditorWithToolbar
+class MenuRaces : public CommandsByHand
 {
 protected:
     /** Bank Mine with sub-bank Leads (one, two) and bank Yours with Bass (y1). */
@@ -88,7 +87,7 @@ protected:
         // The toolbar's menu now: one built again afterwards is another.
         const auto menu = [&] { return (toolbar->*menuOf)(); };
         COptionMenu* opened = menu();
-        juce::Component* shown = openMenu (user, *window, opened, path);
+        juce::Component* shown = openMenuByHand (opened, path);
         if (shown == nullptr)
             return "(no menu)";
         const Lines before = memoryTree (store());
@@ -103,7 +102,10 @@ protected:
             // a count of ticks run in a moment could pass every check while the store is held.
             EXPECT_TRUE (waitUntil ([&] { return memoryTree (store()) != before; }, [this] { tick(); }))
                 << "this program never read the other's change";
-            dispatch (100);
+            // The next tick takes the news to the toolbar, whose idle would then build its
+            // menus anew, were one not open; and what these asked of the message thread runs.
+            tick();
+            EXPECT_TRUE (runQueuedMessages()) << "the window's messages stopped";
         }
         else
         {
@@ -111,17 +113,13 @@ protected:
         }
         EXPECT_TRUE (menu() == opened && opened->isOpen()) << "the menu closed by itself";
         EXPECT_EQ (shown, newestMenuWindow()) << "the menu closed by itself";
-        juce::Component* entry = entryOf (newestMenuWindow(), path.back());
-        EXPECT_NE (nullptr, entry);
-        if (entry == nullptr)
-            return answer;
         if (order == Order::atOnce)
             other->send (command);
-        clickOnScreen (user, entry->getScreenBounds().getCentre());
-        EXPECT_TRUE (dispatchUntil ([&] { return ! menu()->isOpen(); })) << "the click chose nothing";
+        EXPECT_TRUE (clickEntryByHand (opened, shown, path.back())) << "the click chose nothing";
         if (order == Order::atOnce)
             answer = other->readLine();
-        dispatch (50);
+        // What the entry's command asked of the message thread (a box) has run.
+        EXPECT_TRUE (runQueuedMessages()) << "the window's messages stopped";
         tick();
         return answer;
     }
@@ -153,8 +151,6 @@ protected:
         return volumes;
     }
 
-    ScreenPointer user { display.getName() };
-    juce::Component* window = nullptr;
     std::optional<StoreProcess> other;
 };
 
@@ -210,7 +206,8 @@ TEST_F (MenuRaces, ANewPresetInABankTheOtherProgramDeletedSaysSoAndMakesNothing)
         ASSERT_NO_FATAL_FAILURE (start());
         EXPECT_EQ ("ok", race (&T::getPresetMenu, { "New preset ..." }, "deletebank 0", order));
         // At once, this program's preset may come first, and go with the bank: no box then.
-        if (waitForBoxes (1))
+        // The race has run what the entry asked of the message thread: a box has come by then.
+        if (! openBoxes().empty())
         {
             EXPECT_EQ ("Unable to create the preset | \"Mine\" is no longer in the library: another program may have deleted or renamed it. | OK",
                        boxText (*openBoxes().back()));

@@ -105,16 +105,17 @@ protected:
     }
 
     /** Runs JUCE's messages and the editor's ticks, as a host's idle calls do, until done
-        holds or the time runs out. */
-    bool waitFor (const std::function<bool()>& done, int milliseconds = 20000)
+        holds, for as long as a test waits for what must come (or the time given, for what a
+        loaded machine takes longer over); false when it never does. */
+    bool waitFor (const std::function<bool()>& done, std::chrono::milliseconds timeout = patientWait)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-        {
-            pumpMessages (4);
-            tick();
-        }
-        return done();
+        return waitUntil (
+            done,
+            [this] {
+                runRound();
+                tick();
+            },
+            timeout);
     }
 
     /** The user's pointer on this test's display. */
@@ -171,7 +172,7 @@ protected:
     bool clickToolbar (const CRect& rect, const std::function<bool()>& effect)
     {
         click (rect);
-        return waitFor (effect, 10000);
+        return waitFor (effect);
     }
 
     /** The editor's window on the screen, its toolbar at the screen's foot, where the
@@ -245,13 +246,13 @@ protected:
     }
 
     /** Answers the box of that title, once it shows, with one of its buttons. */
-    bool answerBox (const juce::String& title, const juce::String& button, int waitMilliseconds = 20000)
+    bool answerBox (const juce::String& title, const juce::String& button, std::chrono::milliseconds timeout = patientWait)
     {
-        if (! waitFor ([&] { return currentAlertNamed (title) != nullptr; }, waitMilliseconds))
+        if (! waitFor ([&] { return currentAlertNamed (title) != nullptr; }, timeout))
             return false;
         juce::Component::SafePointer<juce::AlertWindow> box (currentAlertNamed (title));
         box->triggerButtonClick (button);
-        return waitFor ([&] { return box == nullptr || ! box->isCurrentlyModal (false); }, 10000);
+        return waitFor ([&] { return box == nullptr || ! box->isCurrentlyModal (false); });
     }
 
     /** The map's pop-up menu, while one shows. */
@@ -340,7 +341,7 @@ TEST_F (PresetIdentity, ARebuildOfTheMapEndedOrCancelledLeavesTheSoundBeingEdite
         juce::WaitableEvent cancelPressed;
         RecordingHost::get().onUpdateDisplay = [&loads, &cancelPressed, cancel = round.cancel] {
             if (++loads == 3 && cancel)
-                cancelPressed.wait (30000);
+                cancelPressed.wait ((int) std::chrono::milliseconds (patientWait).count());
         };
 
         // The right button on the map offers the rebuild, which asks first.
@@ -375,10 +376,10 @@ TEST_F (PresetIdentity, ARebuildOfTheMapEndedOrCancelledLeavesTheSoundBeingEdite
         else
         {
             // The build places the presets and paints the map's picture first.
-            ASSERT_TRUE (answerBox ("Rebuild complete", "OK", 180000));
+            ASSERT_TRUE (answerBox ("Rebuild complete", "OK", std::chrono::minutes (3)));
         }
 
-        ASSERT_TRUE (waitFor ([this] { return toolbar->getSoundMapWindow() == nullptr; }, 60000)) << "the rebuild closes the browser";
+        ASSERT_TRUE (waitFor ([this] { return toolbar->getSoundMapWindow() == nullptr; })) << "the rebuild closes the browser";
         RecordingHost::get().onUpdateDisplay = nullptr;
         tick();
         tick();
@@ -499,7 +500,7 @@ TEST_F (PresetIdentity, EveryWayToAnotherPresetEndsWithOneNameForTheToolbarTheBr
         const std::string before = toolbarName();
         ASSERT_NO_FATAL_FAILURE (way.change());
         tick();
-        ASSERT_TRUE (waitFor ([&] { return browserName() == toolbarName().substr (plugin().isPresetEdited() ? 2 : 0); }, 5000))
+        ASSERT_TRUE (waitFor ([&] { return browserName() == toolbarName().substr (plugin().isPresetEdited() ? 2 : 0); }))
             << toolbarName() << " in the toolbar, " << browserName() << " in the browser";
         if (std::string (way.what) == "a morph on the map")
         {
@@ -634,13 +635,17 @@ TEST_F (PresetIdentity, APresetThatAnotherProgramDeletedIsShownAsGoneAndSaveAsks
             ASSERT_TRUE (choose (toolbar->getBankMenu(), { "Yours", "Leads", "SawLead" }));
             turnVolume (loss.volume);
         }
+        const auto listsBefore = memoryTree (store());
         ASSERT_EQ ("ok", other.ask (loss.command));
         const PresetFiles afterDelete = files();
 
         // At its next check of the store the editor shows the store as it now is: the sound,
-        // stored nowhere, is an edit, and no menu ticks or offers to delete what is gone.
-        for (int i = 0; i < VornixEditor::storeQueryRestart + 4; ++i)
-            tick();
+        // stored nowhere, is an edit, and no menu ticks or offers to delete what is gone. A
+        // check that finds the store held (by the other program's own work after its answer)
+        // reads nothing and leaves it to the next: the ticks run until one has read it, then
+        // the tick that takes the news to the toolbar.
+        ASSERT_TRUE (waitUntil ([&] { return memoryTree (store()) != listsBefore; }, [this] { tick(); }))
+            << "this program never read the other's change";
         tick();
         EXPECT_EQ ("* " + std::string (loss.key).substr (std::string (loss.key).rfind ('/') + 1), toolbarName());
         EXPECT_EQ (loss.presetMenu, entriesOf (toolbar->getPresetMenu()));

@@ -347,7 +347,7 @@ TEST_F (Toolbar, RenamingInPlaceRenamesOnDiskOrSaysWhyNot)
     typeName (T::kPresetName, std::string (31, 'n'));
     EXPECT_EQ ("P1 B0 I0 " + std::string (31, 'n'), tree()[5]);
     typeName (T::kPresetName, std::string (31, 'n'));
-    pumpMessages (50);
+    EXPECT_TRUE (runQueuedMessages()) << "the window's messages stopped";
     EXPECT_TRUE (openBoxes().empty());
 
     // A factory preset keeps its name.
@@ -687,7 +687,7 @@ TEST_F (Toolbar, NamesWiderThanTheirFieldsReadFromTheirFirstCharacter)
             const auto [field, text] = nameIn (toolbarPicture, f.first);
             return text.first > field.left;
         });
-    }, [this] { pumpMessages (4); })) << "the names are not drawn";
+    }, [this] { runRound(); })) << "the names are not drawn";
     saveArtefact (toolbarPicture, "toolbar-long-names.png");
 
     for (const auto& [tag, cut] : fields)
@@ -739,8 +739,9 @@ TEST_F (Toolbar, TheBoxesIconsStandWholeInsideThem)
         ASSERT_TRUE (waitForBoxes (1));
         juce::AlertWindow& box = *openBoxes().back();
         EXPECT_EQ (shown.icon, box.getAlertType());
-        pumpMessages (200);
-        saveArtefact (display.takeScreenshot (box.getScreenBounds().expanded (30)), shown.artefact);
+        // Its picture on the screen, once the window manager shows it where JUCE has it.
+        EXPECT_TRUE (runUntil ([&] { return isSettled (display, box); })) << "the box is " << describeShown (display, box) << " on the screen";
+        saveArtefact (screenAsDrawn().getClippedImage (box.getScreenBounds().expanded (30)), shown.artefact);
 
         // The icon stands whole at its size in the box, left of the text.
         const juce::Image picture = box.createComponentSnapshot (box.getLocalBounds());
@@ -779,7 +780,7 @@ TEST_F (Toolbar, OpenedMenusTickTheSelectionAndNothingElse)
     ASSERT_EQ (juce::StringArray ({ "A", "B" }), controls.getConfigurationNames());
     const Lines learnEntries = { "New Config", "Save Config As", "Delete Current Config", "-", "[x] A", "B" };
     const auto stored = tree();
-    const auto pump = [this] { pumpMessages (20); };
+    const auto pump = [this] { runRound(); };
 
     const Lines mine = { "Leads >", "[x] Solo >", "-", "New subbank ...", "-", "Delete sub bank \"Solo\"" };
     const Lines solo = { "s1", "[x] s2", "-", "New preset ...", "-", "Delete preset \"s2\"" };
@@ -917,27 +918,28 @@ TEST_F (Toolbar, MenusOpenOverTheInstrumentInAHostsWindow)
         ASSERT_NE (nullptr, shot.menu);
         // A menu stays open while a window of the process has the keyboard focus.
         window.toFront (true);
-        pumpMessages (100);
+        ASSERT_TRUE (runUntil ([&] { return window.getPeer()->isFocused(); })) << "the window never took the focus";
         shot.menu->takeFocus();
         ASSERT_TRUE (shot.menu->isOpen());
-        auto& desktop = juce::Desktop::getInstance();
+        ASSERT_TRUE (runUntil ([] { return newestMenuWindow() != nullptr; })) << "the menu never showed";
+        // Each key moves the highlight or opens a sub-menu, which shows before the next.
         for (int key : shot.keys)
         {
-            juce::Component* popup = desktop.getComponent (desktop.getNumComponents() - 1);
-            ASSERT_NE (nullptr, popup);
+            juce::Component* popup = newestMenuWindow();
+            const juce::String highlighted = highlightedEntry();
             popup->keyPressed (juce::KeyPress (key));
-            pumpMessages (60);
+            ASSERT_TRUE (runUntil ([&] { return newestMenuWindow() != popup || highlightedEntry() != highlighted; }))
+                << "the key " << key << " changed nothing in the menu";
         }
-        pumpMessages (200);
-        const juce::Image screen = display.takeScreenshot();
-        ASSERT_TRUE (screen.isValid());
-        saveArtefact (screen, shot.artefact);
-        for (int level = 0; level < 4 && shot.menu->isOpen(); ++level)
+        saveArtefact (screenAsDrawn(), shot.artefact);
+        // Escape closes the menus that show, one by one from the newest.
+        while (juce::Component* newest = newestMenuWindow())
         {
-            desktop.getComponent (desktop.getNumComponents() - 1)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-            pumpMessages (60);
+            juce::Component::SafePointer<juce::Component> closing (newest);
+            newest->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            ASSERT_TRUE (runUntil ([&] { return closing == nullptr || ! closing->isShowing(); })) << "Escape left a menu open";
         }
-        EXPECT_FALSE (shot.menu->isOpen());
+        EXPECT_TRUE (runUntil ([&] { return ! shot.menu->isOpen(); })) << "the toolbar's menu never heard that it closed";
     }
     EXPECT_EQ (stored, tree()) << "looking chooses nothing";
 }
@@ -1165,9 +1167,11 @@ TEST_F (Toolbar, TheMapButtonShowsThePresetBrowserAndTheEditorClosesWithItOpen)
     showEditorWindow();
 
     click (CRect (662, 1, 699, 23));
-    pumpMessages (300);
+    ASSERT_TRUE (runUntil ([this] { return toolbar->getSoundMapWindow() != nullptr; })) << "the map button showed no window";
     CPresetBrowserWindow* browserWindow = toolbar->getSoundMapWindow();
-    ASSERT_NE (nullptr, browserWindow);
+    // Its picture, once the window manager shows it where JUCE has it.
+    EXPECT_TRUE (runUntil ([&] { return isSettled (display, *browserWindow); }))
+        << "the browser's window is " << describeShown (display, *browserWindow) << " on the screen";
     EXPECT_TRUE (browserWindow->isVisible());
     EXPECT_TRUE (browserWindow->isOnDesktop());
     auto* browser = dynamic_cast<CPresetBrowser*> (browserWindow->getContentComponent());
@@ -1175,14 +1179,13 @@ TEST_F (Toolbar, TheMapButtonShowsThePresetBrowserAndTheEditorClosesWithItOpen)
     EXPECT_EQ (641, browser->getWidth());
     EXPECT_EQ (542, browser->getHeight());
     EXPECT_TRUE (browser->isShowing());
-    const juce::Image screen = display.takeScreenshot();
+    const juce::Image screen = screenAsDrawn();
     ASSERT_TRUE (screen.isValid());
     saveArtefact (screen, "toolbar-browser-window.png");
 
     // The editor closes with the window open: the window and the browser go with it, while
     // the test's thread is still JUCE's.
     editor().close();
-    pumpMessages (50);
     for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
         EXPECT_NE (juce::String ("Rorer URO"), juce::TopLevelWindow::getTopLevelWindow (i)->getName());
 }
