@@ -125,20 +125,6 @@ protected:
         return window;
     }
 
-    /** Moves the window as a user would, once the window manager manages it (it ignores a
-        request before, while it places the window itself), and waits until it is there. */
-    bool moveWindow (const WindowInfo& window, juce::Point<int> position)
-    {
-        if (! waitUntil ([&] { return display.isManaged (window.id); }, [] {}))
-            return false;
-
-        display.moveWindow (window.id, position.x, position.y);
-        return waitUntil ([&] {
-            const auto now = display.getWindow (window.id);
-            return now && now->bounds.getPosition() == position;
-        }, [] {});
-    }
-
     /** Waits until the window shows the colour at a point of its own: it is drawn. The point
         is looked for where the window is now: the window manager may still be placing it. */
     void waitUntilDrawn (const WindowInfo& window, juce::Point<int> point, juce::Colour colour)
@@ -418,7 +404,7 @@ TEST_F (ExecutableTest, StartsCentredAndComesBackWhereItWasClosed)
         waitUntilDrawn (*window, { window->bounds.getWidth() - 53, 1 }, juce::Colour (127, 127, 127));
         saveScreenshot (*window, "vornix2app.png");
 
-        ASSERT_TRUE (moveWindow (*window, placed));
+        ASSERT_TRUE (display.moveManagedWindow (window->id, placed));
         display.requestClose (window->id);
         EXPECT_EQ (0, program->waitForExit (exitTimeout)) << log();
     }

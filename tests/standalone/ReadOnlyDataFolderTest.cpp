@@ -53,20 +53,6 @@ protected:
         return waitUntil ([&] { return ! display.findWindow (title).has_value(); }, [] {});
     }
 
-    /** Moves the window as a user would, once the window manager manages it (it ignores a
-        request before, while it places the window itself), and waits until it is there. */
-    bool move (const WindowInfo& window, juce::Point<int> position)
-    {
-        if (! waitUntil ([&] { return display.isManaged (window.id); }, [] {}))
-            return false;
-
-        display.moveWindow (window.id, position.x, position.y);
-        return waitUntil ([&] {
-            const auto now = display.getWindow (window.id);
-            return now && now->bounds.getPosition() == position;
-        }, [] {});
-    }
-
     VirtualDisplay display;
     const std::string program = VORNIX_APP_FILE;
 };
@@ -105,7 +91,7 @@ TEST_F (ReadOnlyDataFolder, TheProgramPlaysOnAndTellsOnceThatItsSettingsCannotBe
     }
 
     ASSERT_TRUE (running->isRunning()) << log();
-    ASSERT_TRUE (move (*window, { 140, 110 }));
+    ASSERT_TRUE (display.moveManagedWindow (window->id, { 140, 110 }));
     display.requestClose (window->id);
 
     const auto box = display.waitForWindow (settingsBox, startTimeout);

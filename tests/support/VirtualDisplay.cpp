@@ -1,5 +1,7 @@
 #include "VirtualDisplay.h"
 
+#include "WaitUntil.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -460,6 +462,18 @@ void VirtualDisplay::moveWindow (unsigned long window, int x, int y) const
     auto* d = asDisplay (display);
     sendClientMessage (d, DefaultRootWindow (d), (Window) window, SubstructureRedirectMask | SubstructureNotifyMask,
                        "_NET_MOVERESIZE_WINDOW", { StaticGravity | (1 << 8) | (1 << 9) | (2 << 12), x, y });
+}
+
+bool VirtualDisplay::moveManagedWindow (unsigned long window, juce::Point<int> position, const std::function<void()>& step) const
+{
+    if (! waitUntil ([&] { return isManaged (window); }, step))
+        return false;
+
+    moveWindow (window, position.x, position.y);
+    return waitUntil ([&] {
+        const auto now = getWindow (window);
+        return now && now->bounds.getPosition() == position;
+    }, step);
 }
 
 juce::Image VirtualDisplay::takeScreenshot (juce::Rectangle<int> area) const

@@ -4,6 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +113,12 @@ public:
 
     /** Asks the window manager to move the window's client area to a screen position. */
     void moveWindow (unsigned long window, int x, int y) const;
+
+    /** Moves the window as a user would: once the window manager manages it (it ignores a
+        request before, while it places the window itself), running step meanwhile (what the
+        window's own process needs run, when it is this one); true once the screen shows the
+        window's client area at the position. */
+    bool moveManagedWindow (unsigned long window, juce::Point<int> position, const std::function<void()>& step = [] {}) const;
 
     /** The screen as the server shows it (what a user would see), or the part of it given. */
     juce::Image takeScreenshot (juce::Rectangle<int> area = { width, height }) const;
