@@ -42,13 +42,20 @@ void idleThroughHost (void* effect)
 
 namespace {
 
-/** The cables of the plug-in's open editor: its own objects, read through this program's
-    copy of their inline accessors (the plug-in exports nothing but its entry point, and both
-    are built from the same sources). Null while the editor is closed. */
-const CableSetView* cablesOf (void* effect)
+/** The plug-in's open editor: its own object, read through this program's copy of its
+    inline accessors (the plug-in exports nothing but its entry point, and both are built
+    from the same sources). Null while the editor is closed. */
+VornixEditor* editorOf (void* effect)
 {
     AEffEditor* editor = static_cast<AudioEffect*> (static_cast<AEffect*> (effect)->object)->getEditor();
-    VornakPanel* panel = editor != nullptr && editor->isOpen() ? static_cast<VornixEditor*> (editor)->getPanel() : nullptr;
+    return editor != nullptr && editor->isOpen() ? static_cast<VornixEditor*> (editor) : nullptr;
+}
+
+/** The cables of the plug-in's open editor; null while it is closed. */
+const CableSetView* cablesOf (void* effect)
+{
+    VornixEditor* editor = editorOf (effect);
+    VornakPanel* panel = editor != nullptr ? editor->getPanel() : nullptr;
     return panel != nullptr ? &panel->getCableSetView() : nullptr;
 }
 
@@ -79,6 +86,12 @@ bool cableDraggedThroughPlugin (void* effect)
         if (cables->getCable (i)->isDragging())
             return true;
     return false;
+}
+
+int pageThroughPlugin (void* effect)
+{
+    const VornixEditor* editor = editorOf (effect);
+    return editor != nullptr ? (int) editor->getPage() : -1;
 }
 
 std::optional<PanelPoint> pointerThroughPlugin (void* effect)

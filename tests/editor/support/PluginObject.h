@@ -49,6 +49,10 @@ std::optional<CableHang> cableThroughPlugin (void* effect, int input);
     jack that a press started). */
 bool cableDraggedThroughPlugin (void* effect);
 
+/** The page the plug-in's open editor shows (its page preference's value: 0 the top, 1 the
+    bottom); -1 while the editor is closed. */
+int pageThroughPlugin (void* effect);
+
 /** Where the plug-in's open editor last saw the display's pointer, on the instrument panel:
     where its last tick found it resting, or where the last drag event brought it. Nothing
     while the editor is closed. */
