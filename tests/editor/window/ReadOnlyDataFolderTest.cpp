@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,9 +32,13 @@ const juce::Point<int> showBottom { 842, 12 };
 const juce::Point<int> showTop { 804, 12 };
 
 /** How many failed saves of the preferences file the plug-in has logged: lines of this
-    process's standard error, which the test that starts the process writes to a file. */
+    process's standard error, which the test that starts the process writes to a file; -1
+    when the standard error is no file. */
 int failedPreferenceSaves()
 {
+    struct stat error {};
+    if (::fstat (STDERR_FILENO, &error) != 0 || ! S_ISREG (error.st_mode))
+        return -1;
     int count = 0;
     for (const juce::String& line : juce::StringArray::fromLines (juce::File ("/proc/self/fd/2").loadFileAsString()))
         count += line.startsWith ("Cannot save preferences file ") ? 1 : 0;
@@ -93,6 +98,7 @@ TEST_F (InReadOnlyDataFolder, DISABLED_TheFirstChangeThatCannotBeSavedIsToldOnce
     ASSERT_TRUE (runHostUntil ([&] { return display.hasKeyboard (box->id); })) << "the box never got the keyboard";
     display.typeKeys (box->id, { XK_Return });
     ASSERT_TRUE (runHostUntil ([&] { return ! display.findWindow (boxTitle).has_value(); })) << "the box does not close";
+    ASSERT_GE (failedPreferenceSaves(), 0) << "the standard error is no file, where the failed saves would be counted";
     struct Turn
     {
         juce::Point<int> button;
