@@ -95,8 +95,9 @@ std::optional<WindowInfo> findTitled (Display* d, Window parent, const std::stri
     return found;
 }
 
-/** Counts the viewable windows with the title below `parent`, searched as findTitled does. */
-int countTitled (Display* d, Window parent, const std::string& title, int depth)
+/** Counts the windows with the title below `parent` (the viewable ones only, when asked),
+    searched as findTitled does. */
+int countTitled (Display* d, Window parent, const std::string& title, int depth, bool viewableOnly)
 {
     Window root = None, parentOfParent = None;
     Window* children = nullptr;
@@ -109,10 +110,10 @@ int countTitled (Display* d, Window parent, const std::string& title, int depth)
 
     for (unsigned int i = 0; i < count; ++i)
     {
-        if (windowTitle (d, children[i]) == title && describe (d, children[i]))
+        if (windowTitle (d, children[i]) == title && (! viewableOnly || describe (d, children[i])))
             ++found;
         else if (depth > 0)
-            found += countTitled (d, children[i], title, depth - 1);
+            found += countTitled (d, children[i], title, depth - 1, viewableOnly);
     }
 
     if (children != nullptr)
@@ -320,7 +321,12 @@ std::optional<WindowInfo> VirtualDisplay::findWindow (const juce::String& title)
 
 int VirtualDisplay::countWindows (const juce::String& title) const
 {
-    return countTitled (asDisplay (display), DefaultRootWindow (asDisplay (display)), title.toStdString(), 3);
+    return countTitled (asDisplay (display), DefaultRootWindow (asDisplay (display)), title.toStdString(), 3, true);
+}
+
+int VirtualDisplay::countMadeWindows (const juce::String& title) const
+{
+    return countTitled (asDisplay (display), DefaultRootWindow (asDisplay (display)), title.toStdString(), 3, false);
 }
 
 std::optional<WindowInfo> VirtualDisplay::waitForWindow (const juce::String& title, int timeoutMilliseconds) const

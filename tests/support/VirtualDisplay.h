@@ -71,6 +71,11 @@ public:
     /** How many shown top-level windows have that exact title now. */
     int countWindows (const juce::String& title) const;
 
+    /** How many windows of that exact title the X server holds now, shown or not: a window
+        counts from the moment the program that makes it has had the server make it, before
+        the window manager shows it. */
+    int countMadeWindows (const juce::String& title) const;
+
     /** findWindow, waiting up to the time given for the window to show. */
     std::optional<WindowInfo> waitForWindow (const juce::String& title, int timeoutMilliseconds) const;
 

@@ -243,7 +243,8 @@ TEST_F (Patching, EveryGestureEndsAsTheParameterValuesWithBalancedEditBrackets)
             }
             bench.idle();
         }
-        bench.juce->runFor (20);
+        // What the gesture asked of the message thread has run before its writes are read.
+        EXPECT_TRUE (bench.juce->runQueued()) << g.name << ": what the gesture queued never ran";
 
         ASSERT_EQ (g.writes.size(), bench.plugin.writes.size()) << g.name;
         for (std::size_t i = 0; i < g.writes.size(); ++i)
@@ -498,7 +499,7 @@ TEST (CableMenus, AChoiceInAMenuOnlyGroupsInputMenuRemovesItsConnection)
     bench.frame->onMouseDown (p, kRButton);
     bench.frame->onMouseUp (p, kRButton);
     EXPECT_EQ (nullptr, bench.frame->getOpenOptionMenu());
-    bench.juce->runFor (20);
+    EXPECT_TRUE (bench.juce->runQueued()) << "what the menus queued never ran";
 }
 
 //==============================================================================

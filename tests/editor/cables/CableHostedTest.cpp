@@ -8,7 +8,6 @@
 #include "EditorParameters.h"
 #include "editor/support/JackPlaces.h"
 #include "editor/support/JuceHostedEditor.h"
-#include "support/PixelDifferences.h"
 #include "editor/support/PluginObject.h"
 #include "support/ScreenPointer.h"
 #include "support/Artefacts.h"
@@ -21,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace vornix::test {
 namespace {
@@ -81,36 +81,6 @@ bool highlightNear (const juce::Image& screen, juce::Point<int> p)
                 return true;
         }
     return false;
-}
-
-/** Whether a pixel shows a cable of colour 1, shaded or flat: red well above green and blue,
-    which the panel's greys and the keyboard's whites never are. */
-bool isCableRed (juce::Colour c)
-{
-    return c.getRed() > 60 && c.getRed() > c.getGreen() + 50 && c.getRed() > c.getBlue() + 50;
-}
-
-/** How many cable pixels of either picture have no cable pixel within 1 px in the other:
-    where the cable hangs, whether it is drawn shaded or flat (a slow machine turns the
-    shading off while the test runs). */
-int cableShapeDifferences (const juce::Image& a, const juce::Image& b)
-{
-    const auto unmatched = [] (const juce::Image& from, const juce::Image& in) {
-        int count = 0;
-        for (int y = 0; y < from.getHeight(); ++y)
-            for (int x = 0; x < from.getWidth(); ++x)
-            {
-                if (! isCableRed (from.getPixelAt (x, y)))
-                    continue;
-                bool near = false;
-                for (int dy = -1; dy <= 1 && ! near; ++dy)
-                    for (int dx = -1; dx <= 1 && ! near; ++dx)
-                        near = isCableRed (in.getPixelAt (x + dx, y + dy));
-                count += near ? 0 : 1;
-            }
-        return count;
-    };
-    return unmatched (a, b) + unmatched (b, a);
 }
 
 /** The plug-in in the host's editor window on the bottom page, which shows the keyboard's
@@ -206,53 +176,58 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
     EXPECT_EQ (-1.0f, getParameterThroughPlugin (effect, 252));
 
     // At rest, then the host's window moves 100 px to the right: the cable swings left
-    // against the movement, then comes back to rest.
+    // against the movement, then comes back to rest. Both are read from the editor's cable
+    // model, which holds what the physics made of the cable at the editor's last tick.
     // The pointer leaves the window, where it would show hover popups.
     pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
     setParameterThroughPlugin (effect, 251, 54.0f);
-    // The keyboard module's left part, as far down as the window shows it.
+    // The keyboard module's left part, as far down as the window shows it, for a person to
+    // look at.
     const juce::Rectangle<int> keyboard = juce::Rectangle<int> (0, 823 - kBottomScroll + kToolbarHeight, 200, 270)
                                               .getIntersection (editor.getLocalBounds());
     const auto editorPicture = [&] { return display.takeScreenshot (keyboard + editorOrigin()); };
-    // The new cable starts straight and takes a few seconds to settle to the last pixel:
-    // at rest is when half a second passes without a pixel changing.
-    juce::Image atRest = editorPicture();
-    EXPECT_TRUE (runHostUntil ([&] {
-        runHostFor (500);
-        const juce::Image now = editorPicture();
-        const bool still = countDifferences (atRest, {}, now) == 0;
-        atRest = now;
-        return still;
-    })) << "the new cable never comes to rest";
+    // The new cable starts straight and falls to rest: no mass of it moves a pixel a second.
+    const auto hang = [&] { return cableThroughPlugin (effect, 251); };
+    const auto still = [&] {
+        const auto now = hang();
+        return now.has_value() && now->fastest < 1.0;
+    };
+    ASSERT_TRUE (runHostUntil (still)) << "the new cable never comes to rest";
+    const CableHang rest = *hang();
+    saveArtefact (editorPicture(), "cables-juce-host-at-rest.png");
+
     const juce::Point<int> home = editorOrigin();
     const auto window = (unsigned long) (juce::pointer_sized_int) host->window.getWindowHandle();
-    const auto moveTo = [&] (int x) {
-        // Asked once the window manager manages the window: it drops a request before.
-        if (! runHostUntil ([&] { return display.isManaged (window); }))
-            return false;
-        display.moveWindow (window, x, home.y);
-        return runHostUntil ([&] { return editorOrigin().x == x; });
-    };
-    // The swing shows at the panel's next animated redraws, however late a busy machine
-    // delivers the move to the editor. A machine so busy that the editor's ticks come
-    // seconds apart runs the physics past the swing before it draws: the window goes back
-    // and moves again until a swing is seen.
-    juce::Image swinging = editorPicture();
-    bool swung = false;
-    for (int attempt = 0; attempt < 4 && ! swung; ++attempt)
-    {
-        ASSERT_TRUE (moveTo (home.x)) << "the window does not move back";
-        pumpMessagesUntil ([&] { return cableShapeDifferences (atRest, editorPicture()) < 10; }, 10000);
-        ASSERT_TRUE (moveTo (home.x + 100)) << "the window does not move";
-        swung = pumpMessagesUntil ([&] { swinging = editorPicture(); return cableShapeDifferences (atRest, swinging) > 40; }, 4000);
-    }
-    saveArtefact (swinging, "cables-juce-host-swinging.png");
-    EXPECT_GT (cableShapeDifferences (atRest, swinging), 40) << "the cable did not swing";
-    runHostUntil ([&] { return cableShapeDifferences (atRest, editorPicture()) < 10; });
-    const juce::Image backAtRest = editorPicture();
-    saveArtefact (atRest, "cables-juce-host-at-rest.png");
-    saveArtefact (backAtRest, "cables-juce-host-back-at-rest.png");
-    EXPECT_LT (cableShapeDifferences (atRest, backAtRest), 10) << "the cable did not come back to rest";
+    // Asked once the window manager manages the window: it drops a request before.
+    ASSERT_TRUE (runHostUntil ([&] { return display.isManaged (window); })) << "the window manager never manages the host's window";
+    display.moveWindow (window, home.x + 100, home.y);
+    // The editor's first tick that finds its window moved shakes the cable 25 px left,
+    // and its next physics run covers at most a second, after which the middle still
+    // hangs more than 5 px left of where it rested. The test makes the host's idle calls
+    // itself (the host's own come only while it runs its messages) and reads the model
+    // after each: no physics run passes unseen, however far apart a loaded machine spreads
+    // them.
+    double leftmost = rest.middle.x;
+    EXPECT_TRUE (waitUntil (
+        [&] {
+            if (const auto now = hang())
+                leftmost = std::min (leftmost, now->middle.x);
+            return leftmost < rest.middle.x - 3.0;
+        },
+        [&] { idleThroughHost (effect); }))
+        << "the cable did not swing: its middle went at most " << rest.middle.x - leftmost << " px left of where it hung";
+    saveArtefact (editorPicture(), "cables-juce-host-swinging.png");
+    EXPECT_TRUE (runHostUntil ([&] { return editorOrigin().x == home.x + 100; })) << "the window does not move";
+
+    std::optional<CableHang> back;
+    EXPECT_TRUE (runHostUntil ([&] {
+        back = hang();
+        return back && back->fastest < 1.0 && std::abs (back->middle.x - rest.middle.x) < 0.5
+               && std::abs (back->middle.y - rest.middle.y) < 0.5;
+    })) << "the cable did not come back to rest: its middle stands at "
+        << (back ? juce::Point<double> (back->middle.x, back->middle.y).toString() : juce::String ("(no cable)")) << ", where it hung at "
+        << juce::Point<double> (rest.middle.x, rest.middle.y).toString();
+    saveArtefact (editorPicture(), "cables-juce-host-back-at-rest.png");
 }
 
 TEST_F (HostedCables, ADragFromAnOutputJackToAnInputJackConnectsThemAndACableHangsBetween)
@@ -261,19 +236,14 @@ TEST_F (HostedCables, ADragFromAnOutputJackToAnInputJackConnectsThemAndACableHan
 
     // The keyboard's Voltage 1, pressed and dragged in small steps to its Portamento trigg.
     const Cable cable { 251, 54 };
-    const juce::Point<int> from = onScreen (jackCentre (cable.output, true));
-    const juce::Point<int> to = onScreen (jackCentre (cable.input, false));
-    pointer.moveTo (from);
-    runHostFor (200);
-    pointer.press();
-    runHostFor (200);
-    for (int step = 1; step <= 10; ++step)
-    {
-        pointer.moveTo (from + (to - from) * step / 10);
-        runHostFor (100);
-    }
-    saveArtefact (display.takeScreenshot(), "cables-juce-host-dragging.png");
-    pointer.release();
+    const juce::Point<int> from = jackCentre (cable.output, true);
+    const juce::Point<int> to = jackCentre (cable.input, false);
+    // The press picks up a cable, which follows the pointer from the next sync on.
+    EXPECT_TRUE (drag (
+        10, [&] (int step) { return from + (to - from) * step / 10; }, [&] (juce::Point<int> panel) { return onScreen (panel); },
+        [&] { return cableDraggedThroughPlugin (effect); },
+        [&] { saveArtefact (display.takeScreenshot(), "cables-juce-host-dragging.png"); }))
+        << "the drag from Voltage 1 to Portamento trigg was not taken";
     runHostUntil ([&] { return getParameterThroughPlugin (effect, cable.input) == (float) cable.output; });
     EXPECT_EQ ((float) cable.output, getParameterThroughPlugin (effect, cable.input)) << "the drop did not connect the jacks";
 

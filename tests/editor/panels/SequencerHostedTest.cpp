@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vornix::test {
 namespace {
 
@@ -25,10 +27,15 @@ constexpr int kBottomScroll = 551;
 constexpr int kStepParameter = 92;
 const juce::Rectangle<int> kStepSlider (204, 543 + 130, 17, 86);
 
-juce::Point<int> onScreen (juce::Component& editor, juce::Point<int> panel)
+/** The screen point of a point of the instrument panel on the bottom page, the editor's
+    top-left corner being at origin on the screen. */
+juce::Point<int> onScreen (juce::Point<int> origin, juce::Point<int> panel)
 {
-    return editor.getScreenPosition() + juce::Point<int> (panel.x, panel.y - kBottomScroll + kToolbarHeight);
+    return origin + juce::Point<int> (panel.x, panel.y - kBottomScroll + kToolbarHeight);
 }
+
+/** Middle C's white key, near its front, on the instrument panel. */
+constexpr juce::Point<int> kMiddleCKey { 550, 990 };
 
 class HostedSequencer : public PluginInHostsWindow
 {
@@ -37,9 +44,15 @@ class HostedSequencer : public PluginInHostsWindow
 TEST_F (HostedSequencer, ADragOnAStepChangesTheHostsParameterAndTheHostsProgramMovesItBack)
 {
     ASSERT_NO_FATAL_FAILURE (openInHost());
-    juce::Component& editor = *host->editor;
     setParameterThroughPlugin (effect, editorParam::kShowBottom, 1.0f);
-    runHostFor (1500);
+    // The pointer acts where the screen shows the bottom page: once the window manager has
+    // placed the window and the page is drawn in it.
+    ASSERT_TRUE (runHostUntil ([&] {
+        const juce::Point<int> key = onScreen (editorOrigin(), kMiddleCKey);
+        return display.takeScreenshot ({ key.x, key.y, 1, 1 }).getPixelAt (0, 0).getBrightness() > 0.7f;
+    })) << "the bottom page does not show the keyboard";
+    const juce::Point<int> origin = editorOrigin();
+    const auto toScreen = [origin] (juce::Point<int> panel) { return onScreen (origin, panel); };
 
     juce::AudioProcessorParameter* step = instance->getParameters()[kStepParameter];
     ASSERT_NE (nullptr, step);
@@ -47,44 +60,34 @@ TEST_F (HostedSequencer, ADragOnAStepChangesTheHostsParameterAndTheHostsProgramM
     juce::MemoryBlock program;
     instance->getStateInformation (program);
 
-    const juce::Point<int> rest = onScreen (editor, { 880, 1070 });
-    const juce::Rectangle<int> slider (onScreen (editor, kStepSlider.getPosition()), onScreen (editor, kStepSlider.getBottomRight()));
+    // The pointer rests away from the slider, where no hover shows on it.
+    const juce::Point<int> rest (880, 1070);
+    const juce::Rectangle<int> slider (toScreen (kStepSlider.getPosition()), toScreen (kStepSlider.getBottomRight()));
     const auto shownSlider = [&] { return display.takeScreenshot().getClippedImage (slider).createCopy(); };
-    pointer.moveTo (rest);
-    runHostFor (300);
+    ASSERT_TRUE (movePointerTo (rest, toScreen, "the pointer's rest"));
     const juce::Image sliderBefore = shownSlider();
 
     // Pressed anywhere on the slider and dragged 40 px: 40/128 of the range, down when
     // the value is high, up when it is low.
     const int direction = before > 0.5f ? 1 : -1;
-    const juce::Point<int> from = slider.getCentre();
-    pointer.moveTo (from);
-    runHostFor (200);
-    pointer.press();
-    runHostFor (200);
-    for (int moved = 8; moved <= 40; moved += 8)
-    {
-        pointer.moveTo (from + juce::Point<int> (0, direction * moved));
-        runHostFor (80);
-    }
-    saveArtefact (display.takeScreenshot(), "sequencer-juce-host-dragging.png");
-    pointer.release();
+    const juce::Point<int> from = kStepSlider.getCentre();
+    EXPECT_TRUE (drag (
+        5, [&] (int moved) { return from + juce::Point<int> (0, direction * 8 * moved); }, toScreen, {},
+        [&] { saveArtefact (display.takeScreenshot(), "sequencer-juce-host-dragging.png"); }));
     const float expected = before - (float) direction * 40.0f / 128.0f;
-    pumpMessagesUntil ([&] { return std::abs (step->getValue() - expected) < 0.02f; }, 4000);
-    EXPECT_NEAR (expected, step->getValue(), 0.02f) << "the host's parameter follows the drag";
+    EXPECT_TRUE (runHostUntil ([&] { return std::abs (step->getValue() - expected) < 0.02f; }))
+        << "the host's parameter does not follow the drag: it stands at " << step->getValue() << ", not " << expected;
     EXPECT_NEAR (expected, getParameterThroughPlugin (effect, kStepParameter), 0.02f);
 
-    pointer.moveTo (rest);
-    runHostFor (500);
-    const juce::Image sliderDragged = shownSlider();
-    EXPECT_GT (countDifferences (sliderBefore, {}, sliderDragged), 50) << "the handle moved with the drag";
+    ASSERT_TRUE (movePointerTo (rest, toScreen, "the pointer's return to its rest"));
+    EXPECT_TRUE (runHostUntil ([&] { return countDifferences (sliderBefore, {}, shownSlider()) > 50; })) << "the handle did not move with the drag";
     saveArtefact (display.takeScreenshot(), "sequencer-juce-host-dragged.png");
 
     // The host loads its program back: the handle returns at the editor's next idle.
     instance->setStateInformation (program.getData(), (int) program.getSize());
     EXPECT_FLOAT_EQ (before, step->getValue());
-    pumpMessagesUntil ([&] { return countDifferences (sliderBefore, {}, shownSlider()) == 0; }, 4000);
-    EXPECT_EQ (0, countDifferences (sliderBefore, {}, shownSlider())) << "the handle stands where the program puts it";
+    EXPECT_TRUE (runHostUntil ([&] { return countDifferences (sliderBefore, {}, shownSlider()) == 0; }))
+        << "the handle does not stand where the program puts it";
 }
 
 } // namespace

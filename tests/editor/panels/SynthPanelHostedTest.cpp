@@ -123,23 +123,6 @@ int handleX (const juce::Image& slot)
     return (first + last) / 2 - kHandleWidth / 2;
 }
 
-/** A drag of the display's pointer as a hand makes one: pressed at where (0), moved through
-    where (1) to where (steps), released there. */
-template <typename Where>
-void drag (ScreenPointer& pointer, int steps, Where where)
-{
-    pointer.moveTo (where (0));
-    runHostFor (200);
-    pointer.press();
-    runHostFor (100);
-    for (int step = 1; step <= steps; ++step)
-    {
-        pointer.moveTo (where (step));
-        runHostFor (40);
-    }
-    pointer.release();
-}
-
 /** Whether a red cable (colour 1, in any of its shades or marked as selected) hangs below
     the middle of the chord from a to b, as the screen shows it. */
 bool cableBelow (const VirtualDisplay& display, juce::Point<int> a, juce::Point<int> b)
@@ -216,10 +199,11 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
     ASSERT_TRUE (runHostUntil ([&] { return std::abs (handleShown() - handleBefore) <= 3; }))
         << "the panel never showed the cutoff's handle at " << handleBefore << " px; it shows it at " << handleShown();
     const juce::Point<int> origin = editorOrigin();
+    const auto toScreen = [origin] (juce::Point<int> panel) { return onScreen (origin, panel); };
 
     // The cutoff slider: its handle dragged 45 px to the left.
-    const juce::Point<int> grip = onScreen (origin, { kCutoffX + handleShown() + kHandleWidth / 2, kSynthTop + kCutoffY + kSliderHeight / 2 });
-    drag (pointer, 9, [&] (int step) { return grip - juce::Point<int> (5 * step, 0); });
+    const juce::Point<int> grip (kCutoffX + handleShown() + kHandleWidth / 2, kSynthTop + kCutoffY + kSliderHeight / 2);
+    EXPECT_TRUE (drag (9, [&] (int step) { return grip - juce::Point<int> (5 * step, 0); }, toScreen)) << "the cutoff's drag";
     runHostUntil ([&] { return getParameterThroughPlugin (effect, kCutoff) < cutoffBefore - 0.3f; });
     const float cutoffAfter = getParameterThroughPlugin (effect, kCutoff);
     EXPECT_LT (cutoffAfter, cutoffBefore - 0.3f) << "the host's cutoff did not follow the slider";
@@ -229,8 +213,8 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
 
     // The external input's level knob: dragged upwards.
     const float levelBefore = getParameterThroughPlugin (effect, kLevel);
-    const juce::Point<int> knob = onScreen (origin, { kLevelX + 23, kSynthTop + kLevelY + 19 });
-    drag (pointer, 8, [&] (int step) { return knob + juce::Point<int> (step % 2, -6 * step); });
+    const juce::Point<int> knob (kLevelX + 23, kSynthTop + kLevelY + 19);
+    EXPECT_TRUE (drag (8, [&] (int step) { return knob + juce::Point<int> (step % 2, -6 * step); }, toScreen)) << "the level's drag";
     runHostUntil ([&] { return getParameterThroughPlugin (effect, kLevel) != levelBefore; });
     EXPECT_NE (levelBefore, getParameterThroughPlugin (effect, kLevel)) << "the knob changed nothing";
 
@@ -246,7 +230,10 @@ TEST_F (HostedSynthPanel, ItsKnobsSlidersAndJacksWorkInTheHostsWindowAndItShowsE
     // A drag from oscillator 1's saw to the filter's fourth audio input patches them, and
     // the cable hangs between them.
     const juce::Point<int> from = onScreen (origin, jackCentre (1, true)), to = onScreen (origin, jackCentre (196, false));
-    drag (pointer, 10, [&] (int step) { return from + (to - from) * step / 10; });
+    EXPECT_TRUE (drag (
+        10, [&] (int step) { return jackCentre (1, true) + (jackCentre (196, false) - jackCentre (1, true)) * step / 10; }, toScreen,
+        [&] { return cableDraggedThroughPlugin (effect); }))
+        << "the drag from the saw to the filter's input";
     runHostUntil ([&] { return getParameterThroughPlugin (effect, 196) == 1.0f; });
     EXPECT_EQ (1.0f, getParameterThroughPlugin (effect, 196));
     pointer.moveTo ({ VirtualDisplay::width - 10, VirtualDisplay::height - 10 });
@@ -311,44 +298,35 @@ TEST_F (HostedSynthPanel, ControlZAndControlYUndoAndRedoAStrokeInTheCurveWindow)
         };
     };
     // A click reaches the editor once its panel shows in the host's window.
-    ASSERT_TRUE (runHostUntil ([&] {
-        const juce::Image now = shown ({ 0, kSynthTop, 900, 400 });
-        for (int y = 0; y < now.getHeight(); ++y)
-            for (int x = 0; x < now.getWidth(); ++x)
-                if (now.getPixelAt (x, y) != now.getPixelAt (0, 0))
-                    return true;
-        return false;
-    })) << "the panel never showed";
-    const auto click = [&] (juce::Point<int> panel) {
-        pointer.moveTo (onScreen (editorOrigin(), panel));
-        runHostFor (100);
-        pointer.press();
-        runHostFor (50);
-        pointer.release();
-    };
+    ASSERT_TRUE (runHostUntil ([&] { return showsMoreThanItsGround (shown ({ 0, kSynthTop, 900, 400 })); })) << "the panel never showed";
+    const juce::Point<int> origin = editorOrigin();
+    const auto toScreen = [origin] (juce::Point<int> panel) { return onScreen (origin, panel); };
 
     // The tracking processors' flap opened, then the first curve's button: the curve
     // window shows at (150, 150) in the synthesizer panel, its pane 39 px right of and
     // 49 px below its corner.
     const juce::Rectangle<int> curveButton (kCurveButtonX, kSynthTop + kCurveButtonY, 18, 16);
     const auto flapOpened = changes (curveButton);
-    click ({ kTrackingZoneX + 10, kSynthTop + kTrackingZoneY + 10 });
+    ASSERT_TRUE (clickOnPanel ({ kTrackingZoneX + 10, kSynthTop + kTrackingZoneY + 10 }, toScreen)) << "the click on the tracking zone";
     ASSERT_TRUE (runHostUntil (flapOpened)) << "the tracking flap never opened";
     const juce::Point<int> pane (150 + 39, kSynthTop + 150 + 49);
     const auto windowShown = changes ({ pane.x + 40, pane.y + 40, 200, 100 });
-    click ({ kCurveButtonX + 9, kSynthTop + kCurveButtonY + 8 });
+    ASSERT_TRUE (clickOnPanel ({ kCurveButtonX + 9, kSynthTop + kCurveButtonY + 8 }, toScreen)) << "the click on the curve's button";
     ASSERT_TRUE (runHostUntil (windowShown)) << "the curve window never showed";
     const std::vector<float> before = getCurveThroughChunk (effect, 0);
     ASSERT_FALSE (before.empty());
 
     // A stroke across the pane with the free drawing tool.
-    drag (pointer, 12, [&] (int step) { return onScreen (editorOrigin(), pane + juce::Point<int> (60 + 20 * step, 60 + 5 * step)); });
+    EXPECT_TRUE (drag (12, [&] (int step) { return pane + juce::Point<int> (60 + 20 * step, 60 + 5 * step); }, toScreen)) << "the stroke";
     runHostUntil ([&] { return getCurveThroughChunk (effect, 0) != before; });
     const std::vector<float> drawn = getCurveThroughChunk (effect, 0);
     EXPECT_NE (before, drawn) << "the stroke drew nothing";
     saveArtefact (display.takeScreenshot (host->editor->getLocalBounds() + editorOrigin()), "curve-window-juce-host.png");
 
-    // The keys, typed with the pointer over the pane.
+    // The keys, typed with the pointer over the pane once the host's window has the
+    // keyboard: the plug-in's window inside it takes them from there.
+    const auto hostWindow = (unsigned long) (juce::pointer_sized_int) host->window.getWindowHandle();
+    ASSERT_TRUE (runHostUntil ([&] { return display.hasKeyboard (hostWindow); })) << "the host's window has no keyboard";
     pointer.typeChord ({ XK_Control_L, XK_z });
     runHostUntil ([&] { return getCurveThroughChunk (effect, 0) == before; });
     EXPECT_EQ (before, getCurveThroughChunk (effect, 0)) << "Control+Z did not restore the curve";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/support/PluginObject.h"
 #include "support/PixelDifferences.h"
 #include "support/ScreenPointer.h"
 #include "support/StoreFixture.h"
@@ -9,6 +10,8 @@
 #include "support/WaitUntil.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
  #include <sanitizer/lsan_interface.h>
@@ -72,6 +75,17 @@ inline void runHostFor (int milliseconds)
 inline bool runHostUntil (const std::function<bool()>& done)
 {
     return waitUntil (done, [] { runHostFor (20); });
+}
+
+/** Whether a picture of a window shows more than its ground: more than one colour, as a
+    window drawn does and one not drawn yet does not. */
+inline bool showsMoreThanItsGround (const juce::Image& shown)
+{
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            if (shown.getPixelAt (x, y) != shown.getPixelAt (0, 0))
+                return true;
+    return false;
 }
 
 /** The plug-in's AEffect behind a hosted instance. */
@@ -225,6 +239,75 @@ protected:
     {
         const auto shown = shownBounds (*host->editor);
         return shown ? shown->getPosition() : juce::Point<int>();
+    }
+
+    /** Runs what is queued for the host and for the plug-in's editor: the host's JUCE
+        messages and the window events the X server sent it (runQueuedMessages), then one of
+        the host's idle calls, in which the plug-in reads and runs the window events the
+        server has sent its own connection. The display's pointer makes a round trip after
+        each of its steps: a step of it has then been taken by the editor. Fails the test
+        naming the step when the host's messages stop running. */
+    void runQueuedThroughPlugin (const std::string& step)
+    {
+        EXPECT_TRUE (runQueuedMessages()) << step << ": the host's messages stopped running";
+        idleThroughHost (effect);
+    }
+
+    /** Moves the display's pointer to a point of the instrument panel, which toScreen places
+        on the screen, and waits until the editor has seen it there: where its tick finds the
+        pointer resting, or where a drag's event brings it while a button is held. False,
+        failing the test with the step's name and where the editor last saw the pointer,
+        when it never does. */
+    bool movePointerTo (juce::Point<int> panel, const std::function<juce::Point<int> (juce::Point<int>)>& toScreen,
+                        const std::string& step)
+    {
+        pointer.moveTo (toScreen (panel));
+        std::optional<PanelPoint> seen;
+        const bool there = runHostUntil ([&] {
+            seen = pointerThroughPlugin (effect);
+            return seen && seen->x == panel.x && seen->y == panel.y;
+        });
+        EXPECT_TRUE (there) << step << ": the editor never saw the pointer at " << panel.toString() << " on the panel; it saw it at "
+                            << (seen ? juce::Point<double> (seen->x, seen->y).toString() : juce::String ("(no editor)"));
+        return there;
+    }
+
+    /** A drag of the display's pointer as a hand makes one, through points of the
+        instrument panel that toScreen places on the screen: pressed at where (0), moved
+        through where (1) to where (steps) and released there. Each step is given once the
+        editor has taken the one before: the pointer seen resting at the start, the press
+        run (and pressed, when given, holding: what the press must have done shows), each
+        move seen by the editor's drag. during (when given) runs before the release, whose
+        events run before the drag returns. False, failing the test naming the step, when
+        one was never taken. */
+    bool drag (int steps, const std::function<juce::Point<int> (int)>& where,
+               const std::function<juce::Point<int> (juce::Point<int>)>& toScreen, const std::function<bool()>& pressed = {},
+               const std::function<void()>& during = {})
+    {
+        if (! movePointerTo (where (0), toScreen, "the pointer's arrival"))
+            return false;
+        pointer.press();
+        runQueuedThroughPlugin ("the press");
+        if (pressed && ! runHostUntil (pressed))
+        {
+            pointer.release();
+            ADD_FAILURE() << "the press at " << where (0).toString() << " on the panel did not show what it does";
+            return false;
+        }
+        bool taken = true;
+        for (int step = 1; step <= steps && taken; ++step)
+            taken = movePointerTo (where (step), toScreen, "the drag's move " + std::to_string (step) + " of " + std::to_string (steps));
+        if (taken && during)
+            during();
+        pointer.release();
+        runQueuedThroughPlugin ("the release");
+        return taken;
+    }
+
+    /** A click at a point of the instrument panel: drag with no move. */
+    bool clickOnPanel (juce::Point<int> panel, const std::function<juce::Point<int> (juce::Point<int>)>& toScreen)
+    {
+        return drag (0, [panel] (int) { return panel; }, toScreen);
     }
 
     void TearDown() override

@@ -99,7 +99,9 @@ protected:
         std::optional<WindowInfo> box;
         ASSERT_TRUE (user->waitFor ([&] { return (box = display.findWindow (kUnableToRename)).has_value(); }))
             << "no box says why";
-        runHostFor (300);
+        // Kept once drawn: more than its ground shows.
+        EXPECT_TRUE (user->waitFor ([&] { return showsMoreThanItsGround (display.takeScreenshot (box->bounds)); }))
+            << "the box is never drawn";
         saveArtefact (display.takeScreenshot (box->bounds), artefact);
         EXPECT_EQ (boxFor (message).getWidth(), box->bounds.getWidth()) << message;
         EXPECT_EQ (boxFor (message).getHeight(), box->bounds.getHeight()) << message;
@@ -108,17 +110,17 @@ protected:
         user->steadyShot();
     }
 
-    /** The toolbar on the screen now. */
-    juce::Image toolbarShot() { return user->steadyShot().getClippedImage ({ 0, 0, kToolbarWidth, kToolbarHeight }); }
-
     /** The host closes the window and unloads the plug-in, and ends its use of JUCE: the
         editors that the test then opens in this process run JUCE as the plug-in does. */
     void closeHost()
     {
         user.reset();
         host.reset();
+        // What the window's going asked of the host's message thread.
         if (juce.has_value())
-            runHostFor (100);
+        {
+            EXPECT_TRUE (runQueuedMessages()) << "what the window's going asked of the host never ran";
+        }
         instance.reset();
         juce.reset();
     }
@@ -160,12 +162,17 @@ TEST_F (FirstStartNamesInAHost, ANewUsersNamesTypedInTheStartUpAllBankReachTheDi
     EXPECT_EQ ((Lines { "P0 Default_Bank USER", "P0 B0 MySounds", "P0 B0 I0 " + kThirtyOne }), bankLines (diskTree(), 0));
     EXPECT_EQ (factory, bankLines (diskTree(), 1)) << "the factory bank is as it came";
 
-    const juce::Image renamed = toolbarShot();
+    // The window with the pointer resting where nothing shows a tooltip.
+    const juce::Image beforeMenu = user->steadyShot();
+    const juce::Image renamed = beforeMenu.getClippedImage ({ 0, 0, kToolbarWidth, kToolbarHeight });
     saveArtefact (display.takeScreenshot(), "first-start-renamed.png");
     ASSERT_TRUE (user->click (toolbarSpots::presetMenu));
     saveArtefact (display.takeScreenshot(), "first-start-renamed-preset-menu.png");
+    // Escape closes the menu, and the pointer goes back to rest: the window shows what it
+    // showed before the menu opened before the host closes it.
     pointer.typeKey (XK_Escape);
-    runHostFor (300);
+    pointer.moveTo (origin + juce::Point<int> (toolbarSpots::nothing.x, toolbarSpots::nothing.y));
+    EXPECT_TRUE (user->showsAgain (beforeMenu)) << "the preset menu stays open after Escape";
     closeHost();
 
     // The store as the plug-in left it, opened in this process where it starts again: the same

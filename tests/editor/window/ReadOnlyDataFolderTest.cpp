@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 namespace vornix::test {
 namespace {
@@ -28,6 +30,20 @@ constexpr const char* boxTitle = "Cannot save: Read-only file system";
 /** The toolbar's page buttons, in the editor window's coordinates (their middles). */
 const juce::Point<int> showBottom { 842, 12 };
 const juce::Point<int> showTop { 804, 12 };
+
+/** How many failed saves of the preferences file the plug-in has logged: lines of this
+    process's standard error, which the test that starts the process writes to a file; -1
+    when the standard error is no file. */
+int failedPreferenceSaves()
+{
+    struct stat error {};
+    if (::fstat (STDERR_FILENO, &error) != 0 || ! S_ISREG (error.st_mode))
+        return -1;
+    int count = 0;
+    for (const juce::String& line : juce::StringArray::fromLines (juce::File ("/proc/self/fd/2").loadFileAsString()))
+        count += line.startsWith ("Cannot save preferences file ") ? 1 : 0;
+    return count;
+}
 
 // The test starts this program again in the mount namespace, to run the part below; the
 // variable names the data folder it made read-only.
@@ -58,26 +74,14 @@ TEST_F (InReadOnlyDataFolder, DISABLED_TheFirstChangeThatCannotBeSavedIsToldOnce
         EXPECT_TRUE (clickButtonAt (shownPosition (*host->editor) + where)) << "the page button never showed pressed";
     };
 
-    // The plug-in's first write fails as it starts (the store's index) or, at the latest,
-    // when the user turns a page (a preference, saved a moment later).
+    // The plug-in's first write fails as it loads (the preset store's file, which the store
+    // written before lacks): the box comes with no step of the user's.
     openInHost (true);
-    pumpMessagesUntil ([&] { return display.findWindow (boxTitle).has_value(); }, 5000);
-
-    if (! display.findWindow (boxTitle))
-        click (showBottom);
-
-    pumpMessagesUntil ([&] { return display.findWindow (boxTitle).has_value(); }, 30000);
-    const auto box = display.findWindow (boxTitle);
-    ASSERT_TRUE (box.has_value()) << "no box tells that nothing can be saved";
+    std::optional<WindowInfo> box;
+    ASSERT_TRUE (runHostUntil ([&] { return (box = display.findWindow (boxTitle)).has_value(); }))
+        << "no box tells that nothing can be saved";
     // Drawn (more than its ground shows) before the screen is kept.
-    EXPECT_TRUE (runHostUntil ([&] {
-        const auto shown = display.takeScreenshot (box->bounds);
-        for (int y = 0; y < shown.getHeight(); ++y)
-            for (int x = 0; x < shown.getWidth(); ++x)
-                if (shown.getPixelAt (x, y) != shown.getPixelAt (0, 0))
-                    return true;
-        return false;
-    })) << "the box is never drawn";
+    EXPECT_TRUE (runHostUntil ([&] { return showsMoreThanItsGround (display.takeScreenshot (box->bounds)); })) << "the box is never drawn";
     saveArtefact (display.takeScreenshot(), "read-only-data-folder-juce-host.png");
     EXPECT_EQ (1, display.countWindows (boxTitle));
 
@@ -87,17 +91,29 @@ TEST_F (InReadOnlyDataFolder, DISABLED_TheFirstChangeThatCannotBeSavedIsToldOnce
     EXPECT_NEAR (261.63, pitchOf (played, played.size() / 2, played.size(), kRate), 261.63 * 0.01);
 
     // The user closes the box and turns pages: that cannot be saved either, and is only
-    // logged. The preference is saved 300 ms after the change; two seconds of the host's
-    // running see that save fail and any box it would bring show.
+    // logged. Each page's preference is saved a moment after the change, and its failure
+    // logged before the plug-in would ask for a box; once the last one is logged and the
+    // plug-in has run its messages, where it would make that box, none is made.
     // Return goes to the box once it has the keyboard.
     ASSERT_TRUE (runHostUntil ([&] { return display.hasKeyboard (box->id); })) << "the box never got the keyboard";
     display.typeKeys (box->id, { XK_Return });
     ASSERT_TRUE (runHostUntil ([&] { return ! display.findWindow (boxTitle).has_value(); })) << "the box does not close";
-    click (showTop);
-    runHostFor (500);
-    click (showBottom);
-    runHostFor (2000);
-    EXPECT_EQ (0, display.countWindows (boxTitle)) << "a second box";
+    ASSERT_GE (failedPreferenceSaves(), 0) << "the standard error is no file, where the failed saves would be counted";
+    struct Turn
+    {
+        juce::Point<int> button;
+        int page;
+    };
+    for (const Turn turn : { Turn { showTop, 0 }, Turn { showBottom, 1 } })
+    {
+        const int failedBefore = failedPreferenceSaves();
+        click (turn.button);
+        EXPECT_TRUE (runHostUntil ([&] { return pageThroughPlugin (effect) == turn.page && failedPreferenceSaves() > failedBefore; }))
+            << "page " << turn.page << " never showed with its preference's save failed: the editor shows page "
+            << pageThroughPlugin (effect) << ", " << failedPreferenceSaves() - failedBefore << " failed saves logged";
+    }
+    runQueuedThroughPlugin ("the failed saves");
+    EXPECT_EQ (0, display.countMadeWindows (boxTitle)) << "a second box";
 }
 
 class ReadOnlyDataFolder : public JuceHostedEditor
