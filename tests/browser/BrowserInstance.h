@@ -147,25 +147,22 @@ protected:
 
     /** Shows the content in a window of its own, as the toolbar's window holds the browser,
         once the window manager has put it where JUCE has it at the content's size: clicks
-        then land where the test aims them. */
+        then land where the test aims them. The window is made off the desktop and goes on it
+        whole, with its title bar, content, size and place (see settleAtSize). */
     ::testing::AssertionResult showInWindow (juce::Component& content, std::unique_ptr<juce::DocumentWindow>& window)
     {
-        window = std::make_unique<juce::DocumentWindow> ("Rorer URO", juce::Colours::white, juce::DocumentWindow::closeButton);
+        window = std::make_unique<juce::DocumentWindow> ("Rorer URO", juce::Colours::white, juce::DocumentWindow::closeButton, false);
         window->setUsingNativeTitleBar (true);
         window->setContentNonOwned (&content, true);
         window->setTopLeftPosition (20, 50);
         const auto size = window->getBounds();
+        window->addToDesktop();
         window->setVisible (true);
 
         if (! pumpUntil ([&] { return display.findWindow ("Rorer URO").has_value() && content.isShowing(); }))
             return ::testing::AssertionFailure() << "the window is not shown";
 
-        if (! settleAtSize (display, *window, size.getWidth(), size.getHeight(), [this] (auto& done) { return pumpUntil (done); }))
-            return ::testing::AssertionFailure() << "the window is not placed at its size " << size.toString() << " but at "
-                                                 << window->getBounds().toString() << " in JUCE, and "
-                                                 << describeShown (display, *window) << " on the screen";
-
-        return ::testing::AssertionSuccess();
+        return settleAtSize (display, *window, size.getWidth(), size.getHeight(), [this] (auto& done) { return pumpUntil (done); });
     }
 
     /** Runs what is queued by now, as test::runQueuedMessages does, with this fixture's

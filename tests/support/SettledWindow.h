@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,29 +46,34 @@ inline std::string describeShown (const VirtualDisplay& display, juce::Component
 }
 
 /**
-    Waits, with waitFor (which runs the messages until what it is given holds, false when it
-    never does), until the window manager shows the top-level window where JUCE has it and at
-    the size given; false when it never does.
+    Waits once, with waitFor (which runs the messages until what it is given holds, false when
+    it never does), until the window manager shows the top-level window where JUCE has it, and
+    succeeds when it then stands at the size given. The failure names where JUCE has the window
+    and what the screen shows.
 
-    On a loaded machine the window manager may take the window before the size JUCE gave it
-    has reached it and frame it at the smallest size the window allows, and JUCE follows. The
-    window is then given its size again, as a user would drag it out.
+    The window must reach the desktop whole: made off it, given its title bar, content, size
+    and place, and only then added and shown. A window on the desktop before it has them goes
+    through a configuration for each (a DocumentWindow given a native title bar there is even
+    mapped, at the size it had), and JUCE, whenever it hears that one was carried out, reads
+    the window's size from the X server. When the window manager is behind, that is the size
+    an earlier change left: JUCE lays the window out at it and asks for it, after the size it
+    was given, and the window manager, granting both in turn, ends at the earlier size. Giving
+    the window its size again would only hide that.
 */
-inline bool settleAtSize (const VirtualDisplay& display, juce::Component& window, int width, int height,
-                          const std::function<bool (const std::function<bool()>&)>& waitFor)
+inline ::testing::AssertionResult settleAtSize (const VirtualDisplay& display, juce::Component& window, int width, int height,
+                                                const std::function<bool (const std::function<bool()>&)>& waitFor)
 {
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        if (! waitFor ([&] { return isSettled (display, window); }))
-            return false;
+    if (! waitFor ([&] { return isSettled (display, window); }))
+        return ::testing::AssertionFailure() << "the window never came to rest where JUCE has it, "
+                                             << window.getScreenBounds().toString() << ": the screen shows it "
+                                             << describeShown (display, window);
 
-        if (window.getWidth() == width && window.getHeight() == height)
-            return true;
+    if (window.getWidth() != width || window.getHeight() != height)
+        return ::testing::AssertionFailure() << "the window came to rest at " << window.getWidth() << " x " << window.getHeight()
+                                             << ", not at its size " << width << " x " << height << ": the screen shows it "
+                                             << describeShown (display, window);
 
-        window.setSize (width, height);
-    }
-
-    return false;
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace vornix::test

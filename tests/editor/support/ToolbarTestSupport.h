@@ -245,26 +245,25 @@ protected:
     }
 
     /** Puts the open editor's window on the screen at (40, 40), where menus and windows
-        it opens stand over it; returns it once the window manager has put it there. */
+        it opens stand over it; returns it once the window manager has put it there. It goes
+        on the desktop whole, at its size and place (see settleAtSize). */
     juce::Component& showEditorWindow()
     {
         juce::Component& window = editor().getFrame()->getComponent();
         const auto size = window.getBounds();
-        window.addToDesktop (0);
         window.setTopLeftPosition (40, 40);
+        window.addToDesktop (0);
         window.setVisible (true);
-        EXPECT_TRUE (waitUntilSettled (window, size.getWidth(), size.getHeight()))
-            << "the editor's window is not placed at its size " << size.toString() << " but at " << window.getBounds().toString()
-            << " in JUCE, and " << describeShown (display, window) << " on the screen";
+        EXPECT_TRUE (waitUntilSettled (window, size.getWidth(), size.getHeight())) << "the editor's window is not shown at its place and size";
         return window;
     }
 
     /** Runs the host's idle calls until the window manager shows the top-level window where
-        JUCE has it, at the size given; false when it never does. A host's idle runs the
-        window events JUCE has read already too: JUCE alone would leave the window's move,
-        read early by one of its own round trips to the X server, waiting until some other
-        event arrived. */
-    bool waitUntilSettled (juce::Component& window, int width, int height)
+        JUCE has it, and succeeds when it stands at the size given (settleAtSize). A host's
+        idle runs the window events JUCE has read already too: JUCE alone would leave the
+        window's move, read early by one of its own round trips to the X server, waiting until
+        some other event arrived. */
+    ::testing::AssertionResult waitUntilSettled (juce::Component& window, int width, int height)
     {
         return settleAtSize (display, window, width, height,
                              [this] (auto& done) { return waitUntil (done, [this] { editor().onHostIdle(); }); });

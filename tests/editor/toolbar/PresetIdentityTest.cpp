@@ -183,7 +183,8 @@ protected:
         {
             window = &showEditorWindow();
             window->setTopLeftPosition (40, 960);
-            ASSERT_TRUE (waitUntilSettled (*window, window->getWidth(), window->getHeight()) && window->getScreenPosition().y == 960) << "the editor's window is not moved";
+            ASSERT_TRUE (waitUntilSettled (*window, window->getWidth(), window->getHeight())) << "the editor's window, moved to the screen's foot";
+            ASSERT_EQ (960, window->getScreenPosition().y) << "the editor's window is not moved to the screen's foot";
         }
         ASSERT_TRUE (clickToolbar (CRect (662, 1, 699, 23), [this] { return toolbar->getSoundMapWindow() != nullptr; }));
         ASSERT_TRUE (waitFor ([this] { return browser() != nullptr && browser()->isShowing() && display.findWindow ("Rorer URO").has_value(); }));
