@@ -9,10 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <utility>
 
 namespace vornix::test {
@@ -21,17 +19,6 @@ namespace vornix::test {
     thread is JUCE's message thread and runs the waiting messages when asked. */
 struct HostThreadMessages
 {
-    /** Runs JUCE's messages for about the given time. */
-    void runFor (int milliseconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-        do
-        {
-            messages.dispatchPending();
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        } while (std::chrono::steady_clock::now() < end);
-    }
-
     /** Runs JUCE's messages until done holds; false when it never does. */
     bool runUntil (const std::function<bool()>& done)
     {

@@ -448,7 +448,9 @@ TEST_F (WholeEditor, TheMouseOnTheSequencersControlsWritesTheirParameters)
         const float after = instrument().getParameter (c.parameter);
         EXPECT_NE (before, after) << c.control;
         if (c.release.v != c.press.v)
+        {
             EXPECT_NEAR (32.0f / 128.0f, std::abs (after - before), 0.01f) << c.control << ": 32 px of 128 for the whole range";
+        }
     }
 
     // The kick buttons hold their parameter at 1 while pressed.

@@ -240,7 +240,7 @@ TEST (WidgetFrame, AnOptionMenuOpensBesideItsWidgetWhereverThePageStands)
     EXPECT_FALSE (fixture.vstguiFrame->isChild (menu));
     EXPECT_EQ (1, menu->getNbReference()) << "still the caller's";
     menu->forget();
-    fixture.juce->runFor (20);
+    fixture.juce->runQueued();
 }
 
 } // namespace

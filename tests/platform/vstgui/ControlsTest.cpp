@@ -112,8 +112,7 @@ TEST_F (Controls, ATextEditTakesItsFieldsTextWhenReturnIsPressedAndKeepsItsOwnOn
         ASSERT_NE (nullptr, field);
         field->setText (accept ? "Lead_2" : "Discarded", false);
         field->keyPressed (juce::KeyPress (accept ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
-        juce.runFor (20);
-        EXPECT_FALSE (edit->isEditing());
+        EXPECT_TRUE (juce.runUntil ([edit] { return ! edit->isEditing(); })) << (accept ? "Return" : "Escape") << " left the field open";
         EXPECT_EQ (0, frame->getComponent().getNumChildComponents());
     }
     EXPECT_STREQ ("Lead_2", edit->getText());

@@ -44,7 +44,7 @@ protected:
         if (frame != nullptr)
             frame->forget();
         if (juce)
-            juce->runFor (20);
+            juce->runQueued();
     }
 
     /** The newest pop-up window of JUCE's desktop (a sub-menu opens over its parent). */
