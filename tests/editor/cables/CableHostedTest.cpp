@@ -216,7 +216,9 @@ TEST_F (HostedCables, AClickSelectsACableDeleteOrBackspaceRemovesItAndMovingTheW
         },
         [&] { idleThroughHost (effect); }))
         << "the cable did not swing: its middle went at most " << rest.middle.x - leftmost << " px left of where it hung";
-    saveArtefact (editorPicture(), "cables-juce-host-swinging.png");
+    // No picture of the swing: the screen shows whichever later tick a loaded machine got to
+    // draw, often the cable back at rest. That the panel draws what the model holds, as it
+    // swings, the cable panel's own redraws check.
     EXPECT_TRUE (runHostUntil ([&] { return editorOrigin().x == home.x + 100; })) << "the window does not move";
 
     std::optional<CableHang> back;
