@@ -6,13 +6,17 @@
 
 #include <BankFile.h>
 #include <ChunkStream.h>
+#include <PresetAttributes.h>
 #include <PresetBank.h>
+#include <ProgramBlock.h>
+#include <UserPresetStore.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vornix;
@@ -52,15 +56,21 @@ protected:
         and its pairs as "name=value". */
     using Handed = std::vector<std::string>;
 
-    /** Reads bytes as a bank file, taking every preset (into handed, when given) until stopAt
-        presets were taken. */
-    int read (const std::string& bytes, PresetBank& bank, bool& corrupted, std::vector<Handed>* handed = nullptr, int stopAt = -1)
+    /** Reads bytes as a bank file, handing each preset to sink. */
+    int readWith (const std::string& bytes, PresetBank& bank, bool& corrupted, const PresetBank::PresetSink& sink)
     {
         writeBytes ("in.vykbank2", bytes);
         auto io = createFileIO (*paths);
         EXPECT_EQ (0, io->open ("in.vykbank2", "rb"));
+        return bank.readBankFile (*io, corrupted, sink);
+    }
+
+    /** Reads bytes as a bank file, taking every preset (into handed, when given) until stopAt
+        presets were taken. */
+    int read (const std::string& bytes, PresetBank& bank, bool& corrupted, std::vector<Handed>* handed = nullptr, int stopAt = -1)
+    {
         int taken = 0;
-        return bank.readBankFile (*io, corrupted, [&] (int subBank, const std::string& subBankName, int preset, const Preset& read) {
+        return readWith (bytes, bank, corrupted, [&] (int subBank, const std::string& subBankName, int preset, const Preset& read) {
             if (taken++ == stopAt)
                 return false;
             if (handed != nullptr)
@@ -74,6 +84,21 @@ protected:
         });
     }
 
+    /** Imports bytes into the store as the plug-in does: each preset staged as it is read,
+        the bank moved into place once the file was read whole. Returns the reader's status;
+        what the store answered goes to stored. */
+    int importInto (const std::string& bytes, bool& corrupted, StoreStatus& stored)
+    {
+        PresetBank bank (*paths);
+        StagedBankFolder staged (*paths);
+        const int status = readWith (bytes, bank, corrupted, [&staged] (int subBank, const std::string& subBankName, int preset,
+                                                                        const Preset& read) {
+            return staged.addPreset (subBank, subBankName, preset, read);
+        });
+        stored = status == 0 ? staged.store (bank.getName()) : staged.getStatus();
+        return status;
+    }
+
     /** The tags and payloads of a file's records, as "TAG payload". */
     static std::vector<std::string> records (const std::string& bytes)
     {
@@ -85,6 +110,17 @@ protected:
             at += 6 + length;
         }
         return found;
+    }
+
+    /** Where two lists of records first differ, for a failure to name it among thousands;
+        empty when they are equal. */
+    static std::string firstDifference (const std::vector<std::string>& expected, const std::vector<std::string>& found)
+    {
+        for (size_t i = 0; i < std::max (expected.size(), found.size()); ++i)
+            if (i >= expected.size() || i >= found.size() || expected[i] != found[i])
+                return "record " + std::to_string (i) + ": expected \"" + (i < expected.size() ? expected[i] : "(none)") + "\", found \""
+                       + (i < found.size() ? found[i] : "(none)") + "\"";
+        return {};
     }
 };
 
@@ -431,6 +467,188 @@ TEST_F (BankFileTest, RefusesFilesThatAreNoBankFilesOrHoldWhatTheStoreCannotTake
     ASSERT_EQ (1, full.getSubBankCount());
     EXPECT_EQ (999, full.getSubBank (0)->getPresetCount());
     EXPECT_EQ ("P998", full.getSubBank (0)->getPreset (998)->getName());
+}
+
+TEST_F (BankFileTest, ParametersOfExactlyTheMostABankFileCarriesExportAndImportBackAndOneByteMoreIsRefusedByBoth)
+{
+    // The most of one preset's parameters that a bank file carries, as the export's refusal
+    // tells the user ("at most 256 KB of one preset's parameters"): the parameter file that an
+    // import writes of them, a "name value" line a pair ending in CR LF, as large as the store
+    // reads, 262,144 bytes.
+    constexpr juce::int64 most = 256 * 1024;
+    ASSERT_EQ (most, bankFile::maxParameterText) << "the refusal's words say 256 KB";
+    ASSERT_EQ (most, CCPFileIO::maxParameterFileSize) << "an import writes what the store reads";
+
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+    // Pairs whose lines, as an import writes them, take exactly size bytes: lines of the
+    // longest words (513 bytes), two shorter ones sharing what is left, and last a key of the
+    // instrument's, which a load that stopped short of the file's end would miss.
+    const auto pairsOfSize = [] (juce::int64 size) {
+        const std::pair<std::string, std::string> last { "RESONANCE_FILTER", "7.500000e-01" };
+        const auto lineOf = [] (const auto& pair) { return (juce::int64) (pair.first.size() + 1 + pair.second.size() + 2); };
+        constexpr juce::int64 longest = 255 + 1 + 255 + 2;
+        Pairs pairs;
+        juce::int64 left = size - lineOf (last);
+        const auto add = [&] (juce::int64 line) {
+            const juce::int64 words = line - 3;
+            std::string name = "K" + std::to_string (pairs.size());
+            name.resize ((size_t) (words / 2), '_');
+            pairs.emplace_back (name, std::string ((size_t) (words - words / 2), 'v'));
+            left -= line;
+        };
+        while (left > 2 * longest)
+            add (longest);
+        if (left > longest)
+            add (left / 2);
+        add (left);
+        pairs.push_back (last);
+        return pairs;
+    };
+    const auto fileOf = [] (const Pairs& pairs, const std::string& header, const std::string& lineEnd) {
+        std::string text = header;
+        for (const auto& [name, value] : pairs)
+            text += name + " " + value + lineEnd;
+        return text;
+    };
+    const auto recordsOf = [] (const std::string& bank, const std::string& subBank, const std::string& preset, const Pairs& pairs) {
+        std::vector<std::string> expected { "VYK2 0000", "BANK " + bank, "NBSB 01", "SBNK " + subBank, "NBPR 01", "PRST " + preset,
+                                            "NBPA " + std::to_string (pairs.size()) };
+        for (const auto& [name, value] : pairs)
+        {
+            expected.push_back ("PARA " + name);
+            expected.push_back ("PARV " + value);
+        }
+        return expected;
+    };
+
+    // The store's own parameter files start with three header lines and end their lines in a
+    // line feed alone: shorter than the lines an import writes of the same pairs.
+    const std::string storeHeader = "Nom du fichier      : Mine\nNom de la banque    : Keys\nNom de l'instrument : Edge\n";
+
+    struct Row
+    {
+        const char* name;
+        /** The bytes of the preset's pairs in the parameter file that an import writes. */
+        juce::int64 size;
+        /** How the preset's parameter file in the store holds them. */
+        std::string header;
+        const char* lineEnd;
+        bool carried;
+    };
+    const Row rows[] = {
+        { "exactly the most, in a parameter file as an import writes it", most, "", "\r\n", true },
+        { "exactly the most, in a parameter file as the store writes it", most, storeHeader, "\n", true },
+        { "one byte more, in a parameter file larger than the store reads", most + 1, "", "\r\n", false },
+        { "one byte more, in a parameter file that the store reads", most + 1, storeHeader, "\n", false },
+    };
+
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        dataRoot.deleteRecursively();
+        dataRoot.createDirectory();
+
+        const Pairs pairs = pairsOfSize (row.size);
+        const std::string written = fileOf (pairs, {}, "\r\n");
+        ASSERT_EQ (row.size, (juce::int64) written.size());
+        const std::string stored = fileOf (pairs, row.header, row.lineEnd);
+        // One byte more than a bank file carries, in a file that the store reads: the export
+        // measures the lines that an import would write of it.
+        if (! row.carried && ! row.header.empty())
+        {
+            ASSERT_LE ((juce::int64) stored.size(), most);
+        }
+
+        writeTree ({ { "Mine", false, { { "Keys", { "Edge" } } } } });
+        writeBytes ("save\\P0\\B0\\I0\\Parametres", stored);
+        // A bank file of the user's stands where the preset is exported.
+        const std::string old = test::bankFileBytes ("Old", { { "Kept", { { "X", { { "X", "1" } } } } } });
+        writeBytes ("out.vykbank2", old);
+
+        std::string bankFileOfEdge;
+        {
+            auto io = createFileIO (*paths);
+            ASSERT_EQ (0, io->open ("out.vykbank2", "wb"));
+            PresetBank bank (*paths);
+            bankFile::Uncarried uncarried;
+            const int status = bank.exportToFile (*io, bankFile::onePreset, 0, 0, 0, &uncarried);
+
+            if (row.carried)
+            {
+                ASSERT_EQ (0, status);
+                ASSERT_EQ (0, io->close());
+                bankFileOfEdge = readBytes ("out.vykbank2");
+                const std::string difference = firstDifference (recordsOf ("Mine", "Keys", "Edge", pairs), records (bankFileOfEdge));
+                EXPECT_EQ ("", difference) << "every pair exported, in the order of the file";
+                // Each pair is two records, six bytes of tag and length before each of its words,
+                // where its line has a space and CR LF.
+                const auto found = records (bankFileOfEdge);
+                juce::int64 pairRecords = 0;
+                for (size_t r = 7; r < found.size(); ++r)
+                    pairRecords += (juce::int64) found[r].size() + 1;
+                EXPECT_EQ (row.size + 9 * (juce::int64) pairs.size(), pairRecords) << "the bytes of the pairs' records";
+            }
+            else
+            {
+                EXPECT_EQ (bankFile::notCarried, status);
+                EXPECT_EQ (bankFile::Uncarried::presetTooLarge, uncarried.level);
+                EXPECT_EQ ("Edge", uncarried.name);
+            }
+            // A refused export's file object goes unclosed, and what it wrote with it.
+        }
+
+        if (! row.carried)
+        {
+            EXPECT_EQ (old, readBytes ("out.vykbank2")) << "the file that stood there changed";
+            EXPECT_EQ (1, dataRoot.getNumberOfChildFiles (juce::File::findFiles)) << "the refused export left a file";
+            // The same pairs in a bank file made by hand, after a preset that a file carries.
+            bankFileOfEdge = test::bankFileBytes ("Mine", { { "Keys", { { "First", { { "X", "1" } } }, { "Edge", pairs } } } });
+        }
+
+        // The bank file imported into another user's store.
+        file ("save").deleteRecursively();
+        writeTree ({ { "Init", false, { { "Main", { "A" } } } } });
+        const auto storeBefore = storeContents();
+        bool corrupted = ! row.carried;
+        StoreStatus storeAnswer = StoreStatus::missing;
+        const int status = importInto (bankFileOfEdge, corrupted, storeAnswer);
+
+        if (! row.carried)
+        {
+            EXPECT_EQ (bankFile::corrupted, status);
+            EXPECT_TRUE (corrupted);
+            EXPECT_EQ (storeBefore, storeContents()) << "the refused import left something in the store";
+            continue;
+        }
+
+        ASSERT_EQ (0, status);
+        EXPECT_FALSE (corrupted);
+        ASSERT_EQ (StoreStatus::ok, storeAnswer);
+        EXPECT_EQ ((std::vector<std::string> { "P0 Init USER", "P0 B0 Main", "P0 B0 I0 A", "P1 Mine USER", "P1 B0 Keys", "P1 B0 I0 Edge" }),
+                   diskTree());
+        const std::string imported = readBytes ("save\\P1\\B0\\I0\\Parametres");
+        EXPECT_EQ (row.size, (juce::int64) imported.size()) << "the imported parameter file's size";
+        EXPECT_TRUE (imported == written) << "the imported parameter file is not the pairs' lines";
+
+        // The store lists the preset and loads it, read to its last pair.
+        {
+            UserPresetStore store (*paths);
+            char name[64];
+            store.getBankName (1, name, sizeof (name));
+            EXPECT_STREQ ("Mine", name);
+            store.getPresetName (1, 0, 0, name, sizeof (name));
+            EXPECT_STREQ ("Edge", name);
+            ProgramBlock program {};
+            makeDefaultProgram (program);
+            PresetAttributes attributes;
+            EXPECT_TRUE (store.loadPreset (1, 0, 0, program, attributes)) << "the store does not load the imported preset";
+            EXPECT_EQ (0.75f, getParameterValue (program, 26)) << "the preset's last pair was not read";
+        }
+
+        // Exported again from there, it is the same bank file: every pair came back.
+        EXPECT_EQ ("", firstDifference (records (bankFileOfEdge), records (exported (bankFile::onePreset, 1, 0, 0))));
+    }
 }
 
 } // namespace
