@@ -270,6 +270,7 @@ TEST_P (FolderInTheWayOfANewEntry, IsKeptToItsLastByteAndTheCommandMakesItsEntry
     EXPECT_EQ (diskTree(), memoryTree (*manager));
     const juce::String keptAt = meeting.standing == Standing::entry ? listedFolderOf (*manager, meeting.entry) : folder;
     ASSERT_NE ("", keptAt.toStdString()) << "the lists do not show the entry put in by hand";
+    EXPECT_TRUE (file (keptAt).isDirectory()) << "the folder put in by hand was removed";
     EXPECT_EQ (standing, contentsOf (keptAt)) << "the folder put in by hand was written into, or lost what it held";
 
     if (meeting.standing == Standing::entry && ! refusing)

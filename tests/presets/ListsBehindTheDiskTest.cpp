@@ -182,6 +182,8 @@ protected:
     test::OwnMounts mounts;
 };
 
+using ListsBehindTheDiskAlone = test::StoreFixture;
+
 TEST_P (ListsBehindTheDisk, ACommandActsOnTheEntryItNamedAndKeepsEveryEntryOfTheOtherProgramsMaking)
 {
     const Case& c = GetParam();
@@ -239,9 +241,49 @@ TEST_P (ListsBehindTheDisk, ACommandActsOnTheEntryItNamedAndKeepsEveryEntryOfThe
 
     // What the command changed is the entry it named, and every entry of the other
     // program's making is as it made it.
-    EXPECT_EQ (expected, entries());
+    EXPECT_EQ (expected, entries()) << "the command changed another entry than the one it named, or one of the other program's making";
     EXPECT_EQ (diskTree(), memoryTree (*older)) << "the lists do not show what the folders hold";
     EXPECT_EQ (std::vector<std::string> {}, strayEntries());
+}
+
+TEST_F (ListsBehindTheDiskAlone, ACommandOnWhatTheOtherProgramDeletedIsGoneAndChangesNothing)
+{
+    const std::pair<const char*, std::function<StoreStatus (PresetManager&)>> commands[] = {
+        { "rename", [] (PresetManager& older) { return older.renamePreset ("Deeper", 1, 0, 0); } },
+        { "delete", [] (PresetManager& older) { return older.deletePreset (1, 0, 0); } },
+        { "new preset", [] (PresetManager& older) {
+              std::string preset;
+              return older.newPreset (preset, 1, 0);
+          } },
+        { "new sub-bank", [] (PresetManager& older) {
+              std::string subBank, preset;
+              return older.newSubBank (subBank, preset, 1);
+          } },
+    };
+
+    for (const auto& [what, command] : commands)
+    {
+        SCOPED_TRACE (what);
+        // A data folder of the case's own: no index left by the case before.
+        dataRoot.deleteRecursively();
+        dataRoot.createDirectory();
+        writeTree ({ { "Mine", false, { { "Keys", { "Pulse" } } } }, { "Yours", false, { { "Bass", { "Deep" } } } } });
+        auto older = std::make_unique<PresetManager> (*paths);
+        auto other = std::make_unique<PresetManager> (*paths);
+
+        // The other program deletes Yours and makes Zeta in its place; its signal never
+        // reaches the older program, whose lists still have Yours/Bass/Deep at 1/0/0.
+        std::string zeta = "Zeta", subBank = "Bass", preset = "Deep";
+        ASSERT_EQ (StoreStatus::ok, other->deleteBank (1));
+        ASSERT_EQ (StoreStatus::ok, other->newBank (zeta, subBank, preset));
+        ASSERT_TRUE (dataRoot.getChildFile ("modified1").deleteFile());
+        const auto before = diskTree();
+        ASSERT_EQ ("P1 Zeta USER", before.at (3));
+
+        EXPECT_EQ (StoreStatus::gone, command (*older));
+        EXPECT_EQ (before, diskTree()) << "the command acted on the other program's bank";
+        EXPECT_EQ (before, memoryTree (*older)) << "the lists do not show what the folders hold";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (OlderLists, ListsBehindTheDisk, ::testing::ValuesIn (everyCase()),

@@ -47,7 +47,9 @@ TEST_F (CreationInTheWay, TheBoxOfEachNewEntryNamesTheFolderInItsWayWhichStaysAs
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.title);
-        file ("save").deleteRecursively();
+        // A data folder of the case's own: no index left by the case before.
+        dataRoot.deleteRecursively();
+        dataRoot.createDirectory();
         writeTree ({ { "Mine", false, { { "Keys", { "Pulse" } } } } });
         PresetManager manager (*paths);
         const auto before = diskTree();
