@@ -429,18 +429,19 @@ private:
         /** The lists are behind the folders (standing: what stood in a new entry's way, if
             that showed it). Before the edit made anything the edit runs again; after, what
             it made is its own to take away, and the edit fails. */
-        void fallBehind (const juce::String& standing = {}) noexcept
+        void fallBehind (const juce::String& standing = {})
         {
             if (! succeeding())
                 return;
 
             if (made.isNotEmpty())
-                status = StoreStatus::filesFailed;
-            else
             {
-                behind = true;
-                inTheWay = standing;
+                status = StoreStatus::filesFailed;
+                return;
             }
+
+            behind = true;
+            inTheWay = standing;
         }
     };
 
