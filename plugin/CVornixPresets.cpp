@@ -554,6 +554,12 @@ StoreStatus CVornix::save (SaveKind kind, const std::string& bankName, const std
     // From finding the preset to writing its file no other process changes the store; what
     // one changed before is read first, and the selection found again by its names.
     const StoreStatus status = manager->runCommand ([&] {
+        // Nothing is renamed or written until the folders are known to hold the preset that
+        // the lists name: where they do not, the store reads them again and the selection
+        // is found again by its names, or is gone.
+        if (int bank = 0, subBank = 0, preset = 0; kind == SaveKind::onto && findSaveTarget (bank, subBank, preset))
+            manager->confirmFolders (bank, subBank, preset);
+
         SaveTarget target;
         target.kind = kind;
         target.names = { bankName, subBankName, {} };
@@ -632,8 +638,11 @@ StoreStatus CVornix::makeWhatIsMissing (PresetManager& manager, SaveTarget& targ
     else
         target.made = false;
 
+    // The store says why nothing was made (full, busy, gone, in the way, files that failed);
+    // a bank or sub-bank that it did not find where the lists had it is one that the save
+    // could not write into.
     if (status != StoreStatus::ok)
-        return status == StoreStatus::full || status == StoreStatus::busy ? status : StoreStatus::filesFailed;
+        return status == StoreStatus::missing ? StoreStatus::filesFailed : status;
 
     at = findStored (names);
 
@@ -894,10 +903,12 @@ CommandResult CVornix::importBankFile (CCPFileIO& file)
 
     // From the file's first record to the bank's place in the list, no other process changes
     // the store: the bank's folder, put together aside as the file is read, keeps its number,
-    // and its name stays free.
+    // and its name stays free. That number is the lists' next one, once the lists are known
+    // to hold every bank folder as it stands (read again where they do not).
     result.store = manager->runCommand ([&] {
+        manager->confirmFolders (-1, -1, -1, true);
         auto bank = std::make_unique<PresetBank> (*paths);
-        StagedBankFolder staged (*paths);
+        StagedBankFolder staged (*paths, manager->getBankCount());
         bool corrupted = false;
         const int status = bank->readBankFile (file, corrupted, [&staged] (int subBank, const std::string& subBankName, int preset,
                                                                            const Preset& read) {
@@ -919,7 +930,13 @@ CommandResult CVornix::importBankFile (CCPFileIO& file)
         bank->setName (manager->makeUniqueBankName (bank->getName()));
 
         if (const StoreStatus folder = staged.store (bank->getName()); folder != StoreStatus::ok)
+        {
+            // What stands at the bank's number stays as it is, and the box names it.
+            if (folder == StoreStatus::inTheWay)
+                result.standing = createFileIO (*paths)->getDataRoot().getChildFile (toSystemPath (staged.getBankFolder()));
+
             return folder;
+        }
 
         if (const StoreStatus added = manager->addBank (std::move (bank), false); added != StoreStatus::ok)
             return added;

@@ -47,7 +47,10 @@ public:
         /** Fewer bytes than asked for, or no word where one was asked for. */
         endOfData = -27,
         /** A write did not reach the file. */
-        streamError = -29
+        streamError = -29,
+        /** A folder to be made new (createNewFolder) found something standing at its name
+            already: a folder, a file or a link, which was left as it is. */
+        alreadyThere = -30
     };
 
     enum State
@@ -126,15 +129,21 @@ public:
 
     /** Deletes the file (or empty folder); nothing there counts as success. 0 or failed. */
     virtual int deleteFile (const juce::String& path) = 0;
-    /** Creates parent\name, with any missing parents. 0 or failed. */
+    /** Creates parent\name, with any missing parents; a folder already there is taken as
+        made. 0 or failed. */
     virtual int createFolder (const juce::String& parent, const juce::String& name) = 0;
+    /** Makes parent\name as a new folder (missing parents made as createFolder makes
+        them): 0 only when this call made it; alreadyThere, touching nothing, when anything
+        (a folder, a file, a link) stands at that name; else failed. A new entry of the
+        store is made only in a folder of its own, never in one that stood there. */
+    virtual int createNewFolder (const juce::String& parent, const juce::String& name) = 0;
     /** Deletes the folder with everything in it. 0 or failed. */
     virtual int deleteFolder (const juce::String& path) = 0;
     /** Renames folder\oldName to folder\newName (each one name, not a path); a file or an
         empty folder at newName is replaced. 0 or failed. */
     virtual int renameInFolder (const juce::String& folder, const juce::String& oldName, const juce::String& newName) = 0;
-    /** Moves the folder source, with its content, to destination, which must not exist and
-        whose parent must. 0 or failed. */
+    /** Moves the folder source, with its content, to destination, whose parent must exist:
+        0; alreadyThere, moving nothing, when anything stands at destination; else failed. */
     virtual int moveFolder (const juce::String& source, const juce::String& destination) = 0;
 
     /** The number of regular files, or of plain sub-folders, in the folder; failed when it

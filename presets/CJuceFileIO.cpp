@@ -531,6 +531,43 @@ int CJuceFileIO::createFolder (const juce::String& parent, const juce::String& n
     return failed;
 }
 
+int CJuceFileIO::createNewFolder (const juce::String& parent, const juce::String& name)
+{
+    const auto relative = relativePath (parent);
+
+    if (! relative || ! isEntryName (name))
+        return failed;
+
+    if (! root.isDirectory())
+        root.createDirectory();
+
+    const auto folder = openFolder (*relative, true);
+    const auto child = name.toStdString();
+    const auto made = relative->empty() ? child : *relative + "/" + child;
+
+    if (! folder.isValid())
+    {
+        reportRefusal (*relative);
+        return failed;
+    }
+
+    // One call that makes the folder or finds the name taken: no look before it that
+    // something put there next could make untrue.
+    if (::mkdirat (folder.get(), child.c_str(), 0755) != 0)
+    {
+        if (errno == EEXIST)
+            return alreadyThere;
+
+        reportRefusal (made);
+        return failed;
+    }
+
+    // Flushed into its parent, so that what is written in it next is not lost with it at a
+    // power cut.
+    noFollow::syncFolder (folder.get());
+    return ok;
+}
+
 int CJuceFileIO::deleteFolder (const juce::String& path)
 {
     return removeEntry (path, true);
@@ -581,6 +618,9 @@ int CJuceFileIO::moveFolder (const juce::String& source, const juce::String& des
 
     if (! noFollow::renameWithoutReplacing (fromFolder.get(), fromName.c_str(), toFolder.get(), toName.c_str()))
     {
+        if (errno == EEXIST)
+            return alreadyThere;
+
         reportRefusal (*from);
         return failed;
     }

@@ -46,6 +46,7 @@ public:
 
     int deleteFile (const juce::String& path) override;
     int createFolder (const juce::String& parent, const juce::String& name) override;
+    int createNewFolder (const juce::String& parent, const juce::String& name) override;
     int deleteFolder (const juce::String& path) override;
     int renameInFolder (const juce::String& folder, const juce::String& oldName, const juce::String& newName) override;
     int moveFolder (const juce::String& source, const juce::String& destination) override;

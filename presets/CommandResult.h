@@ -38,7 +38,8 @@ struct CommandResult
     /** What the store answered: ok; busy when another program held it for the whole wait;
         gone when what the command acts on is no longer stored; full when a level holds as
         many entries as it can; filesFailed when its files could not be written (or, for an
-        export, read); or another StoreStatus. */
+        export, read); inTheWay when something that is no entry stood where its new folder
+        was to be (standing); or another StoreStatus. */
     StoreStatus store = StoreStatus::ok;
     BankFileStatus file = BankFileStatus::ok;
     /** For an export that no bank file carries back (notCarried): the bank, sub-bank or
@@ -54,6 +55,9 @@ struct CommandResult
     /** The folder of a new entry that a command which failed made and could not take away
         again: it stays, and the library holds it from its next start. */
     juce::File remaining;
+    /** For StoreStatus::inTheWay: what stood where the new entry's folder was to be made (or
+        the imported bank's folder to go), which the command left as it was. */
+    juce::File standing;
 
     bool succeeded() const noexcept { return store == StoreStatus::ok && file == BankFileStatus::ok; }
     /** True when a file or folder could not be written (or an export's store files read). */

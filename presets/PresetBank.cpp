@@ -118,13 +118,13 @@ int PresetBank::renumberSubBankFolders (const juce::String& bankPath)
 }
 
 //==============================================================================
-StagedBankFolder::StagedBankFolder (const ProductPaths& productPaths)
+StagedBankFolder::StagedBankFolder (const ProductPaths& productPaths, int bankFolderNumber)
     : paths (productPaths),
       io (createFileIO (productPaths)),
-      bankFolder (findFreeBankFolderNumber (productPaths)),
+      bankFolder (bankFolderNumber),
       path (joinStorePath (productPaths, productPaths.getRootFolder(), stagingFolderName (bankFolder)))
 {
-    if (bankFolder >= maxBanks)
+    if (bankFolder < 0 || bankFolder >= maxBanks)
     {
         status = StoreStatus::full;
         return;
@@ -132,13 +132,20 @@ StagedBankFolder::StagedBankFolder (const ProductPaths& productPaths)
 
     // What an import that ended half way left here is no part of the store.
     io->deleteFolder (path);
-    check (io->createFolder (paths.getRootFolder(), stagingFolderName (bankFolder)));
+    check (io->createNewFolder (paths.getRootFolder(), stagingFolderName (bankFolder)));
+    made = status == StoreStatus::ok;
 }
 
 StagedBankFolder::~StagedBankFolder()
 {
-    if (! stored && bankFolder < maxBanks)
+    // Only the folder that this object made goes.
+    if (made && ! stored)
         io->deleteFolder (path);
+}
+
+juce::String StagedBankFolder::getBankFolder() const
+{
+    return bankFolderPath (paths, bankFolder);
 }
 
 void StagedBankFolder::check (int fileStatus) noexcept
@@ -153,7 +160,7 @@ bool StagedBankFolder::addPreset (int subBank, const std::string& subBankName, i
 
     if (status == StoreStatus::ok && preset == 0)
     {
-        check (io->createFolder (path, numberedFolderName (subBankLetter, subBank)));
+        check (io->createNewFolder (path, numberedFolderName (subBankLetter, subBank)));
 
         if (status == StoreStatus::ok)
             check (createTextFile (*io, joinStorePath (paths, subBankFolder, subBankNameFile), subBankName));
@@ -162,7 +169,7 @@ bool StagedBankFolder::addPreset (int subBank, const std::string& subBankName, i
     const auto folder = presetFolderPath (paths, path, subBank, preset);
 
     if (status == StoreStatus::ok)
-        check (io->createFolder (subBankFolder, numberedFolderName (presetLetter, preset)));
+        check (io->createNewFolder (subBankFolder, numberedFolderName (presetLetter, preset)));
 
     if (status == StoreStatus::ok)
         check (createTextFile (*io, joinStorePath (paths, folder, presetNameFile), read.getName()));
@@ -195,8 +202,15 @@ StoreStatus StagedBankFolder::store (const std::string& bankName)
     if (status == StoreStatus::ok)
         check (createTextFile (*io, joinStorePath (paths, path, bankNameFile), bankName));
 
+    // Onto nothing: a folder or file that stands at the bank's number is not the import's to
+    // replace, even an empty one.
     if (status == StoreStatus::ok)
-        check (io->renameInFolder (paths.getRootFolder(), stagingFolderName (bankFolder), numberedFolderName (bankLetter, bankFolder)));
+    {
+        if (const int moved = io->moveFolder (path, getBankFolder()); moved == CCPFileIO::alreadyThere)
+            status = StoreStatus::inTheWay;
+        else
+            check (moved);
+    }
 
     stored = status == StoreStatus::ok;
     return status;

@@ -140,15 +140,18 @@ private:
 
 /**
     A bank folder that an import puts together beside the store's banks (save\P<n>.import,
-    n the first free bank folder number), a preset at a time as a bank file is read, and
-    moves into place as save\P<n> whole once the bank is named: an import leaves nothing of
-    itself in the store until it is whole. Whatever was not moved into place goes with the
-    object. Made and used while the store is held (PresetManager::StoreCommand).
+    n the number that the store's lists give the next bank), a preset at a time as a bank
+    file is read, and moves into place as save\P<n> whole once the bank is named: an import
+    leaves nothing of itself in the store until it is whole, and never writes into, replaces
+    or removes what stands at save\P<n>. Whatever was not moved into place goes with the
+    object. Made and used while the store is held (PresetManager::StoreCommand), once its
+    lists are known to hold the bank folders as they stand (PresetManager::confirmFolders).
 */
 class StagedBankFolder
 {
 public:
-    explicit StagedBankFolder (const ProductPaths& paths);
+    /** Stages the bank that goes into folder number bankFolder (the store's bank count). */
+    StagedBankFolder (const ProductPaths& paths, int bankFolder);
     ~StagedBankFolder();
 
     StagedBankFolder (const StagedBankFolder&) = delete;
@@ -160,12 +163,17 @@ public:
         store had no room for another bank (getStatus): a PresetBank::PresetSink. */
     bool addPreset (int subBank, const std::string& subBankName, int preset, const Preset& read);
 
-    /** Writes the bank's name file and moves the folder into place: ok, full when the store
-        has no room for another bank, or filesFailed. */
+    /** Writes the bank's name file and moves the folder into place, onto nothing: ok; full
+        when the store has no room for another bank; inTheWay, with the staged folder taken
+        away again, when anything stands at save\P<n> (getBankFolder), which is left as it
+        is; or filesFailed. */
     StoreStatus store (const std::string& bankName);
 
-    /** ok while every write succeeded; else full or filesFailed. */
+    /** ok while every write succeeded; else full, inTheWay or filesFailed. */
     StoreStatus getStatus() const noexcept { return status; }
+
+    /** The store path of the bank folder that the bank goes into: save\P<n>. */
+    juce::String getBankFolder() const;
 
 private:
     void check (int fileStatus) noexcept;
@@ -175,6 +183,8 @@ private:
     const int bankFolder;
     const juce::String path;
     StoreStatus status = StoreStatus::ok;
+    /** True once the staging folder is the object's own: made by it. */
+    bool made = false;
     bool stored = false;
 };
 

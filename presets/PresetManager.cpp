@@ -116,6 +116,17 @@ PresetManager::UserCommand::~UserCommand()
 
 void PresetManager::UserCommand::explain (CommandResult& result)
 {
+    if (result.store == StoreStatus::inTheWay)
+    {
+        if (result.concerned == juce::File())
+            result.concerned = creationFolder;
+
+        if (result.standing == juce::File())
+            result.standing = standing;
+
+        return;
+    }
+
     if (! result.filesFailed())
         return;
 
@@ -149,6 +160,15 @@ void PresetManager::UserCommand::recordFailedCreation (const juce::File& folder,
 
     innermostUserCommand->creationFolder = folder;
     innermostUserCommand->remaining = remainingFolder;
+}
+
+void PresetManager::UserCommand::recordInTheWay (const juce::File& folder, const juce::File& standingThere)
+{
+    if (innermostUserCommand == nullptr)
+        return;
+
+    innermostUserCommand->creationFolder = folder;
+    innermostUserCommand->standing = standingThere;
 }
 
 //==============================================================================
@@ -203,10 +223,7 @@ bool PresetManager::readChangesOfOthers()
         return false;
     }
 
-    publish (scanStoreFolders (paths));
-    notify (Change::bankList);
-    notify (Change::subBankList);
-    notify (Change::presetList);
+    readFoldersAgain();
     return true;
 }
 
@@ -326,6 +343,11 @@ juce::String PresetManager::getBankPath (int bank) const
 
 std::unique_ptr<CCPFileIO> PresetManager::openParameterFile (int bank, int subBank, int preset) const
 {
+    // Where the lists are behind the folders, the folder at these numbers holds another
+    // preset, or one that the lists do not know: its file is not this one's to write.
+    if (! foldersHold (*read(), { bank, subBank, preset }, false))
+        return {};
+
     return openPresetFile (bank, subBank, preset, "wb");
 }
 
@@ -438,7 +460,7 @@ StoreStatus PresetManager::finishEdit (Edit& edit)
 }
 
 template <typename Step>
-StoreStatus PresetManager::runEdit (Positions positions, Step&& step)
+StoreStatus PresetManager::runEdit (const Places& targets, Step&& step)
 {
     const StoreCommand command (*this);
 
@@ -446,15 +468,179 @@ StoreStatus PresetManager::runEdit (Positions positions, Step&& step)
         return StoreStatus::busy;
 
     // Positions found before the lists were read again may name other entries now.
-    if (positions == Positions::given && command.hasReadChanges())
+    if (! targets.empty() && command.hasReadChanges())
         return StoreStatus::changed;
 
-    auto edit = beginEdit();
+    // What the positions name, for the entries to be found again should the folders show
+    // the lists behind them.
+    const auto names = namesAt (targets);
+    Places at = targets;
 
-    if (const StoreStatus refused = step (edit); refused != StoreStatus::ok)
-        return refused;
+    for (bool again = false;; again = true)
+    {
+        auto edit = beginEdit();
 
-    return finishEdit (edit);
+        if (const StoreStatus refused = step (edit, at); refused != StoreStatus::ok)
+            return refused;
+
+        if (! edit.behind)
+            return finishEdit (edit);
+
+        // Nothing was changed on disk: the lists read again show what stands there, and the
+        // edit runs on them once more, after it.
+        if (again)
+            return refuseBehind (edit);
+
+        readFoldersAgain();
+
+        if (! findAgain (names, at))
+            return StoreStatus::gone;
+    }
+}
+
+StoreStatus PresetManager::refuseBehind (const Edit& edit)
+{
+    if (edit.inTheWay.isEmpty())
+        return StoreStatus::changed;
+
+    const auto root = createFileIO (paths)->getDataRoot();
+    const auto standing = root.getChildFile (toSystemPath (edit.inTheWay));
+    juce::Logger::writeToLog ("The library left " + standing.getFullPathName()
+                              + " as it is: it stands where a new entry's folder was to be made, and holds no entry of the library");
+    UserCommand::recordInTheWay (root.getChildFile (toSystemPath (edit.madeIn)), standing);
+    return StoreStatus::inTheWay;
+}
+
+void PresetManager::readFoldersAgain()
+{
+    publish (scanStoreFolders (paths));
+    notify (Change::bankList);
+    notify (Change::subBankList);
+    notify (Change::presetList);
+}
+
+std::vector<std::array<std::string, 3>> PresetManager::namesAt (const Places& places) const
+{
+    std::vector<std::array<std::string, 3>> names;
+
+    for (const Place& place : places)
+    {
+        const PresetBank* bank = published->getRealBank (place.bank);
+        const PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (place.subBank) : nullptr;
+        const Preset* preset = subBank != nullptr ? subBank->getPreset (place.preset) : nullptr;
+        names.push_back ({ bank != nullptr ? bank->getName() : std::string(), subBank != nullptr ? subBank->getName() : std::string(),
+                           preset != nullptr ? preset->getName() : std::string() });
+    }
+
+    return names;
+}
+
+bool PresetManager::findAgain (const std::vector<std::array<std::string, 3>>& names, Places& places) const
+{
+    // A level that a place does not reach stays -1; one that it named but that holds no
+    // entry of that name now is gone.
+    for (std::size_t i = 0; i < places.size(); ++i)
+    {
+        Place& place = places[i];
+        const auto& [bankName, subBankName, presetName] = names[i];
+
+        if (place.bank < 0)
+            continue;
+
+        if ((place.bank = published->findBank (bankName)) < 0)
+            return false;
+
+        if (place.subBank < 0)
+            continue;
+
+        const PresetBank* bank = published->getRealBank (place.bank);
+
+        if ((place.subBank = bank->findSubBank (subBankName)) < 0)
+            return false;
+
+        if (place.preset >= 0 && (place.preset = bank->getSubBank (place.subBank)->findPreset (presetName)) < 0)
+            return false;
+    }
+
+    return true;
+}
+
+bool PresetManager::foldersHold (const PresetBankList& banks, const Place& place, bool levelBelow) const
+{
+    auto io = createFileIO (paths);
+    juce::String folder = paths.getRootFolder(), bankPath;
+    const PresetBank* bank = nullptr;
+    const PresetSubBank* subBank = nullptr;
+
+    if (place.bank >= 0)
+    {
+        if ((bank = banks.getRealBank (place.bank)) == nullptr)
+            return false;
+
+        folder = bankPath = bankFolderPath (paths, bank->getIndex());
+
+        if (! nameFileReadsAs (*io, joinStorePath (paths, folder, bankNameFile), bank->getName()))
+            return false;
+    }
+
+    if (place.subBank >= 0)
+    {
+        if (bank == nullptr || (subBank = bank->getSubBank (place.subBank)) == nullptr)
+            return false;
+
+        folder = subBankFolderPath (paths, bankPath, subBank->getIndex());
+
+        if (! nameFileReadsAs (*io, joinStorePath (paths, folder, subBankNameFile), subBank->getName()))
+            return false;
+    }
+
+    if (place.preset >= 0)
+    {
+        const Preset* preset = subBank != nullptr ? subBank->getPreset (place.preset) : nullptr;
+
+        return preset != nullptr
+               && nameFileReadsAs (*io,
+                                   joinStorePath (paths, presetFolderPath (paths, bankPath, subBank->getIndex(), preset->getIndex()),
+                                                  presetNameFile),
+                                   preset->getName());
+    }
+
+    if (! levelBelow)
+        return true;
+
+    if (bank == nullptr)
+        return levelHolds (paths, *io, folder, bankLetter, bankNameFile, banks.getBankCount(),
+                           [&banks] (int b) -> const std::string& { return banks.getBankName (b); });
+
+    if (subBank == nullptr)
+        return levelHolds (paths, *io, folder, subBankLetter, subBankNameFile, bank->getSubBankCount(),
+                           [bank] (int s) -> const std::string& { return bank->getSubBank (s)->getName(); });
+
+    return levelHolds (paths, *io, folder, presetLetter, presetNameFile, subBank->getPresetCount(),
+                       [subBank] (int p) -> const std::string& { return subBank->getPreset (p)->getName(); });
+}
+
+bool PresetManager::confirm (Edit& edit, const Place& place, bool levelBelow) const
+{
+    if (foldersHold (*edit.banks, place, levelBelow))
+        return true;
+
+    edit.fallBehind();
+    return false;
+}
+
+bool PresetManager::confirmFolders (int bank, int subBank, int preset, bool wholeLevel)
+{
+    const StoreCommand command (*this);
+
+    if (! command.isHeld())
+        return false;
+
+    if (foldersHold (*published, { bank, subBank, preset }, wholeLevel))
+        return true;
+
+    readFoldersAgain();
+    return false;
 }
 
 void PresetManager::publish (std::unique_ptr<PresetBankList> banks)
@@ -477,17 +663,36 @@ void PresetManager::releaseRetiredLists()
 //==============================================================================
 StoreStatus PresetManager::newBank (std::string& bankName, std::string& subBankName, std::string& presetName, const PresetText& parameters)
 {
-    return runEdit (Positions::none, [&] (Edit& edit) { return addNewBank (edit, bankName, subBankName, presetName, parameters); });
+    // A second run chooses its names afresh, on the lists read again.
+    const std::string requestedBank = bankName, requestedSubBank = subBankName, requestedPreset = presetName;
+
+    return runEdit ({}, [&] (Edit& edit, const Places&) {
+        bankName = requestedBank;
+        subBankName = requestedSubBank;
+        presetName = requestedPreset;
+        return addNewBank (edit, bankName, subBankName, presetName, parameters);
+    });
 }
 
 StoreStatus PresetManager::newSubBank (std::string& subBankName, std::string& presetName, int bank, const PresetText& parameters)
 {
-    return runEdit (Positions::given, [&] (Edit& edit) { return addNewSubBank (edit, subBankName, presetName, bank, parameters); });
+    const std::string requestedSubBank = subBankName, requestedPreset = presetName;
+
+    return runEdit ({ { bank } }, [&] (Edit& edit, const Places& at) {
+        subBankName = requestedSubBank;
+        presetName = requestedPreset;
+        return addNewSubBank (edit, subBankName, presetName, at[0].bank, parameters);
+    });
 }
 
 StoreStatus PresetManager::newPreset (std::string& presetName, int bank, int subBank, const PresetText& parameters)
 {
-    return runEdit (Positions::given, [&] (Edit& edit) { return addNewPreset (edit, presetName, bank, subBank, parameters); });
+    const std::string requested = presetName;
+
+    return runEdit ({ { bank, subBank } }, [&] (Edit& edit, const Places& at) {
+        presetName = requested;
+        return addNewPreset (edit, presetName, at[0].bank, at[0].subBank, parameters);
+    });
 }
 
 // Each new entry is made whole at the end of its level, what it holds included, and only then
@@ -501,6 +706,10 @@ StoreStatus PresetManager::addNewBank (Edit& edit, std::string& bankName, std::s
 
     if (banks.getBankCount() >= maxBanks)
         return StoreStatus::full;
+
+    // The sort renumbers every bank, and the new one takes the number after them.
+    if (! confirm (edit, {}, true))
+        return StoreStatus::ok;
 
     bankName = makeUniqueName (bankName, [&banks] (const std::string& name) { return banks.findBank (name) >= 0; });
 
@@ -531,6 +740,9 @@ StoreStatus PresetManager::addNewSubBank (Edit& edit, std::string& subBankName, 
 
     if (bank->getSubBankCount() >= maxEntries)
         return StoreStatus::full;
+
+    if (! confirm (edit, { bankIndex }, true))
+        return StoreStatus::ok;
 
     subBankName = makeUniqueName (subBankName, [bank] (const std::string& name) { return bank->findSubBank (name) >= 0; });
 
@@ -563,6 +775,9 @@ StoreStatus PresetManager::addNewPreset (Edit& edit, std::string& presetName, in
     if (subBank->getPresetCount() >= maxEntries)
         return StoreStatus::full;
 
+    if (! confirm (edit, { bankIndex, subBankIndex }, true))
+        return StoreStatus::ok;
+
     presetName = makeUniqueName (presetName, [subBank] (const std::string& name) { return subBank->findPreset (name) >= 0; });
 
     auto preset = std::make_unique<Preset>();
@@ -588,14 +803,23 @@ void PresetManager::makeNewEntry (Edit& edit, const juce::String& parent, const 
     if (first)
         edit.madeIn = parent;
 
-    edit.check (make());
+    const int status = make();
+
+    // What stands there already is none of this edit's: the lists do not know it.
+    if (status == CCPFileIO::alreadyThere)
+    {
+        edit.fallBehind (joinStorePath (paths, parent, name));
+        return;
+    }
+
+    edit.check (status);
 
     if (edit.succeeding())
     {
         if (first)
             edit.made = name;
     }
-    // What make could not take away again stays.
+    // What make made and could not take away again stays.
     else if (const auto folder = joinStorePath (paths, parent, name); createFileIO (paths)->countFolders (folder) >= 0)
     {
         edit.remaining = folder;
@@ -636,18 +860,21 @@ void PresetManager::sortBankFolders (Edit& edit)
 //==============================================================================
 StoreStatus PresetManager::deleteBank (int bankIndex)
 {
-    return runEdit (Positions::given, [&] (Edit& edit) {
-        const PresetBank* bank = edit.banks->getRealBank (bankIndex);
+    return runEdit ({ { bankIndex } }, [&] (Edit& edit, const Places& at) {
+        const PresetBank* bank = edit.banks->getRealBank (at[0].bank);
 
         if (bank == nullptr)
             return StoreStatus::missing;
+
+        if (! confirm (edit, {}, true))
+            return StoreStatus::ok;
 
         auto io = createFileIO (paths);
         edit.check (removeFolder (paths, *io, paths.getRootFolder(), numberedFolderName (bankLetter, bank->getIndex())));
 
         if (edit.succeeding())
         {
-            edit.banks->removeBank (bankIndex);
+            edit.banks->removeBank (at[0].bank);
             sortBankFolders (edit);
         }
 
@@ -658,14 +885,17 @@ StoreStatus PresetManager::deleteBank (int bankIndex)
 
 StoreStatus PresetManager::deleteSubBank (int bankIndex, int subBankIndex)
 {
-    return runEdit (Positions::given, [&] (Edit& edit) {
-        PresetBank* bank = edit.banks->getRealBank (bankIndex);
+    return runEdit ({ { bankIndex, subBankIndex } }, [&] (Edit& edit, const Places& at) {
+        PresetBank* bank = edit.banks->getRealBank (at[0].bank);
 
-        if (bank == nullptr || bank->getSubBank (subBankIndex) == nullptr)
+        if (bank == nullptr || bank->getSubBank (at[0].subBank) == nullptr)
             return StoreStatus::missing;
 
+        if (! confirm (edit, { at[0].bank }, true))
+            return StoreStatus::ok;
+
         const auto bankPath = bankFolderPath (paths, bank->getIndex());
-        edit.check (bank->deleteSubBank (bankPath, subBankIndex));
+        edit.check (bank->deleteSubBank (bankPath, at[0].subBank));
 
         if (edit.succeeding())
             edit.check (bank->sortSubBanks (bankPath));
@@ -677,15 +907,18 @@ StoreStatus PresetManager::deleteSubBank (int bankIndex, int subBankIndex)
 
 StoreStatus PresetManager::deletePreset (int bankIndex, int subBankIndex, int presetIndex)
 {
-    return runEdit (Positions::given, [&] (Edit& edit) {
-        PresetBank* bank = edit.banks->getRealBank (bankIndex);
-        PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
+    return runEdit ({ { bankIndex, subBankIndex, presetIndex } }, [&] (Edit& edit, const Places& at) {
+        PresetBank* bank = edit.banks->getRealBank (at[0].bank);
+        PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (at[0].subBank) : nullptr;
 
-        if (subBank == nullptr || subBank->getPreset (presetIndex) == nullptr)
+        if (subBank == nullptr || subBank->getPreset (at[0].preset) == nullptr)
             return StoreStatus::missing;
 
+        if (! confirm (edit, { at[0].bank, at[0].subBank }, true))
+            return StoreStatus::ok;
+
         const auto bankPath = bankFolderPath (paths, bank->getIndex());
-        edit.check (subBank->removePreset (presetIndex, bankPath));
+        edit.check (subBank->removePreset (at[0].preset, bankPath));
 
         if (edit.succeeding())
             edit.check (subBank->sortPresets (bankPath));
@@ -698,11 +931,14 @@ StoreStatus PresetManager::deletePreset (int bankIndex, int subBankIndex, int pr
 //==============================================================================
 StoreStatus PresetManager::renameBank (const std::string& name, int bankIndex)
 {
-    return runEdit (Positions::given, [&] (Edit& edit) {
-        PresetBank* bank = edit.banks->getRealBank (bankIndex);
+    return runEdit ({ { bankIndex } }, [&] (Edit& edit, const Places& at) {
+        PresetBank* bank = edit.banks->getRealBank (at[0].bank);
 
         if (bank == nullptr)
             return StoreStatus::missing;
+
+        if (! confirm (edit, {}, true))
+            return StoreStatus::ok;
 
         edit.check (writeBankNameFile (name, bank->getIndex()));
 
@@ -719,12 +955,15 @@ StoreStatus PresetManager::renameBank (const std::string& name, int bankIndex)
 
 StoreStatus PresetManager::renameSubBank (const std::string& name, int bankIndex, int subBankIndex)
 {
-    return runEdit (Positions::given, [&] (Edit& edit) {
-        PresetBank* bank = edit.banks->getRealBank (bankIndex);
-        PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
+    return runEdit ({ { bankIndex, subBankIndex } }, [&] (Edit& edit, const Places& at) {
+        PresetBank* bank = edit.banks->getRealBank (at[0].bank);
+        PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (at[0].subBank) : nullptr;
 
         if (subBank == nullptr)
             return StoreStatus::missing;
+
+        if (! confirm (edit, { at[0].bank }, true))
+            return StoreStatus::ok;
 
         const auto bankPath = bankFolderPath (paths, bank->getIndex());
         edit.check (writeSubBankNameFile (name, bank->getIndex(), subBank->getIndex()));
@@ -742,13 +981,16 @@ StoreStatus PresetManager::renameSubBank (const std::string& name, int bankIndex
 
 StoreStatus PresetManager::renamePreset (const std::string& name, int bankIndex, int subBankIndex, int presetIndex)
 {
-    return runEdit (Positions::given, [&] (Edit& edit) {
-        PresetBank* bank = edit.banks->getRealBank (bankIndex);
-        PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (subBankIndex) : nullptr;
-        Preset* preset = subBank != nullptr ? subBank->getPreset (presetIndex) : nullptr;
+    return runEdit ({ { bankIndex, subBankIndex, presetIndex } }, [&] (Edit& edit, const Places& at) {
+        PresetBank* bank = edit.banks->getRealBank (at[0].bank);
+        PresetSubBank* subBank = bank != nullptr ? bank->getSubBank (at[0].subBank) : nullptr;
+        Preset* preset = subBank != nullptr ? subBank->getPreset (at[0].preset) : nullptr;
 
         if (preset == nullptr)
             return StoreStatus::missing;
+
+        if (! confirm (edit, { at[0].bank, at[0].subBank }, true))
+            return StoreStatus::ok;
 
         const auto bankPath = bankFolderPath (paths, bank->getIndex());
         edit.check (writePresetNameFile (name, bank->getIndex(), subBank->getIndex(), preset->getIndex()));
@@ -767,17 +1009,22 @@ StoreStatus PresetManager::renamePreset (const std::string& name, int bankIndex,
 //==============================================================================
 StoreStatus PresetManager::movePresets (int sourceBank, int sourceSubBank, int destinationBank, int destinationSubBank)
 {
-    return runEdit (Positions::given, [&] (Edit& edit) {
-        const PresetBank* fromBank = edit.banks->getRealBank (sourceBank);
-        const PresetBank* toBank = edit.banks->getRealBank (destinationBank);
-        const PresetSubBank* from = fromBank != nullptr ? fromBank->getSubBank (sourceSubBank) : nullptr;
-        const PresetSubBank* to = toBank != nullptr ? toBank->getSubBank (destinationSubBank) : nullptr;
+    return runEdit ({ { sourceBank, sourceSubBank }, { destinationBank, destinationSubBank } }, [&] (Edit& edit, const Places& at) {
+        const Place& source = at[0];
+        const Place& destination = at[1];
+        const PresetBank* fromBank = edit.banks->getRealBank (source.bank);
+        const PresetBank* toBank = edit.banks->getRealBank (destination.bank);
+        const PresetSubBank* from = fromBank != nullptr ? fromBank->getSubBank (source.subBank) : nullptr;
+        const PresetSubBank* to = toBank != nullptr ? toBank->getSubBank (destination.subBank) : nullptr;
 
         if (from == nullptr || to == nullptr || from == to)
             return StoreStatus::missing;
 
         if (from->getPresetCount() + to->getPresetCount() > maxEntries)
             return StoreStatus::full;
+
+        if (! confirm (edit, source, true) || ! confirm (edit, destination, true))
+            return StoreStatus::ok;
 
         const auto toBankPath = bankFolderPath (paths, toBank->getIndex());
         moveNumberedFolders (edit,
@@ -789,8 +1036,8 @@ StoreStatus PresetManager::movePresets (int sourceBank, int sourceSubBank, int d
         edit.banks = scanStoreFolders (paths);
 
         if (edit.succeeding())
-            if (PresetBank* bank = edit.banks->getRealBank (destinationBank))
-                if (PresetSubBank* subBank = bank->getSubBank (destinationSubBank))
+            if (PresetBank* bank = edit.banks->getRealBank (destination.bank))
+                if (PresetSubBank* subBank = bank->getSubBank (destination.subBank))
                     edit.check (subBank->sortPresets (toBankPath));
 
         edit.changes.push_back (Change::subBankList);
@@ -800,15 +1047,18 @@ StoreStatus PresetManager::movePresets (int sourceBank, int sourceSubBank, int d
 
 StoreStatus PresetManager::moveSubBanks (int sourceBank, int destinationBank)
 {
-    return runEdit (Positions::given, [&] (Edit& edit) {
-        const PresetBank* from = edit.banks->getRealBank (sourceBank);
-        const PresetBank* to = edit.banks->getRealBank (destinationBank);
+    return runEdit ({ { sourceBank }, { destinationBank } }, [&] (Edit& edit, const Places& at) {
+        const PresetBank* from = edit.banks->getRealBank (at[0].bank);
+        const PresetBank* to = edit.banks->getRealBank (at[1].bank);
 
         if (from == nullptr || to == nullptr || from == to)
             return StoreStatus::missing;
 
         if (from->getSubBankCount() + to->getSubBankCount() > maxEntries)
             return StoreStatus::full;
+
+        if (! confirm (edit, at[0], true) || ! confirm (edit, at[1], true))
+            return StoreStatus::ok;
 
         const auto toBankPath = bankFolderPath (paths, to->getIndex());
         moveNumberedFolders (edit, bankFolderPath (paths, from->getIndex()), toBankPath, subBankLetter,
@@ -817,7 +1067,7 @@ StoreStatus PresetManager::moveSubBanks (int sourceBank, int destinationBank)
         edit.banks = scanStoreFolders (paths);
 
         if (edit.succeeding())
-            if (PresetBank* bank = edit.banks->getRealBank (destinationBank))
+            if (PresetBank* bank = edit.banks->getRealBank (at[1].bank))
                 edit.check (bank->sortSubBanks (toBankPath));
 
         edit.changes.push_back (Change::subBankList);
@@ -858,12 +1108,20 @@ StoreStatus PresetManager::addBank (std::unique_ptr<PresetBank> bank, bool creat
     if (bank == nullptr)
         return StoreStatus::missing;
 
-    return runEdit (Positions::none, [&] (Edit& edit) {
+    // A second run adds the bank afresh, after what the lists read again hold.
+    const PresetBank given (*bank);
+
+    return runEdit ({}, [&] (Edit& edit, const Places&) {
         if (edit.banks->getBankCount() >= maxBanks)
             return StoreStatus::full;
 
-        PresetBank* added = bank.get();
-        edit.banks->addBank (std::move (bank));
+        // A bank whose folder the caller placed is already where the lists will have it.
+        if (createFolder && ! confirm (edit, {}, true))
+            return StoreStatus::ok;
+
+        auto copy = std::make_unique<PresetBank> (given);
+        PresetBank* added = copy.get();
+        edit.banks->addBank (std::move (copy));
 
         if (createFolder)
             makeNewEntry (edit, paths.getRootFolder(), numberedFolderName (bankLetter, added->getIndex()),
@@ -926,8 +1184,10 @@ int PresetManager::renameNumberToBankFolder (int bank)
 
 StoreStatus PresetManager::sortBanks()
 {
-    return runEdit (Positions::none, [this] (Edit& edit) {
-        sortBankFolders (edit);
+    return runEdit ({}, [this] (Edit& edit, const Places&) {
+        if (confirm (edit, {}, true))
+            sortBankFolders (edit);
+
         return StoreStatus::ok;
     });
 }
@@ -951,10 +1211,7 @@ StoreStatus PresetManager::scanUserFolder()
         // back: the lists show the repaired tree at once.
         if (repair.getChangeCount() > 0)
         {
-            publish (scanStoreFolders (paths));
-            notify (Change::bankList);
-            notify (Change::subBankList);
-            notify (Change::presetList);
+            readFoldersAgain();
             signalOtherInstances();
         }
 

@@ -10,6 +10,7 @@
 #include "StoreStatus.h"
 #include "WriteFailures.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -42,6 +43,17 @@ class ProductPaths;
     entry is made whole, with what it holds, at the end of its level before the level is
     sorted: an edit that fails takes it away again, one folder, and leaves the folders as
     they were, with nothing that the folder repair would make an entry of at the next start.
+
+    Folders that the lists do not know. The store does not watch its folders: a folder put
+    in by hand, or another process's change whose signal could not be written, leaves the
+    lists behind the disk. So an edit acts on a folder only where it holds the entry that
+    the lists name (its name file says so), and makes a new entry only in a folder that it
+    made itself; what it cannot make, or finds another entry in, it neither writes into,
+    renames nor removes. Before it changes anything, an edit that finds the lists behind
+    reads them again from the folders (telling the listeners), finds what it was given
+    again by its names, and runs once more on the lists read: a new entry then goes after
+    what stands there. What it was given and is no longer found is gone; something that is
+    no entry standing in a new folder's way refuses the edit (inTheWay).
 
     Processes. Several processes (two hosts) may run the product on one data folder. Each
     manager claims a running marker for its process (InstanceMarkers); every edit tells the
@@ -134,7 +146,8 @@ public:
             names no file or folder, but for a creation that failed, which names the folder
             that the new entry was to be made in (its own is gone again); and the folder that
             the creation made and could not take away again (recordFailedCreation). That
-            failure is then told with result. */
+            failure is then told with result. When result says inTheWay: the folder that the
+            new entry was to be made in, and what stood in its way (recordInTheWay). */
         void explain (CommandResult& result);
 
         /** How long a StoreCommand opened on this thread now waits for the store. */
@@ -144,10 +157,14 @@ public:
             that was to make a new entry in folder failed, and remaining, the new entry's own
             folder, stays on disk, for it could not be taken away again (none when it could). */
         static void recordFailedCreation (const juce::File& folder, const juce::File& remaining);
+        /** For the innermost command of the user's open on this thread, if any: an edit that
+            was to make a new entry in folder was refused, for standing, which is no entry of
+            the store, stood where the entry's folder was to be (StoreStatus::inTheWay). */
+        static void recordInTheWay (const juce::File& folder, const juce::File& standing);
 
     private:
         UserCommand* const outer;
-        juce::File creationFolder, remaining;
+        juce::File creationFolder, remaining, standing;
     };
 
     /**
@@ -229,7 +246,9 @@ public:
     juce::String getBankPath (int bank) const;
 
     /** The preset's parameter file (of a real bank) opened to be written anew ("wb"), or
-        null. The caller writes, closes and deletes it; the old content stays until close. */
+        null; null too where the folders on its way do not hold the preset that the lists
+        name there (confirmFolders). The caller writes, closes and deletes it; the old
+        content stays until close. */
     std::unique_ptr<CCPFileIO> openParameterFile (int bank, int subBank, int preset) const;
     /** The same file opened for reading, or null. */
     std::unique_ptr<CCPFileIO> openParameterFileForReading (int bank, int subBank, int preset) const;
@@ -252,7 +271,10 @@ public:
     // is not edited). A missing bank, sub-bank or preset changes nothing and gives missing.
     // An edit given indexes acts on them only inside the caller's own StoreCommand, in which
     // the caller found them, or when no other process changed the store: otherwise it gives
-    // changed. A level that would hold too many entries gives full.
+    // changed. A level that would hold too many entries gives full. Where the folders do not
+    // hold what the lists name, the edit acts on what the indexes named, found again by its
+    // names in the lists read again (gone when it is not there), or gives inTheWay (see the
+    // class's description).
 
     /** The content of a new preset's parameter file, given the names that its bank, its
         sub-bank and the preset took; none gives an empty file. */
@@ -289,7 +311,9 @@ public:
     StoreStatus moveSubBanks (int sourceBank, int destinationBank);
 
     /** Appends a bank made elsewhere (a bank file's), its position as its index; with
-        createFolder, creates its folder and name file as newBank does, whole or not at all.
+        createFolder, creates its folder and name file as newBank does, whole or not at all;
+        without, its folder stands at that number already, put there by the caller in its
+        own StoreCommand once confirmFolders found the banks' folders as the lists name them.
         Tells nobody. */
     StoreStatus addBank (std::unique_ptr<PresetBank> bank, bool createFolder);
 
@@ -297,6 +321,19 @@ public:
     StoreStatus sortBanks();
     /** Publishes the lists again with the "All" bank built afresh. */
     void rebuildAllBank();
+
+    /**
+        For a command that acts on the folders of what it found in the lists (a save onto a
+        preset, an import placing its bank), inside its StoreCommand, before it acts: true
+        when the name files on the way to the entry (the bank, its sub-bank, the preset, as
+        far as given; -1 below) read back as the names that the lists give them, and, with
+        wholeLevel, so do those of every entry of the level below the entry (the banks, for
+        a bank of -1), with no name file at the number after them. Otherwise the lists are
+        behind the folders: they are read again, the listeners told (the plug-in finds its
+        selection again by its names), and the answer is false; the caller then finds what it
+        acts on again by its names. Reads a small file for each entry checked.
+    */
+    bool confirmFolders (int bank, int subBank = -1, int preset = -1, bool wholeLevel = false);
 
     /** Frees the replaced lists that no reader holds any more. Every edit does it; an idle
         call may too. */
@@ -353,6 +390,14 @@ private:
         presetList
     };
 
+    /** Where an edit acts in the lists: a bank, a sub-bank of it and a preset of that, as
+        far as given (-1 below); all -1 for the store root, whose level is the banks. */
+    struct Place
+    {
+        int bank = -1, subBank = -1, preset = -1;
+    };
+    using Places = std::vector<Place>;
+
     /** One edit in progress: the next list and what happened to it. */
     struct Edit
     {
@@ -366,8 +411,14 @@ private:
         /** The store path of a new entry's folder that stays on disk after the edit failed,
             for it could not be taken away; empty while none does. */
         juce::String remaining;
+        /** True once the edit found its lists behind the folders before it changed anything
+            on disk: it is to run again on lists read afresh. */
+        bool behind = false;
+        /** The store path of what stood where the edit's new entry was to be made, when
+            that is what showed the lists behind. */
+        juce::String inTheWay;
 
-        bool succeeding() const noexcept { return status == StoreStatus::ok; }
+        bool succeeding() const noexcept { return status == StoreStatus::ok && ! behind; }
         /** Takes the answer of a step on disk (the file layer's code): the first that
             failed fails the edit. */
         void check (int fileStatus) noexcept
@@ -375,38 +426,68 @@ private:
             if (succeeding() && fileStatus != CCPFileIO::ok)
                 status = StoreStatus::filesFailed;
         }
+        /** The lists are behind the folders (standing: what stood in a new entry's way, if
+            that showed it). Before the edit made anything the edit runs again; after, what
+            it made is its own to take away, and the edit fails. */
+        void fallBehind (const juce::String& standing = {})
+        {
+            if (! succeeding())
+                return;
+
+            if (made.isNotEmpty())
+            {
+                status = StoreStatus::filesFailed;
+                return;
+            }
+
+            behind = true;
+            inTheWay = standing;
+        }
     };
 
     using EditLock = std::lock_guard<std::recursive_mutex>;
-
-    /** Whether an edit acts on positions in the lists that its caller found before it. */
-    enum class Positions
-    {
-        none,
-        given
-    };
 
     /** The first step of the outermost StoreCommand: true when the lists were read again. */
     bool readChangesOfOthers();
 
     /**
         Runs one edit as a StoreCommand, with the checks that every edit needs around it:
-        busy when the store cannot be had, and changed for an edit given positions when the
-        command read the lists again, which may hold other entries there now. Then step
-        works on the next list (Edit): it answers ok to have the edit finished (its list
-        published, the listeners told, the other processes signalled, its status answered),
-        or a refusal made before anything changed (missing, full), which is answered as it
-        stands.
+        busy when the store cannot be had, and changed for an edit given positions (targets)
+        when the command read the lists again, which may hold other entries there now. Then
+        step works on the next list (Edit) at targets: it answers ok to have the edit
+        finished (its list published, the listeners told, the other processes signalled, its
+        status answered), or a refusal made before anything changed (missing, full), which is
+        answered as it stands. A step that found the lists behind the folders (Edit::behind)
+        runs once more, on the lists read again and at its targets found again by the names
+        they had: gone when one is no longer there; a second time behind, inTheWay for
+        something in a new entry's way, else changed.
     */
     template <typename Step>
-    StoreStatus runEdit (Positions positions, Step&& step);
+    StoreStatus runEdit (const Places& targets, Step&& step);
     Edit beginEdit() const;
     /** Publishes the edit's list (or, after a failure, the lists read afresh from the
         folders once the new entry that it made is taken away), tells the listeners and
         answers the edit's status. */
     StoreStatus finishEdit (Edit& edit);
+    /** The answer of an edit whose lists were behind the folders twice: inTheWay, told to
+        the user's command and the log, or changed. */
+    StoreStatus refuseBehind (const Edit& edit);
     void publish (std::unique_ptr<PresetBankList> banks);
     void notify (Change change);
+    /** Publishes the lists read afresh from the folders and tells the listeners of all three
+        levels. */
+    void readFoldersAgain();
+
+    /** The names that each place names in the published lists, bank, sub-bank and preset. */
+    std::vector<std::array<std::string, 3>> namesAt (const Places& places) const;
+    /** Each place found again by its names in the published lists, by the first entry of
+        each name; false when one is no longer there. */
+    bool findAgain (const std::vector<std::array<std::string, 3>>& names, Places& places) const;
+    /** What confirmFolders checks, on banks: the name files from the store root down to
+        place and, with levelBelow, those of the level below it and the number after it. */
+    bool foldersHold (const PresetBankList& banks, const Place& place, bool levelBelow) const;
+    /** foldersHold on the edit's lists; where they do not hold, the edit falls behind. */
+    bool confirm (Edit& edit, const Place& place, bool levelBelow) const;
 
     /** The steps of the "new" edits: missing for a missing bank or sub-bank and full for a
         full level, before anything changed; else ok, with what happened on disk in edit. */
@@ -416,7 +497,9 @@ private:
     StoreStatus addNewPreset (Edit& edit, std::string& presetName, int bank, int subBank, const PresetText& parameters);
     /** Makes the folder name in parent of a new entry through make (a create...Folder
         operation, which takes away what it made when one of its steps fails): the first
-        that the edit makes is the one that it takes away when a later step fails. */
+        that the edit makes is the one that it takes away when a later step fails. Where
+        something stands at that name already (CCPFileIO::alreadyThere), the edit falls
+        behind and leaves it as it is. */
     void makeNewEntry (Edit& edit, const juce::String& parent, const juce::String& name, const std::function<int()>& make);
     /** After a failure: takes away the new entry that the edit made, and tells of the folder
         that remains, if one does (the log, the user's command: UserCommand::recordFailedCreation). */

@@ -2,6 +2,7 @@
 
 #include "CCPFileIO.h"
 #include "ProductPaths.h"
+#include "WordScan.h"
 
 namespace vornix {
 
@@ -164,11 +165,6 @@ int readNameFile (CCPFileIO& io, const juce::String& path, std::string& name, st
 }
 
 //==============================================================================
-int findFreeBankFolderNumber (const ProductPaths& paths)
-{
-    return countNumberedFolders (paths, paths.getRootFolder(), bankLetter, bankNameFile, maxBanks);
-}
-
 int countSubBankFolders (const ProductPaths& paths, const juce::String& bankPath)
 {
     return countNumberedFolders (paths, bankPath, subBankLetter, subBankNameFile, maxEntries);
@@ -179,10 +175,42 @@ int countPresetFolders (const ProductPaths& paths, const juce::String& bankPath,
     return countNumberedFolders (paths, subBankFolderPath (paths, bankPath, subBank), presetLetter, presetNameFile, maxEntries);
 }
 
+bool nameFileReadsAs (CCPFileIO& io, const juce::String& path, const std::string& name)
+{
+    std::string read;
+
+    if (readNameFile (io, path, read) != CCPFileIO::ok)
+        return false;
+
+    // The name as its file gives it back: its first word, cut as the word buffer cuts it.
+    char word[nameBufferSize];
+    bool endedAtZero = false;
+    std::size_t next = 0;
+    scanWord ([&name, &next] { return next < name.size() ? name[next++] : '\0'; }, word, nameBufferSize, endedAtZero);
+    return read == word;
+}
+
+bool levelHolds (const ProductPaths& paths, CCPFileIO& io, const juce::String& parent, char letter, const char* nameFile, int count,
+                 const std::function<const std::string& (int)>& nameOf)
+{
+    const auto nameFileOf = [&] (int number) { return joinStorePath (paths, joinStorePath (paths, parent, numberedFolderName (letter, number)), nameFile); };
+
+    for (int i = 0; i < count; ++i)
+        if (! nameFileReadsAs (io, nameFileOf (i), nameOf (i)))
+            return false;
+
+    if (io.open (nameFileOf (count), "rb") != CCPFileIO::ok)
+        return true;
+
+    io.close();
+    return false;
+}
+
 int makeEntryFolder (const ProductPaths& paths, CCPFileIO& io, const juce::String& parent, const juce::String& name,
                      const std::function<int (const juce::String& folder)>& fill)
 {
-    if (const int status = io.createFolder (parent, name); status != CCPFileIO::ok)
+    // What stood there is not this entry's to write into, nor to take away.
+    if (const int status = io.createNewFolder (parent, name); status != CCPFileIO::ok)
         return status;
 
     const int status = fill (joinStorePath (paths, parent, name));

@@ -113,20 +113,33 @@ int rewriteNameFile (CCPFileIO& io, const juce::String& path, const std::string&
     Returns the open's status. */
 int readNameFile (CCPFileIO& io, const juce::String& path, std::string& name, std::string* second = nullptr);
 
-/** The smallest n from 0 for which save\P<n>\NomPreset cannot be opened. */
-int findFreeBankFolderNumber (const ProductPaths& paths);
 /** How many sub-bank folders from B0 on hold their name file, up to the first that does not
     (at most maxEntries). */
 int countSubBankFolders (const ProductPaths& paths, const juce::String& bankPath);
 /** The same for the preset folders of sub-bank subBank. */
 int countPresetFolders (const ProductPaths& paths, const juce::String& bankPath, int subBank);
 
+/** True when the name file at path reads back as name: its first word (readNameFile) is
+    the first word of name, as a name file holding name is read back. */
+bool nameFileReadsAs (CCPFileIO& io, const juce::String& path, const std::string& name);
+
 /**
-    Makes parent\name, the folder of a new entry, and has fill write the entry's files in it
-    (fill answers 0 or the first code that failed): the entry is made whole, or not at all.
-    When fill fails, the folder goes again with what it holds (removeFolder), so that the
-    folder repair finds no half of an entry to make a whole one of. Returns 0 or the first
-    failing code; the folder stays only when it could not be taken away.
+    True when the level of entries in parent, lettered letter and named by nameFile, holds
+    what a list of count entries names there: folder <letter><i> holds the name nameOf (i)
+    for each i below count (nameFileReadsAs), and folder <letter><count> holds no name file,
+    so no entry stands after them. Reads one small file for each entry.
+*/
+bool levelHolds (const ProductPaths& paths, CCPFileIO& io, const juce::String& parent, char letter, const char* nameFile, int count,
+                 const std::function<const std::string& (int)>& nameOf);
+
+/**
+    Makes parent\name, the folder of a new entry, as a new folder (CCPFileIO::createNewFolder),
+    and has fill write the entry's files in it (fill answers 0 or the first code that failed):
+    the entry is made whole, or not at all. When anything stands at that name already, it
+    answers CCPFileIO::alreadyThere and neither writes nor removes anything there. When fill
+    fails, the folder that this call made goes again with what it holds (removeFolder), so
+    that the folder repair finds no half of an entry to make a whole one of. Returns 0 or the
+    first failing code; the folder made stays only when it could not be taken away.
 */
 int makeEntryFolder (const ProductPaths& paths, CCPFileIO& io, const juce::String& parent, const juce::String& name,
                      const std::function<int (const juce::String& folder)>& fill);

@@ -38,13 +38,19 @@ enum class StoreStatus
     /** A guarded delete found the entry the last of its kind (the last user bank, the last
         sub-bank of its bank, the last preset of its sub-bank) or in a factory bank: nothing
         was deleted. */
-    entryKept = -8
+    entryKept = -8,
+    /** Something that is no entry of the library (a folder without its name file, a file)
+        stands where a new entry's folder was to be made or an imported bank's folder to go:
+        nothing was made, and nothing in it was written, renamed or removed. The lists were
+        read again from the folders and show what they hold. */
+    inTheWay = -9
 };
 
 /** Every status, for the tables that give each its own meaning; in step with the enum. */
 constexpr StoreStatus allStoreStatuses[] = { StoreStatus::ok,       StoreStatus::missing,   StoreStatus::filesFailed,
                                              StoreStatus::gone,     StoreStatus::nameTaken, StoreStatus::full,
-                                             StoreStatus::busy,     StoreStatus::changed,   StoreStatus::entryKept };
+                                             StoreStatus::busy,     StoreStatus::changed,   StoreStatus::entryKept,
+                                             StoreStatus::inTheWay };
 
 /** The status as an int, for the interfaces that answer one. */
 constexpr int statusCode (StoreStatus status) noexcept
@@ -52,7 +58,7 @@ constexpr int statusCode (StoreStatus status) noexcept
     return static_cast<int> (status);
 }
 
-static_assert (std::size (allStoreStatuses) == 1 - statusCode (StoreStatus::entryKept),
+static_assert (std::size (allStoreStatuses) == 1 - statusCode (StoreStatus::inTheWay),
                "a status added to the enum goes into allStoreStatuses too");
 
 } // namespace vornix

@@ -32,6 +32,8 @@ constexpr StatusText kStatusTexts[] = {
     { StoreStatus::changed, "Another program changed the library meanwhile: nothing was changed. Please choose again." },
     { StoreStatus::entryKept, "\"%s\" is the last of its kind now (another program deleted the others), and the library keeps "
                               "one: nothing was deleted." },
+    { StoreStatus::inTheWay, "Something that is no entry of the library stands where the new folder was to be made: nothing in it "
+                             "was changed, and the library now shows what its folders hold." },
 };
 
 /** What each command says of itself: its box's title, what did not happen (where {name} is
@@ -63,6 +65,11 @@ constexpr char kFileKept[] = "The file that stood there is kept as it was.";
 
 /** The folder that a failed creation made and could not remove again. */
 constexpr char kFolderRemains[] = "Its folder could not be removed again and remains:\n{where}\nThe library shows it from its next start.";
+
+/** What stood where a new entry's folder was to be made, or an imported bank's to go, and was
+    left as it was. */
+constexpr char kInTheWay[] = "{where}\nstands where the new folder was to be made and is no entry of the library: nothing in it was "
+                             "changed, and the library now shows what its folders hold.";
 
 /** An import's file that could not be opened. */
 constexpr char kNotRead[] = "The bank file\n{where}\ncould not be read ({reason}).";
@@ -140,6 +147,9 @@ juce::String reasonOf (LibraryCommand command, const CommandResult& result, cons
                 return juce::String (notCarried.text)
                     .replace ("{entry}", juce::String::fromUTF8 (result.uncarried.name.c_str()))
                     .replace ("{limit}", juce::String (bankFile::maxParameterText / 1024));
+
+    if (result.store == StoreStatus::inTheWay && result.standing != juce::File())
+        return fill (kInTheWay, name, result.standing.getFullPathName());
 
     if (result.error != 0)
         return refusalOf (result.error);

@@ -50,8 +50,10 @@ struct BoxWords
     it and says why in the words of the system's refusals (storageRefusals: the disk
     read-only or full, a folder not allowed) with the system's own; an export that no bank
     file carries back names the bank, sub-bank or preset at fault and what a bank file
-    carries; a bank file refused is told in the words the user has always read. A folder
-    that the command made and could not remove again (result.remaining) is named last.
+    carries; a bank file refused is told in the words the user has always read. Where
+    something that is no entry stood in the way of a new folder (inTheWay), the box names it
+    (result.standing) and says that it was left as it was. A folder that the command made
+    and could not remove again (result.remaining) is named last.
     Empty for a result that succeeded.
 */
 BoxWords commandFailureWords (LibraryCommand command, const CommandResult& result, const std::string& name);

@@ -99,6 +99,7 @@ TEST_F (FileIOTest, PathsOutsideTheDataRootAreRefused)
         EXPECT_EQ (CCPFileIO::failed, io->deleteFile (path));
         EXPECT_EQ (CCPFileIO::failed, io->deleteFolder (path));
         EXPECT_EQ (CCPFileIO::failed, io->createFolder (path, "x"));
+        EXPECT_EQ (CCPFileIO::failed, io->createNewFolder (path, "x"));
         EXPECT_EQ (CCPFileIO::failed, io->renameInFolder (path, "a", "b"));
         EXPECT_EQ (CCPFileIO::failed, io->moveFolder ("save\\P0", path));
         EXPECT_EQ (CCPFileIO::failed, io->moveFolder (path, "save\\P9"));
@@ -417,7 +418,7 @@ TEST_F (FileIOTest, FoldersAreCreatedRenamedMovedAndDeleted)
     EXPECT_EQ (0, io->moveFolder ("save\\P0\\3", "save\\P1\\B1"));
     EXPECT_EQ ("Main", readBytes ("save/P1/B1/NomBanque"));
     EXPECT_FALSE (file ("save/P0/3").exists());
-    EXPECT_EQ (CCPFileIO::failed, io->moveFolder ("save\\P1\\B1", "save\\P1\\B0"));
+    EXPECT_EQ (CCPFileIO::alreadyThere, io->moveFolder ("save\\P1\\B1", "save\\P1\\B0"));
     EXPECT_EQ (CCPFileIO::failed, io->moveFolder ("save\\P1\\B1", "save\\P7\\B0")) << "no parent there";
     EXPECT_EQ (CCPFileIO::failed, io->moveFolder ("save\\P1", "save\\P1\\B1\\inside"));
     EXPECT_EQ (CCPFileIO::failed, io->moveFolder ("save\\P1\\B1\\NomBanque", "save\\P1\\B2")) << "files are not folders";

@@ -82,7 +82,6 @@ TEST_F (PresetManagerTest, TheStoreIsReadFromItsFolders)
     EXPECT_EQ (2, manager->getBankCount());
     EXPECT_EQ (3, manager->getBankCountWithAll());
 
-    EXPECT_EQ (2, findFreeBankFolderNumber (*paths));
     EXPECT_EQ (2, countSubBankFolders (*paths, "save\\P0"));
     EXPECT_EQ (1, countSubBankFolders (*paths, "save\\P1"));
     EXPECT_EQ (2, countPresetFolders (*paths, "save\\P0", 0));
@@ -479,24 +478,35 @@ TEST_F (PresetManagerTest, AnImportedBankIsPutTogetherAsideAndStoredWholeOrNotAt
     // Until it is stored, the bank is no part of the store; an import that ends half way
     // leaves nothing of it.
     {
-        StagedBankFolder staged (*paths);
+        StagedBankFolder staged (*paths, 1);
         ASSERT_TRUE (stage (staged));
         EXPECT_EQ ((Lines { "P0 Init USER", "P0 B0 Main", "P0 B0 I0 A" }), diskTree());
     }
     EXPECT_EQ (Lines(), strayEntries());
 
-    // A folder in the way of the new bank's number makes the store refuse it whole.
+    // A folder in the way of the new bank's number, empty or not, makes the store refuse it
+    // whole, and stays as it was.
     writeBytes ("save/P1/something", "x");
     {
-        StagedBankFolder staged (*paths);
+        StagedBankFolder staged (*paths, 1);
         ASSERT_TRUE (stage (staged));
-        EXPECT_EQ (StoreStatus::filesFailed, staged.store ("Imported"));
+        EXPECT_EQ (StoreStatus::inTheWay, staged.store ("Imported"));
     }
     EXPECT_EQ ((Lines { "save/P1/something" }), strayEntries());
+    EXPECT_EQ ("x", readBytes ("save/P1/something"));
+    file ("save/P1/something").deleteFile();
+    {
+        StagedBankFolder staged (*paths, 1);
+        ASSERT_TRUE (stage (staged));
+        EXPECT_EQ (StoreStatus::inTheWay, staged.store ("Imported"));
+    }
+    EXPECT_TRUE (file ("save/P1").isDirectory());
+    EXPECT_EQ (0, file ("save/P1").getNumberOfChildFiles (juce::File::findFilesAndDirectories)) << "the empty folder was replaced";
+    EXPECT_EQ (Lines(), strayEntries());
     file ("save/P1").deleteRecursively();
 
     {
-        StagedBankFolder staged (*paths);
+        StagedBankFolder staged (*paths, 1);
         ASSERT_TRUE (stage (staged));
         ASSERT_EQ (StoreStatus::ok, staged.store ("Imported"));
     }
