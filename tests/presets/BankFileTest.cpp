@@ -85,12 +85,13 @@ protected:
     }
 
     /** Imports bytes into the store as the plug-in does: each preset staged as it is read,
-        the bank moved into place once the file was read whole. Returns the reader's status;
-        what the store answered goes to stored. */
-    int importInto (const std::string& bytes, bool& corrupted, StoreStatus& stored)
+        the bank moved into place once the file was read whole, as folder number bankFolder
+        (the store's bank count). Returns the reader's status; what the store answered goes
+        to stored. */
+    int importInto (const std::string& bytes, int bankFolder, bool& corrupted, StoreStatus& stored)
     {
         PresetBank bank (*paths);
-        StagedBankFolder staged (*paths);
+        StagedBankFolder staged (*paths, bankFolder);
         const int status = readWith (bytes, bank, corrupted, [&staged] (int subBank, const std::string& subBankName, int preset,
                                                                         const Preset& read) {
             return staged.addPreset (subBank, subBankName, preset, read);
@@ -606,13 +607,13 @@ TEST_F (BankFileTest, ParametersOfExactlyTheMostABankFileCarriesExportAndImportB
             bankFileOfEdge = test::bankFileBytes ("Mine", { { "Keys", { { "First", { { "X", "1" } } }, { "Edge", pairs } } } });
         }
 
-        // The bank file imported into another user's store.
+        // The bank file imported into another user's store, after its one bank.
         file ("save").deleteRecursively();
         writeTree ({ { "Init", false, { { "Main", { "A" } } } } });
         const auto storeBefore = storeContents();
         bool corrupted = ! row.carried;
         StoreStatus storeAnswer = StoreStatus::missing;
-        const int status = importInto (bankFileOfEdge, corrupted, storeAnswer);
+        const int status = importInto (bankFileOfEdge, 1, corrupted, storeAnswer);
 
         if (! row.carried)
         {
