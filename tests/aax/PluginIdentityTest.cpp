@@ -1,6 +1,7 @@
 #include "LoadPlugin.h"
 #include "PluginIdentity.h"
 #include "Vst2TestSupport.h"
+#include "support/MachineNeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,9 @@ private:
 TEST_P (RealPlugins, LoadAndOnlyTheProductsOwnIsAccepted)
 {
     const RealPlugin& plugin = GetParam();
-    ASSERT_TRUE (fs::exists (plugin.file)) << plugin.file << " is missing: scripts/setup.sh installs " << plugin.package;
+    // A Debian plug-in is the machine's; the product's own comes from the build, and lacking it is a fault.
+    VORNIX_NEEDS_FROM_MACHINE (plugin.accepted || fs::exists (plugin.file) ? "" : notInstalled (plugin.file, plugin.package));
+    ASSERT_TRUE (fs::exists (plugin.file)) << plugin.file << " is missing";
     const ThirdPartyAllocations allocations (! plugin.accepted);
 
     // The product's own plug-in comes from the build, the others from their packages.

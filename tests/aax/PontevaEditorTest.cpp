@@ -5,6 +5,7 @@
 #include "AaxLibrary.h"
 #include "HostInstance.h"
 #include "Vst2TestSupport.h"
+#include "support/MachineNeeds.h"
 #include "support/ScreenPointer.h"
 #include "support/X11HostWindow.h"
 #include "support/TestFolders.h"
@@ -121,10 +122,11 @@ bool holdsManyColours (const juce::Image& picture)
 class PontevaEditor : public FreshXdgFolders
 {
 protected:
+    void SetUp() override { VORNIX_NEEDS_FROM_MACHINE (display.whyNot()); }
+
     /** Opens the adapter's editor in the host's view, as the host opens it. */
     void openEditor()
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
         library.emplace (Installed (VORNIX_PONTEVA));
         Installed (VORNIX_PLUGIN_FILE);
         instance.emplace (*library, library->Description().effects.at (0));

@@ -7,6 +7,7 @@
 #include "HostInstance.h"
 #include "Vst2TestSupport.h"
 #include "Vst3TestSupport.h"
+#include "support/MachineNeeds.h"
 #include "support/X11HostWindow.h"
 #include "support/TestFolders.h"
 #include "support/Artefacts.h"
@@ -202,7 +203,7 @@ int childWindows (const std::string& displayName, void* window)
 TEST_F (PontevaWithVst3, ShowsTheInstrumentsEditorInTheHostsViewAndRemovesItInOrder)
 {
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
 
     auto instance = MakeInstance();
     Vst3Probe probe (module);
@@ -258,7 +259,7 @@ TEST_F (PontevaWithVst3, AnEditorClosedBeforeAnotherLeavesNothingOfItsHostBehind
     // frame. Were it to forget the frame first, the first instance's run loop would stay on
     // the list after that instance is gone, and the second editor's closing would use it.
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
 
     auto first = MakeInstance();
     auto second = MakeInstance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/MachineNeeds.h"
 #include "support/ScreenPointer.h"
 #include "support/MessagePump.h"
 #include "support/SettledWindow.h"
@@ -103,7 +104,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
 
         ASSERT_NE (nullptr, instrument);
     }

@@ -52,7 +52,7 @@ class OnDisplay : public test::FreshXdgFolders
 protected:
     void SetUp() override
     {
-        VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     }
 
     /** Runs the messages until done holds (what a click or a command asked of the message

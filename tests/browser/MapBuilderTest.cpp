@@ -1,4 +1,5 @@
 #include "support/FixtureSoundMap.h"
+#include "support/MachineNeeds.h"
 #include "support/VirtualDisplay.h"
 
 #include <PresetMapBuilder.h>
@@ -39,7 +40,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     }
 
     PresetMapTable readCache()

@@ -16,7 +16,7 @@ class MapLook : public ::testing::Test
 protected:
     void SetUp() override
     {
-        VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     }
 
     MapLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }

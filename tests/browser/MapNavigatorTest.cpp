@@ -27,7 +27,7 @@ class MapNavigation : public test::FreshXdgFolders
 protected:
     void SetUp() override
     {
-        VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     }
 
     MapNavigation()
@@ -169,6 +169,7 @@ TEST_F (MapNavigation, MarkerShowsTheCurrentPresetsPlaceAndType)
 TEST (ViewportNavigatorAlone, WithoutViewportItIsBlackAndFollowsNothing)
 {
     test::VirtualDisplay display;
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     juce::ScopedJuceInitialiser_GUI gui;
     juce::ViewportNavigator navigator;
     navigator.setSize (64, 64);

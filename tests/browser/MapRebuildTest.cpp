@@ -2,6 +2,7 @@
 // progress window and the closing note, and the window closed once nothing of the build runs;
 // a cancelled build closes it too, and a map that goes while its build runs stops the build.
 
+#include "support/MachineNeeds.h"
 #include "support/MapTestSupport.h"
 #include "support/ScreenPointer.h"
 #include "support/MessagePump.h"
@@ -68,7 +69,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
 
         map = new CPresetMapComponent (&instrument);
         map->setPresetSelector (&selector);

@@ -53,7 +53,7 @@ class MapView : public test::FreshXdgFolders
 protected:
     void SetUp() override
     {
-        VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     }
 
     /** A map over a fresh cache of these entries, without a background picture. */
@@ -384,6 +384,7 @@ TEST_F (MapView, MapsWithNoPresetOrOnlyOneStandAndMorphNothing)
 TEST (PresetMapButtonShapes, TypesTakeTheirShapeModuloSixAndTheirColours)
 {
     test::VirtualDisplay display;
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     juce::ScopedJuceInitialiser_GUI gui;
 
     // The shape button makes its size the shape's bounds plus one pixel.

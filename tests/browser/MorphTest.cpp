@@ -73,7 +73,7 @@ class Morph : public ::testing::Test
 protected:
     void SetUp() override
     {
-        VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     }
 
     test::VirtualDisplay display;

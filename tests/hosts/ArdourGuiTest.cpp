@@ -5,6 +5,7 @@
 // error: it opens our editor on a thread of its own while its user-interface thread swaps X
 // error handlers for its traps, and it goes on naming the window it last saw arrive in its own.
 
+#include "hosts/ArdourInstallation.h"
 #include "support/Artefacts.h"
 #include "support/ChildProcess.h"
 #include "support/MachineNeeds.h"
@@ -24,7 +25,6 @@
 namespace vornix::test {
 namespace {
 
-const juce::File ardourLibraries { "/usr/lib/ardour7" };
 /** What each opening, closing and menu of the DAW's may take on a loaded 2-core machine
     under the sanitizers: only spent when the test fails anyway. */
 constexpr std::chrono::seconds slowWindow { 90 };
@@ -104,15 +104,10 @@ class ArdourGui : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto programs = ardourLibraries.findChildFiles (juce::File::findFiles, false, "ardour-*~*");
-        const bool ardourInstalled = ! programs.isEmpty() && juce::File (VORNIX_ARDOUR_VST_SCANNER).existsAsFile()
-                                     && ardourLibraries.getChildFile ("luasession").existsAsFile();
-        VORNIX_NEEDS_FROM_MACHINE (ardourInstalled ? "" : "Ardour 7 is not installed (the Debian package ardour; scripts/setup.sh installs it)");
-        const bool xdotoolInstalled = juce::File ("/usr/bin/xdotool").existsAsFile();
-        VORNIX_NEEDS_FROM_MACHINE (xdotoolInstalled ? "" : "xdotool is not installed (the Debian package xdotool; scripts/setup.sh installs it)");
-        ardour = programs.getFirst();
+        VORNIX_NEEDS_FROM_MACHINE (ardour.whyNot());
+        VORNIX_NEEDS_FROM_MACHINE (whyNotInstalled ("xdotool", "xdotool"));
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
         ASSERT_TRUE (scratch.createDirectory());
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
     }
 
     void TearDown() override
@@ -160,11 +155,11 @@ protected:
         ASSERT_TRUE (at ("vst").createDirectory());
         // A link: the DAW skips a plug-in file newer than its scan, and a link is as old as it is.
         ASSERT_TRUE (juce::File (VORNIX_PLUGIN_FILE).createSymbolicLink (at ("vst/Vornix2.so"), true));
-        ASSERT_EQ (std::optional<int> (0), runTool ({ VORNIX_ARDOUR_VST_SCANNER, "--force", at ("vst/Vornix2.so").getFullPathName().toStdString() },
+        ASSERT_EQ (std::optional<int> (0), runTool ({ ardour.scanner.getFullPathName().toStdString(), "--force", at ("vst/Vornix2.so").getFullPathName().toStdString() },
                                                    "scan.log"))
             << at ("scan.log").loadFileAsString();
         ASSERT_TRUE (at ("session.lua").replaceWithText (sessionScript));
-        ASSERT_EQ (std::optional<int> (0), runTool ({ ardourLibraries.getChildFile ("luasession").getFullPathName().toStdString(),
+        ASSERT_EQ (std::optional<int> (0), runTool ({ ardour.luaSession.getFullPathName().toStdString(),
                                                       at ("session.lua").getFullPathName().toStdString(),
                                                       at ("session").getFullPathName().toStdString(), "vornix" },
                                                     "session.log"))
@@ -174,7 +169,7 @@ protected:
 
     void startDaw()
     {
-        daw = std::make_unique<ChildProcess> (std::vector<std::string> { ardour.getFullPathName().toStdString(),
+        daw = std::make_unique<ChildProcess> (std::vector<std::string> { ardour.program.getFullPathName().toStdString(),
                                                                          at ("session/vornix.ardour").getFullPathName().toStdString() },
                                               environment(), at ("ardour.log"));
     }
@@ -184,7 +179,7 @@ protected:
     /** Runs xdotool (the display's pointer and keyboard, through XTest) to its end. */
     void xdotool (std::vector<std::string> arguments)
     {
-        arguments.insert (arguments.begin(), "/usr/bin/xdotool");
+        arguments.insert (arguments.begin(), "xdotool");
         ChildProcess tool (arguments);
         tool.waitForExit (10000);
     }
@@ -264,7 +259,7 @@ protected:
 
     static constexpr int asideY = 300;
 
-    juce::File ardour;
+    const ArdourInstallation ardour;
     const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ardour-gui-" + juce::Uuid().toString());
     VirtualDisplay display;
     ScreenPointer pointer { display.getName() };

@@ -2,7 +2,9 @@
 // program of its own on each plug-in file, and keeps what the scanner writes to its cache as
 // the plug-in's facts (identity, pins, instrument or effect, editor or not).
 
+#include "hosts/ArdourInstallation.h"
 #include "support/ChildProcess.h"
+#include "support/MachineNeeds.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -31,9 +33,7 @@ class ArdourScanner : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (scanner.existsAsFile()) << "No Ardour VST 2 scanner is installed: the Debian package ardour "
-                                                 "provides it (scripts/setup.sh installs it)";
-
+        VORNIX_NEEDS_FROM_MACHINE (ardour.whyNot());
         ASSERT_TRUE (scratch.createDirectory());
     }
 
@@ -50,7 +50,7 @@ protected:
         // The scanner's own libraries live beside it; the DAW's start scripts point the loader there.
         std::vector<std::string> environment { "HOME=" + folder ("home"), "XDG_CONFIG_HOME=" + folder ("config"),
                                                "XDG_DATA_HOME=" + folder ("data"), "XDG_CACHE_HOME=" + folder ("cache"),
-                                               "LD_LIBRARY_PATH=" + scanner.getParentDirectory().getFullPathName().toStdString() };
+                                               "LD_LIBRARY_PATH=" + ardour.folder.getFullPathName().toStdString() };
 #ifdef VORNIX_SANITIZER_PRELOAD
         // A sanitized plug-in needs the sanitizer's runtime loaded first in a host built without it.
         environment.push_back ("LD_PRELOAD=" VORNIX_SANITIZER_PRELOAD);
@@ -58,7 +58,7 @@ protected:
 
         ScanResult result;
         {
-            ChildProcess process ({ scanner.getFullPathName().toStdString(), "--force", pluginPath }, environment, log);
+            ChildProcess process ({ ardour.scanner.getFullPathName().toStdString(), "--force", pluginPath }, environment, log);
             result.exitStatus = process.waitForExit (kScanTimeoutMs);
         }
         result.log = log.loadFileAsString();
@@ -69,7 +69,7 @@ protected:
         return result;
     }
 
-    const juce::File scanner { VORNIX_ARDOUR_VST_SCANNER };
+    const ArdourInstallation ardour;
     const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ardour-scan-" + juce::Uuid().toString());
 };
 

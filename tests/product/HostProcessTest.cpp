@@ -53,7 +53,7 @@ TEST_F (HostProcess, ARefusedBankNeverEndsAHostWhoseDisplayHasNoWindowManager)
 {
     VirtualDisplay display (VirtualDisplay::WindowManager::none);
 
-    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
 
     dropIntoAutoload ("bad.vykbank2", corruptedBank());
     const auto log = root.getChildFile ("host.log");
@@ -71,7 +71,7 @@ TEST_F (HostProcess, ARefusedBankIsReportedInABoxWhereAWindowManagerRuns)
 {
     VirtualDisplay display;
 
-    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
 
     dropIntoAutoload ("bad.vykbank2", corruptedBank());
     const auto log = root.getChildFile ("host.log");
@@ -89,7 +89,7 @@ TEST_F (HostProcess, ABankTheDiskCouldNotStoreIsImportedAtTheNextStartAndARefuse
 {
     VirtualDisplay display (VirtualDisplay::WindowManager::none);
 
-    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
 
     // The bank's preset needs a parameter file of about 8 kB, more than the full disk of
     // the first start takes.
@@ -144,7 +144,7 @@ TEST_F (HostProcess, TwoHostsStartingTogetherImportADroppedBankOnce)
     // reach for ":0", which is not the test's.
     VirtualDisplay display (VirtualDisplay::WindowManager::none);
 
-    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
 
     const auto bank = bankFileBytes ("Lib", { { "Pads", { { "Warm", { { "RESONANCE_FILTER", "2.500000e-001" } } } } } });
     int importedOnce = 0;

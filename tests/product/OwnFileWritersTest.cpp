@@ -27,7 +27,7 @@ class OwnFileWriters : public FreshXdgFolders
 protected:
     void SetUp() override
     {
-        VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     }
 
     juce::File dataRoot() const { return dataHome.getChildFile ("Quarvel").getChildFile ("Vornix2"); }

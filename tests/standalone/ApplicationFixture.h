@@ -9,6 +9,7 @@
 #include "VornixToolbar.h"
 #include "VstConstants.h"
 
+#include "support/MachineNeeds.h"
 #include "support/TestFolders.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
@@ -156,7 +157,7 @@ private:
 class ApplicationTest : public vornix::test::FreshXdgFolders
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (display.isReady()) << display.getProblem(); }
+    void SetUp() override { VORNIX_NEEDS_FROM_MACHINE (display.whyNot()); }
 
     static juce::File settingsFile() { return standalone::getSettingsFile ("Vornix2"); }
 

@@ -20,6 +20,7 @@
 #include "StandaloneLookAndFeel.h"
 #include "VornixToolbar.h"
 
+#include "support/MachineNeeds.h"
 #include "support/ScreenPointer.h"
 #include "support/ToolbarByHand.h"
 #include "support/TestFolders.h"
@@ -54,7 +55,7 @@ constexpr int toolbarHeight = 24;
 class ExecutableTest : public vornix::test::FreshXdgFolders
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (display.isReady()) << display.getProblem(); }
+    void SetUp() override { VORNIX_NEEDS_FROM_MACHINE (display.whyNot()); }
 
     /** Starts the program at `program` on the test's display, with the environment changes
         given; its output goes to a log of this start. */
@@ -441,7 +442,7 @@ TEST_F (ExecutableTest, ShowsAMessageAndStoresNothingUnlessItsPluginIsVornix2)
           { "LSAN_OPTIONS=detect_leaks=0" } },
     };
 
-    ASSERT_TRUE (juce::File ("/usr/lib/vst/amsynth_vst.so").existsAsFile()) << "scripts/setup.sh installs amsynth";
+    VORNIX_NEEDS_FROM_MACHINE (juce::File ("/usr/lib/vst/amsynth_vst.so").existsAsFile() ? "" : notInstalled ("amsynth", "amsynth"));
 
     for (const auto& c : cases)
     {
@@ -711,6 +712,7 @@ TEST_F (ExecutableTest, PlaysNotesFromItsOnScreenKeyboardAndFromItsJackMidiPortT
 {
     // Periods long enough for a busy machine to fill them in time.
     constexpr int rate = 48000, period = 1024;
+    VORNIX_NEEDS_FROM_MACHINE (JackServer::whyNot());
     JackServer server (rate, period, root.getChildFile ("jackd.log"));
     ASSERT_TRUE (server.isReady()) << root.getChildFile ("jackd.log").loadFileAsString();
     ScreenPointer pointer (display.getName());

@@ -14,6 +14,7 @@
 #include "JackServer.h"
 #include "TestPluginInstance.h"
 
+#include "support/MachineNeeds.h"
 #include "support/TestFolders.h"
 #include "support/WaitUntil.h"
 
@@ -116,6 +117,7 @@ TEST_F (JackDeviceManager, NotesReceivedWhileTheAudioThreadIsHeldUpReachTheInstr
 {
     // Periods long enough for a busy machine to run most cycles in time.
     constexpr int rate = 48000, period = 1024;
+    VORNIX_NEEDS_FROM_MACHINE (JackServer::whyNot());
     JackServer server (rate, period, root.getChildFile ("jackd.log"));
     ASSERT_TRUE (server.isReady()) << root.getChildFile ("jackd.log").loadFileAsString();
     const DefaultServer environment (server);

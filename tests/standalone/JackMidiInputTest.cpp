@@ -12,6 +12,7 @@
 #include "JackServer.h"
 
 #include "support/CapturingLogger.h"
+#include "support/MachineNeeds.h"
 #include "support/TestFolders.h"
 #include "support/WaitUntil.h"
 
@@ -283,6 +284,8 @@ void gather (Outcome& all, const Outcome& round)
 class JackMidiInputTest : public vornix::test::FreshXdgFolders
 {
 protected:
+    void SetUp() override { VORNIX_NEEDS_FROM_MACHINE (JackServer::whyNot()); }
+
     /** Starts everything anew at the period given. */
     void start (std::uint32_t newPeriod)
     {

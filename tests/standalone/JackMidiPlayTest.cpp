@@ -14,6 +14,7 @@
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 
+#include "support/MachineNeeds.h"
 #include "support/TestFolders.h"
 #include "support/ChildProcess.h"
 #include "support/VirtualDisplay.h"
@@ -93,7 +94,11 @@ class JackMidiPlay : public FreshXdgFolders
 protected:
     static constexpr int startTimeout = 60000;     // a sanitizer build on a busy machine starts slowly
 
-    void SetUp() override { ASSERT_TRUE (display.isReady()) << display.getProblem(); }
+    void SetUp() override
+    {
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
+        VORNIX_NEEDS_FROM_MACHINE (JackServer::whyNot());
+    }
 
     /** The program quits as a user quits it, leaving JACK's graph before the server ends: a
         server that ends beside a client it cannot close in time is killed, and leaves its name

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ChildProcess.h"
+#include "support/MachineNeeds.h"
 
 #include <array>
 #include <atomic>
@@ -32,6 +33,11 @@ public:
     /** Starts jackd at the rate and period given, its output going to the log file. */
     JackServer (int sampleRate, int periodFrames, const juce::File& logFile);
     ~JackServer();
+
+    /** Empty when the machine has jackd; else that it does not, for VORNIX_NEEDS_FROM_MACHINE
+        (support/MachineNeeds.h): CI's machine has it. A test checks it before it starts a
+        server. */
+    static std::string whyNot() { return vornix::test::whyNotInstalled ("jackd", "jackd2"); }
 
     /** True once the server takes clients. */
     bool isReady() const noexcept { return ready; }

@@ -32,7 +32,7 @@ constexpr const char* instrumentBox = "Cannot save: Read-only file system";
 class ReadOnlyDataFolder : public vornix::test::FreshXdgFolders
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (display.isReady()) << display.getProblem(); }
+    void SetUp() override { VORNIX_NEEDS_FROM_MACHINE (display.whyNot()); }
 
     std::string log() const { return root.getChildFile ("program.log").loadFileAsString().toStdString(); }
 

@@ -4,6 +4,7 @@
 // with the application's window, which follows its editor's size where the window belongs
 // even when the window manager or the application lags behind.
 
+#include "support/MachineNeeds.h"
 #include "support/MessagePump.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
@@ -214,7 +215,7 @@ TEST (TestDisplay, ItsWindowManagerShowsAWindowPutOnTheScreenTheMomentTheDisplay
     // The tests below wait for openbox to show a window while nothing else happens on the
     // display: no toolkit runs, no other window moves.
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     Display* x = XOpenDisplay (display.getName().c_str());
     ASSERT_NE (nullptr, x);
     const Window window = XCreateSimpleWindow (x, DefaultRootWindow (x), 0, 0, 400, 300, 0, 0, 0);
@@ -229,7 +230,7 @@ TEST (TestDisplay, ItsWindowManagerShowsAWindowPutOnTheScreenTheMomentTheDisplay
 TEST (WindowPlacement, BringsBackAWindowThatTheWindowManagerPlacedItselfAndLeavesItWhereTheUserMovesIt)
 {
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     Display* x = XOpenDisplay (display.getName().c_str());
     ASSERT_NE (nullptr, x);
@@ -392,7 +393,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
         x = XOpenDisplay (display.getName().c_str());
         ASSERT_NE (nullptr, x);
         juceInitialiser.emplace();

@@ -3,6 +3,8 @@
 // flag below, which has C linkage for that: nothing a program calls lives here, and an archive
 // member nobody asks for is left out.
 
+#include "VirtualDisplay.h"
+
 #include <cstdlib>
 
 // The program forgets the display it was started on. A window then opens only on a display
@@ -11,7 +13,7 @@
 // connection with it. JUCE falls back to ":0" when DISPLAY is empty, so it is set to a name
 // that no X server answers to rather than unset.
 extern "C" const bool vornixInheritedDisplayForgotten = [] {
-    ::setenv ("DISPLAY", "no-display-of-its-own", 1);
+    ::setenv ("DISPLAY", vornix::test::VirtualDisplay::noneOfItsOwn, 1);
     ::unsetenv ("WAYLAND_DISPLAY");
     return true;
 }();

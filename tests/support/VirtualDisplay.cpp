@@ -1,5 +1,6 @@
 #include "VirtualDisplay.h"
 
+#include "MachineNeeds.h"
 #include "WaitUntil.h"
 
 #include <X11/Xatom.h>
@@ -180,26 +181,6 @@ std::optional<int> readDisplayNumber (int fd, int timeoutMilliseconds)
     return std::atoi (text.c_str());
 }
 
-/** True when the program is an executable file in one of PATH's folders. */
-bool isOnPath (const std::string& program)
-{
-    const char* path = std::getenv ("PATH");
-    std::string folders = path != nullptr ? path : "";
-
-    for (size_t start = 0; start <= folders.size();)
-    {
-        const size_t end = std::min (folders.find (':', start), folders.size());
-        const std::string folder = folders.substr (start, end - start);
-
-        if (! folder.empty() && access ((folder + "/" + program).c_str(), X_OK) == 0)
-            return true;
-
-        start = end + 1;
-    }
-
-    return false;
-}
-
 int processOf (Display* d, Window w)
 {
     Atom type = None;
@@ -224,12 +205,8 @@ int processOf (Display* d, Window w)
 VirtualDisplay::VirtualDisplay (WindowManager manager)
 {
     for (const auto& [program, package] : { std::pair { "Xvfb", "xvfb" }, std::pair { "openbox", "openbox" }, std::pair { "xprop", "x11-utils" } })
-        if (! isOnPath (program))
-        {
-            problem = std::string (program) + " is not installed: the Debian package " + package
-                      + " provides it (scripts/setup.sh installs it)";
+        if (problem = whyNotInstalled (program, package); ! problem.empty())
             return;
-        }
 
     int fds[2];
 
@@ -268,16 +245,14 @@ VirtualDisplay::VirtualDisplay (WindowManager manager)
 
     XSetErrorHandler (ignoreErrors);
 
-    if (const char* current = std::getenv ("DISPLAY"))
-        previousDisplay = current;
-
+    // Put back when the display goes; where there was none to put back, the name that no
+    // server answers to takes its place.
+    const char* current = std::getenv ("DISPLAY");
+    previousDisplay = current != nullptr && *current != '\0' ? current : noneOfItsOwn;
     ::setenv ("DISPLAY", name.c_str(), 1);
 
     if (manager == WindowManager::none)
-    {
-        ready = true;
         return;
-    }
 
     // JUCE takes the window manager's atoms as they exist when it connects: before openbox
     // has made them, its windows set properties with atom 0 and Xlib ends the process. And
@@ -294,9 +269,7 @@ VirtualDisplay::VirtualDisplay (WindowManager manager)
     for (int tries = 0; tries < 2400 && ! isWindowManagerRunning (asDisplay (display)); ++tries)
         std::this_thread::sleep_for (std::chrono::milliseconds (25));
 
-    ready = isWindowManagerRunning (asDisplay (display));
-
-    if (! ready)
+    if (! isWindowManagerRunning (asDisplay (display)))
         problem = "openbox (Debian package openbox) did not manage " + name + " within a minute";
 }
 
@@ -310,8 +283,6 @@ VirtualDisplay::~VirtualDisplay()
 
     if (previousDisplay)
         ::setenv ("DISPLAY", previousDisplay->c_str(), 1);
-    else
-        ::unsetenv ("DISPLAY");
 }
 
 std::optional<WindowInfo> VirtualDisplay::findWindow (const juce::String& title) const

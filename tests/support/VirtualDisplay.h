@@ -25,6 +25,8 @@ struct WindowInfo
     behave as on a desktop, plug-in windows find the window manager they expect, and nothing
     another test shows gets in the way. DISPLAY points at it while the object lives, so JUCE
     initialised afterwards in the test's process, and the programs it starts, use it too.
+    A display that does not start leaves DISPLAY as it found it, naming no server: a test
+    checks whyNot() with VORNIX_NEEDS_FROM_MACHINE (MachineNeeds.h) before it shows anything.
 */
 class VirtualDisplay
 {
@@ -47,22 +49,27 @@ public:
         none
     };
 
+    /** What DISPLAY holds where a test has no display of its own (every test program sets it
+        before its tests run, and a display puts it back when it goes): a name that no X server
+        answers to. DISPLAY is never left empty or unset, since JUCE then takes ":0", a display
+        that the test did not start: the developer's desktop, or another test's Xvfb. */
+    static constexpr const char* noneOfItsOwn = "no-display-of-its-own";
+
     explicit VirtualDisplay (WindowManager manager = WindowManager::openbox);
     ~VirtualDisplay();
 
     VirtualDisplay (const VirtualDisplay&) = delete;
     VirtualDisplay& operator= (const VirtualDisplay&) = delete;
 
-    /** True when the server runs and, unless none was asked for, a window manager runs on
-        it, done starting: it frames every window shown from then on. A test that needs a
-        display fails without one: scripts/setup.sh installs everything it takes. */
-    bool isReady() const noexcept { return ready; }
+    /** Empty when the display is ready: the server runs and, unless none was asked for, a
+        window manager runs on it, done starting, and frames every window shown from then on.
+        Else why not, naming the Debian package that provides what is missing, for
+        VORNIX_NEEDS_FROM_MACHINE (MachineNeeds.h): scripts/setup.sh installs everything a
+        display takes, and CI's machine has it. */
+    const std::string& whyNot() const noexcept { return problem; }
 
-    /** Why the display is not ready, naming the Debian package that provides what is
-        missing; empty when it is ready. */
-    const std::string& getProblem() const noexcept { return problem; }
-
-    /** ":N". */
+    /** ":N"; noneOfItsOwn where the server did not start, so that a program given it as its
+        DISPLAY finds no display rather than ":0". */
     const std::string& getName() const noexcept { return name; }
 
     /** The shown top-level window of that exact title, if there is one now. */
@@ -130,10 +137,9 @@ public:
 
 private:
     void* display = nullptr;   // the test's own connection (Display*)
-    std::string name, problem;
-    std::optional<std::string> previousDisplay;
+    std::string name = noneOfItsOwn, problem;
+    std::optional<std::string> previousDisplay;   // what DISPLAY held before it named this display
     std::unique_ptr<ChildProcess> server, windowManager;
-    bool ready = false;
 };
 
 } // namespace vornix::test

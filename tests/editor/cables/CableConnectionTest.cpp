@@ -10,6 +10,7 @@
 #include "CableTestSupport.h"
 #include "support/EditorInstance.h"
 #include "VornakPanel.h"
+#include "support/MachineNeeds.h"
 #include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ class Patching : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     }
 
     VirtualDisplay display;
@@ -445,7 +446,7 @@ TEST (CableMenus, MenuOnlyGroupsListTheirOwnOutputsAndDrawNoCables)
 TEST (CableMenus, AChoiceInAMenuOnlyGroupsInputMenuRemovesItsConnection)
 {
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     CableBench bench ({ resources::Panel::keyboard });
     const JackDescriptor* d = bench.gui.getJackDescriptor (0);
     auto* out2 = new ACableOutput (d, &bench.instrument, 30, "Alpha", 2);

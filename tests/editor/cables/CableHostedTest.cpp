@@ -90,7 +90,9 @@ class HostedCables : public PluginInHostsWindow
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE (JuceHostedEditor::SetUp());
+        JuceHostedEditor::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_NO_FATAL_FAILURE (openInHost());
         setParameterThroughPlugin (effect, editorParam::kShowBottom, 1.0f);
         // The pointer acts where the screen shows the jacks: once the window manager has

@@ -41,6 +41,9 @@ class LearnWindow : public EditorWithToolbar
 protected:
     void SetUp() override
     {
+        EditorWithToolbar::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         writeStore ({ { "Mine", false, { { "Leads", { "one", "two" } } } } });
         writeBytes ("save\\P0\\B0\\I0\\Parametres", kPlayablePatch);
     }

@@ -3,6 +3,7 @@
 
 #include "AKnob.h"
 #include "EditorPictures.h"
+#include "support/MachineNeeds.h"
 #include "support/PixelDifferences.h"
 #include "ThreadDoor.h"
 #include "VornakKeyboardComponent.h"
@@ -296,7 +297,7 @@ class KeyboardPanelOnScreen : public OwnDisplay, public KeyboardPanel
 
 TEST_F (KeyboardPanelOnScreen, TheHiddenZoneShowsTheVersionWithoutWaitingForIt)
 {
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
 
     // Version, build number and processor width; the revision in quotes; build date / time.
     const std::string text = VornakKeyboardPanel::versionInfoText();

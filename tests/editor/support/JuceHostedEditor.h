@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/support/PluginObject.h"
+#include "support/MachineNeeds.h"
 #include "support/PixelDifferences.h"
 #include "support/ScreenPointer.h"
 #include "support/StoreFixture.h"
@@ -112,7 +113,7 @@ public:
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
         ASSERT_TRUE (pointer.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
     }
 

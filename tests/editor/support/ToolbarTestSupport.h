@@ -6,6 +6,7 @@
 #include "VornakToolbar.h"
 #include "support/Artefacts.h"
 #include "support/EditorInstance.h"
+#include "support/MachineNeeds.h"
 #include "support/MessagePump.h"
 #include "support/ScreenPointer.h"
 #include "support/SettledWindow.h"
@@ -204,6 +205,9 @@ protected:
         : OwnDisplay (manager)
     {
     }
+
+    /** Ends the test where its display did not start; a fixture's own SetUp calls this first. */
+    void SetUp() override { VORNIX_NEEDS_FROM_MACHINE (display.whyNot()); }
 
     void TearDown() override
     {

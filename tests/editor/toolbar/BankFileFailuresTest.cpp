@@ -74,7 +74,6 @@ protected:
         preset selected, the editor on the screen. */
     void start (const std::vector<BankSpec>& library = { { "Mine", false, { { "Keys", { "Square", "Saw", "Pulse" } } } } })
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
         ASSERT_TRUE (user.isAvailable()) << "no XTest extension on the display";
         writeStore (library);
         ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));

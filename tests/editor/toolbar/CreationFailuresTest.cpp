@@ -84,7 +84,6 @@ TEST_P (CreationFailures, TheBoxSaysNothingWasCreatedAndNothingIsAtOnceOrAtTheNe
     VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     const Creation& creation = GetParam();
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
     ASSERT_TRUE (user.isAvailable()) << "no XTest extension on the display";
     ASSERT_TRUE (mounts.mountSmallDisk (saveFolder(), "2m", 200));
     writeStore ({ { "Mine", false, { { "Keys", { "Pulse", "Saw", "Square" } } } } });

@@ -22,7 +22,6 @@ using ExportNotCarried = CommandsByHand;
 
 TEST_F (ExportNotCarried, AnExportHoldingAPresetLargerThanABankFileCarriesNamesItInOneBoxAndKeepsTheFileThatStoodThere)
 {
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
     ASSERT_TRUE (user.isAvailable()) << "no XTest extension on the display";
 
     // Preset Huge, between two that a file carries, has a parameter file of 336 KB, which

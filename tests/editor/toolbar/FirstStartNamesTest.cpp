@@ -37,7 +37,6 @@ protected:
         the start-up preset. */
     void startAndShow()
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
         ASSERT_TRUE (user.isAvailable()) << "no XTest extension on the display";
         vornix.emplace (std::initializer_list<std::pair<const char*, const char*>> {}, std::string(), true);
         ASSERT_FALSE (vornix->instrument->constructionFailed());

@@ -50,7 +50,6 @@ protected:
     /** Bank Mine with sub-bank Leads (one, two) and bank Yours with Bass (y1). */
     void start()
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
         ASSERT_TRUE (user.isAvailable()) << "no XTest extension on the display";
         dataRoot.deleteRecursively();
         dataRoot.createDirectory();

@@ -312,7 +312,6 @@ protected:
 
 TEST_F (PresetIdentity, ARebuildOfTheMapEndedOrCancelledLeavesTheSoundBeingEditedAsItWas)
 {
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
     writeLibrary();
     ASSERT_NO_FATAL_FAILURE (openEditor (0, 1, 0));   // Mine/Leads/SawLead
     plugin().setSampleRate (44100.0f);
@@ -398,7 +397,6 @@ TEST_F (PresetIdentity, ARebuildOfTheMapEndedOrCancelledLeavesTheSoundBeingEdite
 
 TEST_F (PresetIdentity, AMorphIsAnEditOfTheNamedPresetAndSaveWritesThatPresetAlone)
 {
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
     writeLibrary();
     ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 1));   // Mine/Basses/BassWalk
     {
@@ -433,7 +431,6 @@ TEST_F (PresetIdentity, AMorphIsAnEditOfTheNamedPresetAndSaveWritesThatPresetAlo
 
 TEST_F (PresetIdentity, EveryWayToAnotherPresetEndsWithOneNameForTheToolbarTheBrowserAndSave)
 {
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
     writeLibrary();
     ASSERT_NO_FATAL_FAILURE (openEditor (0, 1, 1));   // Mine/Leads/Square, whose state a host keeps
     const auto squareState = state();

@@ -14,7 +14,6 @@
 #include "editor/support/ToolbarTestSupport.h"
 #include "VornakInterface.h"
 #include "support/Artefacts.h"
-#include "support/MachineNeeds.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -664,7 +663,6 @@ TEST_F (Toolbar, ADeleteAsksNamingAllThatGoes)
 
 TEST_F (Toolbar, NamesWiderThanTheirFieldsReadFromTheirFirstCharacter)
 {
-    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
     // A first start's sub-bank name, and a preset name of 31 characters.
     writeStore ({ { "Mine", false, { { "Default_SubBank", { "Default_Preset_With_Long_Name_1", "Pad" } } } } });
     ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
@@ -712,7 +710,6 @@ juce::Rectangle<int> iconArea (const juce::Image& box)
 
 TEST_F (Toolbar, TheBoxesIconsStandWholeInsideThem)
 {
-    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
     writeStore ({ { "Mine", false, { { "Leads", { "one", "two" } } } } });
     ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 0));
     showEditorWindow();
@@ -756,7 +753,6 @@ TEST_F (Toolbar, TheBoxesIconsStandWholeInsideThem)
 
 TEST_F (Toolbar, OpenedMenusTickTheSelectionAndNothingElse)
 {
-    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
     writeStore ({ { "Fac", true, { { "X", { "x1", "x2" } } } },
                   { "Mine", false, { { "Leads", { "one", "two", "three" } }, { "Solo", { "s1", "s2" } } } },
                   { "Yours", false, { { "Bass", { "y1", "y2" } } } } });
@@ -892,7 +888,6 @@ TEST_F (Toolbar, ExportedBanksSubBanksAndPresetsImportAsTheyWere)
 
 TEST_F (Toolbar, MenusOpenOverTheInstrumentInAHostsWindow)
 {
-    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
     writeSeveralBanks();
     ASSERT_NO_FATAL_FAILURE (openEditor (2, 0, 1));
     juce::Component& window = showEditorWindow();
@@ -1161,7 +1156,6 @@ TEST_F (Toolbar, TheLearnMenuKeepsTheConfigurationsAndTheMapButtonTheBrowsersWin
 
 TEST_F (Toolbar, TheMapButtonShowsThePresetBrowserAndTheEditorClosesWithItOpen)
 {
-    VORNIX_NEEDS_FROM_MACHINE (display.getProblem());
     writeSeveralBanks();
     ASSERT_NO_FATAL_FAILURE (openEditor (2, 0, 1));
     showEditorWindow();

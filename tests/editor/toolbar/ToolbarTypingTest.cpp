@@ -60,7 +60,6 @@ protected:
     /** Opens the editor on Mine > Leads > one in a host's window a little taller than it. */
     void openInHost()
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
         ASSERT_TRUE (user.isAvailable()) << "no XTest extension on the display";
         writeStore ({ { "Fac", true, { { "X", { "x1" } } } }, { "Mine", false, { { "Leads", { "one", "two" } } } } });
         host.emplace (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight + hostMargin);

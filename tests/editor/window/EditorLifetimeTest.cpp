@@ -5,6 +5,7 @@
 
 #include "support/EditorInstance.h"
 #include "EditorParameters.h"
+#include "support/MachineNeeds.h"
 #include "support/X11HostWindow.h"
 #include "support/VstTestSupport.h"
 
@@ -22,7 +23,7 @@ namespace {
 TEST (EditorLifetime, OpensAndClosesAHundredTimesWhileAudioMidiAndAutomationRun)
 {
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     EditorInstance vornix;
     X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
     ASSERT_TRUE (host.isMapped());

@@ -8,6 +8,7 @@
 #include "EditorPictures.h"
 #include "InstanceMarkers.h"
 #include "PresetManager.h"
+#include "support/MachineNeeds.h"
 #include "support/PixelDifferences.h"
 #include "SharedObjects.h"
 #include "VornakPanel.h"
@@ -417,7 +418,7 @@ struct PlaceProbe final : AComponent
 TEST (EditorWindow, TellsTheWidgetsWhereTheWindowIsOnTheScreen)
 {
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     EditorInstance vornix;
     X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);
     ASSERT_TRUE (host.isMapped());

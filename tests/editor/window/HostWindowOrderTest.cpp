@@ -5,6 +5,7 @@
 // once is never gone while the editor lives.
 
 #include "support/EditorInstance.h"
+#include "support/MachineNeeds.h"
 #include "support/X11HostWindow.h"
 #include "XErrorFilter.h"
 #include "support/VstTestSupport.h"
@@ -145,7 +146,7 @@ private:
 TEST_F (HostWindowOrder, AHostThatDestroysItsWindowBeforeClosingTheEditorEndsWithStatusZero)
 {
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     expectHostEndsWithStatusZero ([&display] (LoadedPlugin& plugin) {
         for (int cycle = 0; cycle < 20; ++cycle)
         {
@@ -173,7 +174,7 @@ TEST_F (HostWindowOrder, AHostThatDestroysItsWindowBeforeClosingTheEditorEndsWit
 TEST_F (HostWindowOrder, AHostThatKeepsTheWindowItSawArriveLastCanAlwaysMoveIt)
 {
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     expectHostEndsWithStatusZero ([&display] (LoadedPlugin& plugin) {
         WindowKeepingHost host (display.getName());
         for (int cycle = 0; cycle < 10; ++cycle)
@@ -198,7 +199,7 @@ TEST_F (HostWindowOrder, AHostThatKeepsTheWindowItSawArriveLastCanAlwaysMoveIt)
 TEST_F (HostWindowOrder, ClosingAfterTheHostDestroyedItsWindowAsksNothingAboutThatWindow)
 {
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     EditorInstance vornix;
     VornixEditor& editor = vornix.editor();
     for (const int idlesAfterDestroying : { 0, 30 })
@@ -228,7 +229,7 @@ TEST_F (HostWindowOrder, ClosingAfterTheHostDestroyedItsWindowAsksNothingAboutTh
 TEST_F (HostWindowOrder, TheMomentOpenReturnsTheHostFindsTheWindowMappedAndAtItsSize)
 {
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     for (const char* vendor : { "", "FXpansion Audio" })
     {
         SCOPED_TRACE (vendor);
@@ -259,7 +260,7 @@ TEST_F (HostWindowOrder, TheMomentOpenReturnsTheHostFindsTheWindowMappedAndAtIts
 TEST_F (HostWindowOrder, AHostThatTakesItsWindowsChildAtOnceAlwaysFindsTheOpenEditorsWindow)
 {
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     EditorInstance vornix;
     VornixEditor& editor = vornix.editor();
     X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);

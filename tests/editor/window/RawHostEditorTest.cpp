@@ -3,6 +3,7 @@
 // display (saved as a test artefact) must show exactly the window the editor draws.
 
 #include "editor/support/ExpectedFrame.h"
+#include "support/MachineNeeds.h"
 #include "support/PixelDifferences.h"
 #include "support/Artefacts.h"
 #include "VornixEditor.h"
@@ -31,7 +32,7 @@ class RawHostEditor : public FreshXdgFolders
 TEST_F (RawHostEditor, OpensTheWindowInTheHostsWindowAndClosesIt)
 {
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     const juce::Image expected = expectedEditorFrame();
 
     X11HostWindow host (display.getName(), VornixEditor::windowWidth, VornixEditor::pageHeight);

@@ -5,6 +5,7 @@
 #include "AControlPopup.h"
 #include "AKnob.h"
 #include "ThreadDoor.h"
+#include "support/MachineNeeds.h"
 #include "support/VirtualDisplay.h"
 #include "support/WidgetTestSupport.h"
 
@@ -219,7 +220,7 @@ TEST (WidgetFrame, AnOptionMenuOpensBesideItsWidgetWhereverThePageStands)
 {
     // The menu opens a window of its own, which wants a window manager.
     VirtualDisplay display;
-    ASSERT_TRUE (display.isReady()) << display.getProblem();
+    VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
     FakePlugin plugin;
     TestInstrument instrument (plugin);
     GuiInterface gui;

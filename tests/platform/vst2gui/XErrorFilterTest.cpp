@@ -6,6 +6,7 @@
 
 #include "support/EditorInstance.h"
 #include "JuceConnection.h"
+#include "support/MachineNeeds.h"
 #include "support/X11HostWindow.h"
 #include "XErrorFilter.h"
 
@@ -116,7 +117,7 @@ protected:
     void SetUp() override
     {
         FreshXdgFolders::SetUp();
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
         BaseHandler::take();
         LaterHandler::take();
     }

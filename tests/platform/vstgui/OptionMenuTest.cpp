@@ -2,6 +2,7 @@
 // that holds the entry, with the chosen sub-menu and entry.
 
 #include "support/EditorTestSupport.h"
+#include "support/MachineNeeds.h"
 #include "support/VirtualDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,7 +17,7 @@ class OptionMenus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (display.isReady()) << display.getProblem();
+        VORNIX_NEEDS_FROM_MACHINE (display.whyNot());
         juce.emplace();
         frame = new CFrame (CRect (0, 0, 300, 200), nullptr, nullptr);
         root = new COptionMenu (CRect (10, 10, 60, 30), &listener, 256, nullptr, nullptr, kMultipleCheckStyle);
