@@ -428,8 +428,9 @@ TEST (PontevaRender, ARestoreWaitsForTheBlockInProgress)
     auto restore = std::async (std::launch::async, [&] { return parameters->SetChunk (cWrapper_ProductID, &buffer.chunk()); });
     // Once the restore has begun (the instance is busy with it), it goes no further while the
     // block is in progress.
-    EXPECT_TRUE (waitUntil ([&] { return parameters->IsBusy(); }, [] {})) << "the restore never began";
-    EXPECT_EQ (restore.wait_for (std::chrono::seconds (0)), std::future_status::timeout) << "the restore waits";
+    const auto restored = [&] { return restore.wait_for (std::chrono::seconds (0)) == std::future_status::ready; };
+    EXPECT_TRUE (waitUntil ([&] { return parameters->IsBusy() || restored(); }, [] {})) << "the restore never began";
+    EXPECT_FALSE (restored()) << "the restore waits for the block";
 
     blockMayEnd.set_value();
     rendering.get();
