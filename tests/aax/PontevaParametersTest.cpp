@@ -7,6 +7,8 @@
 #include "ScriptedFakeHost.h"
 #include "Vst2TestSupport.h"
 
+#include "support/WaitUntil.h"
+
 #include <AAX_CString.h>
 #include <AAX_SPlugInChunk.h>
 
@@ -424,7 +426,11 @@ TEST (PontevaRender, ARestoreWaitsForTheBlockInProgress)
 
     ChunkBuffer buffer (358, '\0');
     auto restore = std::async (std::launch::async, [&] { return parameters->SetChunk (cWrapper_ProductID, &buffer.chunk()); });
-    EXPECT_EQ (restore.wait_for (std::chrono::milliseconds (100)), std::future_status::timeout) << "the restore waits";
+    // Once the restore has begun (the instance is busy with it), it goes no further while the
+    // block is in progress.
+    const auto restored = [&] { return restore.wait_for (std::chrono::seconds (0)) == std::future_status::ready; };
+    EXPECT_TRUE (waitUntil ([&] { return parameters->IsBusy() || restored(); }, [] {})) << "the restore never began";
+    EXPECT_FALSE (restored()) << "the restore waits for the block";
 
     blockMayEnd.set_value();
     rendering.get();

@@ -74,10 +74,12 @@ protected:
         map = new CPresetMapComponent (&instrument);
         map->setPresetSelector (&selector);
         map->setZoom (0.5f);
-        selector.window = std::make_unique<juce::DocumentWindow> ("Rorer URO", juce::Colours::white, juce::DocumentWindow::closeButton);
+        // Made off the desktop and put on it whole, with its title bar, content and place.
+        selector.window = std::make_unique<juce::DocumentWindow> ("Rorer URO", juce::Colours::white, juce::DocumentWindow::closeButton, false);
         selector.window->setUsingNativeTitleBar (true);
         selector.window->setContentOwned (map, true);
         selector.window->setTopLeftPosition (20, 50);
+        selector.window->addToDesktop();
         selector.window->setVisible (true);
         ASSERT_TRUE (pumpUntil ([this] { return map->isShowing() && display.findWindow ("Rorer URO").has_value(); }));
     }

@@ -162,12 +162,14 @@ TEST_F (PreferencesTest, ABurstOfChangesGivesOneWriteAfterTheLastOne)
             longestGap = std::max (longestGap, std::chrono::duration_cast<std::chrono::milliseconds> (now - lastChange));
         lastChange = now;
         prefs.setIntValue ("windowheight", 500 + i);
+        // The gap between changes, well within the delay, is what the test is about.
         pump.runFor (60ms, watch);
     }
-    pump.runFor (600ms, watch);
-
-    EXPECT_FALSE (prefs.isSavePending());
-    EXPECT_EQ ("page:0\nwindowheight:505\n", prefsFile().loadFileAsString().toStdString());
+    // The write of the last change, however late a loaded machine makes it.
+    EXPECT_TRUE (test::pumpMessagesUntil ([&] {
+        watch();
+        return ! prefs.isSavePending() && prefsFile().loadFileAsString() == "page:0\nwindowheight:505\n";
+    })) << "the last change was never written: the file holds " << prefsFile().loadFileAsString();
     ASSERT_FALSE (writes.empty());
     for (auto elapsed : writes)
         EXPECT_GE (elapsed, 290ms) << "a write came before the delay had passed";

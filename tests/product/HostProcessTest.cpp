@@ -7,6 +7,7 @@
 #include "support/MachineNeeds.h"
 #include "support/VirtualDisplay.h"
 #include "support/VstTestSupport.h"
+#include "support/WaitUntil.h"
 
 namespace vornix::test {
 namespace {
@@ -57,14 +58,18 @@ TEST_F (HostProcess, ARefusedBankNeverEndsAHostWhoseDisplayHasNoWindowManager)
 
     dropIntoAutoload ("bad.vykbank2", corruptedBank());
     const auto log = root.getChildFile ("host.log");
-    auto host = startHost (3000, log);
+    const auto release = root.getChildFile ("release");
+    auto host = startHost (0, log, { "HELD_INSTANCE_UNTIL=" + release.getFullPathName().toStdString() });
+    // The host keeps the instance until the log tells what became of the box.
+    EXPECT_TRUE (waitUntil ([&] { return log.loadFileAsString().contains ("Not shown, as no window manager runs on the display: the box \"Import failed\""); },
+                            [] {}))
+        << log.loadFileAsString();
+    ASSERT_TRUE (release.create());
     const auto status = host->waitForExit (120000);
 
     ASSERT_TRUE (status.has_value()) << "the host does not end";
     EXPECT_EQ (0, *status) << log.loadFileAsString();
     EXPECT_TRUE (log.loadFileAsString().contains ("Bank file refused")) << log.loadFileAsString();
-    EXPECT_TRUE (log.loadFileAsString().contains ("Not shown, as no window manager runs on the display: the box \"Import failed\""))
-        << log.loadFileAsString();
 }
 
 TEST_F (HostProcess, ARefusedBankIsReportedInABoxWhereAWindowManagerRuns)
@@ -75,11 +80,14 @@ TEST_F (HostProcess, ARefusedBankIsReportedInABoxWhereAWindowManagerRuns)
 
     dropIntoAutoload ("bad.vykbank2", corruptedBank());
     const auto log = root.getChildFile ("host.log");
+    const auto release = root.getChildFile ("release");
     // The window system's libraries, which JUCE loads and unloads itself, keep what a window
     // once shown allocated in them: not ours to check.
-    auto host = startHost (8000, log, { "LSAN_OPTIONS=detect_leaks=0" });
+    auto host = startHost (0, log, { "LSAN_OPTIONS=detect_leaks=0", "HELD_INSTANCE_UNTIL=" + release.getFullPathName().toStdString() });
 
+    // The host keeps the instance until the box has shown.
     EXPECT_TRUE (display.waitForWindow ("Import failed", 60000).has_value()) << log.loadFileAsString();
+    ASSERT_TRUE (release.create());
     const auto status = host->waitForExit (120000);
     ASSERT_TRUE (status.has_value()) << "the host does not end";
     EXPECT_EQ (0, *status) << log.loadFileAsString();

@@ -4,7 +4,7 @@
 // and quits, one box over the window says that the settings could not be saved, with the
 // folder and the system's reason; the program then ends with 1, not a crash, and every
 // failure is logged with its path and reason. The instrument inside tells of its own files
-// in a box of its own, once at most.
+// in a box of its own, once.
 
 #include "SettingsFile.h"
 
@@ -79,16 +79,13 @@ TEST_F (ReadOnlyDataFolder, TheProgramPlaysOnAndTellsOnceThatItsSettingsCannotBe
     const auto window = display.waitForWindow ("Vornix2", startTimeout);
     ASSERT_TRUE (window.has_value()) << log();
 
-    // The instrument tells of its own files once, at most, as it starts.
-    for (int i = 0; i < 100 && ! display.findWindow (instrumentBox); ++i)
-        juce::Thread::sleep (20);
-
-    if (const auto box = display.findWindow (instrumentBox))
-    {
-        EXPECT_EQ (1, display.countWindows (instrumentBox));
-        saveArtefact (display.takeScreenshot(), "read-only-data-folder-instrument.png");
-        ASSERT_TRUE (close (*box, instrumentBox));
-    }
+    // The instrument tells of its own files as it starts (it marks its session in the store,
+    // which it cannot write), in a box over the window.
+    const auto instrument = display.waitForWindow (instrumentBox, startTimeout);
+    ASSERT_TRUE (instrument.has_value()) << log();
+    EXPECT_EQ (1, display.countWindows (instrumentBox));
+    saveArtefact (display.takeScreenshot(), "read-only-data-folder-instrument.png");
+    ASSERT_TRUE (close (*instrument, instrumentBox));
 
     ASSERT_TRUE (running->isRunning()) << log();
     ASSERT_TRUE (display.moveManagedWindow (window->id, { 140, 110 }));
@@ -96,6 +93,9 @@ TEST_F (ReadOnlyDataFolder, TheProgramPlaysOnAndTellsOnceThatItsSettingsCannotBe
 
     const auto box = display.waitForWindow (settingsBox, startTimeout);
     ASSERT_TRUE (box.has_value()) << log();
+    // The program has run past its start since: the instrument's other failures as it
+    // started, logged by now, bring no second box.
+    EXPECT_EQ (0, display.countWindows (instrumentBox)) << log();
     // Drawn (its ground shows at its right edge) before the screen is kept.
     const auto ground = [&] { return display.takeScreenshot (box->bounds).getPixelAt (box->bounds.getWidth() - 3, box->bounds.getHeight() / 2); };
     EXPECT_TRUE (waitUntil ([&] { return ground() == juce::Colour (27, 27, 27); }, [] {})) << "the box is never drawn";

@@ -75,7 +75,7 @@ TEST_F (SettingsFileTest, WritesASecondAfterAChange)
     settings.setValue (settingsKeys::knobMode, 1);
     EXPECT_FALSE (expected.existsAsFile());
 
-    ASSERT_TRUE (vornix::test::pumpMessagesUntil ([&] { return expected.existsAsFile(); }, 10000));
+    ASSERT_TRUE (vornix::test::pumpMessagesUntil ([&] { return expected.existsAsFile(); }));
     // JUCE's timer thread counts from its own last tick, so a timer may fire up to one tick
     // (at most 100 ms) before its period.
     EXPECT_GE (juce::Time::getMillisecondCounter() - changed, (juce::uint32) SettingsFile::saveDelayMilliseconds - 100);

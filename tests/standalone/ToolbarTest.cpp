@@ -211,7 +211,7 @@ TEST_F (ToolbarTest, ClicksAndChoicesBecomeCommands)
     const auto clickAndWait = [&] (juce::Button* button) {
         const auto before = application.events.size();
         button->triggerClick();
-        pumpMessagesUntil ([&] { return application.events.size() > before; }, 2000);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return application.events.size() > before; })) << "the click gave no command";
     };
 
     clickAndWait (toolbar->getSettingsButton());

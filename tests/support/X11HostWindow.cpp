@@ -29,20 +29,10 @@ X11HostWindow::X11HostWindow (const std::string& displayName, int width, int hei
     connection->window = XCreateSimpleWindow (display, DefaultRootWindow (display), 40, 40, (unsigned) width, (unsigned) height, 0, 0, 0);
     XStoreName (display, connection->window, "Vornix host");
     // Mapped once the window manager has placed it, which takes seconds on a machine loaded
-    // far past its cores. A window manager that is still starting may drop the request
-    // (openbox does, just after it announced itself): it is made again now and then, as a
-    // program's next showing would.
-    auto lastRequest = std::chrono::steady_clock::now();
+    // far past its cores. The display's window manager is done starting, so it takes the one
+    // request.
     XMapWindow (display, connection->window);
-    connection->mapped = waitUntil ([&] { XSync (display, False); return isViewable (connection->window); },
-                                    [&] {
-                                        drain();
-                                        if (std::chrono::steady_clock::now() - lastRequest > std::chrono::milliseconds (200))
-                                        {
-                                            XMapWindow (display, connection->window);
-                                            lastRequest = std::chrono::steady_clock::now();
-                                        }
-                                    });
+    connection->mapped = waitUntil ([&] { return isViewable (connection->window); }, [&] { drain(); });
     if (! connection->mapped)
         ADD_FAILURE() << "the window manager did not show the host's window (" << width << " x " << height << ") on " << displayName
                       << " within " << patientWait.count() << " s";

@@ -218,21 +218,12 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
             const auto shown = shownBounds (*editor);
             return shown ? shown->getHeight() : 0;
         };
-        /** Where the editor shows once the host's window stands where JUCE has it and has
-            not moved for a tenth of a second: the window manager may move the window a moment
-            after it resized it. Nothing when it never comes to rest. */
+        /** Where the editor shows once the window manager shows the host's window where
+            JUCE has it; nothing when it never does. */
         const auto restingPosition = [&]() -> std::optional<juce::Point<int>> {
-            juce::Point<int> last = shownPosition (*editor);
-            auto still = juce::Time::getMillisecondCounter();
-            if (! runHostUntil ([&] {
-                    const auto now = shownPosition (*editor);
-                    if (now != last || ! isSettled (display, host.window))
-                        still = juce::Time::getMillisecondCounter();
-                    last = now;
-                    return juce::Time::getMillisecondCounter() - still >= 100;
-                }))
+            if (! runHostUntil ([&] { return isSettled (display, host.window); }))
                 return std::nullopt;
-            return last;
+            return shownPosition (*editor);
         };
         for (const Step& step : steps)
         {

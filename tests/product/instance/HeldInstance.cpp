@@ -5,9 +5,11 @@
 //     held_instance <library> <milliseconds> [<start file>]
 //
 // With a start file it waits for that file to appear before it makes the instance, so that
-// several processes start at one moment. With HELD_INSTANCE_FILE_SIZE_LIMIT set to a number
-// of bytes, no file it writes grows past that size, as on a full disk. It ends with 0 when
-// the library gave an instance.
+// several processes start at one moment. With HELD_INSTANCE_UNTIL naming a file, it keeps
+// the instance until that file appears too, as long as the test needs to see what the
+// instance shows. With HELD_INSTANCE_FILE_SIZE_LIMIT set to a number of bytes, no file it
+// writes grows past that size, as on a full disk. It ends with 0 when the library gave an
+// instance.
 
 #include <pluginterfaces/fst/fst.h>
 
@@ -59,9 +61,13 @@ int main (int argc, char** argv)
         }
     }
 
-    if (argc > 3)
-        while (access (argv[3], F_OK) != 0)
+    const auto waitForFile = [] (const char* file) {
+        while (access (file, F_OK) != 0)
             std::this_thread::sleep_for (std::chrono::microseconds (200));
+    };
+
+    if (argc > 3)
+        waitForFile (argv[3]);
 
     AEffect* effect = entry (hostCallback);
 
@@ -73,6 +79,8 @@ int main (int argc, char** argv)
 
     effect->dispatcher (effect, effOpen, 0, 0, nullptr, 0.0f);
     std::this_thread::sleep_for (std::chrono::milliseconds (std::atoi (argv[2])));
+    if (const char* until = std::getenv ("HELD_INSTANCE_UNTIL"))
+        waitForFile (until);
     effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
     dlclose (library);
     return 0;
