@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -13,15 +14,21 @@
 
 namespace vornix {
 
-/** One data folder's lock in this process: the threads take turns on the mutex, and the
-    first of a turn takes the folder's lock from the system, which counts one holder for
-    every descriptor, so the process keeps one descriptor for all its holders. */
+/** One data folder's lock in this process: the threads take turns, one thread's holders at a
+    time, and the first holder of a turn takes the folder's lock from the system, which counts
+    one holder for every descriptor, so the process keeps one descriptor for all its holders.
+    The turn is a condition variable's wait rather than a timed mutex: the waits of both end
+    at the same time, but only the condition variable's is one that ThreadSanitizer follows. */
 struct StoreLock::Folder
 {
-    std::recursive_timed_mutex threads;
-    /** Held under threads. */
-    FileDescriptor descriptor;
+    std::mutex turn;
+    std::condition_variable released;
+    /** The thread whose turn it is, none between turns; under turn. */
+    std::thread::id owner;
+    /** Its holders; under turn. */
     int depth = 0;
+    /** Held by the thread whose turn it is. */
+    FileDescriptor descriptor;
 };
 
 namespace {
@@ -72,17 +79,34 @@ StoreLock::StoreLock (const juce::File& dataFolder, int timeoutMilliseconds)
     : folder (folderOf (dataFolder))
 {
     const auto end = Clock::now() + std::chrono::milliseconds (std::max (timeoutMilliseconds, 0));
+    const auto self = std::this_thread::get_id();
 
-    if (! folder->threads.try_lock_until (end))
-        return;
-
-    if (folder->depth == 0 && ! lockFolder (*folder, dataFolder, end))
     {
-        folder->threads.unlock();
+        std::unique_lock<std::mutex> guard (folder->turn);
+
+        if (folder->owner != self)
+        {
+            if (! folder->released.wait_until (guard, end, [this] { return folder->owner == std::thread::id(); }))
+                return;
+
+            folder->owner = self;
+        }
+
+        if (folder->depth++ > 0)
+        {
+            held = true;
+            return;
+        }
+    }
+
+    // The system's lock is waited for outside the turn's mutex, so that the other threads of
+    // the process wait no longer than they asked to.
+    if (! lockFolder (*folder, dataFolder, end))
+    {
+        endTurn();
         return;
     }
 
-    ++folder->depth;
     held = true;
 }
 
@@ -91,11 +115,23 @@ StoreLock::~StoreLock()
     if (! held)
         return;
 
+    const std::lock_guard<std::mutex> guard (folder->turn);
+
     // The last holder's descriptor goes, and the system's lock with it.
     if (--folder->depth == 0)
+    {
         folder->descriptor.reset();
+        folder->owner = {};
+        folder->released.notify_all();
+    }
+}
 
-    folder->threads.unlock();
+void StoreLock::endTurn()
+{
+    const std::lock_guard<std::mutex> guard (folder->turn);
+    folder->depth = 0;
+    folder->owner = {};
+    folder->released.notify_all();
 }
 
 } // namespace vornix

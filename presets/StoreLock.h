@@ -45,6 +45,9 @@ public:
     struct Folder;
 
 private:
+    /** Ends this thread's turn before it began to hold: the system's lock could not be had. */
+    void endTurn();
+
     std::shared_ptr<Folder> folder;
     bool held = false;
 };
