@@ -2,10 +2,13 @@
 
 #include "ACableInput.h"
 #include "AudioEffect.h"
+#include "CVornix.h"
 #include "CableSetView.h"
 #include "ProgramBlock.h"
 #include "VornakPanel.h"
 #include "VornixEditor.h"
+#include "editor/support/ToolbarTestSupport.h"
+#include "support/StoreDump.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +103,29 @@ std::optional<PanelPoint> pointerThroughPlugin (void* effect)
     if (cables == nullptr)
         return std::nullopt;
     return PanelPoint { cables->getPhysics().pointerX, cables->getPhysics().pointerY };
+}
+
+std::vector<std::string> storeListsThroughPlugin (void* effect)
+{
+    // The plug-in's own store, read through this program's copy of the store's code: both
+    // are built from the same sources.
+    const auto* plugin = static_cast<const CVornix*> (static_cast<AudioEffect*> (static_cast<AEffect*> (effect)->object));
+    const PresetManager* store = plugin->getPresetManager();
+    return store != nullptr ? memoryTree (*store) : std::vector<std::string>();
+}
+
+std::vector<std::string> bankMenuThroughPlugin (void* effect)
+{
+    const VornixEditor* editor = editorOf (effect);
+    const VornakToolbar* toolbar = editor != nullptr ? editor->getToolbar() : nullptr;
+    return toolbar != nullptr ? entriesOf (toolbar->getBankMenu()) : std::vector<std::string>();
+}
+
+int openBoxesThroughPlugin (void* effect)
+{
+    const VornixEditor* editor = editorOf (effect);
+    const VornakToolbar* toolbar = editor != nullptr ? editor->getToolbar() : nullptr;
+    return toolbar != nullptr ? toolbar->getBoxes().getOpenCount() : -1;
 }
 
 } // namespace vornix::test

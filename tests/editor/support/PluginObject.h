@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vornix::test {
@@ -57,5 +58,18 @@ int pageThroughPlugin (void* effect);
     where its last tick found it resting, or where the last drag event brought it. Nothing
     while the editor is closed. */
 std::optional<PanelPoint> pointerThroughPlugin (void* effect);
+
+/** The plug-in's preset store as its lists have it now, in the lines of memoryTree
+    (support/StoreDump.h): what it knows of its folders, which it does not watch. */
+std::vector<std::string> storeListsThroughPlugin (void* effect);
+
+/** The entries of the bank menu of the plug-in's open editor's toolbar, as the toolbar last
+    built it, in the form of entriesOf (editor/support/ToolbarTestSupport.h); empty while the
+    editor is closed. */
+std::vector<std::string> bankMenuThroughPlugin (void* effect);
+
+/** How many of the boxes that the plug-in's open editor's toolbar showed are still open,
+    unanswered; -1 while the editor is closed. */
+int openBoxesThroughPlugin (void* effect);
 
 } // namespace vornix::test

@@ -1,0 +1,311 @@
+// New bank, given from the toolbar by hand while a folder that the user put into the library
+// by hand stands at the library's next bank number: the library does not watch its folders,
+// so its lists and the toolbar's menus do not know that folder when the command is given. A
+// bank folder (its name file, a sub-bank, a preset with parameters of its own) is read in as
+// the bank it is, kept to its last byte wherever the sort puts it, and the new bank is made
+// beside it, with no box; a folder that is no entry (no name file) refuses the command with a
+// box that names it, and stays as it was. Either way the library's lists, on disk, in the
+// store and in the toolbar's bank menu, are what its folders hold.
+//
+// As a user meets it: the plug-in in JUCE's VST 2 host (host code nobody here wrote), its
+// editor in the host's window on a display of the test's own, the display's pointer and
+// keyboard; the folder put in with plain file calls, as a file manager puts it.
+
+#include "CMapLookAndFeel.h"
+#include "editor/support/ExpectedFrame.h"
+#include "editor/support/JuceHostedEditor.h"
+#include "support/Artefacts.h"
+#include "support/PixelDifferences.h"
+#include "support/ToolbarByHand.h"
+
+#include <CommandResult.h>
+#include <StoreStatusTexts.h>
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vornix::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+/** What a folder holds, by path below it: each file with its bytes, each folder (its path
+    followed by "/") with none. */
+using Contents = std::map<std::string, std::string>;
+
+/** The title of the box of a new bank that was not made. */
+constexpr char kNoNewBank[] = "Unable to create the bank";
+
+/** A folder put by hand at the library's next bank number, and what New bank leaves. */
+struct FolderByHand
+{
+    const char* name;
+    /** What the folder holds as it is put in. */
+    Contents put;
+    /** The library's folders after the command, in diskTree's lines. */
+    Lines after;
+    /** The bank folder below save/ that holds what was put in afterwards. */
+    const char* standsAt;
+    /** The toolbar's bank menu after the command, as entriesOf reads it. */
+    Lines bankMenu;
+    /** Whether the command is refused, with a box that names the folder. */
+    bool refused;
+};
+
+void PrintTo (const FolderByHand& folder, std::ostream* os)
+{
+    *os << folder.name;
+}
+
+// The library holds Mine/Keys/Pulse (P0); the folder is put at P1. New bank makes Default0
+// with Default0/Default0 in it, which sorts first among the user's banks.
+const FolderByHand folders[] = {
+    { "TreasureBankFolder",
+      { { "NomPreset", "Treasure" },
+        { "B0/", {} },
+        { "B0/NomBanque", "Gold" },
+        { "B0/I0/", {} },
+        { "B0/I0/NomInstrument", "Nugget" },
+        { "B0/I0/Parametres", "VOLUME_GENERAL 0.42\nCUTOFF 0.1\n" } },
+      { "P0 Default0 USER", "P0 B0 Default0", "P0 B0 I0 Default0", "P1 Mine USER", "P1 B0 Keys", "P1 B0 I0 Pulse", "P2 Treasure USER",
+        "P2 B0 Gold", "P2 B0 I0 Nugget" },
+      "P2",
+      { "[x] Default0 >", "Mine >", "Treasure >", "-", "All >", "-", "New bank ...", "-", "Delete bank \"Default0\"" },
+      false },
+    { "EmptyFolder", {}, { "P0 Mine USER", "P0 B0 Keys", "P0 B0 I0 Pulse" }, "P1", { "Mine >", "-", "[x] All >", "-", "New bank ..." }, true },
+};
+
+/** What the folder holds now (nothing when it is none). */
+Contents contentsOf (const juce::File& folder)
+{
+    Contents contents;
+    for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+    {
+        const std::string path = entry.getRelativePathFrom (folder).toStdString();
+        if (entry.isDirectory())
+        {
+            contents[path + "/"] = {};
+            continue;
+        }
+        juce::MemoryBlock block;
+        entry.loadFileAsData (block);
+        contents[path] = std::string (static_cast<const char*> (block.getData()), block.getSize());
+    }
+    return contents;
+}
+
+/** The box that the plug-in shows for those words, as this process's JUCE draws it with the
+    product's look, and where its button starts: what the box shows above that is its icon,
+    title and message, which no pointer or keyboard focus changes. */
+struct ExpectedBox
+{
+    juce::Image picture;
+    int buttonTop = 0;
+};
+
+ExpectedBox expectedBox (const BoxWords& words)
+{
+    CMapLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    ExpectedBox expected;
+    {
+        juce::AlertWindow box (words.title, words.message, juce::MessageBoxIconType::WarningIcon);
+        box.addButton ("OK", 1);
+        expected.picture = box.createComponentSnapshot (box.getLocalBounds());
+        expected.buttonTop = box.getHeight();
+        for (auto* child : box.getChildren())
+            if (dynamic_cast<juce::TextButton*> (child) != nullptr)
+                expected.buttonTop = std::min (expected.buttonTop, child->getY());
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    return expected;
+}
+
+/** The bank folders below save that hold exactly these contents, by name. */
+std::vector<std::string> foldersHolding (const juce::File& save, const Contents& contents)
+{
+    std::vector<std::string> holding;
+    for (const auto& bank : save.findChildFiles (juce::File::findDirectories, false, "P*"))
+        if (contentsOf (bank) == contents)
+            holding.push_back (bank.getFileName().toStdString());
+    std::sort (holding.begin(), holding.end());
+    return holding;
+}
+
+//==============================================================================
+class FolderPutInByHand : public JuceHostedEditor, public ::testing::WithParamInterface<FolderByHand>
+{
+protected:
+    void TearDown() override
+    {
+        user.reset();
+        host.reset();
+        // What the window's going asked of the host's message thread.
+        if (juce.has_value())
+        {
+            EXPECT_TRUE (runQueuedMessages()) << "what the window's going asked of the host never ran";
+        }
+        instance.reset();
+    }
+
+    /** Loads the plug-in on the store as the test wrote it and opens its editor in the host's
+        window; returns once the editor's toolbar shows what it shows as it first opens there,
+        which this process renders before it starts JUCE as the host. */
+    void openEditor()
+    {
+        const juce::Image firstToolbar = expectedEditorFrame().getClippedImage ({ 0, 0, 920, 27 });
+        juce.emplace();
+        instance = load();
+        ASSERT_NE (nullptr, instance);
+        effect = effectOf (*instance);
+        ASSERT_NE (nullptr, effect);
+        host = std::make_unique<HostEditorWindow> (*instance);
+        ASSERT_NE (nullptr, host->editor);
+        origin = shownPosition (*host->editor);
+        user.emplace (display, pointer, origin, [] (int milliseconds) { runHostFor (milliseconds); });
+        ASSERT_TRUE (user->waitFor ([&] { return countDifferences (display.takeScreenshot(), origin, firstToolbar) == 0; }))
+            << "the editor's toolbar never showed";
+    }
+
+    /** Runs what is queued for the host and for the plug-in's editor: the host's messages,
+        then one of the host's idle calls, in which the plug-in runs its own. */
+    void runQueuedThroughPlugin()
+    {
+        EXPECT_TRUE (runQueuedMessages()) << "the host's messages stopped running";
+        idleThroughHost (effect);
+    }
+
+    /** The editor's window as the screen shows it, with what opens below the toolbar: the
+        part that ToolbarUser looks at. */
+    juce::Image editorShown() const { return display.takeScreenshot ({ origin.x, origin.y, 920, 300 }); }
+
+    /** Types a key into the open menu; true once the screen shows what it changed. */
+    bool typeIntoMenu (unsigned long key)
+    {
+        const juce::Image before = user->steadyShot();
+        pointer.typeKey (key);
+        return user->waitFor ([&] { return countDifferences (before, {}, editorShown()) != 0; });
+    }
+
+    /** Waits for the plug-in's box that says why no bank was made, checks that it shows the
+        words given, keeps its picture and answers it with Return. */
+    void expectBox (const BoxWords& words)
+    {
+        std::optional<WindowInfo> box;
+        ASSERT_TRUE (user->waitFor ([&] { return (box = display.findWindow (words.title)).has_value(); })) << "no box says why";
+        EXPECT_TRUE (user->waitFor ([&] { return showsMoreThanItsGround (display.takeScreenshot (box->bounds)); }))
+            << "the box is never drawn";
+        const juce::Image shown = display.takeScreenshot (box->bounds);
+        saveArtefact (shown, "folder-by-hand-" + juce::String (GetParam().name) + "-box.png");
+        const ExpectedBox expected = expectedBox (words);
+        EXPECT_EQ (expected.picture.getBounds(), shown.getBounds()) << "the box is not of the size of its words:\n" << words.message;
+        if (expected.picture.getBounds() == shown.getBounds())
+        {
+            const juce::Rectangle<int> text (0, 0, shown.getWidth(), expected.buttonTop);
+            EXPECT_EQ (0, countDifferences (shown.getClippedImage (text), {}, expected.picture.getClippedImage (text)))
+                << "the box does not say:\n" << words.message;
+        }
+        pointer.typeKey (XK_Return);
+        EXPECT_TRUE (user->waitFor ([&] { return ! display.findWindow (words.title).has_value(); })) << "the box stays";
+    }
+
+    juce::File saveFolder() const { return dataRoot.getChildFile ("save"); }
+
+    std::optional<juce::ScopedJuceInitialiser_GUI> juce;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    void* effect = nullptr;
+    std::unique_ptr<HostEditorWindow> host;
+    juce::Point<int> origin;
+    std::optional<ToolbarUser> user;
+};
+
+TEST_P (FolderPutInByHand, NewBankFromTheToolbarKeepsItAsPutInAndTheLibraryShowsWhatItsFoldersHold)
+{
+    const FolderByHand& folder = GetParam();
+    writeTree ({ { "Mine", false, { { "Keys", { "Pulse" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor());
+    const Lines before = diskTree();
+    ASSERT_EQ (before, storeListsThroughPlugin (effect));
+    const Lines menuBefore = bankMenuThroughPlugin (effect);
+    ASSERT_FALSE (menuBefore.empty()) << "the editor shows no toolbar";
+    ASSERT_EQ ("New bank ...", menuBefore.back()) << "the bank menu does not end with New bank";
+
+    // By hand, while the editor is open: the folder at the next bank number.
+    const juce::File put = saveFolder().getChildFile ("P1");
+    ASSERT_TRUE (put.createDirectory());
+    for (const auto& [path, bytes] : folder.put)
+    {
+        if (path.back() == '/')
+            ASSERT_TRUE (put.getChildFile (path).createDirectory()) << path;
+        else
+            ASSERT_NO_FATAL_FAILURE (writeBytes ("save/P1/" + juce::String (path), bytes));
+    }
+    ASSERT_EQ (folder.put, contentsOf (put));
+
+    // The bank menu as the library's lists had it: the folder is none of its banks yet. Up
+    // highlights its last entry, New bank, from none, and Return gives the command.
+    ASSERT_TRUE (user->click (toolbarSpots::bankMenu)) << "the bank menu never showed";
+    EXPECT_EQ (menuBefore, bankMenuThroughPlugin (effect)) << "the library heard of the folder put in by hand";
+    ASSERT_TRUE (typeIntoMenu (XK_Up)) << "Up highlighted nothing in the bank menu";
+    pointer.typeKey (XK_Return);
+
+    // The command has run once its box shows or the toolbar's bank menu is built anew; then
+    // what the plug-in has queued runs.
+    ASSERT_TRUE (user->waitFor ([&] { return openBoxesThroughPlugin (effect) != 0 || bankMenuThroughPlugin (effect) != menuBefore; }))
+        << "New bank was never given: neither a box nor a new bank menu came";
+    runQueuedThroughPlugin();
+
+    const CommandResult inTheWay = [&] {
+        CommandResult result;
+        result.store = StoreStatus::inTheWay;
+        result.concerned = saveFolder();
+        result.standing = put;
+        return result;
+    }();
+    if (folder.refused)
+    {
+        EXPECT_EQ (1, openBoxesThroughPlugin (effect)) << "one box says why";
+        ASSERT_NO_FATAL_FAILURE (expectBox (commandFailureWords (LibraryCommand::newBank, inTheWay, "")));
+    }
+    else
+    {
+        EXPECT_EQ (0, openBoxesThroughPlugin (effect)) << "a box came";
+        EXPECT_EQ (0, display.countMadeWindows (kNoNewBank)) << "a box says that no bank was made";
+    }
+
+    // The folder put in by hand holds what it held, under its number now, and nothing more.
+    const auto holding = foldersHolding (saveFolder(), folder.put);
+    EXPECT_EQ (Lines { folder.standsAt }, holding)
+        << (holding.empty() ? "no folder holds what was put in by hand (" + std::string (folder.name) + "): it was overwritten"
+                            : "what was put in by hand (" + std::string (folder.name) + ") stands elsewhere");
+    EXPECT_EQ (folder.put, contentsOf (saveFolder().getChildFile (folder.standsAt))) << folder.standsAt << " does not hold what was put in";
+
+    // The library shows what its folders hold: on disk, in the store's lists and in the bank
+    // menu that the toolbar built anew.
+    EXPECT_EQ (folder.after, diskTree());
+    EXPECT_EQ (diskTree(), storeListsThroughPlugin (effect)) << "the store's lists are not what its folders hold";
+    EXPECT_TRUE (user->waitFor ([&] { return bankMenuThroughPlugin (effect) == folder.bankMenu; }));
+    EXPECT_EQ (folder.bankMenu, bankMenuThroughPlugin (effect));
+
+    // The bank menu as the user opens it now, to look at, and closed again.
+    const juce::Image closed = user->steadyShot();
+    ASSERT_TRUE (user->click (toolbarSpots::bankMenu)) << "the bank menu never showed again";
+    user->steadyShot();
+    saveArtefact (display.takeScreenshot(), "folder-by-hand-" + juce::String (folder.name) + "-bank-menu.png");
+    pointer.typeKey (XK_Escape);
+    EXPECT_TRUE (user->showsAgain (closed)) << "the bank menu stays open after Escape";
+}
+
+INSTANTIATE_TEST_SUITE_P (NewBank, FolderPutInByHand, ::testing::ValuesIn (folders),
+                          [] (const ::testing::TestParamInfo<FolderByHand>& info) { return std::string (info.param.name); });
+
+} // namespace
+} // namespace vornix::test
