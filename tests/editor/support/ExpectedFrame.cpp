@@ -2,6 +2,10 @@
 
 #include "support/EditorInstance.h"
 
+#include "CMapLookAndFeel.h"
+
+#include <algorithm>
+
 namespace vornix::test {
 
 juce::Image expectedEditorFrame (bool onFirstPreset)
@@ -14,6 +18,24 @@ juce::Image expectedEditorFrame (bool onFirstPreset)
     juce::Image image = renderFrame (*vornix.editor().getFrame());
     vornix.editor().close();
     return image;
+}
+
+ExpectedBox expectedBox (const juce::String& title, const juce::String& message)
+{
+    CMapLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    ExpectedBox expected;
+    {
+        juce::AlertWindow box (title, message, juce::MessageBoxIconType::WarningIcon);
+        box.addButton ("OK", 1);
+        expected.picture = box.createComponentSnapshot (box.getLocalBounds());
+        expected.buttonTop = box.getHeight();
+        for (auto* child : box.getChildren())
+            if (dynamic_cast<juce::TextButton*> (child) != nullptr)
+                expected.buttonTop = std::min (expected.buttonTop, child->getY());
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    return expected;
 }
 
 } // namespace vornix::test

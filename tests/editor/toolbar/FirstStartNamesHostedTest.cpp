@@ -5,7 +5,6 @@
 // stored; a factory preset and the "All" bank itself keep their names and a box says why; a
 // name field takes no more characters than a name may hold.
 
-#include "CMapLookAndFeel.h"
 #include "editor/support/ExpectedFrame.h"
 #include "FirstStartNames.h"
 #include "editor/support/JuceHostedEditor.h"
@@ -36,22 +35,6 @@ Lines bankLines (const Lines& tree, int bank)
         if (line.rfind (prefix, 0) == 0)
             lines.push_back (line);
     return lines;
-}
-
-/** The box that says why, as this process's JUCE lays it out with the product's look: the
-    size the plug-in's own box takes for the same words. */
-juce::Rectangle<int> boxFor (const char* message)
-{
-    CMapLookAndFeel look;
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
-    juce::Rectangle<int> size;
-    {
-        juce::AlertWindow box (kUnableToRename, message, juce::MessageBoxIconType::WarningIcon);
-        box.addButton ("OK", 1);
-        size = box.getLocalBounds();
-    }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    return size;
 }
 
 //==============================================================================
@@ -103,8 +86,9 @@ protected:
         EXPECT_TRUE (user->waitFor ([&] { return showsMoreThanItsGround (display.takeScreenshot (box->bounds)); }))
             << "the box is never drawn";
         saveArtefact (display.takeScreenshot (box->bounds), artefact);
-        EXPECT_EQ (boxFor (message).getWidth(), box->bounds.getWidth()) << message;
-        EXPECT_EQ (boxFor (message).getHeight(), box->bounds.getHeight()) << message;
+        const auto expected = expectedBox (kUnableToRename, message).picture;
+        EXPECT_EQ (expected.getWidth(), box->bounds.getWidth()) << message;
+        EXPECT_EQ (expected.getHeight(), box->bounds.getHeight()) << message;
         pointer.typeKey (XK_Return);
         EXPECT_TRUE (user->waitFor ([&] { return ! display.findWindow (kUnableToRename).has_value(); })) << "the box stays";
         user->steadyShot();

@@ -11,7 +11,6 @@
 // editor in the host's window on a display of the test's own, the display's pointer and
 // keyboard; the folder put in with plain file calls, as a file manager puts it.
 
-#include "CMapLookAndFeel.h"
 #include "editor/support/ExpectedFrame.h"
 #include "editor/support/JuceHostedEditor.h"
 #include "support/Artefacts.h"
@@ -102,33 +101,6 @@ Contents contentsOf (const juce::File& folder)
     return contents;
 }
 
-/** The box that the plug-in shows for those words, as this process's JUCE draws it with the
-    product's look, and where its button starts: what the box shows above that is its icon,
-    title and message, which no pointer or keyboard focus changes. */
-struct ExpectedBox
-{
-    juce::Image picture;
-    int buttonTop = 0;
-};
-
-ExpectedBox expectedBox (const BoxWords& words)
-{
-    CMapLookAndFeel look;
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
-    ExpectedBox expected;
-    {
-        juce::AlertWindow box (words.title, words.message, juce::MessageBoxIconType::WarningIcon);
-        box.addButton ("OK", 1);
-        expected.picture = box.createComponentSnapshot (box.getLocalBounds());
-        expected.buttonTop = box.getHeight();
-        for (auto* child : box.getChildren())
-            if (dynamic_cast<juce::TextButton*> (child) != nullptr)
-                expected.buttonTop = std::min (expected.buttonTop, child->getY());
-    }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    return expected;
-}
-
 /** The bank folders below save that hold exactly these contents, by name. */
 std::vector<std::string> foldersHolding (const juce::File& save, const Contents& contents)
 {
@@ -205,7 +177,7 @@ protected:
             << "the box is never drawn";
         const juce::Image shown = display.takeScreenshot (box->bounds);
         saveArtefact (shown, "folder-by-hand-" + juce::String (GetParam().name) + "-box.png");
-        const ExpectedBox expected = expectedBox (words);
+        const ExpectedBox expected = expectedBox (words.title, words.message);
         EXPECT_EQ (expected.picture.getBounds(), shown.getBounds()) << "the box is not of the size of its words:\n" << words.message;
         if (expected.picture.getBounds() == shown.getBounds())
         {
