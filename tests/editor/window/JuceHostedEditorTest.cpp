@@ -218,12 +218,21 @@ TEST_F (JuceHostedEditor, TheToolbarsButtonsResizeTheHostsWindowAndItsPresetMenu
             const auto shown = shownBounds (*editor);
             return shown ? shown->getHeight() : 0;
         };
-        /** Where the editor shows once the window manager shows the host's window where
-            JUCE has it; nothing when it never does. */
+        /** Where the editor shows once the host's window stands where JUCE has it and has
+            not moved for a tenth of a second: the window manager may move the window a moment
+            after it resized it. Nothing when it never comes to rest. */
         const auto restingPosition = [&]() -> std::optional<juce::Point<int>> {
-            if (! runHostUntil ([&] { return isSettled (display, host.window); }))
+            juce::Point<int> last = shownPosition (*editor);
+            auto still = juce::Time::getMillisecondCounter();
+            if (! runHostUntil ([&] {
+                    const auto now = shownPosition (*editor);
+                    if (now != last || ! isSettled (display, host.window))
+                        still = juce::Time::getMillisecondCounter();
+                    last = now;
+                    return juce::Time::getMillisecondCounter() - still >= 100;
+                }))
                 return std::nullopt;
-            return shownPosition (*editor);
+            return last;
         };
         for (const Step& step : steps)
         {
