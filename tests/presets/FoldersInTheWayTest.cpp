@@ -262,7 +262,9 @@ TEST_P (FolderInTheWayOfANewEntry, IsKeptToItsLastByteAndTheCommandMakesItsEntry
     const Lines onDisk = diskTree();
     ASSERT_EQ (listed, memoryTree (*manager)) << "the store watches its folders: the case is not made";
     if (refusing)
+    {
         ASSERT_TRUE (test::OwnMounts::leaveRoom (saveFolder(), 0, 0));
+    }
 
     const CommandResult result = createAsTheUser (*manager, meeting.entry);
 

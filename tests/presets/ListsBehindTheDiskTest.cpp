@@ -191,7 +191,9 @@ TEST_P (ListsBehindTheDisk, ACommandActsOnTheEntryItNamedAndKeepsEveryEntryOfThe
     {
         VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
         if (c.disk == Disk::full)
+        {
             ASSERT_TRUE (mounts.mountSmallDisk (saveFolder(), "2m", 200));
+        }
     }
 
     writeTree ({ { "Mine", false, { { "Keys", { "Pulse", "Saw", "Square" } } } }, { "Yours", false, { { "Bass", { "Deep" } } } } });
@@ -223,9 +225,13 @@ TEST_P (ListsBehindTheDisk, ACommandActsOnTheEntryItNamedAndKeepsEveryEntryOfThe
     ASSERT_EQ ("OTHER Hold\n", before.at ("Alpha/Arps/Hold"));
 
     if (c.disk == Disk::full)
+    {
         ASSERT_TRUE (test::OwnMounts::leaveRoom (saveFolder(), 0, 0));
+    }
     if (c.disk == Disk::readOnly)
+    {
         ASSERT_TRUE (mounts.makeReadOnly (saveFolder()));
+    }
 
     const StoreStatus status = c.command.run (*older);
     if (c.disk == Disk::full)
@@ -233,11 +239,17 @@ TEST_P (ListsBehindTheDisk, ACommandActsOnTheEntryItNamedAndKeepsEveryEntryOfThe
 
     Entries expected = before;
     if (status == StoreStatus::ok)
+    {
         c.command.change (expected);
+    }
     else
+    {
         EXPECT_EQ (StoreStatus::filesFailed, status) << "refused for another reason than the disk's";
+    }
     if (c.disk == Disk::withRoom)
+    {
         EXPECT_EQ (StoreStatus::ok, status);
+    }
 
     // What the command changed is the entry it named, and every entry of the other
     // program's making is as it made it.
