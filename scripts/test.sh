@@ -12,9 +12,7 @@ cmake -S . -B build/test -G Ninja \
   -DVORNIX_BUILD_BENCH=OFF
 cmake --build build/test --parallel "$jobs"
 
-# Tests never touch the user's real files; those that open windows start displays of their own.
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
+# Each test program lives in a home of its own and opens windows only on displays of its own
+# (tests/support/ProgramDefaults.cpp): the user's files and desktop are never touched.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/test --output-on-failure --parallel "$jobs"

@@ -43,11 +43,9 @@ cmake -S . -B build/tsan -G Ninja \
   -DVORNIX_TSAN_TESTS=OFF
 cmake --build build/tsan --parallel "$jobs" --target editor_tests presets_tests
 
-# Tests never touch the user's real files. JUCE is instrumented in this build too, so
-# ThreadSanitizer sees its threads' hand-offs, and no report needs suppressing.
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
+# Each test program lives in a home of its own, as in the test build. JUCE is instrumented in
+# this build too, so ThreadSanitizer sees its threads' hand-offs, and no report needs
+# suppressing.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
 # ThreadSanitizer maps memory at fixed places, which address randomisation beyond what it

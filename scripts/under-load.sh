@@ -5,11 +5,9 @@
 # command's.
 #   ./scripts/under-load.sh ctest --test-dir build/test -R WindowPlacement --repeat until-fail:30
 set -euo pipefail
-scratch=$(mktemp -d)
 workers=${VORNIX_LOAD_WORKERS:-$((2 * $(nproc)))}
 stress-ng --cpu "$workers" --quiet &
 load=$!
-trap 'kill "$load"; wait "$load" 2>/dev/null || true; rm -rf "$scratch"' EXIT
-export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
+trap 'kill "$load"; wait "$load" 2>/dev/null || true' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$@"

@@ -15,7 +15,8 @@
 namespace vornix::test {
 
 /** Points XDG_DATA_HOME and XDG_CONFIG_HOME at a fresh temporary folder for the life of a
-    test, so that no test reads or writes the user's real files. */
+    test, so that each test starts from a new user's files, whatever the tests before it in
+    its program left in the program's home. */
 class FreshXdgFolders : public ::testing::Test
 {
 protected:
