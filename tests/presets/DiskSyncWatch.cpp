@@ -15,6 +15,8 @@ namespace {
 thread_local std::vector<std::string>* recorded = nullptr;
 /** The error every rename fails with; 0 lets renames through. */
 thread_local int renameRefusal = 0;
+/** How many renames still go through before renameRefusal applies. */
+thread_local int renamesPassing = 0;
 
 /** The full path of name in folder (a descriptor, or AT_FDCWD), or of the descriptor
     itself for a null name. */
@@ -34,7 +36,7 @@ std::string pathOf (int folder, const char* name)
     set when it is refused. */
 bool passRename (int fromFolder, const char* from, int toFolder, const char* to)
 {
-    if (renameRefusal != 0)
+    if (renameRefusal != 0 && renamesPassing-- <= 0)
     {
         errno = renameRefusal;
         return false;
@@ -95,14 +97,16 @@ DiskSyncWatch::~DiskSyncWatch()
     recorded = nullptr;
 }
 
-RefusedRenames::RefusedRenames (int error)
+RefusedRenames::RefusedRenames (int error, int passing)
 {
     renameRefusal = error;
+    renamesPassing = passing;
 }
 
 RefusedRenames::~RefusedRenames()
 {
     renameRefusal = 0;
+    renamesPassing = 0;
 }
 
 std::vector<std::string> DiskSyncWatch::events (const std::string& prefix) const

@@ -27,12 +27,13 @@ public:
 /**
     While an object lives, the system refuses every rename on its thread with the error
     given, as a full, failing or read-only disk does: nothing is renamed, and nothing is
-    recorded as reaching the disk.
+    recorded as reaching the disk. The first passing renames go through: from then on, the
+    folders stay as a crash after them leaves them for a caller that cannot undo them.
 */
 class RefusedRenames
 {
 public:
-    explicit RefusedRenames (int error);
+    explicit RefusedRenames (int error, int passing = 0);
     ~RefusedRenames();
 
     RefusedRenames (const RefusedRenames&) = delete;
