@@ -32,6 +32,60 @@ using Files = std::map<std::string, std::string>;
 /** A level's entries in the order of their folders' numbers. */
 using Level = std::vector<Files>;
 
+/** A sort: the entries' folder numbers in their new order. */
+struct Sort
+{
+    const char* name;
+    std::vector<int> oldNumbers;
+};
+
+const Sort sorts[] = {
+    { "a reversal", { 3, 2, 1, 0 } },
+    { "pairs swapped", { 1, 0, 3, 2 } },
+    { "a new entry sorted into the middle", { 0, 1, 4, 2, 3 } },
+    { "a renamed entry moved from last to first", { 3, 0, 1, 2 } },
+};
+
+/** A level of the store and the sort that its owner runs on it. */
+struct SortedLevel
+{
+    const char* name;
+    juce::String folder;
+    char letter;
+    const char* nameFile;
+    /** Sorts the level of the store that manager loaded by name: 0 or a failing code. */
+    std::function<int (PresetManager& manager, const ProductPaths& paths)> sort;
+};
+
+const SortedLevel sortedLevels[] = {
+    { "banks", "save", bankLetter, bankNameFile,
+      [] (PresetManager& manager, const ProductPaths&) { return manager.sortBanks() == StoreStatus::ok ? 0 : -1; } },
+    { "sub-banks", "save\\P0", subBankLetter, subBankNameFile,
+      [] (PresetManager& manager, const ProductPaths& paths) {
+          PresetBank bank (*manager.read()->getBank (0));
+          return bank.sortSubBanks (bankFolderPath (paths, 0));
+      } },
+    { "presets", "save\\P0\\B0", presetLetter, presetNameFile,
+      [] (PresetManager& manager, const ProductPaths& paths) {
+          PresetSubBank subBank (*manager.read()->getBank (0)->getSubBank (0));
+          return subBank.sortPresets (bankFolderPath (paths, 0));
+      } },
+};
+
+/** What stops a sort at one of its renames. */
+struct Stop
+{
+    const char* name;
+    /** How many renames the disk refuses from there on: all of them, or that one and the
+        first that would undo it, after which it lets the others through. */
+    int refused;
+};
+
+const Stop stops[] = {
+    { "a crash", -1 },
+    { "a disk that refuses for a while", 2 },
+};
+
 class StoppedRenumbering : public test::StoreFixture
 {
 protected:
@@ -47,6 +101,59 @@ protected:
     {
         writeBytes (folder + "\\NomInstrument", name);
         writeBytes (folder + "\\Parametres", "KEY_" + name + " 5.000000e-001\n");
+    }
+
+    /** A sub-bank of the presets S01, S02, ... in folders numbered from first on: from 1,
+        what a sub-bank of S00 and those whose folder of S00 was taken away by hand holds. */
+    void writeSubBank (int first, int presets = 40) const
+    {
+        clearStore();
+        writeBytes ("save\\P0\\NomPreset", "Bank");
+        writeBytes ("save\\P0\\B0\\NomBanque", "Sounds");
+
+        for (int p = 1; p <= presets; ++p)
+            writePreset (subBank + "\\I" + juce::String (first + p - 1), "S" + juce::String (p).paddedLeft ('0', 2).toStdString());
+
+        // One preset carries a file of its own beside its parameters.
+        writeBytes (subBank + "\\I" + juce::String (first + 6) + "\\PatchNotes", std::string ("notes\0kept", 10));
+    }
+
+    /** Writes the level so that the sort puts folder oldNumbers[i] at i: that entry is
+        named by the letter A + i. Each entry holds entries below it, whose files are its
+        own. */
+    void writeSortedLevel (const SortedLevel& level, const Sort& sort) const
+    {
+        clearStore();
+
+        if (level.letter != bankLetter)
+            writeBytes ("save\\P0\\NomPreset", "Bank");
+
+        if (level.letter == presetLetter)
+            writeBytes ("save\\P0\\B0\\NomBanque", "Sub");
+
+        for (size_t position = 0; position < sort.oldNumbers.size(); ++position)
+        {
+            const int number = sort.oldNumbers[position];
+            const std::string name (1, (char) ('A' + position));
+            const auto entry = level.folder + "\\" + numberedFolderName (level.letter, number);
+            const auto below = name + std::to_string (number);
+
+            if (level.letter == bankLetter)
+            {
+                writeBytes (entry + "\\NomPreset", name);
+                writeBytes (entry + "\\B0\\NomBanque", "Sub" + below);
+                writePreset (entry + "\\B0\\I0", "Preset" + below);
+            }
+            else if (level.letter == subBankLetter)
+            {
+                writeBytes (entry + "\\NomBanque", name);
+                writePreset (entry + "\\I0", "Preset" + below);
+            }
+            else
+            {
+                writePreset (entry, name);
+            }
+        }
     }
 
     /** The entries of the level lettered letter in folder: one for each sub-folder it holds,
@@ -85,13 +192,14 @@ protected:
         return text;
     }
 
-    /** Runs step with the file layer refusing renames from the one after the first passing
-        on; answers how many renames it made. */
-    int renamesMade (int passing, const std::function<void()>& step) const
+    /** Runs step with the file layer refusing renames after the first passing ones, all of
+        them or as many as refused says (test::RefusedRenames); answers how many renames it
+        made. */
+    int renamesMade (int passing, const std::function<void()>& step, int refused = -1) const
     {
         const test::DiskSyncWatch watch;
         {
-            const test::RefusedRenames refused (EIO, passing);
+            const test::RefusedRenames refusal (EIO, passing, refused);
             step();
         }
 
@@ -110,23 +218,6 @@ protected:
         repair.scanUserFolder();
     }
 
-    /** A sub-bank of the presets S01, S02, ... in folders numbered from first on: from 1,
-        what a sub-bank of S00 and those whose folder of S00 was taken away by hand holds. */
-    void writeSubBank (int first, int presets = 40) const
-    {
-        clearStore();
-        writeBytes ("save\\P0\\NomPreset", "Bank");
-        writeBytes ("save\\P0\\B0\\NomBanque", "Sounds");
-
-        for (int p = 1; p <= presets; ++p)
-            writePreset (subBank + "\\I" + juce::String (first + p - 1), presetName (p));
-
-        // One preset carries a file of its own beside its parameters.
-        writeBytes (subBank + "\\I" + juce::String (first + 6) + "\\PatchNotes", std::string ("notes\0kept", 10));
-    }
-
-    static std::string presetName (int p) { return "S" + juce::String (p).paddedLeft ('0', 2).toStdString(); }
-
     const juce::String subBank = "save\\P0\\B0";
 };
 
@@ -138,7 +229,7 @@ TEST_F (StoppedRenumbering, TheRepairStoppedAnywhereIsFinishedInItsOrder)
 
     for (int passing = 0;; ++passing)
     {
-        SCOPED_TRACE ("renames allowed: " + std::to_string (passing));
+        SCOPED_TRACE ("stopped after renames: " + std::to_string (passing));
         writeSubBank (1);
 
         const int made = renamesMade (passing, [this] { nextStart(); });
@@ -186,122 +277,49 @@ TEST_F (StoppedRenumbering, WhatAnOlderRepairLeftIsFinishedInItsOrder)
     }
 }
 
-/** A sort: the entries' folder numbers in their new order. */
-struct Sort
-{
-    const char* name;
-    std::vector<int> oldNumbers;
-};
-
-const Sort sorts[] = {
-    { "a reversal", { 3, 2, 1, 0 } },
-    { "pairs swapped", { 1, 0, 3, 2 } },
-    { "a new entry sorted into the middle", { 0, 1, 4, 2, 3 } },
-    { "a renamed entry moved from last to first", { 3, 0, 1, 2 } },
-};
-
-/** A level of the store and the sort that its owner runs on it. */
-struct SortedLevel
-{
-    const char* name;
-    juce::String folder;
-    char letter;
-    const char* nameFile;
-    /** Sorts the level of the store loaded by manager by name; answers 0 or a failing code. */
-    std::function<int (PresetManager& manager, const ProductPaths& paths)> sort;
-};
-
-const SortedLevel sortedLevels[] = {
-    { "banks", "save", bankLetter, bankNameFile,
-      [] (PresetManager& manager, const ProductPaths&) { return manager.sortBanks() == StoreStatus::ok ? 0 : -1; } },
-    { "sub-banks", "save\\P0", subBankLetter, subBankNameFile,
-      [] (PresetManager& manager, const ProductPaths& paths) {
-          PresetBank bank (*manager.read()->getBank (0));
-          return bank.sortSubBanks (bankFolderPath (paths, 0));
-      } },
-    { "presets", "save\\P0\\B0", presetLetter, presetNameFile,
-      [] (PresetManager& manager, const ProductPaths& paths) {
-          PresetSubBank subBank (*manager.read()->getBank (0)->getSubBank (0));
-          return subBank.sortPresets (bankFolderPath (paths, 0));
-      } },
-};
-
 TEST_F (StoppedRenumbering, ASortStoppedAnywhereLeavesTheOrderBeforeOrAfterIt)
 {
     for (const auto& level : sortedLevels)
     {
         for (const auto& sort : sorts)
         {
-            const auto count = (int) sort.oldNumbers.size();
-
-            // Entry i is named so that it sorts to where the sort puts folder i; each holds
-            // entries below it, whose files are its own.
-            const auto writeLevel = [&] {
-                clearStore();
-
-                for (int position = 0; position < count; ++position)
-                {
-                    const int i = sort.oldNumbers[(size_t) position];
-                    const std::string name (1, (char) ('A' + position));
-                    const auto entry = level.folder + "\\" + numberedFolderName (level.letter, i);
-                    const auto tag = name + std::to_string (i);
-
-                    if (level.letter == bankLetter)
-                    {
-                        writeBytes (entry + "\\NomPreset", name);
-                        writeBytes (entry + "\\B0\\NomBanque", "Sub" + tag);
-                        writePreset (entry + "\\B0\\I0", "Preset" + tag);
-                    }
-                    else if (level.letter == subBankLetter)
-                    {
-                        writeBytes ("save\\P0\\NomPreset", "Bank");
-                        writeBytes (entry + "\\NomBanque", name);
-                        writePreset (entry + "\\I0", "Preset" + tag);
-                    }
-                    else
-                    {
-                        writeBytes ("save\\P0\\NomPreset", "Bank");
-                        writeBytes ("save\\P0\\B0\\NomBanque", "Sub");
-                        writePreset (entry, name);
-                    }
-                }
-            };
-
-            writeLevel();
+            writeSortedLevel (level, sort);
             const Level before = levelEntries (level.folder, level.letter);
             Level after;
 
-            for (int old : sort.oldNumbers)
-                after.push_back (before[(size_t) old]);
+            for (int number : sort.oldNumbers)
+                after.push_back (before[(size_t) number]);
 
-            for (int passing = 0;; ++passing)
+            for (const auto& stop : stops)
             {
-                SCOPED_TRACE (std::string (level.name) + ", " + sort.name + ", renames allowed: " + std::to_string (passing));
-                writeLevel();
-                int status = -1;
-
-                int made = 0;
+                for (int passing = 0;; ++passing)
                 {
-                    PresetManager manager (*paths);
-                    made = renamesMade (passing, [&] { status = level.sort (manager, *paths); });
-                }
+                    SCOPED_TRACE (std::string (level.name) + ", " + sort.name + ", " + stop.name + " after renames: " + std::to_string (passing));
+                    writeSortedLevel (level, sort);
+                    int status = -1, made = 0;
 
-                if (made < passing)
-                    break;
+                    {
+                        PresetManager manager (*paths);
+                        made = renamesMade (passing, [&] { status = level.sort (manager, *paths); }, stop.refused);
+                    }
 
-                nextStart();
+                    if (made < passing)
+                        break;
 
-                const auto read = levelEntries (level.folder, level.letter);
-                EXPECT_TRUE (read == before || read == after) << names (read, level.nameFile);
+                    nextStart();
 
-                if (status == 0)
-                {
-                    EXPECT_EQ (after, read) << names (read, level.nameFile);
-                }
+                    const auto read = levelEntries (level.folder, level.letter);
+                    EXPECT_TRUE (read == before || read == after) << names (read, level.nameFile);
 
-                if (made == 0)
-                {
-                    EXPECT_EQ (before, read) << names (read, level.nameFile);
+                    if (status == 0)
+                    {
+                        EXPECT_EQ (after, read) << names (read, level.nameFile);
+                    }
+
+                    if (made == 0)
+                    {
+                        EXPECT_EQ (before, read) << names (read, level.nameFile);
+                    }
                 }
             }
         }
@@ -329,7 +347,7 @@ TEST_F (StoppedRenumbering, FoldersNumberedAgainAfterAGapKeepTheirOrder)
 
     for (int passing = 0;; ++passing)
     {
-        SCOPED_TRACE ("renames allowed: " + std::to_string (passing));
+        SCOPED_TRACE ("stopped after renames: " + std::to_string (passing));
         writeLevel (2);
         int status = -1;
 
