@@ -103,19 +103,29 @@ protected:
         writeBytes (folder + "\\Parametres", "KEY_" + name + " 5.000000e-001\n");
     }
 
-    /** A sub-bank of the presets S01, S02, ... in folders numbered from first on: from 1,
-        what a sub-bank of S00 and those whose folder of S00 was taken away by hand holds. */
-    void writeSubBank (int first, int presets = 40) const
+    /** A sub-bank of the presets S01, S02, ... in the folders named, in that order. */
+    void writeSubBank (const std::vector<std::string>& folders) const
     {
         clearStore();
         writeBytes ("save\\P0\\NomPreset", "Bank");
         writeBytes ("save\\P0\\B0\\NomBanque", "Sounds");
 
-        for (int p = 1; p <= presets; ++p)
-            writePreset (subBank + "\\I" + juce::String (first + p - 1), "S" + juce::String (p).paddedLeft ('0', 2).toStdString());
+        for (size_t p = 0; p < folders.size(); ++p)
+            writePreset (subBank + "\\" + folders[p], "S" + juce::String ((int) p + 1).paddedLeft ('0', 2).toStdString());
 
         // One preset carries a file of its own beside its parameters.
-        writeBytes (subBank + "\\I" + juce::String (first + 6) + "\\PatchNotes", std::string ("notes\0kept", 10));
+        writeBytes (subBank + "\\" + folders.back() + "\\PatchNotes", std::string ("notes\0kept", 10));
+    }
+
+    /** The preset folders I<first> .. I<first + count - 1>. */
+    static std::vector<std::string> presetFolders (int first, int count)
+    {
+        std::vector<std::string> folders;
+
+        for (int p = first; p < first + count; ++p)
+            folders.push_back ("I" + std::to_string (p));
+
+        return folders;
     }
 
     /** Writes the level so that the sort puts folder oldNumbers[i] at i: that entry is
@@ -221,31 +231,51 @@ protected:
     const juce::String subBank = "save\\P0\\B0";
 };
 
+/** A sub-bank's preset folders as the repair finds them, in the order it reads them. */
+struct Gaps
+{
+    const char* name;
+    std::vector<std::string> folders;
+};
+
 TEST_F (StoppedRenumbering, TheRepairStoppedAnywhereIsFinishedInItsOrder)
 {
-    writeSubBank (0);
-    const Level expected = levelEntries (subBank, presetLetter);
-    int needed = 0;
+    const Gaps cases[] = {
+        { "41 presets whose first folder was taken away", presetFolders (1, 40) },
+        { "folders taken away here and there", { "I2", "I3", "I7", "I8", "I12" } },
+        { "a negative number and one written with a leading zero", { "I-1", "I0", "I1", "I01" } },
+    };
 
-    for (int passing = 0;; ++passing)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE ("stopped after renames: " + std::to_string (passing));
-        writeSubBank (1);
+        writeSubBank (presetFolders (0, (int) c.folders.size()));
+        const Level expected = levelEntries (subBank, presetLetter);
 
-        const int made = renamesMade (passing, [this] { nextStart(); });
+        for (const auto& stop : stops)
+        {
+            int needed = 0;
 
-        if (made < passing)
-            break;
+            for (int passing = 0;; ++passing)
+            {
+                SCOPED_TRACE (std::string (c.name) + ", " + stop.name + " after renames: " + std::to_string (passing));
+                writeSubBank (c.folders);
 
-        needed = made;
-        nextStart();
+                const int made = renamesMade (passing, [this] { nextStart(); }, stop.refused);
 
-        const auto level = levelEntries (subBank, presetLetter);
-        EXPECT_EQ (expected, level) << names (level, presetNameFile);
+                if (made < passing)
+                    break;
+
+                needed = made;
+                nextStart();
+
+                const auto level = levelEntries (subBank, presetLetter);
+                EXPECT_EQ (expected, level) << names (level, presetNameFile);
+            }
+
+            // Each folder takes its place in one rename.
+            EXPECT_EQ (c.folders.size(), (size_t) needed) << c.name;
+        }
     }
-
-    // Each folder takes its place in one rename: S01 to I0, S02 to I1, ...
-    EXPECT_EQ (40, needed);
 }
 
 TEST_F (StoppedRenumbering, WhatAnOlderRepairLeftIsFinishedInItsOrder)
@@ -253,7 +283,7 @@ TEST_F (StoppedRenumbering, WhatAnOlderRepairLeftIsFinishedInItsOrder)
     // An older repair moved each folder out of place to a bare number counted up from the
     // number of entries (here I1 to 12, I2 to 13, ...), then each of those to its place.
     const int presets = 12;
-    writeSubBank (0, presets);
+    writeSubBank (presetFolders (0, presets));
     const Level expected = levelEntries (subBank, presetLetter);
 
     for (int firstPass = 1; firstPass <= presets; ++firstPass)
@@ -261,7 +291,7 @@ TEST_F (StoppedRenumbering, WhatAnOlderRepairLeftIsFinishedInItsOrder)
         for (int secondPass = 0; secondPass <= (firstPass == presets ? presets : 0); ++secondPass)
         {
             SCOPED_TRACE ("moved aside: " + std::to_string (firstPass) + ", then placed: " + std::to_string (secondPass));
-            writeSubBank (1, presets);
+            writeSubBank (presetFolders (1, presets));
 
             for (int i = 0; i < firstPass; ++i)
                 ASSERT_TRUE (file (subBank + "\\I" + juce::String (i + 1)).moveFileTo (file (subBank + "\\" + juce::String (presets + i))));
