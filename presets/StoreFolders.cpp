@@ -135,8 +135,9 @@ int renumberFolders (const ProductPaths& paths, const juce::String& parent, char
         {
             if (const int status = pass.rename (position); status != CCPFileIO::ok)
             {
-                // Each state on the way back is one of the way forward, which the folder
-                // repair reads in an order it had; skipping a rename that failed would not be.
+                // Last first, and no further than an undo that fails: each state on the way
+                // back is then one of the way forward, which the folder repair reads in the
+                // order before or after; one past a failed undo could read in neither.
                 for (auto step = done.rbegin(); step != done.rend(); ++step)
                     if (renameWithoutReplacing (paths, parent, step->first->to (step->second), step->first->from (step->second)) != CCPFileIO::ok)
                         break;

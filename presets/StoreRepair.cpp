@@ -14,13 +14,15 @@ namespace vornix {
 
 namespace {
 
-/** digits without their leading zeros ("0" for zeros alone), so that no length overflows. */
+/** The digits without their leading zeros ("0" for zeros alone): a number of any length,
+    compared as text (isBelow), never overflows. */
 std::string significantDigits (const std::string& digits)
 {
     const auto first = digits.find_first_not_of ('0');
     return first == std::string::npos ? "0" : digits.substr (first);
 }
 
+/** True when the number that these significant digits write is below other's. */
 bool isBelow (const std::string& magnitude, const std::string& other)
 {
     return magnitude.size() != other.size() ? magnitude.size() < other.size() : magnitude < other;
