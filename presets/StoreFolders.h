@@ -80,7 +80,7 @@ juce::String presetFolderPath (const ProductPaths& paths, const juce::String& ba
     pass a renumbering stopped in (StoreRepair). */
 juce::String asideFolderName (int oldNumber, int newNumber);
 
-/** The renames of the second and third pass of one level's renumbering: the folder put
+/** The renames of the second and third passes of one level's renumbering: the folder put
     aside for oldNumber and newNumber to the bare number newNumber, and a bare number to
     <letter><number>. Each answers 0 or the file layer's code. */
 struct FolderRenames

@@ -22,9 +22,10 @@ class ProductPaths;
     folders that a renumbering cut short left aside or at a bare number are taken back in
     as entries, in the order the level had before that renumbering or after it
     (renumberFolders). Its own renumbering keeps a level's order after each rename, so
-    that, stopped anywhere, the next start finishes it in that order. A folder that it cannot place (an odd name, or inside a preset folder) but that
-    holds a parameter file somewhere in it is moved, whole, into the data folder's recovery
-    folder (recoveryFolderName). Anything else that no entry owns goes, the leftovers of
+    that, stopped anywhere, the next start finishes it in that order. A folder that it
+    cannot place (an odd name, or inside a preset folder) but that holds a parameter file
+    somewhere in it is moved, whole, into the data folder's recovery folder
+    (recoveryFolderName). Anything else that no entry owns goes, the leftovers of
     interrupted operations among it (folders put aside to be deleted, banks staged by an
     import, temporary files).
 
@@ -32,7 +33,8 @@ class ProductPaths;
     socket in it is left where it is and never followed (the file layer does not list it).
 
     A step that fails (a delete, rename or write) leaves that entry as it was; the repair
-    goes on with the next one.
+    goes on with the next one. A level's renumbering stops at its first rename that fails,
+    as a later one could pass that folder, and leaves the rest to the next start.
 */
 class StoreRepair
 {
@@ -67,6 +69,8 @@ private:
     std::optional<Names> keepFiles (const juce::String& folder, bool (*keep) (const std::string&));
     /** Writes the entry's name file with its default name when it is missing. */
     void writeMissingNameFile (const juce::String& folder, const Names& files, const char* nameFile, const char* defaultName);
+
+    /** A sub-folder of a numbered level, by where it stands in the level. */
     struct NumberedFolder;
     using NumberedFolders = std::vector<NumberedFolder>;
 
