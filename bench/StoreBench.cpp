@@ -162,7 +162,7 @@ void RenameBankSortsTheBanks (benchmark::State& state)
 BENCHMARK (RenameBankSortsTheBanks)->Arg (2000)->Arg (20000)->Unit (benchmark::kMillisecond);
 
 /** Sorts a bank whose sub-banks are named in the reverse of their folder order: every
-    sub-bank folder of the bank is renamed twice. */
+    sub-bank folder of the bank is renamed three times. */
 void RenumberSubBanks (benchmark::State& state)
 {
     folders().use ((int) state.range (0));

@@ -626,7 +626,11 @@ int CJuceFileIO::moveFolder (const juce::String& source, const juce::String& des
     }
 
     noFollow::syncFolder (toFolder.get());
-    noFollow::syncFolder (fromFolder.get());
+
+    // A rename within one folder (a renumbering's) is flushed with that folder once.
+    if (from->substr (0, from->rfind ('/') + 1) != to->substr (0, to->rfind ('/') + 1))
+        noFollow::syncFolder (fromFolder.get());
+
     return ok;
 }
 

@@ -1174,7 +1174,7 @@ int PresetManager::writePresetNameFile (const std::string& name, int bank, int s
 
 int PresetManager::renameBankFolderToNumber (int oldBank, int newBank)
 {
-    return renameFolderToNumber (paths, paths.getRootFolder(), bankLetter, oldBank, newBank);
+    return renameFolderToNumber (paths, paths.getRootFolder(), oldBank, newBank);
 }
 
 int PresetManager::renameNumberToBankFolder (int bank)

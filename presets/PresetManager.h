@@ -352,8 +352,9 @@ public:
     int writeBankNameFile (const std::string& name, int bank);
     int writeSubBankNameFile (const std::string& name, int bank, int subBank);
     int writePresetNameFile (const std::string& name, int bank, int subBank, int preset);
-    /** The two passes of the banks' renumbering: save\P<oldBank> to the bare number
-        save\<newBank>, and save\<bank> back to save\P<bank>. */
+    /** The last two passes of the banks' renumbering (renumberFolders): the bank folder put
+        aside as save\<oldBank>to<newBank> to the bare number save\<newBank>, and save\<bank>
+        to save\P<bank>. */
     int renameBankFolderToNumber (int oldBank, int newBank);
     int renameNumberToBankFolder (int bank);
 

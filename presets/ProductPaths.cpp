@@ -1,6 +1,5 @@
 #include "ProductPaths.h"
 
-#include "CCPFileIO.h"
 #include "StoreFolders.h"
 
 #include "KnownFolders.h"
@@ -49,14 +48,12 @@ std::unique_ptr<ProductPaths> createProductPaths()
 
 int ProductPaths::renamePresetFolderToNumber (const juce::String& bankPath, int subBank, int oldPreset, int newPreset) const
 {
-    return createFileIO (*this)->renameInFolder (subBankFolderPath (*this, bankPath, subBank),
-                                                 numberedFolderName (presetLetter, oldPreset), juce::String (newPreset));
+    return renameFolderToNumber (*this, subBankFolderPath (*this, bankPath, subBank), oldPreset, newPreset);
 }
 
 int ProductPaths::renameNumberToPresetFolder (const juce::String& bankPath, int subBank, int preset) const
 {
-    return createFileIO (*this)->renameInFolder (subBankFolderPath (*this, bankPath, subBank),
-                                                 juce::String (preset), numberedFolderName (presetLetter, preset));
+    return renameNumberToFolder (*this, subBankFolderPath (*this, bankPath, subBank), presetLetter, preset, preset);
 }
 
 juce::File getDataFolder (const juce::String& productFolder, const juce::String& registryKey)

@@ -53,11 +53,12 @@ public:
     /** The record-stream file tag: its first four characters, whatever the stored length. */
     juce::String getFileTag() const                   { return fileTag.substring (0, 4); }
 
-    /** While a sub-bank's presets are renumbered: renames the preset folder "I" + oldPreset
-        of sub-bank subBank of the bank at bankPath to the bare number newPreset. Returns 0 or
-        the file layer's code. */
+    /** While a sub-bank's presets are renumbered (renumberFolders): renames the preset folder
+        that the first pass put aside as oldPreset + "to" + newPreset, in sub-bank subBank of
+        the bank at bankPath, to the bare number newPreset. Returns 0 or the file layer's
+        code. */
     int renamePresetFolderToNumber (const juce::String& bankPath, int subBank, int oldPreset, int newPreset) const;
-    /** The second step: renames the bare number preset back to "I" + preset. */
+    /** The last pass: renames the bare number preset to "I" + preset. */
     int renameNumberToPresetFolder (const juce::String& bankPath, int subBank, int preset) const;
 
     std::int32_t firstProductCode = 0;

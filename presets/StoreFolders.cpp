@@ -38,6 +38,13 @@ int writeWholeFile (CCPFileIO& io, const juce::String& path, const char* mode, c
     return written != CCPFileIO::ok ? written : closed;
 }
 
+/** Renames parent\from to parent\to, which must be free: a renumbering never replaces
+    what stands at a name, not even an empty folder. */
+int renameWithoutReplacing (const ProductPaths& paths, const juce::String& parent, const juce::String& from, const juce::String& to)
+{
+    return createFileIO (paths)->moveFolder (joinStorePath (paths, parent, from), joinStorePath (paths, parent, to));
+}
+
 } // namespace
 
 juce::String joinStorePath (const ProductPaths& paths, const juce::String& parent, const juce::String& child)
@@ -66,57 +73,79 @@ juce::String presetFolderPath (const ProductPaths& paths, const juce::String& ba
 }
 
 //==============================================================================
-int renameFolderToNumber (const ProductPaths& paths, const juce::String& parent, char letter, int oldNumber, int newNumber)
+juce::String asideFolderName (int oldNumber, int newNumber)
 {
-    return createFileIO (paths)->renameInFolder (parent, numberedFolderName (letter, oldNumber), juce::String (newNumber));
+    return juce::String (oldNumber) + "to" + juce::String (newNumber);
+}
+
+int renameFolderAside (const ProductPaths& paths, const juce::String& parent, char letter, int oldNumber, int newNumber)
+{
+    return renameWithoutReplacing (paths, parent, numberedFolderName (letter, oldNumber), asideFolderName (oldNumber, newNumber));
+}
+
+int renameFolderToNumber (const ProductPaths& paths, const juce::String& parent, int oldNumber, int newNumber)
+{
+    return renameWithoutReplacing (paths, parent, asideFolderName (oldNumber, newNumber), juce::String (newNumber));
 }
 
 int renameNumberToFolder (const ProductPaths& paths, const juce::String& parent, char letter, int number, int folderNumber)
 {
-    return createFileIO (paths)->renameInFolder (parent, juce::String (number), numberedFolderName (letter, folderNumber));
+    return renameWithoutReplacing (paths, parent, juce::String (number), numberedFolderName (letter, folderNumber));
 }
 
 FolderRenames numberedFolderRenames (const ProductPaths& paths, const juce::String& parent, char letter)
 {
-    return { [&paths, parent, letter] (int oldNumber, int newNumber) { return renameFolderToNumber (paths, parent, letter, oldNumber, newNumber); },
+    return { [&paths, parent] (int oldNumber, int newNumber) { return renameFolderToNumber (paths, parent, oldNumber, newNumber); },
              [&paths, parent, letter] (int number) { return renameNumberToFolder (paths, parent, letter, number, number); } };
 }
 
 int renumberFolders (const ProductPaths& paths, const juce::String& parent, char letter, const std::vector<int>& oldNumbers,
                      const FolderRenames& renames)
 {
-    std::vector<int> moved;
+    /** One pass: the names an entry's folder has before and after it, by position. */
+    struct Pass
+    {
+        std::function<juce::String (int)> from, to;
+        std::function<int (int)> rename;
+    };
+
+    const auto oldNumber = [&oldNumbers] (int position) { return oldNumbers[(size_t) position]; };
+    const auto lettered = [letter] (int number) { return numberedFolderName (letter, number); };
+    const auto aside = [&] (int position) { return asideFolderName (oldNumber (position), position); };
+    const auto bare = [] (int position) { return juce::String (position); };
+
+    const Pass passes[] = {
+        { [&] (int position) { return lettered (oldNumber (position)); }, aside,
+          [&] (int position) { return renameFolderAside (paths, parent, letter, oldNumber (position), position); } },
+        { aside, bare, [&] (int position) { return renames.toNumber (oldNumber (position), position); } },
+        { bare, lettered, renames.toFolder },
+    };
+
+    std::vector<int> outOfPlace;
 
     for (int i = 0; i < (int) oldNumbers.size(); ++i)
+        if (oldNumber (i) != i)
+            outOfPlace.push_back (i);
+
+    std::vector<std::pair<const Pass*, int>> done;
+
+    for (const auto& pass : passes)
     {
-        const int oldNumber = oldNumbers[(size_t) i];
-
-        if (oldNumber == i)
-            continue;
-
-        if (const int status = renames.toNumber (oldNumber, i); status != CCPFileIO::ok)
+        for (int position : outOfPlace)
         {
-            for (int done : moved)
-                renameNumberToFolder (paths, parent, letter, done, oldNumbers[(size_t) done]);
+            if (const int status = pass.rename (position); status != CCPFileIO::ok)
+            {
+                // Last first, and no further than an undo that fails: each state on the way
+                // back is then one of the way forward, which the folder repair reads in the
+                // order before or after; one past a failed undo could read in neither.
+                for (auto step = done.rbegin(); step != done.rend(); ++step)
+                    if (renameWithoutReplacing (paths, parent, step->first->to (step->second), step->first->from (step->second)) != CCPFileIO::ok)
+                        break;
 
-            return status;
-        }
+                return status;
+            }
 
-        moved.push_back (i);
-    }
-
-    for (std::size_t placed = 0; placed < moved.size(); ++placed)
-    {
-        if (const int status = renames.toFolder (moved[placed]); status != CCPFileIO::ok)
-        {
-            // Back to bare numbers first, so that none meets a lettered name still in use.
-            for (std::size_t done = 0; done < placed; ++done)
-                renameFolderToNumber (paths, parent, letter, moved[done], moved[done]);
-
-            for (int done : moved)
-                renameNumberToFolder (paths, parent, letter, done, oldNumbers[(size_t) done]);
-
-            return status;
+            done.emplace_back (&pass, position);
         }
     }
 

@@ -74,17 +74,26 @@ juce::String subBankFolderPath (const ProductPaths& paths, const juce::String& b
 /** bankPath\B<subBank>\I<preset>. */
 juce::String presetFolderPath (const ProductPaths& paths, const juce::String& bankPath, int subBank, int preset);
 
-/** The renames of one level's renumbering: folder <letter><oldNumber> to the bare number
-    newNumber, and a bare number back to <letter><number>. Each answers 0 or the file
-    layer's code. */
+/** The name a folder takes aside while the renumbering moves it from oldNumber to
+    newNumber: both numbers in decimal with "to" between them ("7to3"), which reads as
+    neither a lettered folder nor a bare number, so that the folder repair can tell which
+    pass a renumbering stopped in (StoreRepair). */
+juce::String asideFolderName (int oldNumber, int newNumber);
+
+/** The renames of the second and third passes of one level's renumbering: the folder put
+    aside for oldNumber and newNumber to the bare number newNumber, and a bare number to
+    <letter><number>. Each answers 0 or the file layer's code. */
 struct FolderRenames
 {
     std::function<int (int oldNumber, int newNumber)> toNumber;
     std::function<int (int number)> toFolder;
 };
 
-/** Renames parent\<letter><oldNumber> to parent\<newNumber>. */
-int renameFolderToNumber (const ProductPaths& paths, const juce::String& parent, char letter, int oldNumber, int newNumber);
+/** Renames parent\<letter><oldNumber> to parent\<oldNumber>to<newNumber> (asideFolderName). */
+int renameFolderAside (const ProductPaths& paths, const juce::String& parent, char letter, int oldNumber, int newNumber);
+/** Renames parent\<oldNumber>to<newNumber>, where renameFolderAside put a folder, to the bare
+    number parent\<newNumber>. */
+int renameFolderToNumber (const ProductPaths& paths, const juce::String& parent, int oldNumber, int newNumber);
 /** Renames parent\<number> to parent\<letter><folderNumber>. */
 int renameNumberToFolder (const ProductPaths& paths, const juce::String& parent, char letter, int number, int folderNumber);
 /** The renames of renumberFolders for the level parent, lettered letter. */
@@ -92,11 +101,19 @@ FolderRenames numberedFolderRenames (const ProductPaths& paths, const juce::Stri
 
 /**
     Renames the numbered folders <letter><n> in parent so that the entry at position i, whose
-    folder is now numbered oldNumbers[i], ends up in folder i: first each entry out of place
-    to its bare new number, then each bare number to its lettered name (through renames), so
-    that no rename meets a folder still in use. Entries already in place are not touched.
-    When a rename fails, those done are undone and the folders stay as they were. Returns 0
-    or the first failing code.
+    folder is now numbered oldNumbers[i], ends up in folder i. Three passes, each over the
+    entries out of place in position order: each folder aside (renameFolderAside), each aside
+    to its bare new number (renames.toNumber), each bare number to its lettered name
+    (renames.toFolder). No rename replaces anything, and the names of each pass are of their
+    own, so no rename meets a folder still in use. Entries already in place are not touched.
+
+    Stopped after any rename (a crash, the power lost), the level holds what the folder
+    repair reads in the order before (lettered folders and asides, no bare number) or after
+    it (bare numbers beside asides or lettered folders), which it then finishes.
+
+    When a rename fails, those done are undone, last first, so the folders stay as they were;
+    an undo that fails ends the undoing there, which leaves a state of the way forward.
+    Returns 0 or the first failing code.
 */
 int renumberFolders (const ProductPaths& paths, const juce::String& parent, char letter, const std::vector<int>& oldNumbers,
                      const FolderRenames& renames);

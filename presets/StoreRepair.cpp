@@ -9,69 +9,114 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
-#include <set>
 
 namespace vornix {
 
 namespace {
 
-/** Where a numbered folder stands in its level: its number (a sign and the digits
-    without leading zeros, so that no length overflows), then a lettered folder before a
-    bare number of the same value, then the shorter name (without leading zeros) first. */
-struct FolderNumber
+/** The digits without their leading zeros ("0" for zeros alone): a number of any length,
+    compared as text (isBelow), never overflows. */
+std::string significantDigits (const std::string& digits)
 {
+    const auto first = digits.find_first_not_of ('0');
+    return first == std::string::npos ? "0" : digits.substr (first);
+}
+
+/** True when the number that these significant digits write is below other's. */
+bool isBelow (const std::string& magnitude, const std::string& other)
+{
+    return magnitude.size() != other.size() ? magnitude.size() < other.size() : magnitude < other;
+}
+
+} // namespace
+
+/** A folder of a numbered level, by where it stands in the level: its number (a sign and
+    the significant digits), then at one number a lettered folder before a bare number before
+    a folder put aside, then the shorter name (without leading zeros) first. */
+struct StoreRepair::NumberedFolder
+{
+    enum class Kind
+    {
+        lettered,
+        bare,
+        /** Put aside by a renumbering (asideFolderName): magnitude is the number it came
+            from, until the level is read after that renumbering's second pass. */
+        aside
+    };
+
+    std::string name;
+    Kind kind = Kind::lettered;
     bool negative = false;
     std::string magnitude;
-    bool bare = false;
-    std::string name;
+    /** The number that a folder put aside was to go to. */
+    std::string target;
 
-    bool operator< (const FolderNumber& other) const
+    bool operator< (const NumberedFolder& other) const
     {
         if (negative != other.negative)
             return negative;
 
         if (magnitude != other.magnitude)
-        {
-            const bool shorter = magnitude.size() != other.magnitude.size() ? magnitude.size() < other.magnitude.size()
-                                                                             : magnitude < other.magnitude;
-            return negative ? ! shorter : shorter;
-        }
+            return isBelow (magnitude, other.magnitude) != negative;
 
-        if (bare != other.bare)
-            return ! bare;
+        if (kind != other.kind)
+            return kind < other.kind;
 
         if (name.size() != other.name.size())
             return name.size() < other.name.size();
 
         return name < other.name;
     }
+
+    /** The folder named <letter><number> (one "-" allowed before the digits), <number> as a
+        renumbering's second pass leaves it, or <old>to<new> as its first pass leaves it;
+        nothing for any other name. */
+    static std::optional<NumberedFolder> read (const std::string& name, char letter)
+    {
+        const auto digitsEnd = [&name] (size_t from) { return std::min (name.find_first_not_of ("0123456789", from), name.size()); };
+
+        NumberedFolder folder;
+        folder.name = name;
+        size_t i = 0;
+
+        if (! name.empty() && name[0] == letter)
+        {
+            folder.negative = name.size() > 1 && name[1] == '-';
+            i = folder.negative ? 2 : 1;
+        }
+        else
+        {
+            folder.kind = Kind::bare;
+        }
+
+        auto end = digitsEnd (i);
+
+        if (end == i)
+            return std::nullopt;
+
+        folder.magnitude = significantDigits (name.substr (i, end - i));
+        folder.negative = folder.negative && folder.magnitude != "0";
+
+        if (folder.kind == Kind::bare && name.compare (end, 2, "to") == 0)
+        {
+            const auto targetEnd = digitsEnd (end + 2);
+
+            if (targetEnd == end + 2)
+                return std::nullopt;
+
+            folder.kind = Kind::aside;
+            folder.target = significantDigits (name.substr (end + 2, targetEnd - end - 2));
+            end = targetEnd;
+        }
+
+        if (end != name.size())
+            return std::nullopt;
+
+        return folder;
+    }
 };
 
-/** The number of a folder named <letter><number> (one "-" allowed before the digits), or of
-    one named by digits alone, as the first pass of a renumbering leaves it; nothing for any
-    other name. */
-std::optional<FolderNumber> parseFolderNumber (const std::string& name, char letter)
-{
-    FolderNumber number;
-    number.name = name;
-    number.bare = name.empty() || name[0] != letter;
-
-    size_t i = number.bare ? 0 : 1;
-
-    if (! number.bare && i < name.size() && name[i] == '-')
-    {
-        number.negative = true;
-        ++i;
-    }
-
-    if (i == name.size() || name.find_first_not_of ("0123456789", i) != std::string::npos)
-        return std::nullopt;
-
-    const auto firstSignificant = name.find_first_not_of ('0', i);
-    number.magnitude = firstSignificant == std::string::npos ? "0" : name.substr (firstSignificant);
-    number.negative = number.negative && number.magnitude != "0";
-    return number;
-}
+namespace {
 
 bool isStoreRootFile (const std::string& name)
 {
@@ -254,12 +299,12 @@ int StoreRepair::repairNumberedFolders (const juce::String& folder, char letter)
     if (! folders)
         return 0;
 
-    std::vector<FolderNumber> entries;
+    NumberedFolders entries;
 
     for (const auto& name : *folders)
     {
-        if (auto number = parseFolderNumber (name, letter))
-            entries.push_back (std::move (*number));
+        if (auto entry = NumberedFolder::read (name, letter))
+            entries.push_back (std::move (*entry));
         else
             clearAway (folder, name);
     }
@@ -271,54 +316,133 @@ int StoreRepair::repairNumberedFolders (const juce::String& folder, char letter)
         return status == CCPFileIO::ok ? 1 : 0;
     }
 
-    std::sort (entries.begin(), entries.end());
+    if (finishSecondPass (folder, entries) && placeCountedNumbers (folder, letter, entries))
+        renumber (folder, letter, entries);
 
-    std::vector<std::string> names;
-
-    for (const auto& entry : entries)
-        names.push_back (entry.name);
-
-    renumber (folder, letter, names);
-    return (int) names.size();
+    return (int) entries.size();
 }
 
-void StoreRepair::renumber (const juce::String& folder, char letter, const std::vector<std::string>& names)
+bool StoreRepair::finishSecondPass (const juce::String& folder, NumberedFolders& entries)
 {
-    // The level may already hold bare numbers (taken back above): the first pass moves the
-    // folders out of place to bare numbers that none of them uses.
-    std::set<std::string> bareNames;
+    const auto holds = [&entries] (NumberedFolder::Kind kind) {
+        return std::any_of (entries.begin(), entries.end(), [kind] (const auto& entry) { return entry.kind == kind; });
+    };
 
-    for (const auto& name : names)
-        if (name.empty() || name[0] != letter)
-            bareNames.insert (name);
+    // Until a renumbering's second pass has made a bare number, the lettered folders that
+    // its first pass left are those it did not move yet, and the level reads as before it
+    // by the numbers the folders put aside came from; from then on, every lettered folder
+    // is one in place, and the level reads as after it by the numbers they go to.
+    bool whole = true;
 
-    std::vector<std::pair<int, std::string>> moved;
-    int nextFree = (int) names.size();
-
-    for (int i = 0; i < (int) names.size(); ++i)
+    if (holds (NumberedFolder::Kind::aside) && holds (NumberedFolder::Kind::bare))
     {
-        const auto& name = names[(size_t) i];
+        for (auto& entry : entries)
+        {
+            if (entry.kind != NumberedFolder::Kind::aside)
+                continue;
 
-        if (name == numberedFolderName (letter, i).toStdString())
-            continue;
+            entry.magnitude = entry.target;
 
-        std::string aside;
-
-        do
-            aside = std::to_string (nextFree++);
-        while (bareNames.count (aside) > 0);
-
-        if (io->renameInFolder (folder, name, aside) != CCPFileIO::ok)
-            continue;
-
-        ++changes;
-        bareNames.erase (name);
-        bareNames.insert (aside);
-        moved.emplace_back (i, aside);
+            if (rename (folder, entry.name, entry.target))
+            {
+                entry.name = entry.target;
+                entry.kind = NumberedFolder::Kind::bare;
+            }
+            else
+            {
+                whole = false;
+            }
+        }
     }
 
-    for (const auto& [position, aside] : moved)
-        count (io->renameInFolder (folder, aside, numberedFolderName (letter, position)));
+    std::sort (entries.begin(), entries.end());
+    return whole;
+}
+
+bool StoreRepair::placeCountedNumbers (const juce::String& folder, char letter, NumberedFolders& entries)
+{
+    // An older repair stopped in its first pass left the folders it had moved at bare
+    // numbers counted up from the number of entries, in their order: they stand before
+    // every folder that it had not reached, each at the first position that no folder in
+    // place holds. A renumbering of today leaves no bare number as high.
+    const auto entryCount = std::to_string (entries.size());
+    NumberedFolders counted, others;
+
+    for (auto& entry : entries)
+    {
+        const bool isCounted = entry.kind == NumberedFolder::Kind::bare && ! isBelow (entry.magnitude, entryCount);
+        (isCounted ? counted : others).push_back (std::move (entry));
+    }
+
+    if (counted.empty())
+    {
+        entries = std::move (others);
+        return true;
+    }
+
+    bool whole = true;
+    auto nextCounted = counted.begin();
+    auto nextOther = others.begin();
+    entries.clear();
+
+    for (int position = 0; nextCounted != counted.end() || nextOther != others.end(); ++position)
+    {
+        const auto name = numberedFolderName (letter, position).toStdString();
+
+        if (nextCounted == counted.end() || (nextOther != others.end() && nextOther->name == name))
+        {
+            entries.push_back (std::move (*nextOther++));
+            continue;
+        }
+
+        // In its place, it reads there whatever the rest of the level is.
+        auto& entry = *nextCounted++;
+
+        if (rename (folder, entry.name, name))
+            entry = *NumberedFolder::read (name, letter);
+        else
+            whole = false;
+
+        entries.push_back (std::move (entry));
+    }
+
+    std::sort (entries.begin(), entries.end());
+    return whole;
+}
+
+void StoreRepair::renumber (const juce::String& folder, char letter, const NumberedFolders& entries)
+{
+    // Each folder goes to its lettered name in one rename: first those that move down, from
+    // the first, then those that move up, from the last. So each lands strictly between its
+    // neighbours where they stand at that moment: the level reads in the same order after
+    // every rename, and no rename meets a name in use. A rename that fails ends the
+    // renumbering, as a later one could pass that folder; the next start goes on from there.
+    std::vector<size_t> down, up;
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto target = *NumberedFolder::read (numberedFolderName (letter, (int) i).toStdString(), letter);
+
+        if (target < entries[i])
+            down.push_back (i);
+        else if (entries[i] < target)
+            up.push_back (i);
+    }
+
+    std::reverse (up.begin(), up.end());
+
+    for (const auto* moves : { &down, &up })
+        for (size_t i : *moves)
+            if (! rename (folder, entries[i].name, numberedFolderName (letter, (int) i)))
+                return;
+}
+
+bool StoreRepair::rename (const juce::String& folder, const std::string& from, const juce::String& to)
+{
+    // A renumbering replaces nothing that stands at a name, not even an empty folder.
+    const int status = io->moveFolder (joinStorePath (paths, folder, from), joinStorePath (paths, folder, to));
+    count (status);
+    return status == CCPFileIO::ok;
 }
 
 //==============================================================================

@@ -15,6 +15,31 @@ namespace {
 thread_local std::vector<std::string>* recorded = nullptr;
 /** The error every rename fails with; 0 lets renames through. */
 thread_local int renameRefusal = 0;
+/** How many renames still go through before renameRefusal applies, and how many it
+    applies to then (negative: all). */
+thread_local int renamesPassing = 0;
+thread_local int renamesRefused = -1;
+
+/** True when the next rename is to be refused. */
+bool refusesRename()
+{
+    if (renameRefusal == 0)
+        return false;
+
+    if (renamesPassing > 0)
+    {
+        --renamesPassing;
+        return false;
+    }
+
+    if (renamesRefused == 0)
+        return false;
+
+    if (renamesRefused > 0)
+        --renamesRefused;
+
+    return true;
+}
 
 /** The full path of name in folder (a descriptor, or AT_FDCWD), or of the descriptor
     itself for a null name. */
@@ -34,7 +59,7 @@ std::string pathOf (int folder, const char* name)
     set when it is refused. */
 bool passRename (int fromFolder, const char* from, int toFolder, const char* to)
 {
-    if (renameRefusal != 0)
+    if (refusesRename())
     {
         errno = renameRefusal;
         return false;
@@ -95,14 +120,18 @@ DiskSyncWatch::~DiskSyncWatch()
     recorded = nullptr;
 }
 
-RefusedRenames::RefusedRenames (int error)
+RefusedRenames::RefusedRenames (int error, int passing, int refused)
 {
     renameRefusal = error;
+    renamesPassing = passing;
+    renamesRefused = refused;
 }
 
 RefusedRenames::~RefusedRenames()
 {
     renameRefusal = 0;
+    renamesPassing = 0;
+    renamesRefused = -1;
 }
 
 std::vector<std::string> DiskSyncWatch::events (const std::string& prefix) const

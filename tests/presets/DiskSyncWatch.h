@@ -27,12 +27,15 @@ public:
 /**
     While an object lives, the system refuses every rename on its thread with the error
     given, as a full, failing or read-only disk does: nothing is renamed, and nothing is
-    recorded as reaching the disk.
+    recorded as reaching the disk. The first passing renames go through, and after the
+    refused ones (all of them when refused is negative) the others do too: a disk that
+    refuses for a while. Refusing all from some rename on leaves the folders as a crash
+    after the renames before it does, as nothing is undone.
 */
 class RefusedRenames
 {
 public:
-    explicit RefusedRenames (int error);
+    explicit RefusedRenames (int error, int passing = 0, int refused = -1);
     ~RefusedRenames();
 
     RefusedRenames (const RefusedRenames&) = delete;

@@ -260,8 +260,8 @@ TEST_F (NewEntryFailures, AFolderThatCannotBeTakenAwayAgainIsNamedToTheCommand)
 
 TEST_F (NewEntryFailures, ARenumberingThatFailsPutsEveryFolderBack)
 {
-    // Sub-banks C, A, B in B0, B1, B2, sorted to A, B, C: B1 and B2 go to the bare numbers 0
-    // and 1, B0 to 2, then each to its letter; the second of those renames fails.
+    // Sub-banks C, A, B in B0, B1, B2, sorted to A, B, C: B1, B2 and B0 go aside, then to the
+    // bare numbers 0, 1 and 2, then each to its letter; the second of those last renames fails.
     writeTree ({ { "Mine", false, { { "C", { "c" } }, { "A", { "a" } }, { "B", { "b" } } } } });
     const Lines before = diskTree();
     int renamed = 0;

@@ -1,6 +1,7 @@
 #include "support/TestFolders.h"
 
 #include <ProductPaths.h>
+#include <StoreFolders.h>
 
 #include <gtest/gtest.h>
 
@@ -95,8 +96,18 @@ TEST_F (ProductPathsTest, PresetFoldersAreRenumberedThroughBareNumbers)
     subBank.getChildFile ("I4").createDirectory();
     subBank.getChildFile ("I4/NomInstrument").replaceWithText ("Lead");
 
+    EXPECT_NE (0, paths->renamePresetFolderToNumber ("save\\P0", 2, 4, 1)) << "the folder is not aside yet";
+    EXPECT_EQ (0, renameFolderAside (*paths, "save\\P0\\B2", presetLetter, 4, 1));
+    EXPECT_EQ (juce::String ("Lead"), subBank.getChildFile ("4to1/NomInstrument").loadFileAsString());
     EXPECT_EQ (0, paths->renamePresetFolderToNumber ("save\\P0", 2, 4, 1));
     EXPECT_EQ (juce::String ("Lead"), subBank.getChildFile ("1/NomInstrument").loadFileAsString());
+
+    // Not even an empty folder at the name is replaced.
+    ASSERT_TRUE (subBank.getChildFile ("I1").createDirectory());
+    EXPECT_NE (0, paths->renameNumberToPresetFolder ("save\\P0", 2, 1));
+    EXPECT_EQ (juce::String ("Lead"), subBank.getChildFile ("1/NomInstrument").loadFileAsString());
+    ASSERT_TRUE (subBank.getChildFile ("I1").deleteFile());
+
     EXPECT_EQ (0, paths->renameNumberToPresetFolder ("save\\P0", 2, 1));
     EXPECT_EQ (juce::String ("Lead"), subBank.getChildFile ("I1/NomInstrument").loadFileAsString());
 
