@@ -279,8 +279,9 @@ public:
         stored it). The file is replaced only once the new one is written whole; the sound is
         then no longer edited. ok, filesFailed when it could not be written or an entry not
         renamed (the sound then stored under the names its entries kept), nameTaken when a
-        name given by setCurrentNames was taken meanwhile (nothing renamed or written), busy
-        or full; a save that renamed nothing leaves the selection its names.
+        name given by setCurrentNames is another entry's on its level, also one on disk that
+        the lists did not show yet (nothing renamed or written), busy or full; a save that
+        renamed nothing leaves the selection its names.
     */
     StoreStatus savePreset (bool remakeWhatIsGone = false);
     /** Saves the current program as a new preset of the sub-bank, a new sub-bank of the
@@ -456,7 +457,8 @@ private:
     StoreStatus makeWhatIsMissing (PresetManager& manager, SaveTarget& target);
     /** For the preset that the selection names: its entries renamed as setCurrentNames
         named them, as far as the store could (a rename that it could not do stops there, in
-        target.notRenamed), or nameTaken. */
+        target.notRenamed), or nameTaken where another entry has a name, in the lists or, as
+        the store found it, on disk only: nothing is written then. */
     StoreStatus renameAsSelected (PresetManager& manager, SaveTarget& target);
     /** Writes the parameter file, and the selection names the preset written. */
     StoreStatus writeSavedPreset (const SaveTarget& target);

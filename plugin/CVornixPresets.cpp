@@ -674,6 +674,11 @@ StoreStatus CVornix::renameAsSelected (PresetManager& manager, SaveTarget& targe
                                    : level == subBankLevel ? manager.renameSubBank (renamed[1], at.bank, at.subBank)
                                                            : manager.renamePreset (renamed[2], at.bank, at.subBank, at.preset);
 
+        // The store found the name taken on its folders, by an entry that the lists did not
+        // show yet (put in by hand): taken all the same.
+        if (status == StoreStatus::nameTaken)
+            return status;
+
         if (status != StoreStatus::ok)
         {
             target.notRenamed = status;

@@ -40,6 +40,18 @@ std::string makeUniqueName (const std::string& requested, const std::function<bo
             return name;
 }
 
+/** True when an entry of a level of count entries other than the one at self has the name,
+    nameOf (n) naming entry n. */
+template <typename NameOf>
+bool takenByAnother (const std::string& name, int count, int self, NameOf&& nameOf)
+{
+    for (int n = 0; n < count; ++n)
+        if (n != self && nameOf (n) == name)
+            return true;
+
+    return false;
+}
+
 /** The innermost command of the user's open on this thread; null while none is. */
 thread_local PresetManager::UserCommand* innermostUserCommand = nullptr;
 
@@ -940,6 +952,14 @@ StoreStatus PresetManager::renameBank (const std::string& name, int bankIndex)
         if (! confirm (edit, {}, true))
             return StoreStatus::ok;
 
+        // Confirmed, the lists hold the level as its folders do, with what was put in by hand
+        // read in: a name that another entry has there is not given twice.
+        const PresetBankList& banks = *edit.banks;
+
+        if (takenByAnother (name, banks.getBankCount(), at[0].bank,
+                            [&banks] (int b) -> const std::string& { return banks.getBankName (b); }))
+            return StoreStatus::nameTaken;
+
         edit.check (writeBankNameFile (name, bank->getIndex()));
 
         if (edit.succeeding())
@@ -964,6 +984,10 @@ StoreStatus PresetManager::renameSubBank (const std::string& name, int bankIndex
 
         if (! confirm (edit, { at[0].bank }, true))
             return StoreStatus::ok;
+
+        if (takenByAnother (name, bank->getSubBankCount(), at[0].subBank,
+                            [bank] (int s) -> const std::string& { return bank->getSubBank (s)->getName(); }))
+            return StoreStatus::nameTaken;
 
         const auto bankPath = bankFolderPath (paths, bank->getIndex());
         edit.check (writeSubBankNameFile (name, bank->getIndex(), subBank->getIndex()));
@@ -991,6 +1015,10 @@ StoreStatus PresetManager::renamePreset (const std::string& name, int bankIndex,
 
         if (! confirm (edit, { at[0].bank, at[0].subBank }, true))
             return StoreStatus::ok;
+
+        if (takenByAnother (name, subBank->getPresetCount(), at[0].preset,
+                            [subBank] (int p) -> const std::string& { return subBank->getPreset (p)->getName(); }))
+            return StoreStatus::nameTaken;
 
         const auto bankPath = bankFolderPath (paths, bank->getIndex());
         edit.check (writePresetNameFile (name, bank->getIndex(), subBank->getIndex(), preset->getIndex()));

@@ -296,8 +296,9 @@ public:
     StoreStatus deleteSubBank (int bank, int subBank);
     StoreStatus deletePreset (int bank, int subBank, int preset);
 
-    /** Give the entry a new name (not checked for uniqueness), rewrite its name file and
-        sort its level again. */
+    /** Give the entry a new name, rewrite its name file and sort its level again; nameTaken,
+        with nothing renamed or written, when another entry of its level has the name as the
+        level's folders hold it (an entry put in by hand among them is read in first). */
     StoreStatus renameBank (const std::string& name, int bank);
     StoreStatus renameSubBank (const std::string& name, int bank, int subBank);
     StoreStatus renamePreset (const std::string& name, int bank, int subBank, int preset);

@@ -25,7 +25,9 @@ enum class StoreStatus
     /** The entry the command names is no longer in the store (another process deleted or
         renamed it): nothing was done. */
     gone = -3,
-    /** A new name was taken by another entry meanwhile: nothing was renamed or written. */
+    /** A rename's new name is another entry's on its level, also one that the caller's
+        lists did not show yet (put in by hand, or another program's): nothing was renamed
+        or written. */
     nameTaken = -4,
     /** A level would hold more than preset ids can number (maxBanks, maxEntries): nothing
         was added. */

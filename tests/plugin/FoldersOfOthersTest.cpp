@@ -3,33 +3,28 @@
 // library by hand. A save onto the selected preset writes that preset, wherever the other
 // program's change moved it, and nothing of the other program's; an import whose bank's
 // number is taken goes after a bank put in there, or is refused by a folder that holds no
-// bank, and the folder stays as it was either way.
+// bank, and the folder stays as it was either way. A rename of the selected bank, sub-bank or
+// preset into the name of an entry put in by hand at its level is refused as taken, and
+// changes nothing: no name, no parameter file.
 
 #include "support/BankFileBytes.h"
 #include "support/PresetInstance.h"
 
 #include <PresetManager.h>
 
+#include <array>
 #include <map>
+#include <ostream>
 
 namespace vornix::test {
 namespace {
 
-/** Every file below a folder by its path there, with its bytes. */
+/** Every file and folder below a folder by its path there, with each file's bytes. */
 using Contents = std::map<std::string, std::string>;
 
 class FoldersOfOthers : public PresetInstance
 {
 protected:
-    Contents contentsOf (const juce::String& folder) const
-    {
-        Contents contents;
-        const auto top = file (folder);
-        for (const auto& entry : top.findChildFiles (juce::File::findFiles, true, "*"))
-            contents[entry.getRelativePathFrom (top).toStdString()] = readBytes (folder + "/" + entry.getRelativePathFrom (top));
-        return contents;
-    }
-
     /** Imports bytes as a bank file: the import's answer. */
     CommandResult import (const std::string& bytes)
     {
@@ -131,6 +126,70 @@ TEST_F (FoldersOfOthers, AnImportWhoseNumberAFolderWithoutBankTakesIsRefusedAndT
         EXPECT_EQ ((std::vector<std::string> (empty ? 0 : 1, "save/P1/notes.txt")), strayEntries()) << "the staged bank was left";
     }
 }
+
+/** The selected entry of a level renamed into the name of an entry put in by hand at that
+    level, with what stands where it was put. */
+struct RenameIntoAName
+{
+    const char* name;
+    /** The names given to the selection. */
+    std::array<const char*, 3> given;
+    /** The entry's folder, and its files below it with their bytes. */
+    const char* folder;
+    Contents files;
+};
+
+void PrintTo (const RenameIntoAName& rename, std::ostream* os)
+{
+    *os << rename.name;
+}
+
+// The library holds Mine/Leads with Init, which is selected, and Other; each entry goes where
+// the lists put the next of its level.
+const RenameIntoAName renames[] = {
+    { "Bank",
+      { "Treasure", "Leads", "Init" },
+      "save/P1",
+      { { "NomPreset", "Treasure" }, { "B0/NomBanque", "Gold" }, { "B0/I0/NomInstrument", "Nugget" }, { "B0/I0/Parametres", "VOLUME_GENERAL 0.42\n" } } },
+    { "SubBank",
+      { "Mine", "Gold", "Init" },
+      "save/P0/B1",
+      { { "NomBanque", "Gold" }, { "I0/NomInstrument", "Nugget" }, { "I0/Parametres", "VOLUME_GENERAL 0.42\n" } } },
+    { "Preset", { "Mine", "Leads", "Nugget" }, "save/P0/B0/I2", { { "NomInstrument", "Nugget" }, { "Parametres", "VOLUME_GENERAL 0.42\n" } } },
+};
+
+class RenameIntoTheNameOfAnEntryPutInByHand : public FoldersOfOthers, public ::testing::WithParamInterface<RenameIntoAName>
+{
+};
+
+TEST_P (RenameIntoTheNameOfAnEntryPutInByHand, IsRefusedAsTakenAndWritesNothing)
+{
+    const RenameIntoAName& rename = GetParam();
+    writeTree ({ { "Mine", false, { { "Leads", { "Init", "Other" } } } } });
+    writeParameters (0, 0, 0, "VOLUME_GENERAL 0.5\n");
+    create();
+    ASSERT_EQ (0, effect->selectBankSubBankPreset (0, 0, 0));
+    effect->setParameter (param::kFilterResonance, 0.3f);
+    const auto listed = memoryTree (manager());
+    for (const auto& [path, bytes] : rename.files)
+        writeBytes (juce::String (rename.folder) + "/" + juce::String (path), bytes);
+    const Contents before = contentsOf ("save");
+    const auto tree = diskTree();
+    ASSERT_EQ (listed, memoryTree (manager())) << "the store watches its folders: the case is not made";
+
+    effect->setCurrentNames (rename.given[0], rename.given[1], rename.given[2]);
+    EXPECT_EQ (StoreStatus::nameTaken, effect->savePreset());
+
+    EXPECT_EQ (before, contentsOf ("save")) << "a name or a parameter file was written";
+    EXPECT_EQ (tree, diskTree());
+    EXPECT_EQ (tree, memoryTree (manager())) << "the lists do not show both entries";
+    EXPECT_EQ ("Mine/Leads/Init", selectedNames()) << "the selection keeps its names";
+    EXPECT_EQ ("0/0/0", selection());
+    EXPECT_TRUE (effect->isPresetEdited()) << "the sound was not saved, and differs from its preset";
+}
+
+INSTANTIATE_TEST_SUITE_P (AnUnlistedEntrysName, RenameIntoTheNameOfAnEntryPutInByHand, ::testing::ValuesIn (renames),
+                          [] (const ::testing::TestParamInfo<RenameIntoAName>& info) { return std::string (info.param.name); });
 
 } // namespace
 } // namespace vornix::test

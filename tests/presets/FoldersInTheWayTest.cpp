@@ -7,6 +7,9 @@
 //
 // And an import whose bank's number is taken: by a bank put in by hand, which it is placed
 // after, or by a folder that holds no bank, which refuses it; the folder is kept either way.
+//
+// And a rename of a listed bank, sub-bank or preset into the name of one put in by hand at its
+// level: refused as taken, both kept to their last byte, and the lists show both.
 
 #include "support/MachineNeeds.h"
 #include "support/OwnMounts.h"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <set>
 #include <ostream>
@@ -141,22 +145,6 @@ protected:
         writeBytes (preset + "/NomInstrument", "Nugget");
         writeBytes (preset + "/Parametres", "VOLUME_GENERAL 7.500000e-01\r\nPatchNote found by the river\r\n");
         writeBytes (preset + "/PatchSketch.png", std::string ("\x89PNG\r\n\x1a\n\0\0", 10));
-    }
-
-    /** Every file and folder below the store path folder, with each file's bytes. */
-    Contents contentsOf (const juce::String& folder) const
-    {
-        Contents contents;
-        const auto top = file (folder);
-        for (const auto& entry : top.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
-        {
-            const auto path = entry.getRelativePathFrom (top).toStdString();
-            if (entry.isDirectory())
-                contents[path + "/"] = {};
-            else
-                contents[path] = readBytes (folder + "/" + juce::String (path));
-        }
-        return contents;
     }
 
     /** The store path of the folder that the lists give the entry put in by hand (Treasure,
@@ -313,5 +301,68 @@ TEST_P (FolderInTheWayOfANewEntry, IsKeptToItsLastByteAndTheCommandMakesItsEntry
 
 INSTANTIATE_TEST_SUITE_P (NewEntry, FolderInTheWayOfANewEntry, ::testing::ValuesIn (meetings),
                           [] (const ::testing::TestParamInfo<Meeting>& info) { return std::string (info.param.name); });
+
+/** A listed entry renamed into the name of the entry put in by hand at its level. */
+struct RenameIntoAName
+{
+    const char* name;
+    NewEntry level;
+    /** The entry renamed and the one put in by hand, by their names. */
+    const char* renamed;
+    const char* taken;
+    std::function<StoreStatus (PresetManager&)> rename;
+};
+
+void PrintTo (const RenameIntoAName& rename, std::ostream* os)
+{
+    *os << rename.name;
+}
+
+const RenameIntoAName renames[] = {
+    { "Bank", NewEntry::bank, "Yours", "Treasure", [] (PresetManager& manager) { return manager.renameBank ("Treasure", 1); } },
+    { "SubBank", NewEntry::subBank, "Mine/Keys", "Mine/Gold", [] (PresetManager& manager) { return manager.renameSubBank ("Gold", 0, 0); } },
+    { "Preset", NewEntry::preset, "Mine/Keys/Saw", "Mine/Keys/Nugget", [] (PresetManager& manager) { return manager.renamePreset ("Nugget", 0, 0, 1); } },
+};
+
+class RenameIntoTheNameOfAnEntryPutInByHand : public FoldersInTheWay, public ::testing::WithParamInterface<RenameIntoAName>
+{
+};
+
+TEST_P (RenameIntoTheNameOfAnEntryPutInByHand, IsRefusedAsTakenAndBothEntriesAreKeptToTheirLastByte)
+{
+    const RenameIntoAName& rename = GetParam();
+    writeTree (library);
+    for (int p = 0; p < 3; ++p)
+        writeBytes ("save/P0/B0/I" + juce::String (p) + "/Parametres", "VOLUME_GENERAL 0." + std::to_string (p + 1) + "\n");
+    auto manager = makeManager();
+    const Lines listed = memoryTree (*manager);
+    ASSERT_NO_FATAL_FAILURE (putInByHand (newFolderOf (rename.level), rename.level, Standing::entry));
+    const Contents before = contentsOf ("save");
+    const Lines onDisk = diskTree();
+    ASSERT_EQ (listed, memoryTree (*manager)) << "the store watches its folders: the case is not made";
+
+    CommandResult result;
+    {
+        PresetManager::UserCommand command;
+        result.store = rename.rename (*manager);
+        command.explain (result);
+    }
+
+    // Refused as the toolbar's own check refuses a name that its menus show: the box says
+    // that the name is taken, and names no file.
+    EXPECT_EQ (StoreStatus::nameTaken, result.store);
+    EXPECT_EQ (juce::File(), result.concerned);
+    EXPECT_EQ (0, result.error);
+
+    EXPECT_EQ (before, contentsOf ("save")) << "a file or folder of the library changed";
+    EXPECT_EQ (onDisk, diskTree());
+    EXPECT_EQ (diskTree(), memoryTree (*manager)) << "the lists do not show what the folders hold";
+    const auto named = namedEntries (memoryTree (*manager));
+    EXPECT_EQ (1u, named.count (rename.renamed)) << "the lists do not show the entry to be renamed under its name";
+    EXPECT_EQ (1u, named.count (rename.taken)) << "the lists do not show the entry put in by hand once";
+}
+
+INSTANTIATE_TEST_SUITE_P (AnUnlistedEntrysName, RenameIntoTheNameOfAnEntryPutInByHand, ::testing::ValuesIn (renames),
+                          [] (const ::testing::TestParamInfo<RenameIntoAName>& info) { return std::string (info.param.name); });
 
 } // namespace

@@ -4,7 +4,9 @@
 // program's change has given to other entries: a new bank, a new preset, a save onto a preset,
 // a rename, a delete. Each acts on the entry it named, found again by its names in the lists
 // read again, and on nothing else: every entry of the other program's making is kept to its
-// last byte. With room, on a full disk and on a read-only one.
+// last byte. With room, on a full disk and on a read-only one. A command that is refused once
+// it has read the lists again (what it named is gone, a folder stands in its way) tells its
+// listeners of the lists as read.
 
 #include "support/MachineNeeds.h"
 #include "support/OwnMounts.h"
@@ -18,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <tuple>
 
 using namespace vornix;
 
@@ -182,7 +185,46 @@ protected:
     test::OwnMounts mounts;
 };
 
-using ListsBehindTheDiskAlone = test::StoreFixture;
+/** The lists in the store's order, each time a listener is told of a change. */
+struct ListsHeard final : PresetTreeListener
+{
+    explicit ListsHeard (const PresetManager& told) : manager (told) {}
+
+    void bankListChanged() override    { heard.push_back (test::memoryTree (manager)); }
+    void subBankListChanged() override { heard.push_back (test::memoryTree (manager)); }
+    void presetListChanged() override  { heard.push_back (test::memoryTree (manager)); }
+
+    const PresetManager& manager;
+    std::vector<std::vector<std::string>> heard;
+};
+
+class ListsBehindTheDiskAlone : public test::StoreFixture
+{
+protected:
+    /** In a data folder of its own (no index left by a case before): the library Mine/Keys/Pulse
+        and Yours/Bass/Deep, and two programs on it. The other deletes Yours and makes Zeta in
+        its place; its signal never reaches the older, whose lists still have Yours/Bass/Deep
+        at 1/0/0. */
+    void startOnOlderLists()
+    {
+        older.reset();
+        other.reset();
+        dataRoot.deleteRecursively();
+        dataRoot.createDirectory();
+        writeTree ({ { "Mine", false, { { "Keys", { "Pulse" } } } }, { "Yours", false, { { "Bass", { "Deep" } } } } });
+        older = std::make_unique<PresetManager> (*paths);
+        other = std::make_unique<PresetManager> (*paths);
+
+        std::string zeta = "Zeta", subBank = "Bass", preset = "Deep";
+        ASSERT_EQ (StoreStatus::ok, other->deleteBank (1));
+        ASSERT_EQ (StoreStatus::ok, other->newBank (zeta, subBank, preset));
+        ASSERT_TRUE (dataRoot.getChildFile ("modified1").deleteFile());
+        ASSERT_EQ ("P1 Zeta USER", diskTree().at (3));
+        ASSERT_EQ ("P1 Yours USER", memoryTree (*older).at (3));
+    }
+
+    std::unique_ptr<PresetManager> older, other;
+};
 
 TEST_P (ListsBehindTheDisk, ACommandActsOnTheEntryItNamedAndKeepsEveryEntryOfTheOtherProgramsMaking)
 {
@@ -276,25 +318,44 @@ TEST_F (ListsBehindTheDiskAlone, ACommandOnWhatTheOtherProgramDeletedIsGoneAndCh
     for (const auto& [what, command] : commands)
     {
         SCOPED_TRACE (what);
-        // A data folder of the case's own: no index left by the case before.
-        dataRoot.deleteRecursively();
-        dataRoot.createDirectory();
-        writeTree ({ { "Mine", false, { { "Keys", { "Pulse" } } } }, { "Yours", false, { { "Bass", { "Deep" } } } } });
-        auto older = std::make_unique<PresetManager> (*paths);
-        auto other = std::make_unique<PresetManager> (*paths);
-
-        // The other program deletes Yours and makes Zeta in its place; its signal never
-        // reaches the older program, whose lists still have Yours/Bass/Deep at 1/0/0.
-        std::string zeta = "Zeta", subBank = "Bass", preset = "Deep";
-        ASSERT_EQ (StoreStatus::ok, other->deleteBank (1));
-        ASSERT_EQ (StoreStatus::ok, other->newBank (zeta, subBank, preset));
-        ASSERT_TRUE (dataRoot.getChildFile ("modified1").deleteFile());
+        ASSERT_NO_FATAL_FAILURE (startOnOlderLists());
         const auto before = diskTree();
-        ASSERT_EQ ("P1 Zeta USER", before.at (3));
 
         EXPECT_EQ (StoreStatus::gone, command (*older));
         EXPECT_EQ (before, diskTree()) << "the command acted on the other program's bank";
         EXPECT_EQ (before, memoryTree (*older)) << "the lists do not show what the folders hold";
+    }
+}
+
+TEST_F (ListsBehindTheDiskAlone, ACommandRefusedOnTheListsReadAgainTellsTheListenersWhatTheyHoldNow)
+{
+    // Each finds the lists behind and reads them again before it is refused: a delete of
+    // what the other program deleted, and a new preset whose folder a folder that is no
+    // entry stands in the way of.
+    const std::tuple<const char*, StoreStatus, std::function<StoreStatus (PresetManager&)>> commands[] = {
+        { "gone", StoreStatus::gone, [] (PresetManager& older) { return older.deletePreset (1, 0, 0); } },
+        { "in the way", StoreStatus::inTheWay, [] (PresetManager& older) {
+              std::string preset;
+              return older.newPreset (preset, 0, 0);
+          } },
+    };
+
+    for (const auto& [what, refusal, command] : commands)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_NO_FATAL_FAILURE (startOnOlderLists());
+        // Where the lists put Mine/Keys' next preset.
+        writeBytes ("save/P0/B0/I1/notes.txt", "not a preset\n");
+        ListsHeard listener (*older);
+        older->addListener (&listener);
+
+        EXPECT_EQ (refusal, command (*older));
+
+        // The editor's menus and fields follow what they are told: the lists as read again.
+        ASSERT_FALSE (listener.heard.empty()) << "the listeners were not told that the lists changed";
+        EXPECT_EQ (diskTree(), listener.heard.back());
+        EXPECT_EQ (diskTree(), memoryTree (*older));
+        older->removeListener (&listener);
     }
 }
 

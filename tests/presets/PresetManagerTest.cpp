@@ -454,6 +454,21 @@ TEST_F (PresetManagerTest, ParameterFilesOpenAtTheirPresetsFolder)
     EXPECT_FALSE (file ("save/P1").exists());
 }
 
+TEST_F (PresetManagerTest, AFolderWhoseNameFileHoldsAnotherNameOfTheSameLengthHoldsAnotherEntry)
+{
+    writeTree ({ { "Yours", false, { { "Bass", { "Deep" } } } } });
+    writeBytes ("save/P0/B0/I0/Parametres", "DEEP 1\n");
+    auto manager = makeManager();
+    // Another program renamed the sub-bank, and its signal never came: its name file says
+    // Mine where the lists have Bass.
+    writeBytes ("save/P0/B0/NomBanque", "Mine");
+
+    EXPECT_EQ (nullptr, manager->openParameterFile (0, 0, 0)) << "the preset's file was opened in a sub-bank that the lists do not name";
+    EXPECT_FALSE (manager->confirmFolders (0, 0, 0));
+    EXPECT_EQ ((Lines { "P0 Yours USER", "P0 B0 Mine", "P0 B0 I0 Deep" }), memoryTree (*manager)) << "the lists were not read again";
+    EXPECT_EQ ("DEEP 1\n", readBytes ("save/P0/B0/I0/Parametres"));
+}
+
 TEST_F (PresetManagerTest, AnImportedBankIsPutTogetherAsideAndStoredWholeOrNotAtAll)
 {
     writeTree ({ { "Init", false, { { "Main", { "A" } } } } });

@@ -1,14 +1,34 @@
 #include "support/RealtimeWatch.h"
 #include "support/StoreFixture.h"
+#include "support/WaitUntil.h"
+
+#include <StoreLock.h>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <optional>
 #include <thread>
 
 using namespace vornix;
 
 namespace {
+
+/** True when the thread of this process that the system numbers thread sleeps: it waits for
+    something. */
+bool sleeps (pid_t thread)
+{
+    std::ifstream stat ("/proc/self/task/" + std::to_string (thread) + "/stat");
+    std::string line;
+    std::getline (stat, line);
+    // The state follows the command's name, which stands in parentheses.
+    const auto nameEnd = line.rfind (')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
+}
 
 class StoreThreadsTest : public test::StoreFixture
 {
@@ -135,6 +155,38 @@ TEST_F (StoreThreadsTest, ReadersSeeWholeListsWhileEditsGoOn)
     EXPECT_EQ (0, allocations.load());
     EXPECT_EQ (0, locks.load());
     EXPECT_EQ (diskTree(), memoryTree (manager));
+}
+
+TEST_F (StoreThreadsTest, AThreadWaitingForTheStoreGetsItAsSoonAsTheThreadHoldingItLetsGo)
+{
+    using Clock = std::chrono::steady_clock;
+    // A wait far longer than the turn takes on any machine: the waiter gets the store within
+    // half of it, or it waited for its time to run out instead of for the store.
+    constexpr int wait = StoreLock::defaultTimeoutMilliseconds;
+    std::optional<StoreLock> holding (std::in_place, dataRoot);
+    ASSERT_TRUE (holding->isHeld());
+
+    std::atomic<pid_t> waiter { 0 };
+    std::atomic<bool> got { false };
+    Clock::duration waited {};
+    std::thread other ([&] {
+        const auto start = Clock::now();
+        waiter = ::gettid();
+        const StoreLock lock (dataRoot, wait);
+        waited = Clock::now() - start;
+        got = lock.isHeld();
+    });
+
+    // The other thread waits for its turn while this one holds the store.
+    EXPECT_TRUE (test::waitUntil ([&] { return waiter.load() != 0 && sleeps (waiter.load()); }, [] {}))
+        << "the other thread never waited";
+    EXPECT_FALSE (got.load()) << "the other thread got the store while this one held it";
+    holding.reset();
+    other.join();
+
+    EXPECT_TRUE (got.load());
+    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (waited).count(), wait / 2)
+        << "the other thread waited out its time, not this one's turn";
 }
 
 } // namespace

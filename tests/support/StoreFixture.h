@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -180,6 +181,27 @@ protected:
 
         std::sort (entries.begin(), entries.end());
         return entries;
+    }
+
+    /** Every file and folder below the store path folder, by its path from there, with each
+        file's bytes (a folder's path ends in "/" and has none): what a command that changes
+        nothing leaves as it was, to the last byte. */
+    std::map<std::string, std::string> contentsOf (const juce::String& folder) const
+    {
+        std::map<std::string, std::string> contents;
+        const auto top = file (folder);
+
+        for (const auto& entry : top.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+        {
+            const auto path = entry.getRelativePathFrom (top).toStdString();
+
+            if (entry.isDirectory())
+                contents[path + "/"] = {};
+            else
+                contents[path] = readBytes (folder + "/" + juce::String (path));
+        }
+
+        return contents;
     }
 
     /** Every file or folder under the store root whose name no store entry has: bare

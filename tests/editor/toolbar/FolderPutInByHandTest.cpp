@@ -7,6 +7,10 @@
 // box that names it, and stays as it was. Either way the library's lists, on disk, in the
 // store and in the toolbar's bank menu, are what its folders hold.
 //
+// And a rename of the selected bank, typed into the toolbar's field, into the name of a bank
+// put in by hand: refused with the box that says the name is taken, nothing renamed or
+// written, and the bank menu shows both banks.
+//
 // As a user meets it: the plug-in in JUCE's VST 2 host (host code nobody here wrote), its
 // editor in the host's window on a display of the test's own, the display's pointer and
 // keyboard; the folder put in with plain file calls, as a file manager puts it.
@@ -82,38 +86,9 @@ const FolderByHand folders[] = {
     { "EmptyFolder", {}, { "P0 Mine USER", "P0 B0 Keys", "P0 B0 I0 Pulse" }, "P1", { "Mine >", "-", "[x] All >", "-", "New bank ..." }, true },
 };
 
-/** What the folder holds now (nothing when it is none). */
-Contents contentsOf (const juce::File& folder)
-{
-    Contents contents;
-    for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
-    {
-        const std::string path = entry.getRelativePathFrom (folder).toStdString();
-        if (entry.isDirectory())
-        {
-            contents[path + "/"] = {};
-            continue;
-        }
-        juce::MemoryBlock block;
-        entry.loadFileAsData (block);
-        contents[path] = std::string (static_cast<const char*> (block.getData()), block.getSize());
-    }
-    return contents;
-}
-
-/** The bank folders below save that hold exactly these contents, by name. */
-std::vector<std::string> foldersHolding (const juce::File& save, const Contents& contents)
-{
-    std::vector<std::string> holding;
-    for (const auto& bank : save.findChildFiles (juce::File::findDirectories, false, "P*"))
-        if (contentsOf (bank) == contents)
-            holding.push_back (bank.getFileName().toStdString());
-    std::sort (holding.begin(), holding.end());
-    return holding;
-}
-
 //==============================================================================
-class FolderPutInByHand : public JuceHostedEditor, public ::testing::WithParamInterface<FolderByHand>
+/** The plug-in's editor open in the host's window, before a user. */
+class ToolbarInTheHostsWindow : public JuceHostedEditor
 {
 protected:
     void TearDown() override
@@ -167,16 +142,17 @@ protected:
         return user->waitFor ([&] { return countDifferences (before, {}, editorShown()) != 0; });
     }
 
-    /** Waits for the plug-in's box that says why no bank was made, checks that it shows the
-        words given, keeps its picture and answers it with Return. */
-    void expectBox (const BoxWords& words)
+    /** Waits for the plug-in's box that says why the command did nothing, checks that it
+        shows the words given, keeps its picture (named after picture) and answers it with
+        Return. */
+    void expectBox (const BoxWords& words, const juce::String& picture)
     {
         std::optional<WindowInfo> box;
         ASSERT_TRUE (user->waitFor ([&] { return (box = display.findWindow (words.title)).has_value(); })) << "no box says why";
         EXPECT_TRUE (user->waitFor ([&] { return showsMoreThanItsGround (display.takeScreenshot (box->bounds)); }))
             << "the box is never drawn";
         const juce::Image shown = display.takeScreenshot (box->bounds);
-        saveArtefact (shown, "folder-by-hand-" + juce::String (GetParam().name) + "-box.png");
+        saveArtefact (shown, picture + "-box.png");
         const ExpectedBox expected = expectedBox (words.title, words.message);
         EXPECT_EQ (expected.picture.getBounds(), shown.getBounds()) << "the box is not of the size of its words:\n" << words.message;
         if (expected.picture.getBounds() == shown.getBounds())
@@ -191,12 +167,27 @@ protected:
 
     juce::File saveFolder() const { return dataRoot.getChildFile ("save"); }
 
+    /** The bank folders below save that hold exactly these contents, by name. */
+    std::vector<std::string> foldersHolding (const Contents& contents) const
+    {
+        std::vector<std::string> holding;
+        for (const auto& bank : saveFolder().findChildFiles (juce::File::findDirectories, false, "P*"))
+            if (contentsOf ("save/" + bank.getFileName()) == contents)
+                holding.push_back (bank.getFileName().toStdString());
+        std::sort (holding.begin(), holding.end());
+        return holding;
+    }
+
     std::optional<juce::ScopedJuceInitialiser_GUI> juce;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     void* effect = nullptr;
     std::unique_ptr<HostEditorWindow> host;
     juce::Point<int> origin;
     std::optional<ToolbarUser> user;
+};
+
+class FolderPutInByHand : public ToolbarInTheHostsWindow, public ::testing::WithParamInterface<FolderByHand>
+{
 };
 
 TEST_P (FolderPutInByHand, NewBankFromTheToolbarKeepsItAsPutInAndTheLibraryShowsWhatItsFoldersHold)
@@ -220,7 +211,7 @@ TEST_P (FolderPutInByHand, NewBankFromTheToolbarKeepsItAsPutInAndTheLibraryShows
         else
             ASSERT_NO_FATAL_FAILURE (writeBytes ("save/P1/" + juce::String (path), bytes));
     }
-    ASSERT_EQ (folder.put, contentsOf (put));
+    ASSERT_EQ (folder.put, contentsOf ("save/P1"));
 
     // The bank menu as the library's lists had it: the folder is none of its banks yet. Up
     // highlights its last entry, New bank, from none, and Return gives the command.
@@ -245,7 +236,8 @@ TEST_P (FolderPutInByHand, NewBankFromTheToolbarKeepsItAsPutInAndTheLibraryShows
     if (folder.refused)
     {
         EXPECT_EQ (1, openBoxesThroughPlugin (effect)) << "one box says why";
-        ASSERT_NO_FATAL_FAILURE (expectBox (commandFailureWords (LibraryCommand::newBank, inTheWay, "")));
+        ASSERT_NO_FATAL_FAILURE (expectBox (commandFailureWords (LibraryCommand::newBank, inTheWay, ""),
+                                            "folder-by-hand-" + juce::String (folder.name)));
     }
     else
     {
@@ -254,11 +246,11 @@ TEST_P (FolderPutInByHand, NewBankFromTheToolbarKeepsItAsPutInAndTheLibraryShows
     }
 
     // The folder put in by hand holds what it held, under its number now, and nothing more.
-    const auto holding = foldersHolding (saveFolder(), folder.put);
+    const auto holding = foldersHolding (folder.put);
     EXPECT_EQ (Lines { folder.standsAt }, holding)
         << (holding.empty() ? "no folder holds what was put in by hand (" + std::string (folder.name) + "): it was overwritten"
                             : "what was put in by hand (" + std::string (folder.name) + ") stands elsewhere");
-    EXPECT_EQ (folder.put, contentsOf (saveFolder().getChildFile (folder.standsAt))) << folder.standsAt << " does not hold what was put in";
+    EXPECT_EQ (folder.put, contentsOf ("save/" + juce::String (folder.standsAt))) << folder.standsAt << " does not hold what was put in";
 
     // The library shows what its folders hold: on disk, in the store's lists and in the bank
     // menu that the toolbar built anew.
@@ -278,6 +270,51 @@ TEST_P (FolderPutInByHand, NewBankFromTheToolbarKeepsItAsPutInAndTheLibraryShows
 
 INSTANTIATE_TEST_SUITE_P (NewBank, FolderPutInByHand, ::testing::ValuesIn (folders),
                           [] (const ::testing::TestParamInfo<FolderByHand>& info) { return std::string (info.param.name); });
+
+using BankPutInByHand = ToolbarInTheHostsWindow;
+
+TEST_F (BankPutInByHand, ARenameIntoItsNameFromTheToolbarIsRefusedAsTakenAndChangesNothing)
+{
+    writeKeys ({ "Pulse" });
+    ASSERT_NO_FATAL_FAILURE (openEditor());
+    // The plug-in starts on the "All" bank; the bank's own name is changed in the bank.
+    ASSERT_TRUE (user->chooseFirstPreset()) << "the first preset was never chosen";
+
+    // By hand, while the editor is open: the bank Treasure at the next bank number.
+    const Contents treasure = { { "NomPreset", "Treasure" },
+                                { "B0/", {} },
+                                { "B0/NomBanque", "Gold" },
+                                { "B0/I0/", {} },
+                                { "B0/I0/NomInstrument", "Nugget" },
+                                { "B0/I0/Parametres", "VOLUME_GENERAL 0.42\nCUTOFF 0.1\n" } };
+    for (const auto& [path, bytes] : treasure)
+    {
+        if (path.back() != '/')
+        {
+            ASSERT_NO_FATAL_FAILURE (writeBytes ("save/P1/" + juce::String (path), bytes));
+        }
+    }
+    ASSERT_EQ (treasure, contentsOf ("save/P1"));
+    const Contents before = contentsOf ("save");
+    ASSERT_EQ ((Lines { "P0 Mine USER", "P0 B0 Keys", "P0 B0 I0 Pulse" }), storeListsThroughPlugin (effect))
+        << "the library heard of the bank put in by hand: the case is not made";
+
+    // The name typed into the bank's field, and Return.
+    ASSERT_TRUE (user->typeName (toolbarSpots::bankName, "Treasure", NameEnding::returnKey)) << "the bank's field never opened";
+    ASSERT_TRUE (user->waitFor ([&] { return openBoxesThroughPlugin (effect) != 0; })) << "no box says why nothing was renamed";
+    runQueuedThroughPlugin();
+    EXPECT_EQ (1, openBoxesThroughPlugin (effect)) << "one box says why";
+    ASSERT_NO_FATAL_FAILURE (expectBox ({ "Unable to rename", "This name is already taken. Please choose another one." },
+                                        "rename-into-a-bank-put-in-by-hand"));
+
+    // Nothing renamed, nor any parameter file written, and the library shows both banks.
+    EXPECT_EQ (before, contentsOf ("save")) << "a name or a parameter file was written";
+    EXPECT_EQ ((Lines { "P0 Mine USER", "P0 B0 Keys", "P0 B0 I0 Pulse", "P1 Treasure USER", "P1 B0 Gold", "P1 B0 I0 Nugget" }), diskTree());
+    EXPECT_EQ (diskTree(), storeListsThroughPlugin (effect)) << "the store's lists are not what its folders hold";
+    const Lines bankMenu = { "[x] Mine >", "Treasure >", "-", "All >", "-", "New bank ...", "-", "Delete bank \"Mine\"" };
+    EXPECT_TRUE (user->waitFor ([&] { return bankMenuThroughPlugin (effect) == bankMenu; }));
+    EXPECT_EQ (bankMenu, bankMenuThroughPlugin (effect));
+}
 
 } // namespace
 } // namespace vornix::test

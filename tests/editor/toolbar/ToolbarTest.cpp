@@ -616,6 +616,41 @@ TEST_F (Toolbar, ADeleteAnsweredAfterTheLibraryChangedDeletesWhatItNamedOrSaysWh
     EXPECT_EQ (grown, tree());
 }
 
+TEST_F (Toolbar, ANewPresetRefusedOnTheLibraryReadAgainLeavesTheToolbarShowingWhatItsFoldersHold)
+{
+    using Lines = std::vector<std::string>;
+    writeStore ({ { "Mine", false, { { "Leads", { "one", "two" } } } } });
+    ASSERT_NO_FATAL_FAILURE (openEditor (0, 0, 1));
+    ASSERT_EQ ("two", shownName (T::kPresetName));
+
+    // Another program deleted "one", and its signal never came: "two" stands first now. Where
+    // the library would put a new preset of Leads, a folder of notes stands, which is no
+    // preset. The command finds its lists behind the folders, reads them again, and is
+    // refused by that folder.
+    ASSERT_TRUE (file ("save/P0/B0/I0").deleteRecursively());
+    ASSERT_TRUE (file ("save/P0/B0/I1").moveFileTo (file ("save/P0/B0/I0")));
+    writeBytes ("save/P0/B0/I1/notes.txt", "not a preset\n");
+    ASSERT_EQ ((Lines { "P0 Mine USER", "P0 B0 Leads", "P0 B0 I0 one", "P0 B0 I1 two" }), memoryTree (store()));
+    ASSERT_TRUE (choose (toolbar->getPresetMenu(), { "New preset ..." }));
+    ASSERT_TRUE (waitForBoxes (1));
+    CommandResult inTheWay;
+    inTheWay.store = StoreStatus::inTheWay;
+    inTheWay.concerned = file ("save/P0/B0");
+    inTheWay.standing = file ("save/P0/B0/I1");
+    const BoxWords words = commandFailureWords (LibraryCommand::newPreset, inTheWay, "Leads");
+    EXPECT_EQ ((words.title + " | " + words.message + " | OK").toStdString(), boxText (*openBoxes().back()));
+    answer (1);
+
+    // As the box says, the library shows what its folders hold: its menus, and the fields
+    // and the selection of the preset loaded, which stands first now.
+    tick();
+    EXPECT_EQ ((Lines { "P0 Mine USER", "P0 B0 Leads", "P0 B0 I0 two" }), tree());
+    EXPECT_EQ ((Lines { "[x] two", "-", "New preset ..." }), entriesOf (toolbar->getPresetMenu()));
+    EXPECT_EQ ("two", shownName (T::kPresetName));
+    EXPECT_EQ (0, plugin().getCurrentPreset());
+    EXPECT_EQ ("not a preset\n", readBytes ("save/P0/B0/I1/notes.txt"));
+}
+
 TEST_F (Toolbar, ADeleteAsksNamingAllThatGoes)
 {
     std::vector<std::string> warm, cold;
