@@ -311,47 +311,54 @@ TEST_F (MapBuild, CancelWaitsForThePresetBeingLoadedAndNeverKillsTheWorker)
         }
     };
 
-    // On the message thread: once the first preset is loading, press cancel; let the load
-    // go on for a while, during which the build must not end, then let it finish.
-    struct Script : juce::Timer
+    // On the message thread: once the first preset is loading, press cancel. Once the build
+    // has taken the cancel, the window looks at the worker again and again while the load goes
+    // on, and the build must not end: a timer of the test's own, of a longer period than the
+    // window's, marks its looks (JUCE calls its timers in the order they come due, so that the
+    // window looks at least once between two ticks of the mark). After three, the load may
+    // finish; a build that ended before has stopped the loop with the load unfinished.
+    struct Ticks : juce::Timer
     {
-        std::function<bool (int)> step;
-        int tick = 0;
+        std::function<bool()> tick;
         void timerCallback() override
         {
-            if (! step (tick++))
+            if (! tick())
                 stopTimer();
         }
-    } script;
+    } script, mark;
 
-    int cancelledAt = -1;
-    script.step = [&] (int tick)
+    constexpr int windowLooksEvery = 100;   // ThreadWithProgressWindow's own period
+    int marks = 0;
+    mark.tick = [&]
     {
-        if (cancelledAt < 0)
-        {
-            if (loading.wait (0))
-            {
-                builder.getAlertWindow()->exitModalState (0);
-                cancelledAt = tick;
-            }
-
+        if (++marks < 3)
             return true;
-        }
-
-        if (tick < cancelledAt + 25)
-        {
-            EXPECT_EQ (0, reports) << "the build ended while a preset was loading";
-            return true;
-        }
 
         release.signal();
+        return false;
+    };
+
+    bool cancelled = false;
+    script.tick = [&]
+    {
+        if (! cancelled && loading.wait (0))
+        {
+            builder.getAlertWindow()->exitModalState (0);
+            cancelled = true;
+        }
+
+        if (! cancelled || ! builder.threadShouldExit())
+            return true;
+
+        mark.startTimer (2 * windowLooksEvery);
         return false;
     };
     script.startTimer (20);
 
     EXPECT_FALSE (runWindowedBuild (builder, reports));
     EXPECT_EQ (1, reports);
-    EXPECT_TRUE (loadFinished);
+    EXPECT_TRUE (loadFinished) << "the build ended while a preset was loading";
+    EXPECT_EQ (3, marks);
     EXPECT_EQ (1u, instrument.loadedIds.size());
     EXPECT_EQ (0, instrument.getProcessCounter());
     EXPECT_EQ (juce::String ("old cache"), instrument.cacheFile().loadFileAsString());

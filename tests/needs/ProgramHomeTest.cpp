@@ -1,15 +1,20 @@
 // A test program writes nothing into the home it was started in: what it writes, and what the
 // programs it starts write of their own accord (a display's window manager its log, for one),
-// goes into a home of its own that is gone when it ends. A program that a test starts lives in
-// the home the test gives it. The needs fixture's home test is run in a home and folders of this
-// test's own, each as a developer's run or a script starts a program, and as a test does.
+// goes into a home of its own that is gone when it ends, or, where a signal ended it, at the
+// next run of a program. A program that a test starts lives in the home the test gives it. The
+// needs fixture's home tests are run in a home and folders of this test's own, each as a
+// developer's run or a script starts a program, and as a test does.
 
 #include "needs/FixtureRun.h"
 #include "support/MachineNeeds.h"
 #include "support/ProgramHome.h"
 
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +69,31 @@ protected:
     const juce::File home { given.getChildFile ("home") };
 };
 
+/** The fixture's lasting home test, run in a temporary folder of the test's own as a developer's
+    run starts it, until the file `release` appears; its output goes to `log`. */
+std::unique_ptr<ChildProcess> startLasting (const juce::File& temporary, const juce::File& release, const juce::File& log)
+{
+    return std::make_unique<ChildProcess> (
+        std::vector<std::string> { VORNIX_NEEDS_FIXTURE, "--gtest_filter=OwnHome.LastsUntilReleased" },
+        std::vector<std::string> { std::string (programHome::variable) + "=", "TMPDIR=" + temporary.getFullPathName().toStdString(),
+                                   std::string (needsFixture::releaseVariable) + "=" + release.getFullPathName().toStdString(),
+                                   std::string (ciVariable) + "=" + (runsInCi() ? "1" : "") },
+        log);
+}
+
+/** The home the program whose output goes to `log` says it lives in, once it said it. */
+juce::File homeSaidIn (const juce::File& log)
+{
+    juce::File said;
+    waitUntil ([&] {
+        for (const auto& line : juce::StringArray::fromLines (log.loadFileAsString()))
+            if (line.startsWith (needsFixture::homeSaid))
+                said = juce::File (line.fromFirstOccurrenceOf (needsFixture::homeSaid, false, false));
+        return said != juce::File();
+    }, [] {});
+    return said;
+}
+
 TEST_F (ProgramHome, AProgramStartedOutsideATestWritesOnlyIntoAHomeOfItsOwnAndRemovesItWhenItEnds)
 {
     const auto run = runNeedsFixture ("OwnHome.*", runsInCi(), startedIn (""));
@@ -83,6 +113,45 @@ TEST_F (ProgramHome, AProgramThatATestStartsLivesInTheHomeTheTestGaveIt)
 
     EXPECT_EQ (home, homeSaid (run)) << run.output;
     EXPECT_EQ (juce::String ("written"), home.getChildFile (needsFixture::fileInHome).loadFileAsString()) << "the program did not write into the home it was given";
+}
+
+TEST_F (ProgramHome, AHomeLeftByAProgramEndedByASignalGoesAtTheNextRunButNoLivingProgramsHomeNorWhatALinkLeadsTo)
+{
+    const auto temporary = given.getChildFile ("temporary");
+    const auto release = given.getChildFile ("release");
+    ASSERT_TRUE (temporary.createDirectory());
+
+    // One program lives on; another is killed, as a ctest time-out kills a test program, and
+    // leaves its home behind.
+    const auto livingLog = given.getChildFile ("living.log");
+    const auto killedLog = given.getChildFile ("killed.log");
+    auto living = startLasting (temporary, release, livingLog);
+    auto killed = startLasting (temporary, release, killedLog);
+    const auto held = homeSaidIn (livingLog);
+    const auto left = homeSaidIn (killedLog);
+    ASSERT_NE (juce::File(), held) << livingLog.loadFileAsString();
+    ASSERT_NE (juce::File(), left) << killedLog.loadFileAsString();
+    ::kill (killed->getPid(), SIGKILL);
+    ASSERT_EQ (std::optional<int> (128 + SIGKILL), killed->waitForExit (120000));
+    ASSERT_TRUE (left.isDirectory()) << "a program killed removed its home";
+
+    // A link named as a home, to a folder marked as one that no program holds.
+    const auto linked = given.getChildFile ("linked");
+    ASSERT_TRUE (linked.getChildFile (programHome::ownerMark).create());
+    ASSERT_TRUE (linked.createSymbolicLink (temporary.getChildFile ("vornix-home-linked"), false));
+
+    const auto run = runNeedsFixture ("OwnHome.LastsUntilReleased", runsInCi(),
+                                      { std::string (programHome::variable) + "=", "TMPDIR=" + temporary.getFullPathName().toStdString() });
+    ASSERT_EQ (std::optional<int> (0), run.exitStatus) << run.output;
+
+    EXPECT_FALSE (left.exists()) << "the home of the program killed is still there: " << left.getFullPathName();
+    EXPECT_TRUE (held.isDirectory()) << "the home of a program that lives was removed";
+    EXPECT_TRUE (temporary.getChildFile ("vornix-home-linked").isSymbolicLink()) << "the link was removed";
+    EXPECT_TRUE (linked.getChildFile (programHome::ownerMark).existsAsFile()) << "the folder the link leads to was emptied";
+
+    ASSERT_TRUE (release.create());
+    EXPECT_EQ (std::optional<int> (0), living->waitForExit (120000)) << livingLog.loadFileAsString();
+    EXPECT_FALSE (held.exists()) << "the program that lived on left its home behind";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/TestFolders.h"
+#include "support/WaitUntil.h"
 
 #include <ControlManager.h>
 
@@ -58,7 +59,7 @@ TEST_F (ControlManagerConcurrency, AudioThreadSurvivesLearningRenamingAndRemovin
 
     std::atomic<bool> running { true };
     CountingHandler handler;
-    int audioBlocks = 0;
+    std::atomic<int> audioBlocks { 0 };
 
     std::thread audio ([&]
     {
@@ -72,12 +73,23 @@ TEST_F (ControlManagerConcurrency, AudioThreadSurvivesLearningRenamingAndRemovin
             audioSide.dispatchControl (cc, control, value);
             audioSide.stepSmoothedValues (&handler);
             ++n;
-            ++audioBlocks;
+            audioBlocks.fetch_add (1, std::memory_order_release);
         }
     });
 
-    for (int round = 0; round < 300; ++round)
+    // A busy machine need not run the audio thread at all while the editor works: each round
+    // waits until it has played a block since the round before began, so that the audio side
+    // meets the edits all along.
+    for (int round = 0, seen = 0; round < 300; ++round)
     {
+        if (! test::waitUntil ([&] { return audioBlocks.load (std::memory_order_acquire) > seen; }, [] {}))
+        {
+            ADD_FAILURE() << "the audio thread played no block before round " << round;
+            break;
+        }
+
+        seen = audioBlocks.load (std::memory_order_acquire);
+
         const juce::String name ("Live" + juce::String (round));
         const juce::String renamed ("Live" + juce::String (round + 1));
 
@@ -107,7 +119,6 @@ TEST_F (ControlManagerConcurrency, AudioThreadSurvivesLearningRenamingAndRemovin
     audio.join();
 
     EXPECT_EQ (0, handler.bad.load());
-    EXPECT_GT (audioBlocks, 0);
     EXPECT_EQ (juce::StringArray ({ "Base", "Live300" }), editorSide.getConfigurationNames());
 }
 

@@ -296,7 +296,6 @@ JackMidiKeyboard::JackMidiKeyboard (const JackServer& server, const std::string&
     : events (capacity), carriedIn (capacity)
 {
     client = startClient (server, clientName, [&] (jack_client_t* opened) {
-        sampleRate = jack_get_sample_rate (opened);
         output = jack_port_register (opened, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         client = opened;
         return output != nullptr && jack_set_process_callback (opened, process, this) == 0;
@@ -399,8 +398,15 @@ int JackMidiKeyboard::process (unsigned int frames, void* arg)
     keyboard.sent.store (next, std::memory_order_release);
     keyboard.lastCycle.store (cycle, std::memory_order_relaxed);
     keyboard.cycles.fetch_add (1, std::memory_order_release);
+    // Held by JACK's clock, not the machine's: a busy machine holds up JACK's own cycles too,
+    // and a cycle held while JACK began no other would run past no end at all.
     if (sending && keyboard.holding.load (std::memory_order_acquire))
-        std::this_thread::sleep_for (std::chrono::duration<double> (3.0 * frames / keyboard.sampleRate));
+    {
+        const auto end = std::chrono::steady_clock::now() + vornix::test::patientWait;
+        while ((std::int32_t) (jack_last_frame_time (keyboard.client) - cycle) < 2 * (std::int32_t) frames
+               && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
     return 0;
 }
 

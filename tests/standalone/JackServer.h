@@ -243,8 +243,8 @@ public:
     /** The most events waiting at once to go out. */
     static constexpr std::uint32_t capacity = 2048;
 
-    /** While true, each cycle that sends runs on for two periods past its end, as a sender
-        held up by a busy machine does. */
+    /** While true, each cycle that sends runs on until JACK has begun the two cycles after it
+        (by JACK's frame time), as a sender held up by a busy machine does. */
     void holdSendingCycles (bool hold) { holding.store (hold, std::memory_order_release); }
 
     /** How many cycles the keyboard has run. */
@@ -288,7 +288,6 @@ private:
     std::vector<std::uint32_t> carriedIn;
     std::atomic<std::uint32_t> written { 0 }, sent { 0 }, cycles { 0 }, lastCycle { 0 }, lastSendingCycle { 0 }, refused { 0 };
     std::atomic<bool> holding { false };
-    double sampleRate = 0.0;
 };
 
 /**

@@ -8,4 +8,10 @@ namespace vornix::test::programHome {
     (ProgramHome.cpp); a program that a test starts keeps the home and folders it is given. */
 inline constexpr const char* variable = "VORNIX_TEST_HOME";
 
+/** The file that marks a home a program made of its own, once it holds the home: every program
+    that lives in a home holds a lock on its folder while it lives. A program ended by a signal
+    leaves its home behind; the next program that makes a home of its own, in the same
+    temporary folder, removes each marked home of the user's that no program holds. */
+inline constexpr const char* ownerMark = ".vornix-test-home";
+
 } // namespace vornix::test::programHome

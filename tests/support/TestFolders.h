@@ -6,7 +6,6 @@
 
 #include <sys/resource.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -82,18 +81,13 @@ inline juce::StringArray temporaryFilesIn (const juce::File& folder)
 }
 
 /** Runs f while the system refuses every byte of a file past the first bytes, as a full
-    disk does: the refusal holds for root too, which a read-only folder does not. */
-inline void withFileSizeLimit (rlim_t bytes, const std::function<void()>& f)
-{
-    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    ::getrlimit (RLIMIT_FSIZE, &previous);
-    rlimit limit = previous;
-    limit.rlim_cur = bytes;
-    ASSERT_EQ (0, ::setrlimit (RLIMIT_FSIZE, &limit));
-    f();
-    ::setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
-}
+    disk does: the refusal holds for root too, which a read-only folder does not.
+
+    The limit is the whole process's, on every file it writes, but for what the program itself
+    says meanwhile: its standard output and error, where a run sends them to a file, are kept
+    aside while the limit holds and written out after it (TestFolders.cpp). A line logged there
+    would be refused, and std::cerr would take no line again for the rest of the program. Any
+    other thread's file, though, is refused too: f's test runs no thread that writes files. */
+void withFileSizeLimit (rlim_t bytes, const std::function<void()>& f);
 
 } // namespace vornix::test
