@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <poll.h>
+#include <signal.h>
 #include <thread>
 #include <utility>
 #include <unistd.h>
@@ -479,6 +480,23 @@ juce::Image VirtualDisplay::takeScreenshot (juce::Rectangle<int> area) const
 
     XDestroyImage (shot);
     return image;
+}
+
+VirtualDisplay::HeldWindowManager::HeldWindowManager (int windowManagerPid) : pid (windowManagerPid)
+{
+    if (pid > 0)
+        ::kill (pid, SIGSTOP);
+}
+
+VirtualDisplay::HeldWindowManager::~HeldWindowManager()
+{
+    if (pid > 0)
+        ::kill (pid, SIGCONT);
+}
+
+VirtualDisplay::HeldWindowManager VirtualDisplay::holdWindowManager() const
+{
+    return HeldWindowManager (windowManager != nullptr ? windowManager->getPid() : -1);
 }
 
 } // namespace vornix::test
