@@ -160,7 +160,7 @@ juce::AlertWindow* CMapLookAndFeel::createAlertWindow (const juce::String& title
                                                       juce::MessageBoxIconType iconType, int numButtons, juce::Component* associatedComponent)
 {
     juce::AlertWindow* box = LookAndFeel_V3::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons, associatedComponent);
-    makeWholeOnDesktop (*box);
+    os::keepWholeOnDesktop (*box);
     return box;
 }
 

@@ -47,7 +47,7 @@ public:
         which it fills as a square of its smaller side. */
     virtual void drawAlertIcon (juce::Graphics& g, juce::MessageBoxIconType type, juce::Rectangle<float> area);
 
-    /** JUCE's message box, made whole on the desktop (makeWholeOnDesktop): the boxes JUCE
+    /** JUCE's message box, kept whole on the desktop (os::keepWholeOnDesktop): the boxes JUCE
         shows itself (showMessageBoxAsync, showOkCancelBox) come from here. */
     juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message, const juce::String& button1,
                                           const juce::String& button2, const juce::String& button3, juce::MessageBoxIconType iconType,

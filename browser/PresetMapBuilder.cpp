@@ -27,7 +27,7 @@ PresetMapBuilder::PresetMapBuilder (ISoundMapSupport& s)
       support (s)
 {
     // Its progress bar came after the look and feel made the box whole.
-    makeWholeOnDesktop (*getAlertWindow());
+    os::keepWholeOnDesktop (*getAlertWindow());
 }
 
 PresetMapBuilder::~PresetMapBuilder()

@@ -178,7 +178,7 @@ void showWarningBox (const juce::String& title, const juce::String& message)
         auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::WarningIcon);
         box->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
         box->setAlwaysOnTop (true);
-        makeWholeOnDesktop (*box);
+        os::keepWholeOnDesktop (*box);
         box->enterModalState (true, nullptr, true);
     });
 }

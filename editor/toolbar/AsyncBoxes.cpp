@@ -86,7 +86,7 @@ void AsyncBoxes::show (std::unique_ptr<juce::AlertWindow> box, std::function<voi
         open.erase (found);
         done (*answered, result);
     };
-    makeWholeOnDesktop (*shown);
+    os::keepWholeOnDesktop (*shown);
     shown->enterModalState (true, juce::ModalCallbackFunction::create (std::move (finished)), false);
 }
 
