@@ -45,7 +45,8 @@ public:
     enum class WindowManager
     {
         openbox,
-        /** None, as under a bare xvfb-run: what a plug-in meets in some hosts. */
+        /** None, as under a bare xvfb-run: what a plug-in meets in some hosts; or the
+            test's own (TestWindowManager), started on it. */
         none
     };
 
@@ -134,28 +135,6 @@ public:
 
     /** The screen as the server shows it (what a user would see), or the part of it given. */
     juce::Image takeScreenshot (juce::Rectangle<int> area = { width, height }) const;
-
-    /**
-        The window manager stopped while the object lives, as on a machine too busy to give it
-        any time: what the windows ask of it meanwhile (to be shown, placed, resized) waits for
-        it, and it takes all of it at once, in the order asked, when it goes on as the object
-        goes. Holds nothing on a display without a window manager.
-    */
-    class HeldWindowManager
-    {
-    public:
-        explicit HeldWindowManager (int windowManagerPid);
-        ~HeldWindowManager();
-
-        HeldWindowManager (const HeldWindowManager&) = delete;
-        HeldWindowManager& operator= (const HeldWindowManager&) = delete;
-
-    private:
-        int pid;
-    };
-
-    /** Stops the window manager until what this returns goes. */
-    [[nodiscard]] HeldWindowManager holdWindowManager() const;
 
 private:
     void* display = nullptr;   // the test's own connection (Display*)

@@ -21,6 +21,11 @@ namespace vornix::test {
 class ToolbarInHostsWindow : public JuceHostedEditor
 {
 protected:
+    explicit ToolbarInHostsWindow (VirtualDisplay::WindowManager manager = VirtualDisplay::WindowManager::openbox)
+        : JuceHostedEditor (manager)
+    {
+    }
+
     void TearDown() override
     {
         user.reset();
