@@ -232,6 +232,17 @@ TestWindowManager::TestWindowManager (const std::string& displayName)
 
     // Each child of the root: what it asks comes here. A window destroyed is forgotten.
     XSelectInput (d, DefaultRootWindow (d), SubstructureRedirectMask | SubstructureNotifyMask);
+    // The names a window manager makes as it starts: JUCE takes those that exist as it
+    // connects, and shows no box where WM_STATE is missing.
+    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING",
+                              "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_FRAME_EXTENTS",
+                              "_NET_REQUEST_FRAME_EXTENTS" })
+        XInternAtom (d, name, False);
+    // And it says that it manages the screen, as a window manager does (by owning the
+    // screen's WM_S selection), for programs that show windows only where one runs.
+    const Window owner = XCreateWindow (d, DefaultRootWindow (d), -1, -1, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, 0, nullptr);
+    const auto selection = "WM_S" + std::to_string (DefaultScreen (d));
+    XSetSelectionOwner (d, XInternAtom (d, selection.c_str(), False), owner, CurrentTime);
     XSync (d, False);
     state->display = d;
 
@@ -269,7 +280,7 @@ TestWindowManager::~TestWindowManager()
         XCloseDisplay (state->display);
 }
 
-void TestWindowManager::call (std::function<void (State&)> what)
+void TestWindowManager::call (std::function<void (State&)> what) const
 {
     if (! thread.joinable())
         return;
@@ -386,7 +397,7 @@ void TestWindowManager::resizeShown (const std::string& title, juce::Point<int> 
     });
 }
 
-std::vector<WindowRequest> TestWindowManager::requestsOf (const std::string& title)
+std::vector<WindowRequest> TestWindowManager::requestsOf (const std::string& title) const
 {
     std::vector<WindowRequest> found;
     call ([&] (State& s) {
@@ -396,7 +407,7 @@ std::vector<WindowRequest> TestWindowManager::requestsOf (const std::string& tit
     return found;
 }
 
-std::vector<WindowRequest> TestWindowManager::refusalsOf (const std::string& title)
+std::vector<WindowRequest> TestWindowManager::refusalsOf (const std::string& title) const
 {
     std::vector<WindowRequest> found;
     call ([&] (State& s) {
@@ -406,13 +417,13 @@ std::vector<WindowRequest> TestWindowManager::refusalsOf (const std::string& tit
     return found;
 }
 
-bool TestWindowManager::hasAskedToShow (const std::string& title)
+bool TestWindowManager::hasAskedToShow (const std::string& title) const
 {
     const auto requests = requestsOf (title);
     return std::any_of (requests.begin(), requests.end(), [] (const WindowRequest& r) { return r.kind == WindowRequest::Kind::map; });
 }
 
-std::string TestWindowManager::describeRequestsOf (const std::string& title)
+std::string TestWindowManager::describeRequestsOf (const std::string& title) const
 {
     std::string text;
 

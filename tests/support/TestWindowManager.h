@@ -47,7 +47,8 @@ struct WindowRequest
 
     It selects the redirection of the root window's children, so that whatever a top-level
     window asks (to be resized, moved, shown) comes to it instead of being done; windows that
-    ask for no window manager (menus, tooltips) are done at once as ever. It frames no window:
+    ask for no window manager (menus, tooltips) are done at once as ever. It owns the
+    screen's WM_S0 selection, as a window manager does. It frames no window:
     a window it shows stands where and as large as granted, with frame extents of nothing. It
     runs on a thread and a connection of its own: the test's thread may wait for whatever it
     likes meanwhile. Start it on a display that has no window manager of its own
@@ -93,32 +94,33 @@ public:
     void forgetRequests();
 
     /** Every request of the windows of that title, in the order they came, granted or not. */
-    std::vector<WindowRequest> requestsOf (const std::string& title);
+    std::vector<WindowRequest> requestsOf (const std::string& title) const;
 
     /** The requests of the windows of that title that it refused, in the order they came. */
-    std::vector<WindowRequest> refusalsOf (const std::string& title);
+    std::vector<WindowRequest> refusalsOf (const std::string& title) const;
 
     /** True once a window of that title has asked to be shown (granted or not). */
-    bool hasAskedToShow (const std::string& title);
+    bool hasAskedToShow (const std::string& title) const;
 
     /** The requests of the windows of that title as text, for a failure's message:
         "map 12345", "12345 350x86 at 465,469" ... */
-    std::string describeRequestsOf (const std::string& title);
+    std::string describeRequestsOf (const std::string& title) const;
 
 private:
     using State = WindowManagerState;
 
     /** Runs what on the window manager's thread, which owns the connection and the state, and
         returns once it has run. */
-    void call (std::function<void (State&)> what);
+    void call (std::function<void (State&)> what) const;
     void run();
 
     std::string problem;
     std::unique_ptr<State> state;
-    std::mutex lock;
-    std::condition_variable ran;
-    std::vector<std::function<void (State&)>> calls;
-    std::size_t callsAsked = 0, callsRun = 0;
+    // What the test's thread hands the window manager's thread, asked from const queries too.
+    mutable std::mutex lock;
+    mutable std::condition_variable ran;
+    mutable std::vector<std::function<void (State&)>> calls;
+    mutable std::size_t callsAsked = 0, callsRun = 0;
     bool stopping = false;
     int wakeRead = -1, wakeWrite = -1;
     std::thread thread;
