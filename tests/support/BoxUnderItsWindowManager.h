@@ -3,6 +3,7 @@
 #include "Artefacts.h"
 #include "MachineNeeds.h"
 #include "MessagePump.h"
+#include "PixelDifferences.h"
 #include "ScreenPointer.h"
 #include "TestWindowManager.h"
 #include "VirtualDisplay.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vornix::test {
 
@@ -114,11 +116,13 @@ protected:
             if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == buttonText)
                 button = b;
         ASSERT_NE (nullptr, button) << "the box has no " << buttonText;
+        ASSERT_TRUE (showsItDrawn (*button)) << "the box is not drawn whole: " << whatShows (titled, "box-not-drawn.png");
         if (conduct.fitsTheShownBoxToItsWords)
         {
             windowManager.resizeShown (titled, { whole.getWidth(), button->getY() });
             ASSERT_TRUE (pumpMessagesUntil (shownWhole)) << "the box fitted to its words is not shown at its whole size again: "
                                                          << whatShows (titled, "box-left-fitted.png");
+            ASSERT_TRUE (showsItDrawn (*button)) << "the box is not drawn whole again: " << whatShows (titled, "box-not-drawn-again.png");
         }
         const auto shown = onScreen();
         ASSERT_TRUE (shown.has_value());
@@ -133,6 +137,21 @@ protected:
         pointer.release();
         ASSERT_TRUE (pressed) << "the press on " << buttonText << " never reached it: " << whatShows (titled, "box-not-pressed.png");
         EXPECT_TRUE (pumpMessagesUntil ([] { return shownBox() == nullptr; })) << "the box stays after a click on its " << buttonText;
+    }
+
+    /** True once the screen shows the box drawn whole where it shows it: all of it as JUCE
+        draws it, but its button, which the pointer or the keyboard's focus may light. */
+    bool showsItDrawn (const juce::TextButton& button) const
+    {
+        const std::vector<juce::Rectangle<int>> lit { button.getBounds().expanded (2) };
+        return pumpMessagesUntil ([&] {
+            auto* box = shownBox();
+            const auto shown = onScreen();
+            return box != nullptr && shown
+                   && countDifferences (withAreasCovered (display.takeScreenshot (shown->bounds), lit), {},
+                                        withAreasCovered (box->createComponentSnapshot (box->getLocalBounds()), lit))
+                          == 0;
+        });
     }
 
     /** The box shown now: JUCE's modal component. */

@@ -15,6 +15,7 @@
 
 #include "editor/support/ToolbarInHostsWindow.h"
 #include "support/Artefacts.h"
+#include "support/PixelDifferences.h"
 #include "support/TestWindowManager.h"
 
 #include <X11/keysym.h>
@@ -114,15 +115,16 @@ protected:
         return reached ? box : std::nullopt;
     }
 
-    /** True once the screen shows the box's question drawn above its buttons, where it shows
-        the box. Drawn, it has asked what JUCE asks of a window as it first draws it. */
-    bool saysItsQuestion (const WindowInfo& box, const ExpectedBox& expected)
+    /** True once the screen shows the box drawn whole where it shows it: all of it as the
+        plug-in draws it, but its buttons, which the pointer or the keyboard's focus may light.
+        Drawn, it has asked what JUCE asks of a window as it first draws it. */
+    bool showsItDrawn (const WindowInfo& box, const ExpectedBox& expected)
     {
-        const juce::Rectangle<int> words (0, 0, expected.picture.getWidth(), expected.buttonTop);
-        return user->waitFor ([&] {
-            const auto shown = display.takeScreenshot (box.bounds);
-            return countDifferences (shown.getClippedImage (words), {}, expected.picture.getClippedImage (words)) == 0;
-        });
+        std::vector<juce::Rectangle<int>> buttons;
+        for (const auto& button : expected.buttons)
+            buttons.push_back (button.expanded (2));
+        const juce::Image drawn = withAreasCovered (expected.picture, buttons);
+        return user->waitFor ([&] { return countDifferences (withAreasCovered (display.takeScreenshot (box.bounds), buttons), {}, drawn) == 0; });
     }
 
     /** What a failure shows: where the screen has the box, what the box asked of the window
@@ -176,13 +178,14 @@ TEST_P (WindowManagerConducts, TheDeleteQuestionShowsWholeAndAClickOnItsYesDelet
     std::optional<WindowInfo> box = waitUntilShownAt (whole);
     ASSERT_TRUE (box.has_value()) << "the box is not shown at its whole size " << whole.toString() << ": "
                                   << whatShows ("delete-question-not-whole.png");
-    ASSERT_TRUE (saysItsQuestion (*box, expected)) << "the box does not say its question: " << whatShows ("delete-question-words.png");
+    ASSERT_TRUE (showsItDrawn (*box, expected)) << "the box is not drawn whole: " << whatShows ("delete-question-not-drawn.png");
     if (conduct.fitsTheShownBoxToItsWords)
     {
         windowManager.resizeShown (title, { whole.getWidth(), expected.buttonTop });
         box = waitUntilShownAt (whole);
         ASSERT_TRUE (box.has_value()) << "the box fitted to its words is not shown at its whole size again: "
                                       << whatShows ("delete-question-left-fitted.png");
+        ASSERT_TRUE (showsItDrawn (*box, expected)) << "the box is not drawn whole again: " << whatShows ("delete-question-not-drawn-again.png");
     }
     for (const auto& button : expected.buttons)
         EXPECT_TRUE (box->bounds.withZeroOrigin().contains (button)) << "a button at " << button.toString() << " outside the box";
@@ -214,7 +217,7 @@ TEST_F (DeleteQuestionUnderItsWindowManager, AWindowManagerThatKeepsTheBoxAtItsW
     const std::optional<WindowInfo> box = waitUntilShownAt (whole);
     ASSERT_TRUE (box.has_value()) << "the box is not shown at its whole size " << whole.toString() << ": "
                                   << whatShows ("kept-question-not-whole.png");
-    ASSERT_TRUE (saysItsQuestion (*box, expected)) << "the box does not say its question: " << whatShows ("kept-question-words.png");
+    ASSERT_TRUE (showsItDrawn (*box, expected)) << "the box is not drawn whole: " << whatShows ("kept-question-not-drawn.png");
 
     windowManager.resizeShown (title, { whole.getWidth(), expected.buttonTop });
     ASSERT_TRUE (user->waitFor ([&] { return ! windowManager.refusalsOf (title).empty(); }))
