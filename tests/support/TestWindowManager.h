@@ -40,19 +40,19 @@ struct WindowRequest
 
 /**
     A window manager of the test's own, which answers the windows of a display as the test
-    tells it: at once, late and in an order the test chooses, or not at all. A window manager
-    may answer so (the protocol leaves it free to grant a request, change it or refuse it), and
-    a busy machine or a window manager of another kind does: what a window shows must stand
-    whatever it answers.
+    tells it: at once; late, newest first; not at all; or with a size of its own. A window
+    manager may answer so (the protocol leaves it free to grant a request, change it or refuse
+    it), and a busy machine or a window manager of another kind does: what a window shows must
+    stand whatever it answers.
 
     It selects the redirection of the root window's children, so that whatever a top-level
     window asks (to be resized, moved, shown) comes to it instead of being done; windows that
-    ask for no window manager (menus, tooltips) are done at once as ever. It owns the
-    screen's WM_S0 selection, as a window manager does. It frames no window:
-    a window it shows stands where and as large as granted, with frame extents of nothing. It
-    runs on a thread and a connection of its own: the test's thread may wait for whatever it
-    likes meanwhile. Start it on a display that has no window manager of its own
-    (VirtualDisplay::WindowManager::none).
+    ask for no window manager (menus, tooltips) are done at once as ever. It owns the screen's
+    WM_S0 selection, as a window manager does. It frames no window: a window it shows stands
+    where and as large as granted, with frame extents of nothing. It runs on a thread and a
+    connection of its own: the test's thread may wait for whatever it likes meanwhile; each of
+    its calls returns once the X server has carried out what it did. Start it on a display
+    that has no window manager of its own (VirtualDisplay::WindowManager::none).
 
     Unless told otherwise, it grants each request as it comes and shows each window that asks.
 */
