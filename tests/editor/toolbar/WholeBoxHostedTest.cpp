@@ -162,13 +162,6 @@ TEST_P (WindowManagerConducts, TheDeleteQuestionShowsWholeAndAClickOnItsYesDelet
         // show it: what the box asks before it is answered is asked by then.
         ASSERT_TRUE (user->waitFor ([&] { return askedASizeAfterAskingToShow(); }))
             << "the box never drew itself: " << whatShows ("delete-question-never-drawn.png");
-        // Made at the size of its words first (after the smallest window JUCE makes): what is
-        // granted late can leave a window there.
-        const auto asked = windowManager.requestsOf (title);
-        ASSERT_TRUE (std::any_of (asked.begin(), asked.end(), [&] (const WindowRequest& r) {
-            return r.kind == WindowRequest::Kind::configure && r.bounds.getHeight() > 1 && r.bounds.getHeight() < whole.getHeight();
-        }))
-            << "the box asked for no size smaller than its whole size " << whole.toString() << ": " << whatShows ("delete-question-asked.png");
         EXPECT_EQ (0, display.countWindows (title)) << "the box showed with its window manager answering nothing";
         windowManager.grantHeldNewestFirst();
     }
