@@ -26,7 +26,8 @@ struct WindowRequest
 
     Kind kind = Kind::configure;
     unsigned long window = 0;
-    /** The window's title when it asked. */
+    /** The window's title when the window manager took the request: empty for a window
+        gone by then (a busy machine's window manager can be that late). */
     std::string title;
     /** What a configure asked for, in the root's coordinates; what it did not ask for is the
         window's as it was. */
