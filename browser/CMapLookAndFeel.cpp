@@ -1,6 +1,7 @@
 #include "CMapLookAndFeel.h"
 
 #include "FontFaces.h"
+#include "WholeBox.h"
 
 #include <algorithm>
 
@@ -152,6 +153,15 @@ void CMapLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeade
     g.setColour (juce::Colour (light));
     g.setFont (juce::Font (h * 0.5f, juce::Font::bold));
     g.drawFittedText (columnName, 4, 0, right - 4, height, juce::Justification::centredLeft, 1, 0.7f);
+}
+
+juce::AlertWindow* CMapLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message, const juce::String& button1,
+                                                      const juce::String& button2, const juce::String& button3,
+                                                      juce::MessageBoxIconType iconType, int numButtons, juce::Component* associatedComponent)
+{
+    juce::AlertWindow* box = LookAndFeel_V3::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons, associatedComponent);
+    os::keepWholeOnDesktop (*box);
+    return box;
 }
 
 void CMapLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,

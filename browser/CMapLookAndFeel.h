@@ -47,6 +47,12 @@ public:
         which it fills as a square of its smaller side. */
     virtual void drawAlertIcon (juce::Graphics& g, juce::MessageBoxIconType type, juce::Rectangle<float> area);
 
+    /** JUCE's message box, kept whole on the desktop (os::keepWholeOnDesktop): the boxes JUCE
+        shows itself (showMessageBoxAsync, showOkCancelBox) come from here. */
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message, const juce::String& button1,
+                                          const juce::String& button2, const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override;
+
     /** DejaVu Sans (bold for bold fonts) for every font that names no face of its own. */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 

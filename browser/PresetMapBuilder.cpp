@@ -3,6 +3,7 @@
 #include "CMDSScalerEngine.h"
 #include "PresetMapTable.h"
 #include "SoundMapSupport.h"
+#include "WholeBox.h"
 
 namespace vornix {
 
@@ -25,6 +26,8 @@ PresetMapBuilder::PresetMapBuilder (ISoundMapSupport& s)
     : juce::ThreadWithProgressWindow ("busy...", true, true, neverKill),
       support (s)
 {
+    // Its progress bar came after the look and feel made the box whole.
+    os::keepWholeOnDesktop (*getAlertWindow());
 }
 
 PresetMapBuilder::~PresetMapBuilder()

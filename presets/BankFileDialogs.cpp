@@ -5,6 +5,7 @@
 
 #include "BankFile.h"
 #include "ProductPaths.h"
+#include "WholeBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -177,6 +178,7 @@ void showWarningBox (const juce::String& title, const juce::String& message)
         auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::WarningIcon);
         box->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
         box->setAlwaysOnTop (true);
+        os::keepWholeOnDesktop (*box);
         box->enterModalState (true, nullptr, true);
     });
 }

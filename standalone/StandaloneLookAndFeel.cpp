@@ -1,5 +1,7 @@
 #include "StandaloneLookAndFeel.h"
 
+#include "WholeBox.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -231,6 +233,17 @@ void StandaloneLookAndFeel::drawComboBox (juce::Graphics& g, int width, int heig
 juce::Font StandaloneLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
     return juce::Font (std::min (0.85f * (float) box.getHeight(), 11.0f));
+}
+
+juce::AlertWindow* StandaloneLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                             const juce::String& button1, const juce::String& button2,
+                                                             const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                             int numButtons, juce::Component* associatedComponent)
+{
+    juce::AlertWindow* box = LookAndFeel_V3::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons,
+                                                                associatedComponent);
+    vornix::os::keepWholeOnDesktop (*box);
+    return box;
 }
 
 StandaloneLookAndFeel* getStandaloneLookAndFeel()

@@ -43,6 +43,12 @@ public:
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
+    /** JUCE's message box, kept whole on the desktop (vornix::os::keepWholeOnDesktop): the
+        application's boxes (showMessageBoxAsync) come from here. */
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message, const juce::String& button1,
+                                          const juce::String& button2, const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE (StandaloneLookAndFeel)
 };

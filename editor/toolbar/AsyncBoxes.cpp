@@ -1,5 +1,7 @@
 #include "AsyncBoxes.h"
 
+#include "WholeBox.h"
+
 #include <algorithm>
 
 namespace vornix {
@@ -84,6 +86,7 @@ void AsyncBoxes::show (std::unique_ptr<juce::AlertWindow> box, std::function<voi
         open.erase (found);
         done (*answered, result);
     };
+    os::keepWholeOnDesktop (*shown);
     shown->enterModalState (true, juce::ModalCallbackFunction::create (std::move (finished)), false);
 }
 

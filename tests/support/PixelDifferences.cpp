@@ -16,4 +16,14 @@ int countDifferences (const juce::Image& a, juce::Point<int> offset, const juce:
     return differences;
 }
 
+juce::Image withAreasCovered (const juce::Image& picture, const std::vector<juce::Rectangle<int>>& areas)
+{
+    juce::Image covered = picture.createCopy();
+    juce::Graphics g (covered);
+    g.setColour (juce::Colours::black);
+    for (const auto& area : areas)
+        g.fillRect (area);
+    return covered;
+}
+
 } // namespace vornix::test

@@ -45,7 +45,8 @@ public:
     enum class WindowManager
     {
         openbox,
-        /** None, as under a bare xvfb-run: what a plug-in meets in some hosts. */
+        /** None, as under a bare xvfb-run: what a plug-in meets in some hosts; or the
+            test's own (TestWindowManager), started on it. */
         none
     };
 

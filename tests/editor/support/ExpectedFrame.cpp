@@ -20,19 +20,25 @@ juce::Image expectedEditorFrame (bool onFirstPreset)
     return image;
 }
 
-ExpectedBox expectedBox (const juce::String& title, const juce::String& message)
+ExpectedBox expectedBox (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
+                         const std::vector<juce::String>& buttons)
 {
     CMapLookAndFeel look;
     juce::LookAndFeel::setDefaultLookAndFeel (&look);
     ExpectedBox expected;
     {
-        juce::AlertWindow box (title, message, juce::MessageBoxIconType::WarningIcon);
-        box.addButton ("OK", 1);
+        juce::AlertWindow box (title, message, icon);
+        for (const auto& button : buttons)
+            box.addButton (button, 1);
         expected.picture = box.createComponentSnapshot (box.getLocalBounds());
         expected.buttonTop = box.getHeight();
-        for (auto* child : box.getChildren())
-            if (dynamic_cast<juce::TextButton*> (child) != nullptr)
-                expected.buttonTop = std::min (expected.buttonTop, child->getY());
+        for (const auto& text : buttons)
+            for (auto* child : box.getChildren())
+                if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+                {
+                    expected.buttons.push_back (button->getBounds());
+                    expected.buttonTop = std::min (expected.buttonTop, button->getY());
+                }
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return expected;

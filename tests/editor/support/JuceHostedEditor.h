@@ -111,6 +111,13 @@ public:
     static constexpr int kBlock = 512;
 
 protected:
+    /** On a display with openbox, unless the test brings a window manager of its own or
+        wants none. */
+    explicit JuceHostedEditor (VirtualDisplay::WindowManager manager = VirtualDisplay::WindowManager::openbox)
+        : display (manager)
+    {
+    }
+
     void SetUp() override
     {
         VORNIX_NEEDS_FROM_MACHINE (display.whyNot());

@@ -684,9 +684,9 @@ protected:
             return notTaken ("no question showed");
         juce::Component::SafePointer<juce::AlertWindow> question (openBoxes().back());
         // A click lands where it is aimed once the window manager shows the box where JUCE
-        // has it.
-        if (! runUntil ([&] { return question == nullptr || isSettled (display, *question); }))
-            return notTaken ("the question never came to rest where JUCE has it: the screen shows it "
+        // has it, whole: each of its buttons inside what the screen shows of it.
+        if (! runUntil ([&] { return question == nullptr || (isSettled (display, *question) && holdsItsButtons (*question)); }))
+            return notTaken ("the question never came to rest whole where JUCE has it, " + boxLayout (question) + ": the screen shows it "
                              + (question != nullptr ? describeShown (display, *question) : std::string ("nowhere")));
         juce::TextButton* yes = question != nullptr ? findButton (*question, "Yes") : nullptr;
         if (yes == nullptr)
@@ -696,6 +696,31 @@ protected:
         if (! runUntil ([&] { return question == nullptr; }))
             return notTaken ("the question did not close on a click on its Yes");
         return true;
+    }
+
+    /** True when the screen shows every button of the box inside the box's window. */
+    bool holdsItsButtons (juce::AlertWindow& box) const
+    {
+        auto* peer = box.getPeer();
+        const auto shown = peer != nullptr ? display.getWindow ((unsigned long) peer->getNativeHandle()) : std::nullopt;
+        if (! shown)
+            return false;
+        for (auto* child : box.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && ! shown->bounds.contains (button->getScreenBounds()))
+                return false;
+        return true;
+    }
+
+    /** Where JUCE has the box and its buttons on the screen, for a failure's message. */
+    static std::string boxLayout (juce::AlertWindow* box)
+    {
+        if (box == nullptr)
+            return "gone";
+        std::string layout = "at " + box->getScreenBounds().toString().toStdString();
+        for (auto* child : box->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                layout += ", " + button->getButtonText().toStdString() + " at " + button->getScreenBounds().toString().toStdString();
+        return layout;
     }
 
     /** A name typed into a field: a click opens it, the text replaces the name, Return takes

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "editor/support/ExpectedFrame.h"
+#include "editor/support/JuceHostedEditor.h"
+#include "support/PixelDifferences.h"
+#include "support/ToolbarByHand.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace vornix::test {
+
+/**
+    The plug-in in JUCE's VST 2 host (host code nobody here wrote), its editor in the host's
+    window on a display of the test's own, and a user in front of its toolbar with the
+    display's pointer and keyboard (ToolbarUser). The test writes the store, then opens the
+    editor.
+*/
+class ToolbarInHostsWindow : public JuceHostedEditor
+{
+protected:
+    explicit ToolbarInHostsWindow (VirtualDisplay::WindowManager manager = VirtualDisplay::WindowManager::openbox)
+        : JuceHostedEditor (manager)
+    {
+    }
+
+    void TearDown() override
+    {
+        user.reset();
+        host.reset();
+        // What the window's going asked of the host's message thread.
+        if (juce.has_value())
+        {
+            EXPECT_TRUE (runQueuedMessages()) << "what the window's going asked of the host never ran";
+        }
+        instance.reset();
+    }
+
+    /** Loads the plug-in on the store as the test wrote it and opens its editor in the host's
+        window; returns once the editor's toolbar shows what it shows as it first opens there,
+        which this process renders before it starts JUCE as the host. */
+    void openEditor()
+    {
+        const juce::Image firstToolbar = expectedEditorFrame().getClippedImage ({ 0, 0, 920, 27 });
+        juce.emplace();
+        instance = load();
+        ASSERT_NE (nullptr, instance);
+        effect = effectOf (*instance);
+        ASSERT_NE (nullptr, effect);
+        host = std::make_unique<HostEditorWindow> (*instance);
+        ASSERT_NE (nullptr, host->editor);
+        origin = shownPosition (*host->editor);
+        user.emplace (display, pointer, origin, [] (int milliseconds) { runHostFor (milliseconds); });
+        ASSERT_TRUE (user->waitFor ([&] { return countDifferences (display.takeScreenshot(), origin, firstToolbar) == 0; }))
+            << "the editor's toolbar never showed";
+    }
+
+    /** Runs what is queued for the host and for the plug-in's editor: the host's messages,
+        then one of the host's idle calls, in which the plug-in runs its own. */
+    void runQueuedThroughPlugin()
+    {
+        EXPECT_TRUE (runQueuedMessages()) << "the host's messages stopped running";
+        idleThroughHost (effect);
+    }
+
+    /** The editor's window as the screen shows it, with what opens below the toolbar: the
+        part that ToolbarUser looks at. */
+    juce::Image editorShown() const { return display.takeScreenshot ({ origin.x, origin.y, 920, 300 }); }
+
+    /** Types a key into the open menu; true once the screen shows what it changed. */
+    bool typeIntoMenu (unsigned long key)
+    {
+        const juce::Image before = user->steadyShot();
+        pointer.typeKey (key);
+        return user->waitFor ([&] { return countDifferences (before, {}, editorShown()) != 0; });
+    }
+
+    juce::File saveFolder() const { return dataRoot.getChildFile ("save"); }
+
+    std::optional<juce::ScopedJuceInitialiser_GUI> juce;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    void* effect = nullptr;
+    std::unique_ptr<HostEditorWindow> host;
+    juce::Point<int> origin;
+    std::optional<ToolbarUser> user;
+};
+
+} // namespace vornix::test
