@@ -43,7 +43,6 @@ TEST_P (PluginBox, TheBoxOfTooFewSnapshotsShowsWholeAndAClickOnItsOkClosesIt)
     showAndAnswer (title, message, "OK", messageBox (title, message, "OK"));
 }
 
-INSTANTIATE_TEST_SUITE_P (WindowManagerConducts, PluginBox, ::testing::ValuesIn (boxConducts),
-                          [] (const ::testing::TestParamInfo<BoxConduct>& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (WindowManagerConducts, PluginBox, ::testing::ValuesIn (boxConducts), boxConductName);
 
 } // namespace

@@ -21,7 +21,6 @@ TEST_P (StoreWarning, TheBoxOfAnImportRefusedShowsWholeAndAClickOnItsOkClosesIt)
     showAndAnswer ("Import failed", "Your file seems to be corrupted !", "OK", [] { showImportFailed(); });
 }
 
-INSTANTIATE_TEST_SUITE_P (WindowManagerConducts, StoreWarning, ::testing::ValuesIn (boxConducts),
-                          [] (const ::testing::TestParamInfo<BoxConduct>& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (WindowManagerConducts, StoreWarning, ::testing::ValuesIn (boxConducts), boxConductName);
 
 } // namespace

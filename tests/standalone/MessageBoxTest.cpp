@@ -36,7 +36,6 @@ TEST_P (ApplicationBox, TheBoxOfSettingsNotSavedShowsWholeAndAClickOnItsOkCloses
     showAndAnswer (title, message, "OK", messageBox (title, message, "OK"));
 }
 
-INSTANTIATE_TEST_SUITE_P (WindowManagerConducts, ApplicationBox, ::testing::ValuesIn (boxConducts),
-                          [] (const ::testing::TestParamInfo<BoxConduct>& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (WindowManagerConducts, ApplicationBox, ::testing::ValuesIn (boxConducts), boxConductName);
 
 } // namespace

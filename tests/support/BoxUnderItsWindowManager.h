@@ -38,6 +38,12 @@ inline const BoxConduct boxConducts[] = {
     { "FitsTheShownBoxToItsWords", false, true },
 };
 
+/** The name of a case of boxConducts in the tests' names. */
+inline std::string boxConductName (const ::testing::TestParamInfo<BoxConduct>& info)
+{
+    return info.param.name;
+}
+
 /**
     A box of the product's, shown while the window manager does what the case says, and
     answered with a click of the display's pointer: on a display of the test's own whose

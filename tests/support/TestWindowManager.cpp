@@ -399,20 +399,20 @@ void TestWindowManager::resizeShown (const std::string& title, juce::Point<int> 
 
 std::vector<WindowRequest> TestWindowManager::requestsOf (const std::string& title) const
 {
-    std::vector<WindowRequest> found;
-    call ([&] (State& s) {
-        std::copy_if (s.asked.begin(), s.asked.end(), std::back_inserter (found),
-                      [&] (const WindowRequest& request) { return request.title == title; });
-    });
-    return found;
+    return titled (&State::asked, title);
 }
 
 std::vector<WindowRequest> TestWindowManager::refusalsOf (const std::string& title) const
 {
+    return titled (&State::refused, title);
+}
+
+std::vector<WindowRequest> TestWindowManager::titled (std::vector<WindowRequest> State::*requests, const std::string& title) const
+{
     std::vector<WindowRequest> found;
     call ([&] (State& s) {
-        std::copy_if (s.refused.begin(), s.refused.end(), std::back_inserter (found),
-                      [&] (const WindowRequest& request) { return request.title == title; });
+        const auto& all = s.*requests;
+        std::copy_if (all.begin(), all.end(), std::back_inserter (found), [&] (const WindowRequest& request) { return request.title == title; });
     });
     return found;
 }

@@ -113,6 +113,8 @@ private:
     /** Runs what on the window manager's thread, which owns the connection and the state, and
         returns once it has run. */
     void call (std::function<void (State&)> what) const;
+    /** The requests of one of the state's lists that windows of that title made. */
+    std::vector<WindowRequest> titled (std::vector<WindowRequest> State::*requests, const std::string& title) const;
     void run();
 
     std::string problem;
