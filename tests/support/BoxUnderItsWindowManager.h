@@ -146,9 +146,15 @@ protected:
     }
 
     /** True once the screen shows the box drawn whole where it shows it: all of it as JUCE
-        draws it, but its button, which the pointer or the keyboard's focus may light. */
-    bool showsItDrawn (const juce::TextButton& button) const
+        draws it, but its button, which the pointer or the keyboard's focus may light. The
+        pointer first comes over the box from outside it, as a user's does who reaches for
+        its buttons: JUCE can leave what the display said of the box's window (that it grew,
+        what of it to draw) unread until the display next tells the program anything, and
+        the pointer crossing into the box is such news. */
+    bool showsItDrawn (const juce::TextButton& button)
     {
+        if (const auto shown = onScreen())
+            pointer.comeOver (shown->bounds);
         const std::vector<juce::Rectangle<int>> lit { button.getBounds().expanded (2) };
         return pumpMessagesUntil ([&] {
             auto* box = shownBox();
@@ -176,7 +182,10 @@ protected:
     std::string whatShows (const std::string& title, const std::string& picture) const
     {
         const auto shown = onScreen();
+        auto* box = shownBox();
+        auto* peer = box != nullptr ? box->getPeer() : nullptr;
         return "the screen shows it " + (shown ? shown->bounds.toString().toStdString() : std::string ("nowhere"))
+               + "; JUCE holds it at " + (peer != nullptr ? peer->getBounds().toString().toStdString() : std::string ("no window"))
                + "; it asked the window manager: " + windowManager.describeRequestsOf (title) + " (the screen: "
                + saveArtefact (display.takeScreenshot(), picture).getFullPathName().toStdString() + ")";
     }

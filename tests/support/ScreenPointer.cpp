@@ -47,6 +47,12 @@ void ScreenPointer::moveTo (juce::Point<int> screenPosition)
     done();
 }
 
+void ScreenPointer::comeOver (juce::Rectangle<int> windowOnScreen)
+{
+    moveTo (windowOnScreen.getTopLeft() - juce::Point<int> (8, 8));
+    moveTo (windowOnScreen.getTopLeft() + juce::Point<int> (8, 8));
+}
+
 void ScreenPointer::press()
 {
     XTestFakeButtonEvent (asDisplay (display), Button1, True, CurrentTime);

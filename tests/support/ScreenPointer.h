@@ -23,6 +23,9 @@ public:
     bool isAvailable() const noexcept { return available; }
 
     void moveTo (juce::Point<int> screenPosition);
+    /** Comes over a window from just outside it, into its top left corner, as a user's hand
+        reaches for a window that just appeared: the window hears the pointer cross into it. */
+    void comeOver (juce::Rectangle<int> windowOnScreen);
     /** The left button goes down, or up, where the pointer is. */
     void press();
     void release();

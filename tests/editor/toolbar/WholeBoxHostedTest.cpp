@@ -117,9 +117,14 @@ protected:
 
     /** True once the screen shows the box drawn whole where it shows it: all of it as the
         plug-in draws it, but its buttons, which the pointer or the keyboard's focus may light.
-        Drawn, it has asked what JUCE asks of a window as it first draws it. */
+        Drawn, it has asked what JUCE asks of a window as it first draws it. The pointer first
+        comes over the box, as a user's does who reaches for its buttons: JUCE can leave what
+        the display said of the box's window (that it grew, what of it to draw) unread until
+        the display next tells the host anything, and the pointer crossing into the box is
+        such news. */
     bool showsItDrawn (const WindowInfo& box, const ExpectedBox& expected)
     {
+        pointer.comeOver (box.bounds);
         std::vector<juce::Rectangle<int>> buttons;
         for (const auto& button : expected.buttons)
             buttons.push_back (button.expanded (2));
