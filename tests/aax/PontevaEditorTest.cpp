@@ -38,9 +38,12 @@ struct WindowTree
     std::string text;
 };
 
-/** What xwininfo prints about the window, with the options given. */
+/** What xwininfo prints about the window, with the options given; nothing for no window
+    (xwininfo would wait for a click to choose one). */
 std::string xwininfo (const std::string& displayName, void* window, const char* options)
 {
+    if (window == nullptr)
+        return {};
     char command[256];
     std::snprintf (command, sizeof (command), "xwininfo -display %s %s -id 0x%lx", displayName.c_str(), options,
                    static_cast<unsigned long> (reinterpret_cast<uintptr_t> (window)));

@@ -176,9 +176,12 @@ TEST_F (PontevaWithVst3, RefusesHostileStateSizes)
     EXPECT_FLOAT_EQ (probe->parameters[kVst3FixtureGain], 0.9f) << "the instrument kept its state";
 }
 
-/** The number of children of the window, as xwininfo -tree tells it. */
+/** The number of children of the window, as xwininfo -tree tells it; -1 for no window
+    (xwininfo would wait for a click to choose one). */
 int childWindows (const std::string& displayName, void* window)
 {
+    if (window == nullptr)
+        return -1;
     char command[256];
     std::snprintf (command, sizeof (command), "xwininfo -display %s -tree -id 0x%lx", displayName.c_str(),
                    static_cast<unsigned long> (reinterpret_cast<uintptr_t> (window)));
@@ -264,6 +267,7 @@ TEST_F (PontevaWithVst3, AnEditorClosedBeforeAnotherLeavesNothingOfItsHostBehind
     auto first = MakeInstance();
     auto second = MakeInstance();
     X11HostWindow firstWindow (display.getName(), 200, 150), secondWindow (display.getName(), 200, 150);
+    ASSERT_TRUE (firstWindow.isMapped() && secondWindow.isMapped());
     X11ViewContainer firstContainer (display.getName(), firstWindow.getHandle());
     X11ViewContainer secondContainer (display.getName(), secondWindow.getHandle());
 
