@@ -19,10 +19,15 @@ struct X11HostWindow::Connection
 
 X11HostWindow::X11HostWindow (const std::string& displayName, int width, int height) : connection (std::make_unique<Connection>())
 {
-    Display* display = XOpenDisplay (displayName.c_str());
+    // Once, on two cores loaded far past their number, the test's own display refused this
+    // connection while its server ran on and had just taken others; it is asked again for as
+    // long as such a machine may take.
+    Display* display = nullptr;
+    waitUntil ([&] { return (display = XOpenDisplay (displayName.c_str())) != nullptr; },
+               [] { std::this_thread::sleep_for (std::chrono::milliseconds (50)); });
     if (display == nullptr)
     {
-        ADD_FAILURE() << "the host's window finds no display " << displayName;
+        ADD_FAILURE() << "the host's window finds no display " << displayName << " within " << patientWait.count() << " s";
         return;
     }
     connection->display = display;
