@@ -94,6 +94,13 @@ public:
         when any write failed, the file stays as it was and streamError is returned.
         notOpen when nothing was open. */
     virtual int close() = 0;
+    /** Takes a write as far as it goes before close: every byte given is on the disk beside
+        the file, which close then only puts in its place. A command that ends by replacing
+        a file stages it before its other steps, so that a disk refusing the content
+        refuses the command before anything changed. 0; streamError when any of it was
+        refused (the file stays as it was, and close fails too); failed without a file
+        open for writing. Nothing more can be written once it is staged. */
+    virtual int stage() = 0;
 
     /** Writes size * count bytes: 0, failed without a file open for writing, streamError. */
     virtual int write (const void* data, int size, int count) = 0;

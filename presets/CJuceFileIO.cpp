@@ -332,6 +332,18 @@ int CJuceFileIO::close()
     return result;
 }
 
+int CJuceFileIO::stage()
+{
+    if (output == nullptr)
+        return failed;
+
+    if (output->stage())
+        return ok;
+
+    reportOutputFailure();
+    return streamError;
+}
+
 //==============================================================================
 int CJuceFileIO::write (const void* data, int size, int count)
 {

@@ -30,6 +30,7 @@ public:
     int openForReading (const juce::String& path, juce::int64 maxSize) override;
     int openAbsolute (const juce::File& file, const char* mode) override;
     int close() override;
+    int stage() override;
 
     int write (const void* data, int size, int count) override;
     int read (void* buffer, int size, int count) override;

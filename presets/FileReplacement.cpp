@@ -50,6 +50,16 @@ int FileReplacement::getError() const noexcept
     return error != 0 || stream == nullptr ? error : stream->file.getError();
 }
 
+bool FileReplacement::stage()
+{
+    if (stream == nullptr)
+        return false;
+
+    const bool staged = stream->file.stage();
+    error = getError();
+    return staged;
+}
+
 bool FileReplacement::commit()
 {
     if (stream == nullptr)

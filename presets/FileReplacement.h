@@ -35,6 +35,10 @@ public:
     /** Where the new content goes; null when the temporary file cannot be created. */
     juce::OutputStream* getStream() noexcept;
 
+    /** All of the new content on the disk beside the target, not yet in its place
+        (os::ReplacementFile::stage). False when the system refused any of it. */
+    bool stage();
+
     /** Puts the new content in the target's place, for good. False, with the target
         unchanged, when a write failed or the content could not be flushed or renamed. */
     bool commit();

@@ -307,7 +307,8 @@ void ReplacementFile::flush() noexcept
 
 bool ReplacementFile::write (const void* data, size_t size) noexcept
 {
-    if (! file.isValid())
+    // A staged content is what the disk holds already: nothing is added behind it.
+    if (! file.isValid() || staged)
         return false;
 
     const auto* bytes = static_cast<const char*> (data);
@@ -332,7 +333,7 @@ bool ReplacementFile::setPosition (long long newPosition) noexcept
 {
     flush();
 
-    if (failed || ! file.isValid())
+    if (failed || staged || ! file.isValid())
         return false;
 
     if (::lseek (file.get(), (off_t) newPosition, SEEK_SET) < 0)
@@ -357,13 +358,16 @@ void ReplacementFile::discard() noexcept
     file.reset();
 }
 
-bool ReplacementFile::commit() noexcept
+bool ReplacementFile::stage() noexcept
 {
     if (! file.isValid())
     {
         fail (EBADF);
         return false;
     }
+
+    if (staged)
+        return ! failed;
 
     flush();
 
@@ -377,6 +381,18 @@ bool ReplacementFile::commit() noexcept
 
     if (! failed && ::fsync (file.get()) != 0)
         fail (errno);
+
+    staged = ! failed;
+    return staged;
+}
+
+bool ReplacementFile::commit() noexcept
+{
+    if (! stage())
+    {
+        discard();
+        return false;
+    }
 
     if (! failed && ! isReplaceable())
         fail (refusalOf (folder.get(), name.c_str()));

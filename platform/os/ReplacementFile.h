@@ -33,7 +33,7 @@ namespace vornix::os {
     a link, FIFO, device or folder standing there is left as it is and nothing is written,
     unless the replacement was asked to take the place of whatever stands there.
 
-    The phases are separate calls (open by construction, write, flush, commit), so that a
+    The phases are separate calls (open by construction, write, flush, stage, commit), so that a
     caller, or a test, may interleave them with other writers'. One thread at a time per
     object.
 */
@@ -75,9 +75,18 @@ public:
     /** Moves where the next bytes go; false when the system refuses it. */
     bool setPosition (long long newPosition) noexcept;
 
-    /** Puts the new content in the target's place, for good. False, with the target
-        unchanged by this writer, when a write failed, the content could not be flushed or
-        renamed, or the target is no longer replaceable. */
+    /** Takes the new content as far as it goes without replacing anything: all of it on the
+        disk beside the target, with the target's access mode, so that a commit only renames.
+        A command whose last step is this file's replacement stages it first, and so learns
+        that the disk refuses the content before any of its other steps changed anything.
+        False, for good, when the system refused any of it; the target stays as it was.
+        Once staged, later writes are not taken. */
+    bool stage() noexcept;
+
+    /** Puts the new content in the target's place, for good (staging it first where that
+        was not done). False, with the target unchanged by this writer, when a write failed,
+        the content could not be flushed or renamed, or the target is no longer
+        replaceable. */
     bool commit() noexcept;
 
     /** The system's error (an errno value) of the first step that failed; 0 while none
@@ -111,6 +120,7 @@ private:
     size_t used = 0;
     long long position = 0;
     bool failed = false;
+    bool staged = false;
     int error = 0;
 };
 

@@ -501,3 +501,27 @@ TEST_F (TwoWriters, TheTargetKeepsItsModeAndANewFileTakesTheUsualOne)
     ::umask (mask);
     EXPECT_EQ (0644, mode());
 }
+
+TEST_F (TwoWriters, AStagedContentWaitsBesideTheTargetUntilCommitAndGoesWithItsFolderWhenTheFolderIsRenamed)
+{
+    // A save that renames its preset stages the new parameters first; the renames then
+    // renumber the preset's folder, and the commit puts the file in place where the folder
+    // has gone.
+    const auto inner = folder.getChildFile ("I0");
+    ASSERT_TRUE (inner.createDirectory());
+    ASSERT_TRUE (inner.getChildFile (targetName).replaceWithText ("old"));
+    os::ReplacementFile file (FileDescriptor (::open (inner.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), targetName);
+    ASSERT_TRUE (file.write ("new", 3));
+
+    ASSERT_TRUE (file.stage());
+    EXPECT_EQ (juce::String ("old"), inner.getChildFile (targetName).loadFileAsString());
+    EXPECT_EQ (3, inner.getChildFile (file.getTemporaryName()).getSize()) << "the staged content is not whole on the disk";
+    EXPECT_FALSE (file.write ("more", 4)) << "a staged content took more bytes";
+
+    const auto moved = folder.getChildFile ("I39");
+    ASSERT_TRUE (inner.moveFileTo (moved));
+    ASSERT_TRUE (file.commit());
+    EXPECT_EQ (juce::String ("new"), moved.getChildFile (targetName).loadFileAsString());
+    EXPECT_EQ (1, moved.getNumberOfChildFiles (juce::File::findFilesAndDirectories)) << "the temporary file stayed";
+    EXPECT_FALSE (inner.exists());
+}
