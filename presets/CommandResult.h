@@ -60,8 +60,12 @@ struct CommandResult
     juce::File standing;
 
     bool succeeded() const noexcept { return store == StoreStatus::ok && file == BankFileStatus::ok; }
-    /** True when a file or folder could not be written (or an export's store files read). */
-    bool filesFailed() const noexcept { return store == StoreStatus::filesFailed || file == BankFileStatus::notWritten; }
+    /** True when a file or folder could not be written (or an export's store files read),
+        whether or not what was done before could be undone. */
+    bool filesFailed() const noexcept
+    {
+        return store == StoreStatus::filesFailed || store == StoreStatus::partlyDone || file == BankFileStatus::notWritten;
+    }
 };
 
 } // namespace vornix

@@ -52,6 +52,19 @@ bool takenByAnother (const std::string& name, int count, int self, NameOf&& name
     return false;
 }
 
+/** The entries of a level, count of them (entryAt (n) gives entry n), by position: what a
+    rename compares before and after its sort. */
+template <typename EntryAt>
+std::vector<const void*> entriesOf (int count, EntryAt&& entryAt)
+{
+    std::vector<const void*> entries;
+
+    for (int n = 0; n < count; ++n)
+        entries.push_back (entryAt (n));
+
+    return entries;
+}
+
 /** The innermost command of the user's open on this thread; null while none is. */
 thread_local PresetManager::UserCommand* innermostUserCommand = nullptr;
 
@@ -941,7 +954,7 @@ StoreStatus PresetManager::deletePreset (int bankIndex, int subBankIndex, int pr
 }
 
 //==============================================================================
-StoreStatus PresetManager::renameBank (const std::string& name, int bankIndex)
+StoreStatus PresetManager::renameBank (const std::string& name, int bankIndex, const LastStep& then)
 {
     return runEdit ({ { bankIndex } }, [&] (Edit& edit, const Places& at) {
         PresetBank* bank = edit.banks->getRealBank (at[0].bank);
@@ -960,20 +973,19 @@ StoreStatus PresetManager::renameBank (const std::string& name, int bankIndex)
                             [&banks] (int b) -> const std::string& { return banks.getBankName (b); }))
             return StoreStatus::nameTaken;
 
-        edit.check (writeBankNameFile (name, bank->getIndex()));
-
-        if (edit.succeeding())
-        {
-            bank->setName (name);
-            sortBankFolders (edit);
-        }
+        const int number = bank->getIndex();
+        renameOnDisk (edit, *bank, name,
+                      { paths.getRootFolder(), bankLetter, joinStorePath (paths, bankFolderPath (paths, number), bankNameFile),
+                        [&] (const std::string& written) { return writeBankNameFile (written, number); }, [&] { sortBankFolders (edit); },
+                        [&banks] { return entriesOf (banks.getBankCount(), [&banks] (int b) { return banks.getRealBank (b); }); } },
+                      then);
 
         edit.changes.push_back (Change::bankList);
         return StoreStatus::ok;
     });
 }
 
-StoreStatus PresetManager::renameSubBank (const std::string& name, int bankIndex, int subBankIndex)
+StoreStatus PresetManager::renameSubBank (const std::string& name, int bankIndex, int subBankIndex, const LastStep& then)
 {
     return runEdit ({ { bankIndex, subBankIndex } }, [&] (Edit& edit, const Places& at) {
         PresetBank* bank = edit.banks->getRealBank (at[0].bank);
@@ -990,20 +1002,20 @@ StoreStatus PresetManager::renameSubBank (const std::string& name, int bankIndex
             return StoreStatus::nameTaken;
 
         const auto bankPath = bankFolderPath (paths, bank->getIndex());
-        edit.check (writeSubBankNameFile (name, bank->getIndex(), subBank->getIndex()));
-
-        if (edit.succeeding())
-        {
-            subBank->setName (name);
-            edit.check (bank->sortSubBanks (bankPath));
-        }
+        const int bankNumber = bank->getIndex(), number = subBank->getIndex();
+        renameOnDisk (edit, *subBank, name,
+                      { bankPath, subBankLetter, joinStorePath (paths, subBankFolderPath (paths, bankPath, number), subBankNameFile),
+                        [&] (const std::string& written) { return writeSubBankNameFile (written, bankNumber, number); },
+                        [&] { edit.check (bank->sortSubBanks (bankPath)); },
+                        [bank] { return entriesOf (bank->getSubBankCount(), [bank] (int n) { return bank->getSubBank (n); }); } },
+                      then);
 
         edit.changes.push_back (Change::subBankList);
         return StoreStatus::ok;
     });
 }
 
-StoreStatus PresetManager::renamePreset (const std::string& name, int bankIndex, int subBankIndex, int presetIndex)
+StoreStatus PresetManager::renamePreset (const std::string& name, int bankIndex, int subBankIndex, int presetIndex, const LastStep& then)
 {
     return runEdit ({ { bankIndex, subBankIndex, presetIndex } }, [&] (Edit& edit, const Places& at) {
         PresetBank* bank = edit.banks->getRealBank (at[0].bank);
@@ -1021,17 +1033,73 @@ StoreStatus PresetManager::renamePreset (const std::string& name, int bankIndex,
             return StoreStatus::nameTaken;
 
         const auto bankPath = bankFolderPath (paths, bank->getIndex());
-        edit.check (writePresetNameFile (name, bank->getIndex(), subBank->getIndex(), preset->getIndex()));
-
-        if (edit.succeeding())
-        {
-            preset->setName (name);
-            edit.check (subBank->sortPresets (bankPath));
-        }
+        const int bankNumber = bank->getIndex(), subBankNumber = subBank->getIndex(), number = preset->getIndex();
+        renameOnDisk (edit, *preset, name,
+                      { subBankFolderPath (paths, bankPath, subBankNumber), presetLetter,
+                        joinStorePath (paths, presetFolderPath (paths, bankPath, subBankNumber, number), presetNameFile),
+                        [&] (const std::string& written) { return writePresetNameFile (written, bankNumber, subBankNumber, number); },
+                        [&] { edit.check (subBank->sortPresets (bankPath)); },
+                        [subBank] { return entriesOf (subBank->getPresetCount(), [subBank] (int n) { return subBank->getPreset (n); }); } },
+                      then);
 
         edit.changes.push_back (Change::presetList);
         return StoreStatus::ok;
     });
+}
+
+template <typename Entry>
+void PresetManager::renameOnDisk (Edit& edit, Entry& entry, const std::string& name, const RenamedLevel& level, const LastStep& then)
+{
+    // What the name file holds now, to be put back byte for byte should a later step fail.
+    auto io = createFileIO (paths);
+    const std::string oldName = entry.getName();
+    std::string before;
+    const bool kept = readSmallFile (*io, level.nameFile, before) == CCPFileIO::ok;
+    const auto entriesBefore = level.entries();
+
+    edit.check (level.writeName (name));
+
+    if (! edit.succeeding())
+        return;
+
+    entry.setName (name);
+    level.sort();
+
+    // The caller's last step refused: the level's folders go back to the numbers they had,
+    // as a sort that fails puts them back itself.
+    if (edit.succeeding() && then != nullptr && then() != CCPFileIO::ok)
+    {
+        edit.status = StoreStatus::filesFailed;
+        const auto entriesAfter = level.entries();
+        std::vector<int> numbersNow;
+
+        for (const void* sorted : entriesBefore)
+            numbersNow.push_back ((int) (std::find (entriesAfter.begin(), entriesAfter.end(), sorted) - entriesAfter.begin()));
+
+        if (renumberFolders (paths, level.parent, level.letter, numbersNow, numberedFolderRenames (paths, level.parent, level.letter))
+            != CCPFileIO::ok)
+        {
+            edit.status = StoreStatus::partlyDone;
+            return;
+        }
+    }
+
+    if (edit.succeeding())
+        return;
+
+    // The entry's folder is where it was and takes its old name again: the level is as it
+    // was. Where the folders did not come back, that folder may hold another entry now,
+    // which is not written.
+    if (! nameFileReadsAs (*io, level.nameFile, name))
+    {
+        edit.status = StoreStatus::partlyDone;
+        return;
+    }
+
+    const int restored = kept ? createByteFile (*io, level.nameFile, before) : level.writeName (oldName);
+
+    if (restored != CCPFileIO::ok)
+        edit.status = StoreStatus::partlyDone;
 }
 
 //==============================================================================

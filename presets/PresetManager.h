@@ -296,12 +296,19 @@ public:
     StoreStatus deleteSubBank (int bank, int subBank);
     StoreStatus deletePreset (int bank, int subBank, int preset);
 
-    /** Give the entry a new name, rewrite its name file and sort its level again; nameTaken,
-        with nothing renamed or written, when another entry of its level has the name as the
-        level's folders hold it (an entry put in by hand among them is read in first). */
-    StoreStatus renameBank (const std::string& name, int bank);
-    StoreStatus renameSubBank (const std::string& name, int bank, int subBank);
-    StoreStatus renamePreset (const std::string& name, int bank, int subBank, int preset);
+    /** The last step of a command that a rename begins (a save's parameter file put in
+        its place), run once the rename is done on disk: 0, or the file layer's code. */
+    using LastStep = std::function<int()>;
+
+    /** Give the entry a new name, rewrite its name file and sort its level again, then run
+        then, if given: whole or not at all. nameTaken, with nothing renamed or written, when
+        another entry of its level has the name as the level's folders hold it (an entry put
+        in by hand among them is read in first). When the name file, the sort or then fails,
+        the level's folders and the entry's name file are put back as they were, byte for
+        byte, and the answer is filesFailed; partlyDone where that could not be done. */
+    StoreStatus renameBank (const std::string& name, int bank, const LastStep& then = {});
+    StoreStatus renameSubBank (const std::string& name, int bank, int subBank, const LastStep& then = {});
+    StoreStatus renamePreset (const std::string& name, int bank, int subBank, int preset, const LastStep& then = {});
 
     /** Moves every preset of the source sub-bank to the end of the destination sub-bank
         (another one), which is sorted again; the source sub-bank stays, empty. The lists
@@ -508,6 +515,26 @@ private:
     void takeAwayNewEntry (Edit& edit);
     /** Sorts the edit's banks and renumbers their folders. */
     void sortBankFolders (Edit& edit);
+    /** The level of a rename: its folder and letter, the renamed entry's name file and how
+        it is written, how the level is sorted (its folders renumbered, the edit told of a
+        failure), and its entries by position. */
+    struct RenamedLevel
+    {
+        juce::String parent;
+        char letter;
+        juce::String nameFile;
+        std::function<int (const std::string&)> writeName;
+        std::function<void()> sort;
+        std::function<std::vector<const void*>()> entries;
+    };
+
+    /** A rename's steps on disk, once its entry is confirmed and the name free: the entry's
+        name file takes name, the lists take it, the level is sorted, and then runs. When
+        the sort or then fails, the level's folders go back to their numbers and the name
+        file takes back the bytes it held, so the level is as it was; partlyDone where that
+        cannot be done. */
+    template <typename Entry>
+    void renameOnDisk (Edit& edit, Entry& entry, const std::string& name, const RenamedLevel& level, const LastStep& then);
     /** Moves the folders count numbered from 0 in sourceParent to the numbers from first on
         in destinationParent, then closes the gap that a move which failed half way leaves
         in the source. */

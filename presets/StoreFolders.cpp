@@ -174,6 +174,21 @@ int rewriteNameFile (CCPFileIO& io, const juce::String& path, const std::string&
     return writeWholeFile (io, path, "wb", content.c_str(), content.size() + 1);
 }
 
+int readSmallFile (CCPFileIO& io, const juce::String& path, std::string& bytes)
+{
+    if (const int status = io.openForReading (path, (juce::int64) maxSmallFileSize); status != CCPFileIO::ok)
+        return status;
+
+    // Byte by byte from the layer's buffer: a name file is a few bytes long.
+    bytes.clear();
+
+    for (char byte = 0; io.read (&byte, 1, 1) == 1;)
+        bytes += byte;
+
+    io.close();
+    return CCPFileIO::ok;
+}
+
 int readNameFile (CCPFileIO& io, const juce::String& path, std::string& name, std::string* second)
 {
     if (const int status = io.open (path, "rb"); status != CCPFileIO::ok)

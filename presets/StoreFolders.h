@@ -126,6 +126,11 @@ int createByteFile (CCPFileIO& io, const juce::String& path, const std::string& 
 /** Rewrites a renamed entry's name file: the name, for a factory bank a space and
     factoryWord, then one zero byte. */
 int rewriteNameFile (CCPFileIO& io, const juce::String& path, const std::string& name, bool factory);
+/** The largest file that readSmallFile reads. */
+inline constexpr std::size_t maxSmallFileSize = 64 * 1024;
+/** Reads the whole file at path, of at most maxSmallFileSize bytes, into bytes: 0, or the
+    open's failing code (a larger file is refused unread). */
+int readSmallFile (CCPFileIO& io, const juce::String& path, std::string& bytes);
 /** Reads a name file's first word into name and, when second is given, its second word.
     Returns the open's status. */
 int readNameFile (CCPFileIO& io, const juce::String& path, std::string& name, std::string* second = nullptr);

@@ -45,14 +45,19 @@ enum class StoreStatus
         stands where a new entry's folder was to be made or an imported bank's folder to go:
         nothing was made, and nothing in it was written, renamed or removed. The lists were
         read again from the folders and show what they hold. */
-    inTheWay = -9
+    inTheWay = -9,
+    /** A command of several steps (a rename and its sort, a save that renames) failed at a
+        later step, and what an earlier one changed on disk could not be undone: the entry
+        holds part of the change (a new name at its old place, say). The lists were read
+        again from the folders and show what they hold. */
+    partlyDone = -10
 };
 
 /** Every status, for the tables that give each its own meaning; in step with the enum. */
 constexpr StoreStatus allStoreStatuses[] = { StoreStatus::ok,       StoreStatus::missing,   StoreStatus::filesFailed,
                                              StoreStatus::gone,     StoreStatus::nameTaken, StoreStatus::full,
                                              StoreStatus::busy,     StoreStatus::changed,   StoreStatus::entryKept,
-                                             StoreStatus::inTheWay };
+                                             StoreStatus::inTheWay, StoreStatus::partlyDone };
 
 /** The status as an int, for the interfaces that answer one. */
 constexpr int statusCode (StoreStatus status) noexcept
@@ -60,7 +65,7 @@ constexpr int statusCode (StoreStatus status) noexcept
     return static_cast<int> (status);
 }
 
-static_assert (std::size (allStoreStatuses) == 1 - statusCode (StoreStatus::inTheWay),
+static_assert (std::size (allStoreStatuses) == 1 - statusCode (StoreStatus::partlyDone),
                "a status added to the enum goes into allStoreStatuses too");
 
 } // namespace vornix

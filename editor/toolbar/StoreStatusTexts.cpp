@@ -34,6 +34,8 @@ constexpr StatusText kStatusTexts[] = {
                               "one: nothing was deleted." },
     { StoreStatus::inTheWay, "Something that is no entry of the library stands where the new folder was to be made: nothing in it "
                              "was changed, and the library now shows what its folders hold." },
+    { StoreStatus::partlyDone, "\"%s\" was changed only in part: a step failed, and what the steps before it changed could not be "
+                               "undone. The library now shows what its folders hold." },
 };
 
 /** What each command says of itself: its box's title, what did not happen (where {name} is
@@ -62,6 +64,11 @@ constexpr CommandWords kCommandWords[] = {
 
 /** What a failed export leaves of the file that stood where it was to write. */
 constexpr char kFileKept[] = "The file that stood there is kept as it was.";
+
+/** What a command that failed part-way and could not undo its earlier steps (partlyDone)
+    says in place of what was not done. */
+constexpr char kChangedInPart[] = "\"{name}\" was changed only in part in\n{where}";
+constexpr char kNotUndone[] = "What was changed before that step could not be undone: the library now shows what its folders hold.";
 
 /** The folder that a failed creation made and could not remove again. */
 constexpr char kFolderRemains[] = "Its folder could not be removed again and remains:\n{where}\nThe library shows it from its next start.";
@@ -154,7 +161,7 @@ juce::String reasonOf (LibraryCommand command, const CommandResult& result, cons
     if (result.error != 0)
         return refusalOf (result.error);
 
-    if (result.store == StoreStatus::filesFailed)
+    if (result.store == StoreStatus::filesFailed || result.store == StoreStatus::partlyDone)
         return fill (isExport (command) ? kStoreNotRead : kStoreNotWritten, name, {});
 
     for (const StatusText& reason : kStoreReasons)
@@ -213,9 +220,12 @@ BoxWords commandFailureWords (LibraryCommand command, const CommandResult& resul
     if (where.isEmpty())
         return { words.title, withName (storeStatusText (result.store), name) + remains };
 
-    juce::String message = fill (words.notDone, entry, where) + "\n\n" + reasonOf (command, result, entry);
+    const bool inPart = result.store == StoreStatus::partlyDone;
+    juce::String message = fill (inPart ? kChangedInPart : words.notDone, entry, where) + "\n\n" + reasonOf (command, result, entry);
 
-    if (words.outcome != nullptr)
+    if (inPart)
+        message << " " << kNotUndone;
+    else if (words.outcome != nullptr)
         message << " " << words.outcome;
 
     // A failed export leaves the file it was to replace as it was: the file there now.

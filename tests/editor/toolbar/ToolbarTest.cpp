@@ -19,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace vornix::test {
 namespace {
@@ -510,6 +512,26 @@ TEST (ToolbarStatusTexts, EachAnswerOfTheLibrarySaysItsOwnWhy)
 
         const auto [first, own] = said.emplace (format, status);
         EXPECT_TRUE (own) << "says what status " << statusCode (first->second) << " says: " << format;
+    }
+}
+
+TEST (ToolbarStatusTexts, ACommandThatCouldNotUndoItsEarlierStepsSaysItChangedTheEntryOnlyInPart)
+{
+    const juce::File folder ("/data/Quarvel/Vornix2/save/P0/B0/I0");
+    const juce::String undone = " What was changed before that step could not be undone: the library now shows what its folders hold.";
+    const std::pair<int, juce::String> cases[] = {
+        { ENOSPC, "The disk is full (No space left on device)." },
+        { 0, "The library's files could not be written." },
+    };
+    for (const auto& [error, reason] : cases)
+    {
+        CommandResult result;
+        result.store = StoreStatus::partlyDone;
+        result.error = error;
+        result.concerned = folder;
+        const BoxWords words = commandFailureWords (LibraryCommand::rename, result, "S00");
+        EXPECT_EQ (juce::String ("Unable to rename"), words.title);
+        EXPECT_EQ ("\"S00\" was changed only in part in\n" + folder.getFullPathName() + "\n\n" + reason + undone, words.message);
     }
 }
 
