@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -402,9 +403,6 @@ private:
         /** The first level that takes the selection's names: the bank of a preset chosen
             in the "All" bank keeps its own. */
         int firstRenamed = bankLevel;
-        /** What the store answered a rename that it could not do: the sound is stored all
-            the same, under the names its entries kept, and the save answers this. */
-        StoreStatus notRenamed = StoreStatus::ok;
     };
 
     /** What holdCurrentPreset takes. */
@@ -455,16 +453,24 @@ private:
     /** For a target that the selection does not name: its entries made as far as they are
         missing, or a refusal. */
     StoreStatus makeWhatIsMissing (PresetManager& manager, SaveTarget& target);
+    /** For a target that the selection does not name: its entries made as far as they are
+        missing, and the program written into the preset found or made. */
+    StoreStatus saveMadeOrFound (PresetManager& manager, SaveTarget& target);
     /** For the preset that the selection names: its entries renamed as setCurrentNames
-        named them, as far as the store could (a rename that it could not do stops there, in
-        target.notRenamed), or nameTaken where another entry has a name, in the lists or, as
-        the store found it, on disk only: nothing is written then. */
-    StoreStatus renameAsSelected (PresetManager& manager, SaveTarget& target);
-    /** Writes the parameter file, and the selection names the preset written. */
-    StoreStatus writeSavedPreset (const SaveTarget& target);
+        named them and the program written into it, whole or not at all. nameTaken where
+        another entry has a name, in the lists or, as the store found it, on disk only; a
+        failure of the store or the disk at any step leaves the names, the folders and the
+        parameter file as they were; partlyDone where that could not be undone. */
+    StoreStatus saveAsSelected (PresetManager& manager, SaveTarget& target);
+    /** Renames the target's entry on level to name (the store sorts the level, then runs
+        then: see PresetManager::renamePreset), and finds the target again where it then
+        stands. */
+    StoreStatus renameStored (PresetManager& manager, SaveTarget& target, int level, const std::string& name,
+                              const std::function<int()>& then);
+    /** The selection names the preset saved: the one it named, under the names it now has,
+        or the new one. */
     void selectSavedPreset (const SaveTarget& target);
-    /** A save refused before it renamed anything leaves the selection the names it had:
-        answers status. */
+    /** A save that failed leaves the selection the names it had: answers status. */
     StoreStatus refuseSave (StoreStatus status);
     /** Where the stored entries of these names (bank, sub-bank, preset) stand among the
         real banks; -1 from the first level that none has. */
@@ -475,7 +481,10 @@ private:
     /** The three names of an entry of a real bank, as the lists show them now; empty below
         the level asked for (subBank or preset negative). */
     std::array<std::string, 3> namesOf (int bank, int subBank = -1, int preset = -1);
-    int writeParameterFile (int bank, int subBank, int preset);
+    /** The program's parameter file for the preset at at, its header naming names, written
+        whole to the disk beside the old file (CCPFileIO::stage), which close then replaces;
+        null, with nothing changed, where it could not be opened or the disk refused it. */
+    std::unique_ptr<CCPFileIO> stageParameterFile (const PresetManager& manager, const Place& at, const std::array<std::string, 3>& names);
     void allocateEngine();
     void followHostTempo();
     void selectFromMidi (int index, int count, int position);

@@ -460,26 +460,21 @@ int CVornix::loadSelectedPreset()
 //==============================================================================
 // Saving
 
-int CVornix::writeParameterFile (int bank, int subBank, int preset)
+std::unique_ptr<CCPFileIO> CVornix::stageParameterFile (const PresetManager& manager, const Place& at,
+                                                        const std::array<std::string, 3>& names)
 {
-    const PresetManager* manager = getPresetManager();
-    char names[3][nameSize];
-    manager->getBankName (bank, names[0], nameSize);
-    manager->getSubBankName (bank, subBank, names[1], nameSize);
-    manager->getPresetName (bank, subBank, preset, names[2], nameSize);
-
-    // The file is written to a temporary beside the old one, which it replaces only whole.
-    auto file = manager->openParameterFile (bank, subBank, preset);
+    // Written to a temporary beside the old file, which it replaces only whole, at close.
+    auto file = manager.openParameterFile (at.bank, at.subBank, at.preset);
 
     if (file == nullptr)
-        return CCPFileIO::cannotOpen;
+        return nullptr;
 
-    const std::string text = parameterFile::format (model.getProgram(), names[0], names[1], names[2], attributes);
+    const std::string text = parameterFile::format (model.getProgram(), names[0].c_str(), names[1].c_str(), names[2].c_str(), attributes);
 
-    if (const int status = file->write (text.data(), 1, (int) text.size()); status != CCPFileIO::ok)
-        return status;
+    if (file->write (text.data(), 1, (int) text.size()) != CCPFileIO::ok || file->stage() != CCPFileIO::ok)
+        return nullptr;
 
-    return file->close();
+    return file;
 }
 
 std::array<std::string, 3> CVornix::namesOf (int bank, int subBank, int preset)
@@ -566,13 +561,16 @@ StoreStatus CVornix::save (SaveKind kind, const std::string& bankName, const std
         StoreStatus refusal = findWhereToSave (target, remakeWhatIsGone);
 
         if (refusal == StoreStatus::ok)
-            refusal = target.named ? renameAsSelected (*manager, target) : makeWhatIsMissing (*manager, target);
+            refusal = target.named ? saveAsSelected (*manager, target) : saveMadeOrFound (*manager, target);
 
+        // A save that failed changed nothing (or says partlyDone), and the selection keeps
+        // its names.
         if (refusal != StoreStatus::ok)
             return refuseSave (refusal);
 
-        const StoreStatus written = writeSavedPreset (target);
-        return written == StoreStatus::ok ? target.notRenamed : written;
+        selectSavedPreset (target);
+        model.setEdited (false);
+        return StoreStatus::ok;
     });
 
     // The store was not to be had: nothing was renamed either.
@@ -652,61 +650,109 @@ StoreStatus CVornix::makeWhatIsMissing (PresetManager& manager, SaveTarget& targ
     return StoreStatus::ok;
 }
 
-StoreStatus CVornix::renameAsSelected (PresetManager& manager, SaveTarget& target)
+StoreStatus CVornix::saveMadeOrFound (PresetManager& manager, SaveTarget& target)
+{
+    if (const StoreStatus status = makeWhatIsMissing (manager, target); status != StoreStatus::ok)
+        return status;
+
+    // A preset made anew was written as it was made.
+    if (target.made)
+        return StoreStatus::ok;
+
+    if (target.place.preset < 0)
+        return StoreStatus::filesFailed;
+
+    auto file = stageParameterFile (manager, target.place, target.names);
+    return file != nullptr && file->close() == CCPFileIO::ok ? StoreStatus::ok : StoreStatus::filesFailed;
+}
+
+StoreStatus CVornix::saveAsSelected (PresetManager& manager, SaveTarget& target)
 {
     // The stored preset takes the names given to the selection, on the levels it has in its
-    // own bank, unless another entry took one of them meanwhile.
-    auto& names = target.names;
+    // own bank, unless another entry has one of them.
+    const std::array<std::string, 3> kept = target.names;
+    std::array<std::string, 3> renamed = kept;
 
     for (int level = target.firstRenamed; level <= presetLevel; ++level)
     {
         if (std::strcmp (selectedNames[level], previousNames[level]) == 0 || selectedNames[level][0] == 0)
             continue;
 
-        auto renamed = names;
-        renamed[level] = selectedNames[level];
+        auto probe = kept;
+        probe[level] = selectedNames[level];
 
-        if (findStored (renamed).at (level) >= 0)
+        if (findStored (probe).at (level) >= 0)
             return StoreStatus::nameTaken;
 
-        const Place& at = target.place;
-        const StoreStatus status = level == bankLevel      ? manager.renameBank (renamed[0], at.bank)
-                                   : level == subBankLevel ? manager.renameSubBank (renamed[1], at.bank, at.subBank)
-                                                           : manager.renamePreset (renamed[2], at.bank, at.subBank, at.preset);
-
-        // The store found the name taken on its folders, by an entry that the lists did not
-        // show yet (put in by hand): taken all the same.
-        if (status == StoreStatus::nameTaken)
-            return status;
-
-        if (status != StoreStatus::ok)
-        {
-            target.notRenamed = status;
-            break;
-        }
-
-        names[level] = renamed[level];
-        target.place = findStored (names);
+        renamed[level] = probe[level];
     }
 
-    return StoreStatus::ok;
+    // The new parameters, under the new names, are on the disk before any name changes: a
+    // disk that refuses them refuses the save with nothing changed. The file is written in
+    // its folder as it was opened, which it follows through the renumbering of the renames.
+    auto file = stageParameterFile (manager, target.place, renamed);
+
+    if (file == nullptr)
+        return StoreStatus::filesFailed;
+
+    std::vector<int> levels;
+
+    for (int level = target.firstRenamed; level <= presetLevel; ++level)
+        if (renamed[level] != kept[level])
+            levels.push_back (level);
+
+    // The last rename puts the parameters in place as its own last step, so that the store
+    // undoes it, to the last folder number, when that is refused.
+    bool closed = false;
+    const PresetManager::LastStep putInPlace = [&file, &closed] {
+        closed = true;
+        return file->close();
+    };
+    std::vector<int> done;
+    StoreStatus status = StoreStatus::ok;
+
+    for (const int level : levels)
+    {
+        // The store found the name taken on its folders, by an entry that the lists did not
+        // show yet (put in by hand), or could not rename: either way the save stops here.
+        if ((status = renameStored (manager, target, level, renamed[level], level == levels.back() ? putInPlace : nullptr)) != StoreStatus::ok)
+            break;
+
+        done.push_back (level);
+    }
+
+    if (status == StoreStatus::ok && ! closed && file->close() != CCPFileIO::ok)
+        status = StoreStatus::filesFailed;
+
+    if (status == StoreStatus::ok)
+        return status;
+
+    // Nothing of a save that failed stays: its parameters go, and the entries renamed before
+    // the one that failed take back their names, last first.
+    file.reset();
+
+    for (auto level = done.rbegin(); level != done.rend(); ++level)
+        if (renameStored (manager, target, *level, kept[*level], nullptr) != StoreStatus::ok)
+            return StoreStatus::partlyDone;
+
+    return status;
 }
 
-StoreStatus CVornix::writeSavedPreset (const SaveTarget& target)
+StoreStatus CVornix::renameStored (PresetManager& manager, SaveTarget& target, int level, const std::string& name,
+                                   const std::function<int()>& then)
 {
     const Place& at = target.place;
+    const StoreStatus status = level == bankLevel      ? manager.renameBank (name, at.bank, then)
+                               : level == subBankLevel ? manager.renameSubBank (name, at.bank, at.subBank, then)
+                                                       : manager.renamePreset (name, at.bank, at.subBank, at.preset, then);
 
-    if (at.preset < 0)
-        return StoreStatus::filesFailed;
+    // A rename sorts its level, and one that failed has the lists read again from the
+    // folders: the entries are found again where they stand now.
+    if (status == StoreStatus::ok)
+        target.names[level] = name;
 
-    const int written = target.made ? CCPFileIO::ok : writeParameterFile (at.bank, at.subBank, at.preset);
-    selectSavedPreset (target);
-
-    if (written != CCPFileIO::ok)
-        return StoreStatus::filesFailed;
-
-    model.setEdited (false);
-    return StoreStatus::ok;
+    target.place = findStored (target.names);
+    return status;
 }
 
 void CVornix::selectSavedPreset (const SaveTarget& target)

@@ -6,9 +6,6 @@
 
 #include <PresetManager.h>
 #include <SharedObjects.h>
-#include <StoreFolders.h>
-
-#include <algorithm>
 
 namespace vornix::test {
 
@@ -62,20 +59,6 @@ protected:
     }
 
     float parameter (int index) { return effect->getParameter (index); }
-
-    /** As the store fixture's, less the files that the store keeps at its root. */
-    std::vector<std::string> strayEntries() const
-    {
-        auto stray = StoreFixture::strayEntries();
-        stray.erase (std::remove_if (stray.begin(), stray.end(),
-                                     [] (const std::string& entry) {
-                                         return std::any_of (std::begin (storeRootFiles), std::end (storeRootFiles),
-                                                             [&entry] (const char* name) { return entry == std::string ("save/") + name; });
-                                     }),
-                     stray.end());
-        return stray;
-    }
-
 
     TestHost host;
     TestParts parts;

@@ -6,12 +6,14 @@
 #include <CCPFileIO.h>
 #include <PresetManager.h>
 #include <ProductPaths.h>
+#include <StoreFolders.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -205,7 +207,8 @@ protected:
     }
 
     /** Every file or folder under the store root whose name no store entry has: bare
-        numbers, temporary files, folders put aside or staged. */
+        numbers, temporary files, folders put aside or staged; not the files that the store
+        keeps at its root. */
     std::vector<std::string> strayEntries() const
     {
         std::vector<std::string> stray;
@@ -217,7 +220,11 @@ protected:
                                   && name.substring (1).containsOnly ("0123456789");
             const bool known = name == "NomPreset" || name == "NomBanque" || name == "NomInstrument" || name == "Parametres";
 
-            if (! numbered && ! known)
+            const bool rootFile = entry.getParentDirectory() == file ("save")
+                                  && std::any_of (std::begin (storeRootFiles), std::end (storeRootFiles),
+                                                  [&name] (const char* rooted) { return name == rooted; });
+
+            if (! numbered && ! known && ! rootFile)
                 stray.push_back (entry.getRelativePathFrom (dataRoot).toStdString());
         }
 

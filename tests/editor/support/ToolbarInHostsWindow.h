@@ -2,8 +2,13 @@
 
 #include "editor/support/ExpectedFrame.h"
 #include "editor/support/JuceHostedEditor.h"
+#include "support/Artefacts.h"
 #include "support/PixelDifferences.h"
 #include "support/ToolbarByHand.h"
+
+#include <StoreStatusTexts.h>
+
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +80,29 @@ protected:
         const juce::Image before = user->steadyShot();
         pointer.typeKey (key);
         return user->waitFor ([&] { return countDifferences (before, {}, editorShown()) != 0; });
+    }
+
+    /** Waits for the plug-in's box that says why the command did nothing, checks that it
+        shows the words given, keeps its picture (named after picture) and answers it with
+        Return. */
+    void expectBox (const BoxWords& words, const juce::String& picture)
+    {
+        std::optional<WindowInfo> box;
+        ASSERT_TRUE (user->waitFor ([&] { return (box = display.findWindow (words.title)).has_value(); })) << "no box says why";
+        EXPECT_TRUE (user->waitFor ([&] { return showsMoreThanItsGround (display.takeScreenshot (box->bounds)); }))
+            << "the box is never drawn";
+        const juce::Image shown = display.takeScreenshot (box->bounds);
+        saveArtefact (shown, picture + "-box.png");
+        const ExpectedBox expected = expectedBox (words.title, words.message);
+        EXPECT_EQ (expected.picture.getBounds(), shown.getBounds()) << "the box is not of the size of its words:\n" << words.message;
+        if (expected.picture.getBounds() == shown.getBounds())
+        {
+            const juce::Rectangle<int> text (0, 0, shown.getWidth(), expected.buttonTop);
+            EXPECT_EQ (0, countDifferences (shown.getClippedImage (text), {}, expected.picture.getClippedImage (text)))
+                << "the box does not say:\n" << words.message;
+        }
+        pointer.typeKey (XK_Return);
+        EXPECT_TRUE (user->waitFor ([&] { return ! display.findWindow (words.title).has_value(); })) << "the box stays";
     }
 
     juce::File saveFolder() const { return dataRoot.getChildFile ("save"); }

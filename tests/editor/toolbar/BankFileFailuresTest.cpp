@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -595,15 +596,130 @@ TEST_P (LibraryReadOnly, EachCommandSaysEachTimeInOneBoxThatTheDiskIsReadOnlyAnd
 INSTANTIATE_TEST_SUITE_P (ToolbarCommands, LibraryReadOnly, ::testing::ValuesIn (libraryCommands),
                           [] (const ::testing::TestParamInfo<LibraryCommand>& info) { return std::string (info.param.name); });
 
-TEST_F (BankFileFailures, ARenameThatTheStoreCannotDoIsToldThoughTheSoundIsSaved)
+/** The commands of libraryCommands that write into the library. */
+std::vector<LibraryCommand> commandsThatWrite()
+{
+    std::vector<LibraryCommand> writing;
+    std::copy_if (std::begin (libraryCommands), std::end (libraryCommands), std::back_inserter (writing),
+                  [] (const LibraryCommand& command) { return command.refusedIn != nullptr; });
+    return writing;
+}
+
+class LibraryOnAFullDisk : public LibraryCommands
+{
+};
+
+TEST_P (LibraryOnAFullDisk, EachCommandLeavesTheLibraryByteForByteAsItWasAndSaysWhyUntilItHasRoomThenDoesAllItSays)
+{
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
+
+    // The disk is left no entry, then no byte, then one page of 4 KB more each time: each
+    // step of the command (a parameter file, a name file, a folder) is refused in its turn,
+    // the later ones after the earlier went through, until it has room for all of them.
+    const LibraryCommand& command = GetParam();
+    ASSERT_TRUE (mounts.mountSmallDisk (saveFolder(), "2m", 200));
+    ASSERT_NO_FATAL_FAILURE (start());
+    const auto contentsBefore = contentsOf (saveFolder());
+    const auto before = storedPresets();
+    const auto treeBefore = diskTree();
+    const auto namesBefore = shownNames();
+    ASSERT_EQ (treeBefore, memoryTree (store()));
+
+    struct Room
+    {
+        int entries, pages;
+    };
+    std::vector<Room> rooms { { 0, -1 } };
+    for (int pages = 0; pages <= 32; ++pages)
+        rooms.push_back ({ -1, pages });
+
+    bool done = false;
+    for (const Room& room : rooms)
+    {
+        SCOPED_TRACE ("entries left " + std::to_string (room.entries) + ", pages left " + std::to_string (room.pages));
+        ASSERT_TRUE (OwnMounts::leaveRoom (saveFolder(), room.entries, room.pages));
+        ASSERT_TRUE (give (command)) << "the toolbar did not take the command";
+        // The command has run once its box shows, the library's lists change or the sound is
+        // stored; a box that it asked for has come once what it queued has run.
+        ASSERT_TRUE (runUntil ([&] { return ! openBoxes().empty() || memoryTree (store()) != treeBefore || ! toolbar->isModified(); }))
+            << "the command neither did anything nor said why";
+        EXPECT_TRUE (runQueuedMessages()) << "the window's messages stopped";
+        const auto said = openBoxes().empty() ? juce::String ("(no box)") : juce::String (answerBox());
+        OwnMounts::freeRoom (saveFolder());
+        EXPECT_FALSE (said.contains ("(and another box)")) << said;
+
+        if (contentsOf (saveFolder()) == contentsBefore)
+        {
+            // Nothing changed: the box says so, and why, naming a folder that the command
+            // was to write in as it stands.
+            EXPECT_TRUE (said.startsWith (juce::String (command.title) + " | ")) << said;
+            EXPECT_FALSE (said.contains ("only in part")) << said;
+            EXPECT_TRUE (said.contains ("The disk is full (No space left on device).")) << said;
+            const auto named = juce::File (said.fromFirstOccurrenceOf ("\n", false, false).upToFirstOccurrenceOf ("\n", false, false));
+            const auto refusedIn = dataRoot.getChildFile (command.refusedIn);
+            EXPECT_TRUE (named == refusedIn || named.isAChildOf (refusedIn)) << "names no folder the command writes in: " << said;
+            EXPECT_TRUE (named.isDirectory()) << said;
+            EXPECT_EQ (treeBefore, memoryTree (store())) << "the library's lists changed";
+            EXPECT_EQ (namesBefore, shownNames());
+            EXPECT_TRUE (toolbar->isModified()) << "the title says the sound is stored, and nothing was";
+            continue;
+        }
+
+        // Whole: every preset that the command neither takes away nor adds keeps its
+        // parameters byte for byte, and the sound played is where the command puts it.
+        EXPECT_EQ (juce::String ("(no box)"), said) << "the command did all it says";
+        auto expected = before;
+        for (std::size_t n = 0; n < command.removed.size(); ++n)
+        {
+            // A rename takes each preset away under its old names and adds it under its new.
+            if (n < command.added.size())
+                expected[command.added[n]] = expected[command.removed[n]];
+            expected.erase (command.removed[n]);
+        }
+        auto now = storedPresets();
+        for (const std::string& preset : command.added)
+        {
+            EXPECT_EQ (1u, now.count (preset)) << preset << " is not stored";
+            if (command.removed.empty())
+                expected[preset] = now[preset];
+        }
+        if (command.sound != nullptr)
+        {
+            EXPECT_NEAR (editedVolume, volumeIn (now[command.sound]), 1.0e-4f) << "the sound is not stored";
+            expected[command.sound] = now[command.sound];
+            EXPECT_FALSE (toolbar->isModified());
+        }
+        EXPECT_EQ (expected, now);
+        EXPECT_EQ (diskTree(), memoryTree (store()));
+        EXPECT_EQ (std::vector<std::string>(), strayEntries());
+        done = true;
+        break;
+    }
+    EXPECT_TRUE (done) << "the command never had room enough";
+
+    // What the next start reads is what the command left.
+    const auto left = diskTree();
+    vornix.reset();
+    PresetManager restarted (*paths);
+    ASSERT_EQ (StoreStatus::ok, restarted.scanUserFolder());
+    EXPECT_EQ (left, diskTree());
+    EXPECT_EQ (left, memoryTree (restarted));
+}
+
+INSTANTIATE_TEST_SUITE_P (ToolbarCommands, LibraryOnAFullDisk, ::testing::ValuesIn (commandsThatWrite()),
+                          [] (const ::testing::TestParamInfo<LibraryCommand>& info) { return std::string (info.param.name); });
+
+TEST_F (BankFileFailures, ARenameThatTheStoreCannotDoIsToldAndStoresNothing)
 {
     VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     // The bank's name file is a mount of its own: the system refuses to put a new one in its
-    // place, while the preset's folder takes its parameter file.
+    // place, while the preset's folder would take its parameter file. A rename saves the
+    // sound with the new names, whole or not at all: the parameter file stays as it was.
     ASSERT_NO_FATAL_FAILURE (start());
     plugin().setParameterAutomated (param::kVolume, 0.42f);
     tick();
+    const auto before = contentsOf (saveFolder());
     ASSERT_TRUE (mounts.makeReadOnly (dataRoot.getChildFile ("save/P0/NomPreset")));
 
     ASSERT_TRUE (typeNameByHand (toolbarSpots::bankName, "Ours"));
@@ -611,10 +727,36 @@ TEST_F (BankFileFailures, ARenameThatTheStoreCannotDoIsToldThoughTheSoundIsSaved
     EXPECT_TRUE (said.startsWith ("Unable to rename | \"Mine\" was not renamed in\n" + dataRoot.getChildFile ("save/P0").getFullPathName() + "\n"))
         << said;
     EXPECT_FALSE (said.contains ("(and another box)")) << said;
-    EXPECT_EQ ("P0 Mine USER", diskTree().front());
     EXPECT_EQ ("Mine", shownName (VornakToolbar::kBankName));
-    EXPECT_NEAR (0.42f, volumeIn (storedPresets()["Mine/Keys/Square"]), 1.0e-4f) << "the sound is not stored";
+    EXPECT_TRUE (toolbar->isModified()) << "the title says the sound is stored, and nothing was";
     mounts.unmount (dataRoot.getChildFile ("save/P0/NomPreset"));
+    EXPECT_EQ (before, contentsOf (saveFolder())) << "the library changed";
+}
+
+TEST_F (BankFileFailures, ARenameWhoseSoundCannotBePutInPlaceLastGivesEveryNameAndFolderBack)
+{
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
+
+    // The preset's parameter file is a mount of its own: its new content is written beside
+    // it and the preset renamed and sorted, but the system refuses to put that content in
+    // the file's place, the last step. The rename is undone, and the box says so.
+    ASSERT_NO_FATAL_FAILURE (start());
+    plugin().setParameterAutomated (param::kVolume, 0.42f);
+    tick();
+    const auto before = contentsOf (saveFolder());
+    const auto treeBefore = diskTree();
+    const auto parameters = dataRoot.getChildFile ("save/P0/B0/I0/Parametres");
+    ASSERT_TRUE (mounts.makeReadOnly (parameters));
+
+    ASSERT_TRUE (typeNameByHand (toolbarSpots::presetName, "Lead"));
+    const auto said = juce::String (answerBox());
+    EXPECT_TRUE (said.startsWith ("Unable to rename | \"Square\" was not renamed in\n" + parameters.getParentDirectory().getFullPathName() + "\n"))
+        << said;
+    EXPECT_FALSE (said.contains ("(and another box)")) << said;
+    EXPECT_EQ ("* Square", shownName (VornakToolbar::kPresetName)) << "the old name, marked as a sound not stored";
+    EXPECT_EQ (treeBefore, memoryTree (store()));
+    mounts.unmount (parameters);
+    EXPECT_EQ (before, contentsOf (saveFolder())) << "the library changed";
 }
 
 TEST_F (BankFileFailures, ANewBankOnAFullDiskSaysSoAndNamesTheFolderTheDiskRefused)

@@ -91,29 +91,6 @@ const FolderByHand folders[] = {
 class ToolbarInTheHostsWindow : public ToolbarInHostsWindow
 {
 protected:
-    /** Waits for the plug-in's box that says why the command did nothing, checks that it
-        shows the words given, keeps its picture (named after picture) and answers it with
-        Return. */
-    void expectBox (const BoxWords& words, const juce::String& picture)
-    {
-        std::optional<WindowInfo> box;
-        ASSERT_TRUE (user->waitFor ([&] { return (box = display.findWindow (words.title)).has_value(); })) << "no box says why";
-        EXPECT_TRUE (user->waitFor ([&] { return showsMoreThanItsGround (display.takeScreenshot (box->bounds)); }))
-            << "the box is never drawn";
-        const juce::Image shown = display.takeScreenshot (box->bounds);
-        saveArtefact (shown, picture + "-box.png");
-        const ExpectedBox expected = expectedBox (words.title, words.message);
-        EXPECT_EQ (expected.picture.getBounds(), shown.getBounds()) << "the box is not of the size of its words:\n" << words.message;
-        if (expected.picture.getBounds() == shown.getBounds())
-        {
-            const juce::Rectangle<int> text (0, 0, shown.getWidth(), expected.buttonTop);
-            EXPECT_EQ (0, countDifferences (shown.getClippedImage (text), {}, expected.picture.getClippedImage (text)))
-                << "the box does not say:\n" << words.message;
-        }
-        pointer.typeKey (XK_Return);
-        EXPECT_TRUE (user->waitFor ([&] { return ! display.findWindow (words.title).has_value(); })) << "the box stays";
-    }
-
     /** The bank folders below save that hold exactly these contents, by name. */
     std::vector<std::string> foldersHolding (const Contents& contents) const
     {
