@@ -9,7 +9,9 @@
 // after, or by a folder that holds no bank, which refuses it; the folder is kept either way.
 //
 // And a rename of a listed bank, sub-bank or preset into the name of one put in by hand at its
-// level: refused as taken, both kept to their last byte, and the lists show both.
+// level: refused as taken, both kept to their last byte, and the lists show both. A name that
+// differs from another entry's only in its letters' case is not taken, though: the rename into
+// it is made, beside that entry listed or put in by hand, and both stay listed.
 
 #include "support/MachineNeeds.h"
 #include "support/OwnMounts.h"
@@ -28,6 +30,7 @@
 #include <map>
 #include <set>
 #include <ostream>
+#include <tuple>
 
 using namespace vornix;
 
@@ -364,5 +367,71 @@ TEST_P (RenameIntoTheNameOfAnEntryPutInByHand, IsRefusedAsTakenAndBothEntriesAre
 
 INSTANTIATE_TEST_SUITE_P (AnUnlistedEntrysName, RenameIntoTheNameOfAnEntryPutInByHand, ::testing::ValuesIn (renames),
                           [] (const ::testing::TestParamInfo<RenameIntoAName>& info) { return std::string (info.param.name); });
+
+/** A listed entry renamed into the name of the entry put in by hand at its level, in small
+    letters: renamed is the entry by its new name, taken the other by its own. Each finds its
+    entry by name, as the lists may place the entry put in by hand anywhere. */
+const RenameIntoAName renamesIntoAnotherCase[] = {
+    { "Bank", NewEntry::bank, "treasure", "Treasure",
+      [] (PresetManager& manager) {
+          const int bank = manager.read()->findBank ("Yours");
+          return manager.renameBank ("treasure", bank);
+      } },
+    { "SubBank", NewEntry::subBank, "Mine/gold", "Mine/Gold",
+      [] (PresetManager& manager) {
+          const int subBank = manager.read()->getBank (0)->findSubBank ("Keys");
+          return manager.renameSubBank ("gold", 0, subBank);
+      } },
+    { "Preset", NewEntry::preset, "Mine/Keys/nugget", "Mine/Keys/Nugget",
+      [] (PresetManager& manager) {
+          const int preset = manager.read()->getBank (0)->getSubBank (0)->findPreset ("Saw");
+          return manager.renamePreset ("nugget", 0, 0, preset);
+      } },
+};
+
+/** The rename, and whether the lists were read after the other entry was put in by hand. */
+class RenameIntoAnotherCaseOfAName : public FoldersInTheWay, public ::testing::WithParamInterface<std::tuple<RenameIntoAName, bool>>
+{
+};
+
+TEST_P (RenameIntoAnotherCaseOfAName, IsMadeAndBothEntriesStayListed)
+{
+    const auto& [rename, listed] = GetParam();
+    writeTree (library);
+    std::unique_ptr<PresetManager> manager;
+
+    if (listed)
+    {
+        ASSERT_NO_FATAL_FAILURE (putInByHand (newFolderOf (rename.level), rename.level, Standing::entry));
+        manager = makeManager();
+        ASSERT_EQ (1u, namedEntries (memoryTree (*manager)).count (rename.taken)) << "the lists do not show the other entry";
+    }
+    else
+    {
+        manager = makeManager();
+        ASSERT_NO_FATAL_FAILURE (putInByHand (newFolderOf (rename.level), rename.level, Standing::entry));
+        ASSERT_EQ (0u, namedEntries (memoryTree (*manager)).count (rename.taken)) << "the store watches its folders: the case is not made";
+    }
+
+    EXPECT_EQ (StoreStatus::ok, rename.rename (*manager)) << "a name that differs only in case was taken as the same";
+    EXPECT_EQ (diskTree(), memoryTree (*manager)) << "the lists do not show what the folders hold";
+
+    // The manager's lists, and those of a second manager, which reads the folders: while the
+    // first runs, no session marker vouches for the index.
+    PresetManager again (*paths);
+
+    for (const PresetManager* lists : { manager.get(), &again })
+    {
+        const auto named = namedEntries (memoryTree (*lists));
+        EXPECT_EQ (1u, named.count (rename.renamed)) << "the lists do not show the renamed entry under its new name";
+        EXPECT_EQ (1u, named.count (rename.taken)) << "the lists do not show the other entry once";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (NamesDifferingInCase, RenameIntoAnotherCaseOfAName,
+                          ::testing::Combine (::testing::ValuesIn (renamesIntoAnotherCase), ::testing::Bool()),
+                          [] (const ::testing::TestParamInfo<std::tuple<RenameIntoAName, bool>>& info) {
+                              return std::string (std::get<0> (info.param).name) + (std::get<1> (info.param) ? "BesideAListedEntry" : "BesideAnEntryPutInByHand");
+                          });
 
 } // namespace

@@ -44,6 +44,10 @@ const Sort sorts[] = {
     { "pairs swapped", { 1, 0, 3, 2 } },
     { "a new entry sorted into the middle", { 0, 1, 4, 2, 3 } },
     { "a renamed entry moved from last to first", { 3, 0, 1, 2 } },
+    // Past ten entries, a folder put aside carries a number of two digits where it comes from
+    // ("12to0", read while the first pass runs) or where it goes ("2to10", read while the
+    // second runs): the repair reads each number whole.
+    { "a reversal of thirteen", { 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 } },
 };
 
 /** A level of the store and the sort that its owner runs on it. */
