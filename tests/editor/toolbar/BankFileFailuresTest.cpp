@@ -709,54 +709,51 @@ TEST_P (LibraryOnAFullDisk, EachCommandLeavesTheLibraryByteForByteAsItWasAndSays
 INSTANTIATE_TEST_SUITE_P (ToolbarCommands, LibraryOnAFullDisk, ::testing::ValuesIn (commandsThatWrite()),
                           [] (const ::testing::TestParamInfo<LibraryCommand>& info) { return std::string (info.param.name); });
 
-TEST_F (BankFileFailures, ARenameThatTheStoreCannotDoIsToldAndStoresNothing)
+TEST_F (BankFileFailures, ARenameThatTheSystemRefusesAtAnyStepIsToldAndChangesNothing)
 {
     VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
-    // The bank's name file is a mount of its own: the system refuses to put a new one in its
-    // place, while the preset's folder would take its parameter file. A rename saves the
-    // sound with the new names, whole or not at all: the parameter file stays as it was.
-    ASSERT_NO_FATAL_FAILURE (start());
-    plugin().setParameterAutomated (param::kVolume, 0.42f);
-    tick();
-    const auto before = contentsOf (saveFolder());
-    ASSERT_TRUE (mounts.makeReadOnly (dataRoot.getChildFile ("save/P0/NomPreset")));
-
-    ASSERT_TRUE (typeNameByHand (toolbarSpots::bankName, "Ours"));
-    const auto said = juce::String (answerBox());
-    EXPECT_TRUE (said.startsWith ("Unable to rename | \"Mine\" was not renamed in\n" + dataRoot.getChildFile ("save/P0").getFullPathName() + "\n"))
-        << said;
-    EXPECT_FALSE (said.contains ("(and another box)")) << said;
-    EXPECT_EQ ("Mine", shownName (VornakToolbar::kBankName));
-    EXPECT_TRUE (toolbar->isModified()) << "the title says the sound is stored, and nothing was";
-    mounts.unmount (dataRoot.getChildFile ("save/P0/NomPreset"));
-    EXPECT_EQ (before, contentsOf (saveFolder())) << "the library changed";
-}
-
-TEST_F (BankFileFailures, ARenameWhoseSoundCannotBePutInPlaceLastGivesEveryNameAndFolderBack)
-{
-    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
-
-    // The preset's parameter file is a mount of its own: its new content is written beside
-    // it and the preset renamed and sorted, but the system refuses to put that content in
-    // the file's place, the last step. The rename is undone, and the box says so.
+    // A file of the rename is a mount of its own, which the system does not replace. A rename
+    // saves the sound under the new names, whole or not at all. The bank's name file refuses
+    // the first step; the preset's parameter file the last, once its new content stands
+    // beside it and the preset is renamed and sorted: the rename is undone.
+    struct RefusedStep
+    {
+        const char* name;
+        ToolbarSpot field;
+        long tag;
+        const char* typed;
+        const char* pinned;
+        const char* says;
+        const char* shown;
+    };
+    const RefusedStep steps[] = {
+        { "the bank's name file", toolbarSpots::bankName, VornakToolbar::kBankName, "Ours", "save/P0/NomPreset",
+          "Unable to rename | \"Mine\" was not renamed in\n", "Mine" },
+        { "the preset's parameter file", toolbarSpots::presetName, VornakToolbar::kPresetName, "Lead", "save/P0/B0/I0/Parametres",
+          "Unable to rename | \"Square\" was not renamed in\n", "* Square" },
+    };
     ASSERT_NO_FATAL_FAILURE (start());
     plugin().setParameterAutomated (param::kVolume, 0.42f);
     tick();
     const auto before = contentsOf (saveFolder());
     const auto treeBefore = diskTree();
-    const auto parameters = dataRoot.getChildFile ("save/P0/B0/I0/Parametres");
-    ASSERT_TRUE (mounts.makeReadOnly (parameters));
 
-    ASSERT_TRUE (typeNameByHand (toolbarSpots::presetName, "Lead"));
-    const auto said = juce::String (answerBox());
-    EXPECT_TRUE (said.startsWith ("Unable to rename | \"Square\" was not renamed in\n" + parameters.getParentDirectory().getFullPathName() + "\n"))
-        << said;
-    EXPECT_FALSE (said.contains ("(and another box)")) << said;
-    EXPECT_EQ ("* Square", shownName (VornakToolbar::kPresetName)) << "the old name, marked as a sound not stored";
-    EXPECT_EQ (treeBefore, memoryTree (store()));
-    mounts.unmount (parameters);
-    EXPECT_EQ (before, contentsOf (saveFolder())) << "the library changed";
+    for (const RefusedStep& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        const auto pinned = dataRoot.getChildFile (step.pinned);
+        ASSERT_TRUE (mounts.makeReadOnly (pinned));
+        ASSERT_TRUE (typeNameByHand (step.field, step.typed));
+        const auto said = juce::String (answerBox());
+        EXPECT_TRUE (said.startsWith (step.says + pinned.getParentDirectory().getFullPathName() + "\n")) << said;
+        EXPECT_FALSE (said.contains ("(and another box)")) << said;
+        EXPECT_EQ (step.shown, shownName (step.tag)) << "not the old name, marked as a sound not stored where it is a preset's";
+        EXPECT_TRUE (toolbar->isModified()) << "the title says the sound is stored, and nothing was";
+        EXPECT_EQ (treeBefore, memoryTree (store()));
+        mounts.unmount (pinned);
+        EXPECT_EQ (before, contentsOf (saveFolder())) << "the library changed";
+    }
 }
 
 TEST_F (BankFileFailures, ANewBankOnAFullDiskSaysSoAndNamesTheFolderTheDiskRefused)
