@@ -351,10 +351,11 @@ TEST_F (PresetManagerTest, AFailedStepLeavesTheListsAsTheFoldersAre)
     RecordingListener listener (heard);
     manager->addListener (&listener);
 
-    // A folder in the way of the renumbering: the renames done are undone.
+    // A folder in the way of the renumbering: the renames done are undone, and the bank
+    // takes back its name.
     writeBytes ("save/0/blocker", "x");
     EXPECT_NE (StoreStatus::ok, manager->renameBank ("Z", 0));
-    EXPECT_EQ ((Lines { "P0 Z USER", "P0 B0 Main", "P0 B0 I0 a", "P1 B USER", "P1 B0 Main", "P1 B0 I0 b", "P2 C USER", "P2 B0 Main",
+    EXPECT_EQ ((Lines { "P0 A USER", "P0 B0 Main", "P0 B0 I0 a", "P1 B USER", "P1 B0 Main", "P1 B0 I0 b", "P2 C USER", "P2 B0 Main",
                         "P2 B0 I0 c" }),
                memoryTree (*manager));
     EXPECT_EQ (diskTree(), memoryTree (*manager));

@@ -376,7 +376,8 @@ struct LibraryCommand
     /** The preset that then holds the sound played, when the command stores it. */
     const char* sound;
     /** The folder, below the data folder, that the command writes first and a read-only
-        library refuses it; null for a command that only reads the library. */
+        library refuses it (a rename, the preset's parameter file, which it stages before any
+        name changes); null for a command that only reads the library. */
     const char* refusedIn;
 };
 
@@ -407,10 +408,10 @@ const LibraryCommand libraryCommands[] = {
       "Unable to delete", { "Mine/Keys/Square" }, {}, nullptr, "save/P0/B0" },
     { "RenameBank", Gesture::typing, toolbarSpots::bankName, nullptr, { "Ours" }, nullptr, "Unable to rename",
       { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse", "Mine/Pads/Warm" },
-      { "Ours/Keys/Square", "Ours/Keys/Saw", "Ours/Keys/Pulse", "Ours/Pads/Warm" }, "Ours/Keys/Square", "save/P0" },
+      { "Ours/Keys/Square", "Ours/Keys/Saw", "Ours/Keys/Pulse", "Ours/Pads/Warm" }, "Ours/Keys/Square", "save/P0/B0/I0" },
     { "RenameSubBank", Gesture::typing, toolbarSpots::subBankName, nullptr, { "Solo" }, nullptr, "Unable to rename",
       { "Mine/Keys/Square", "Mine/Keys/Saw", "Mine/Keys/Pulse" }, { "Mine/Solo/Square", "Mine/Solo/Saw", "Mine/Solo/Pulse" },
-      "Mine/Solo/Square", "save/P0/B0" },
+      "Mine/Solo/Square", "save/P0/B0/I0" },
     { "RenamePreset", Gesture::typing, toolbarSpots::presetName, nullptr, { "Lead" }, nullptr, "Unable to rename",
       { "Mine/Keys/Square" }, { "Mine/Keys/Lead" }, "Mine/Keys/Lead", "save/P0/B0/I0" },
     { "Import", Gesture::importFile, {}, nullptr, {}, nullptr, "Import failed", {}, { "Lib/Pads/Warm" }, nullptr, "save" },
@@ -651,13 +652,16 @@ TEST_P (LibraryOnAFullDisk, EachCommandLeavesTheLibraryByteForByteAsItWasAndSays
         if (contentsOf (saveFolder()) == contentsBefore)
         {
             // Nothing changed: the box says so, and why, naming a folder that the command
-            // was to write in as it stands.
+            // was to write in as it stands: the one it writes first, one below it, or one on
+            // the way to it (a renamed bank's or sub-bank's, whose name file a later step
+            // writes).
             EXPECT_TRUE (said.startsWith (juce::String (command.title) + " | ")) << said;
             EXPECT_FALSE (said.contains ("only in part")) << said;
             EXPECT_TRUE (said.contains ("The disk is full (No space left on device).")) << said;
             const auto named = juce::File (said.fromFirstOccurrenceOf ("\n", false, false).upToFirstOccurrenceOf ("\n", false, false));
             const auto refusedIn = dataRoot.getChildFile (command.refusedIn);
-            EXPECT_TRUE (named == refusedIn || named.isAChildOf (refusedIn)) << "names no folder the command writes in: " << said;
+            EXPECT_TRUE (named == refusedIn || named.isAChildOf (refusedIn) || (refusedIn.isAChildOf (named) && named.isAChildOf (saveFolder())))
+                << "names no folder the command writes in: " << said;
             EXPECT_TRUE (named.isDirectory()) << said;
             EXPECT_EQ (treeBefore, memoryTree (store())) << "the library's lists changed";
             EXPECT_EQ (namesBefore, shownNames());
