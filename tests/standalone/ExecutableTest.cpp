@@ -367,14 +367,26 @@ std::optional<juce::Rectangle<int>> expectedWindowSize()
     return juce::Rectangle<int> (editor->getWidth(), editor->getHeight() + 24);
 }
 
-/** A folder in the build tree (where the program can be linked rather than copied). */
-juce::File makeInstallFolder (const juce::String& name)
+/** A folder in the build tree (where the program can be linked rather than copied), this
+    test program's own: another run of the same test at the same time installs beside it, not
+    over it. Removed when it goes. */
+class InstallFolder
 {
-    const auto folder = juce::File (VORNIX_APP_FILE).getParentDirectory().getChildFile ("test-installs").getChildFile (name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
+public:
+    explicit InstallFolder (const juce::String& name)
+        : folder (juce::File (VORNIX_APP_FILE).getParentDirectory().getChildFile ("test-installs").getChildFile (name + "-" + juce::String (::getpid())))
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+    }
+
+    ~InstallFolder() { folder.deleteRecursively(); }
+
+    InstallFolder (const InstallFolder&) = delete;
+    InstallFolder& operator= (const InstallFolder&) = delete;
+
+    const juce::File folder;
+};
 
 /** The program, in a folder of its own. */
 juce::File installProgram (const juce::File& folder)
@@ -447,7 +459,8 @@ TEST_F (ExecutableTest, ShowsAMessageAndStoresNothingUnlessItsPluginIsVornix2)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto folder = makeInstallFolder ("refused");
+        const InstallFolder installed ("refused");
+        const auto& folder = installed.folder;
         const auto program = installProgram (folder);
         c.install (folder);
 
@@ -465,7 +478,6 @@ TEST_F (ExecutableTest, ShowsAMessageAndStoresNothingUnlessItsPluginIsVornix2)
         display.typeKeys (box->id, { XK_Return });
         EXPECT_EQ (0, running->waitForExit (exitTimeout)) << log();
         EXPECT_FALSE (getSettingsFile ("Vornix2").exists());
-        folder.deleteRecursively();
     }
 }
 
