@@ -83,13 +83,7 @@ protected:
     {
         const BoxConduct& conduct = GetParam();
         const std::string titled = title.toStdString();
-        // The box's whole size, as the default look lays it out.
-        juce::Rectangle<int> whole;
-        {
-            juce::AlertWindow twin (title, message, juce::MessageBoxIconType::WarningIcon);
-            twin.addButton (buttonText, 1);
-            whole = twin.getLocalBounds();
-        }
+        const auto whole = wholeSize (title, message, buttonText);
         windowManager.forgetRequests();
         if (conduct.lateThenResizesNoShownWindow)
         {
@@ -111,10 +105,7 @@ protected:
             windowManager.grantHeldNewestFirst();
         }
 
-        const auto shownWhole = [&] {
-            const auto shown = onScreen();
-            return shown && shown->bounds.getWidth() == whole.getWidth() && shown->bounds.getHeight() == whole.getHeight();
-        };
+        const auto shownWhole = [&] { return isShownAt (whole); };
         ASSERT_TRUE (pumpMessagesUntil (shownWhole)) << "the box is not shown at its whole size " << whole.toString() << ": "
                                                      << whatShows (titled, "box-not-whole.png");
         juce::TextButton* button = nullptr;
@@ -143,6 +134,22 @@ protected:
         pointer.release();
         ASSERT_TRUE (pressed) << "the press on " << buttonText << " never reached it: " << whatShows (titled, "box-not-pressed.png");
         EXPECT_TRUE (pumpMessagesUntil ([] { return shownBox() == nullptr; })) << "the box stays after a click on its " << buttonText;
+    }
+
+    /** The size of a warning box with that title, message and one button as the default
+        look lays it out: all it holds. */
+    static juce::Rectangle<int> wholeSize (const juce::String& title, const juce::String& message, const juce::String& buttonText)
+    {
+        juce::AlertWindow twin (title, message, juce::MessageBoxIconType::WarningIcon);
+        twin.addButton (buttonText, 1);
+        return twin.getLocalBounds();
+    }
+
+    /** True when the screen shows the box at that size. */
+    bool isShownAt (juce::Rectangle<int> size) const
+    {
+        const auto shown = onScreen();
+        return shown && shown->bounds.getWidth() == size.getWidth() && shown->bounds.getHeight() == size.getHeight();
     }
 
     /** True once the screen shows the box drawn whole where it shows it: all of it as JUCE
