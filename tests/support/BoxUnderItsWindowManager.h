@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ inline const BoxConduct boxConducts[] = {
     { "GrantsLateNewestFirstThenResizesNoShownWindow", true, false },
     { "FitsTheShownBoxToItsWords", false, true },
 };
+
+/** A case of boxConducts in the tests' messages. */
+inline void PrintTo (const BoxConduct& conduct, std::ostream* out)
+{
+    *out << conduct.name;
+}
 
 /** The name of a case of boxConducts in the tests' names. */
 inline std::string boxConductName (const ::testing::TestParamInfo<BoxConduct>& info)
@@ -97,11 +104,8 @@ protected:
         {
             // JUCE asks for its window's size once more as it first draws it, after it asked
             // to show it: what the box asks before it is answered is asked by then.
-            ASSERT_TRUE (pumpMessagesUntil ([&] {
-                const auto asked = windowManager.requestsOf (titled);
-                const auto shown = std::find_if (asked.begin(), asked.end(), [] (const WindowRequest& r) { return r.kind == WindowRequest::Kind::map; });
-                return std::any_of (shown, asked.end(), [] (const WindowRequest& r) { return r.kind == WindowRequest::Kind::configure; });
-            })) << "the box never asked to be shown and drew itself: " << whatShows (titled, "box-never-drawn.png");
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return windowManager.hasAskedASizeAfterAskingToShow (titled); }))
+                << "the box never asked to be shown and drew itself: " << whatShows (titled, "box-never-drawn.png");
             windowManager.grantHeldNewestFirst();
         }
 
