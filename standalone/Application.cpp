@@ -140,10 +140,8 @@ void Application::updateAudioOutputMessage()
 
 void Application::showLoadFailure()
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                            getApplicationName() + " - Unable to load Plug-In",
-                                            "An error occurred when trying to load the plug-in.\nPlease check installation.",
-                                            {}, nullptr,
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, getApplicationName() + loadFailureBox::titleAfterName,
+                                            loadFailureBox::message, {}, nullptr,
                                             juce::ModalCallbackFunction::create ([] (int) { quit(); }));
 }
 

@@ -18,6 +18,13 @@ namespace standalone {
 
 class MainWindow;
 
+/** The box the application shows when its plug-in does not load. */
+namespace loadFailureBox {
+/** What follows the application's name in its title. */
+inline constexpr const char* titleAfterName = " - Unable to load Plug-In";
+inline constexpr const char* message = "An error occurred when trying to load the plug-in.\nPlease check installation.";
+} // namespace loadFailureBox
+
 /**
     The standalone application: loads the product's plug-in, plays it through the audio and
     MIDI devices, shows its editor under the toolbar in one window, and keeps the device

@@ -1,3 +1,7 @@
+#include "MessageLoop.h"
 #include "VornixApp.h"
 
-START_JUCE_APPLICATION (vornix::VornixApp)
+int main (int argc, char* argv[])
+{
+    return standalone::runApplication ([]() -> juce::JUCEApplicationBase* { return new vornix::VornixApp(); }, argc, argv);
+}

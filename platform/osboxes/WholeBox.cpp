@@ -1,5 +1,7 @@
 #include "WholeBox.h"
 
+// JUCE's X11 declarations: a box asks the window manager for its size without taking it.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vornix::os {
@@ -14,6 +16,12 @@ juce::Point<int> sizeOf (const juce::Component& box) { return { box.getWidth(), 
 /**
     Watches a box's size and asks for its whole size again when its window became smaller.
     The box's properties own it, so it ends with the box.
+
+    The box's size is always its window's, as the X server last told JUCE: the keeper asks the
+    window manager for the whole size without giving it to the box. A window manager that
+    grants it makes the box whole through its answer, which the keeper sees, so a later
+    shrink is a new one and asked about again; one that refuses changes nothing, so the
+    keeper, having asked, stays quiet rather than ask in a loop.
 */
 class WholeKeeper final : public juce::ReferenceCountedObject, private juce::ComponentListener, private juce::AsyncUpdater
 {
@@ -33,7 +41,7 @@ public:
 private:
     void componentMovedOrResized (juce::Component&, bool /*wasMoved*/, bool wasResized) override
     {
-        if (! wasResized || asking)
+        if (! wasResized)
             return;
 
         const auto now = sizeOf (*box);
@@ -63,21 +71,30 @@ private:
 
     void handleAsyncUpdate() override
     {
-        if (box == nullptr)
+        auto* peer = box != nullptr ? box->getPeer() : nullptr;
+        if (peer == nullptr)
             return;
 
         const auto now = sizeOf (*box);
         if (now.x >= whole.x && now.y >= whole.y)
             return;
 
-        // The size asked is not the window's yet: the window manager's answer is what counts.
-        const juce::ScopedValueSetter<bool> askingNow (asking, true);
-        box->setSize (juce::jmax (now.x, whole.x), juce::jmax (now.y, whole.y));
+        // As JUCE first draws a window it asks again for the size the box holds: drawn now,
+        // should it never have been, so that this older size is not asked after the whole one.
+        peer->performAnyPendingRepaintsNow();
+
+        // Asked where the window stands now, as JUCE asks for a window's size (with the size
+        // hints JUCE gives it), but not given to the box: what the window manager answers is
+        // what the box becomes.
+        const auto asked = peer->getBounds().withSize (juce::jmax (now.x, whole.x), juce::jmax (now.y, whole.y));
+        juce::XWindowSystem::getInstance()->setBounds ((::Window) peer->getNativeHandle(),
+                                                      juce::Desktop::getInstance().getDisplays().logicalToPhysical (asked),
+                                                      peer->isFullScreen());
     }
 
     juce::AlertWindow* box;
     juce::Point<int> whole;
-    bool askedAgain = false, asking = false;
+    bool askedAgain = false;
 };
 
 } // namespace

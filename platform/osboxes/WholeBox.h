@@ -26,8 +26,10 @@ namespace vornix::os {
     window became smaller than that, the box asks for its whole size again, soon after (not
     inside JUCE's handling of the window's event), once: should the window manager refuse
     and keep it smaller, the box leaves it so until the window has been whole again, rather
-    than ask in a loop. A box that grows later (a progress box whose words grow) keeps its
-    larger size whole from then on.
+    than ask in a loop. The box takes the whole size only from the window manager's answer,
+    so that it knows when the window was whole again and asks again each time a window
+    manager shrinks it anew. A box that grows later (a progress box whose words grow) keeps
+    its larger size whole from then on.
 
     Calling it again for the same box (after more parts were added) makes its window again
     at its new size. Message thread only.

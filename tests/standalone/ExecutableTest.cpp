@@ -4,13 +4,15 @@
 // the window with a word on where MIDI comes from, notes from the on-screen keyboard and from
 // a MIDI keyboard in JACK played through JACK, names typed into the editor's toolbar, Ctrl+Q
 // once the preset browser's window was closed by its title bar or Alt+F4, where the window
-// comes back after a restart, and the refusal of anything but Vornix2 from its folder.
-// Screenshots go to the build tree's artefacts.
+// comes back after a restart, and the refusal of anything but Vornix2 from its folder: a box
+// that one Return or one click on its OK closes, after which the program ends, whatever the
+// window manager makes of the box. Screenshots go to the build tree's artefacts.
 
 #include "HostedVornix.h"
 #include "JackServer.h"
 #include "Recording.h"
 
+#include "Application.h"
 #include "AudioFilterStreamingDeviceManager.h"
 #include "AudioOutputStatus.h"
 #include "AudioSettingsPanel.h"
@@ -20,10 +22,12 @@
 #include "StandaloneLookAndFeel.h"
 #include "VornixToolbar.h"
 
+#include "support/BoxUnderItsWindowManager.h"
 #include "support/MachineNeeds.h"
 #include "support/ScreenPointer.h"
-#include "support/ToolbarByHand.h"
 #include "support/TestFolders.h"
+#include "support/TestWindowManager.h"
+#include "support/ToolbarByHand.h"
 #include "support/Artefacts.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
@@ -52,9 +56,38 @@ constexpr int startTimeout = 60000;     // a sanitizer build on a busy machine s
 constexpr int exitTimeout = 20000;
 constexpr int toolbarHeight = 24;
 
+/** The title of the box the program shows when it refuses its plug-in. */
+const juce::String refusalTitle = juce::String ("Vornix2") + loadFailureBox::titleAfterName;
+
+/** The refusal box as the program lays it out, made here by the same look: its size, and
+    where its OK stands in it. */
+struct RefusalBox
+{
+    juce::Rectangle<int> whole, ok;
+};
+
+/** How a user answers a box. */
+enum class Answer
+{
+    returnKey,
+    click
+};
+
+std::string describe (Answer answer)
+{
+    return answer == Answer::returnKey ? "Return" : "a click on its OK";
+}
+
+void PrintTo (Answer answer, std::ostream* out)
+{
+    *out << describe (answer);
+}
+
 class ExecutableTest : public vornix::test::FreshXdgFolders
 {
 protected:
+    explicit ExecutableTest (VirtualDisplay::WindowManager manager = VirtualDisplay::WindowManager::openbox) : display (manager) {}
+
     void SetUp() override { VORNIX_NEEDS_FROM_MACHINE (display.whyNot()); }
 
     /** Starts the program at `program` on the test's display, with the environment changes
@@ -70,6 +103,65 @@ protected:
 
     /** The program's output so far, for the failure messages. */
     std::string log() const { return root.getChildFile ("program.log").loadFileAsString().toStdString(); }
+
+    /** What the program does and has written, for the failure messages. */
+    std::string whatTheProgramDoes (ChildProcess& program) const { return "the program is " + program.describe() + "; it wrote:\n" + log(); }
+
+    /** Waits until the program shows its refusal box whole and drawn, as a user sees it before
+        answering it; the box as shown. A step that does not come fails the test, saying which. */
+    std::optional<WindowInfo> shownRefusal (ChildProcess& program, const RefusalBox& laidOut)
+    {
+        const auto box = display.waitForWindow (refusalTitle, startTimeout);
+        if (! box)
+        {
+            ADD_FAILURE() << "the program showed no refusal box: " << whatTheProgramDoes (program);
+            return std::nullopt;
+        }
+
+        const auto whole = [&] (const WindowInfo& w) { return w.bounds.getWidth() == laidOut.whole.getWidth() && w.bounds.getHeight() == laidOut.whole.getHeight(); };
+        const auto shown = settledWindow (box->id, whole);
+        if (! shown || ! whole (*shown))
+        {
+            ADD_FAILURE() << "the refusal box is not shown whole (" << laidOut.whole.toString() << ") but "
+                          << (shown ? shown->bounds.toString() : juce::String ("gone")) << ": " << whatTheProgramDoes (program);
+            return std::nullopt;
+        }
+
+        waitUntilDrawn (*shown, { 2, shown->bounds.getHeight() / 2 }, juce::Colour (27, 27, 27));
+        return shown;
+    }
+
+    /** Answers the refusal box shown at `box` as a user does, once: Return once the box has
+        the keyboard, or a click on its OK where the screen shows it. Then the box must close
+        and the program end; a step that does not come fails the test, saying which and what
+        the program is doing. */
+    void answerRefusal (ChildProcess& program, const WindowInfo& box, const RefusalBox& laidOut, Answer answer)
+    {
+        ScreenPointer user (display.getName());
+        ASSERT_TRUE (user.isAvailable()) << "Xvfb (Debian package xvfb) offers no XTest extension";
+
+        if (answer == Answer::returnKey)
+        {
+            ASSERT_TRUE (waitUntil ([&] { return display.hasKeyboard (box.id) || ! program.isRunning(); }, [] {}) && program.isRunning())
+                << "the refusal box never got the keyboard: " << whatTheProgramDoes (program);
+            user.typeKey (XK_Return);
+        }
+        else
+        {
+            user.comeOver (box.bounds);
+            user.moveTo (box.bounds.getPosition() + laidOut.ok.getCentre());
+            user.press();
+            user.release();
+        }
+
+        const bool closed = waitUntil ([&] { return display.countMadeWindows (refusalTitle) == 0; }, [] {});
+        EXPECT_TRUE (closed) << "the refusal box stays after " << describe (answer) << " ("
+                             << (display.findWindow (refusalTitle) ? "shown" : "its window made, not shown") << "): " << whatTheProgramDoes (program);
+
+        const auto ended = program.waitForExit (exitTimeout);
+        EXPECT_EQ (std::optional<int> (0), ended) << (closed ? "the refusal box closed after " : "after ") << describe (answer)
+                                                   << ", yet " << exitTimeout << " ms later " << whatTheProgramDoes (program);
+    }
 
     /** The lines of the program's output that report an error, whatever their form. */
     std::vector<std::string> errorLines() const
@@ -367,14 +459,63 @@ std::optional<juce::Rectangle<int>> expectedWindowSize()
     return juce::Rectangle<int> (editor->getWidth(), editor->getHeight() + 24);
 }
 
-/** A folder in the build tree (where the program can be linked rather than copied). */
-juce::File makeInstallFolder (const juce::String& name)
+/** A folder in the build tree (where the program can be linked rather than copied), this
+    test program's own: another run of the same test at the same time installs beside it, not
+    over it. Removed when it goes. */
+class InstallFolder
 {
-    const auto folder = juce::File (VORNIX_APP_FILE).getParentDirectory().getChildFile ("test-installs").getChildFile (name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
+public:
+    explicit InstallFolder (const juce::String& name)
+        : folder (juce::File (VORNIX_APP_FILE).getParentDirectory().getChildFile ("test-installs").getChildFile (name + "-" + juce::String (::getpid())))
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+    }
+
+    ~InstallFolder() { folder.deleteRecursively(); }
+
+    InstallFolder (const InstallFolder&) = delete;
+    InstallFolder& operator= (const InstallFolder&) = delete;
+
+    const juce::File folder;
+};
+
+/** The refusal box as the program lays it out: made by the program's look on the test's
+    display (never shown), before the program starts. */
+RefusalBox refusalBox()
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    // The look lays out the box as the program's default look.
+    juce::LookAndFeel::setDefaultLookAndFeel (getStandaloneLookAndFeel());
+    RefusalBox laidOut;
+    {
+        const std::unique_ptr<juce::AlertWindow> box (getStandaloneLookAndFeel()->createAlertWindow (
+            refusalTitle, loadFailureBox::message, "OK", {}, {}, juce::MessageBoxIconType::WarningIcon, 1, nullptr));
+        laidOut.whole = box->getLocalBounds();
+        for (auto* child : box->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                laidOut.ok = button->getBounds();
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    deleteStandaloneLookAndFeel();
+    return laidOut;
 }
+
+/** Puts another VST 2 plug-in where the program looks for its own. */
+void installForeignPlugin (const juce::File& folder)
+{
+    juce::File ("/usr/lib/vst/amsynth_vst.so").copyFileTo (folder.getChildFile ("Vornix2.so"));
+}
+
+/** Why a test of a foreign plug-in cannot run here, if it cannot. */
+std::string whyNoForeignPlugin()
+{
+    return juce::File ("/usr/lib/vst/amsynth_vst.so").existsAsFile() ? "" : notInstalled ("amsynth", "amsynth");
+}
+
+/** The program refuses another plug-in after it has loaded it: that plug-in's leaks are not
+    the program's to check. */
+const std::vector<std::string> foreignPluginEnvironment { "LSAN_OPTIONS=detect_leaks=0" };
 
 /** The program, in a folder of its own. */
 juce::File installProgram (const juce::File& folder)
@@ -436,38 +577,99 @@ TEST_F (ExecutableTest, ShowsAMessageAndStoresNothingUnlessItsPluginIsVornix2)
     const Case cases[] = {
         { "missing", [] (const juce::File&) {}, {} },
         { "a folder", [] (const juce::File& folder) { folder.getChildFile ("Vornix2.so").createDirectory(); }, {} },
-        // Loaded (and unloaded again) before its id is seen: its own leaks are not ours to check.
-        { "another VST 2 plug-in",
-          [] (const juce::File& folder) { juce::File ("/usr/lib/vst/amsynth_vst.so").copyFileTo (folder.getChildFile ("Vornix2.so")); },
-          { "LSAN_OPTIONS=detect_leaks=0" } },
+        { "another VST 2 plug-in", installForeignPlugin, foreignPluginEnvironment },
     };
 
-    VORNIX_NEEDS_FROM_MACHINE (juce::File ("/usr/lib/vst/amsynth_vst.so").existsAsFile() ? "" : notInstalled ("amsynth", "amsynth"));
+    VORNIX_NEEDS_FROM_MACHINE (whyNoForeignPlugin());
+    const auto laidOut = refusalBox();
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        const auto folder = makeInstallFolder ("refused");
-        const auto program = installProgram (folder);
-        c.install (folder);
+        for (const auto answer : { Answer::returnKey, Answer::click })
+        {
+            SCOPED_TRACE (std::string (c.what) + ", answered by " + describe (answer));
+            const InstallFolder installed ("refused");
+            const auto program = installProgram (installed.folder);
+            c.install (installed.folder);
 
-        auto running = start (program, c.environment);
-        const auto box = display.waitForWindow ("Vornix2 - Unable to load Plug-In", startTimeout);
-        ASSERT_TRUE (box.has_value()) << log();
+            auto running = start (program, c.environment);
+            const auto box = shownRefusal (*running, laidOut);
+            ASSERT_TRUE (box.has_value());
 
-        waitUntilDrawn (*box, { 2, box->bounds.getHeight() / 2 }, juce::Colour (27, 27, 27));
+            if (&c == &cases[0] && answer == Answer::returnKey)
+                saveScreenshot (*box, "vornix2app-load-failure.png");
 
-        if (&c == &cases[0])
-            saveScreenshot (*box, "vornix2app-load-failure.png");
-
-        // Return closes the box, once the box has the keyboard.
-        ASSERT_TRUE (waitUntil ([&] { return display.hasKeyboard (box->id); }, [] {})) << "the box never got the keyboard\n" << log();
-        display.typeKeys (box->id, { XK_Return });
-        EXPECT_EQ (0, running->waitForExit (exitTimeout)) << log();
-        EXPECT_FALSE (getSettingsFile ("Vornix2").exists());
-        folder.deleteRecursively();
-    }
+            ASSERT_NO_FATAL_FAILURE (answerRefusal (*running, *box, laidOut, answer));
+            EXPECT_FALSE (getSettingsFile ("Vornix2").exists());
+        }
 }
+
+/** The program refusing another plug-in, on a display whose window manager is the test's own:
+    it answers the refusal box as the case says, and hands the keyboard to the windows it shows. */
+class RefusalUnderItsWindowManager : public ExecutableTest, public ::testing::WithParamInterface<std::tuple<BoxConduct, Answer>>
+{
+protected:
+    RefusalUnderItsWindowManager() : ExecutableTest (VirtualDisplay::WindowManager::none) {}
+
+    void SetUp() override
+    {
+        ExecutableTest::SetUp();
+        if (! IsSkipped() && ! HasFatalFailure())
+        {
+            ASSERT_EQ ("", windowManager.whyNot());
+            VORNIX_NEEDS_FROM_MACHINE (whyNoForeignPlugin());
+        }
+    }
+
+    TestWindowManager windowManager { display.getName() };
+};
+
+TEST_P (RefusalUnderItsWindowManager, TheBoxShowsWholeAndOneAnswerClosesItAndEndsTheProgram)
+{
+    const auto& [conduct, answer] = GetParam();
+    const std::string titled = refusalTitle.toStdString();
+    const auto laidOut = refusalBox();
+    const InstallFolder installed ("refused");
+    const auto program = installProgram (installed.folder);
+    installForeignPlugin (installed.folder);
+
+    windowManager.forgetRequests();
+    windowManager.giveKeyboardToShownWindows (true);
+    if (conduct.lateThenResizesNoShownWindow)
+    {
+        windowManager.hold();
+        windowManager.refuseResizingShownWindows (true);
+    }
+
+    auto running = start (program, foreignPluginEnvironment);
+    if (conduct.lateThenResizesNoShownWindow)
+    {
+        ASSERT_TRUE (waitUntil ([&] { return windowManager.hasAskedASizeAfterAskingToShow (titled) || ! running->isRunning(); }, [] {})
+                     && running->isRunning())
+            << "the refusal box never asked to be shown and drew itself: it asked " << windowManager.describeRequestsOf (titled) << "; "
+            << whatTheProgramDoes (*running);
+        windowManager.grantHeldNewestFirst();
+    }
+
+    auto box = shownRefusal (*running, laidOut);
+    ASSERT_TRUE (box.has_value()) << "it asked the window manager: " << windowManager.describeRequestsOf (titled);
+
+    if (conduct.fitsTheShownBoxToItsWords)
+    {
+        // The box asks again for its whole size, which it then has before it is answered.
+        windowManager.resizeShown (titled, { laidOut.whole.getWidth(), laidOut.ok.getY() });
+        box = shownRefusal (*running, laidOut);
+        ASSERT_TRUE (box.has_value()) << "once fitted to its words; it asked the window manager: " << windowManager.describeRequestsOf (titled);
+    }
+
+    answerRefusal (*running, *box, laidOut, answer);
+}
+
+INSTANTIATE_TEST_SUITE_P (WindowManagerConducts, RefusalUnderItsWindowManager,
+                          ::testing::Combine (::testing::ValuesIn (boxConducts), ::testing::Values (Answer::returnKey, Answer::click)),
+                          [] (const ::testing::TestParamInfo<std::tuple<BoxConduct, Answer>>& info) {
+                              return std::string (std::get<0> (info.param).name)
+                                     + (std::get<1> (info.param) == Answer::returnKey ? "AnsweredByReturn" : "AnsweredByAClick");
+                          });
 
 TEST_F (ExecutableTest, EveryFirstStartShowsTheWholeToolbarLogsNoErrorAndQuitsOnCtrlQWhereverTheKeyboardIs)
 {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ inline const BoxConduct boxConducts[] = {
     { "GrantsLateNewestFirstThenResizesNoShownWindow", true, false },
     { "FitsTheShownBoxToItsWords", false, true },
 };
+
+/** A case of boxConducts in the tests' messages. */
+inline void PrintTo (const BoxConduct& conduct, std::ostream* out)
+{
+    *out << conduct.name;
+}
 
 /** The name of a case of boxConducts in the tests' names. */
 inline std::string boxConductName (const ::testing::TestParamInfo<BoxConduct>& info)
@@ -83,13 +90,7 @@ protected:
     {
         const BoxConduct& conduct = GetParam();
         const std::string titled = title.toStdString();
-        // The box's whole size, as the default look lays it out.
-        juce::Rectangle<int> whole;
-        {
-            juce::AlertWindow twin (title, message, juce::MessageBoxIconType::WarningIcon);
-            twin.addButton (buttonText, 1);
-            whole = twin.getLocalBounds();
-        }
+        const auto whole = wholeSize (title, message, buttonText);
         windowManager.forgetRequests();
         if (conduct.lateThenResizesNoShownWindow)
         {
@@ -103,18 +104,12 @@ protected:
         {
             // JUCE asks for its window's size once more as it first draws it, after it asked
             // to show it: what the box asks before it is answered is asked by then.
-            ASSERT_TRUE (pumpMessagesUntil ([&] {
-                const auto asked = windowManager.requestsOf (titled);
-                const auto shown = std::find_if (asked.begin(), asked.end(), [] (const WindowRequest& r) { return r.kind == WindowRequest::Kind::map; });
-                return std::any_of (shown, asked.end(), [] (const WindowRequest& r) { return r.kind == WindowRequest::Kind::configure; });
-            })) << "the box never asked to be shown and drew itself: " << whatShows (titled, "box-never-drawn.png");
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return windowManager.hasAskedASizeAfterAskingToShow (titled); }))
+                << "the box never asked to be shown and drew itself: " << whatShows (titled, "box-never-drawn.png");
             windowManager.grantHeldNewestFirst();
         }
 
-        const auto shownWhole = [&] {
-            const auto shown = onScreen();
-            return shown && shown->bounds.getWidth() == whole.getWidth() && shown->bounds.getHeight() == whole.getHeight();
-        };
+        const auto shownWhole = [&] { return isShownAt (whole); };
         ASSERT_TRUE (pumpMessagesUntil (shownWhole)) << "the box is not shown at its whole size " << whole.toString() << ": "
                                                      << whatShows (titled, "box-not-whole.png");
         juce::TextButton* button = nullptr;
@@ -143,6 +138,22 @@ protected:
         pointer.release();
         ASSERT_TRUE (pressed) << "the press on " << buttonText << " never reached it: " << whatShows (titled, "box-not-pressed.png");
         EXPECT_TRUE (pumpMessagesUntil ([] { return shownBox() == nullptr; })) << "the box stays after a click on its " << buttonText;
+    }
+
+    /** The size of a warning box with that title, message and one button as the default
+        look lays it out: all it holds. */
+    static juce::Rectangle<int> wholeSize (const juce::String& title, const juce::String& message, const juce::String& buttonText)
+    {
+        juce::AlertWindow twin (title, message, juce::MessageBoxIconType::WarningIcon);
+        twin.addButton (buttonText, 1);
+        return twin.getLocalBounds();
+    }
+
+    /** True when the screen shows the box at that size. */
+    bool isShownAt (juce::Rectangle<int> size) const
+    {
+        const auto shown = onScreen();
+        return shown && shown->bounds.getWidth() == size.getWidth() && shown->bounds.getHeight() == size.getHeight();
     }
 
     /** True once the screen shows the box drawn whole where it shows it: all of it as JUCE

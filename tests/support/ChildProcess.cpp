@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -95,6 +97,60 @@ int spawn (std::vector<std::string> arguments, const std::vector<std::string>& e
         ::close (output);
     return pid;
 }
+
+/** The first line of a file of /proc, or nothing. */
+std::string firstLine (const std::filesystem::path& file)
+{
+    std::ifstream in (file);
+    std::string line;
+    std::getline (in, line);
+    return line;
+}
+
+/** What the thread of /proc/<pid>/task/<tid> is doing: its name, its state and, asleep, the
+    kernel's function it waits in. */
+std::string describeThread (const std::filesystem::path& task)
+{
+    // "tid (name) state ...": the name may hold spaces and parentheses.
+    const auto stat = firstLine (task / "stat");
+    const auto nameEnd = stat.rfind (')');
+    const char state = nameEnd != std::string::npos && nameEnd + 2 < stat.size() ? stat[nameEnd + 2] : '?';
+    auto description = firstLine (task / "comm") + ": ";
+
+    switch (state)
+    {
+        case 'R': return description + "running";
+        case 'S': description += "sleeping"; break;
+        case 'D': description += "waiting on a device"; break;
+        case 'T': return description + "stopped";
+        case 't': return description + "stopped by a debugger";
+        case 'Z': return description + "ended";
+        default: return description + "in state " + state;
+    }
+
+    const auto waitsIn = firstLine (task / "wchan");
+    return waitsIn.empty() || waitsIn == "0" ? description : description + " in " + waitsIn;
+}
+
+} // namespace
+
+std::string ChildProcess::describe()
+{
+    if (pid <= 0)
+        return "never started";
+
+    if (! isRunning())
+        return "ended with status " + std::to_string (*status);
+
+    std::string threads;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator ("/proc/" + std::to_string (pid) + "/task", error))
+        threads += (threads.empty() ? "" : ", ") + describeThread (task.path());
+
+    return "running (" + (threads.empty() ? std::string ("its threads unreadable") : threads) + ")";
+}
+
+namespace {
 
 int exitStatus (int waitStatus)
 {

@@ -42,6 +42,10 @@ public:
 
     int getPid() const noexcept { return pid; }
 
+    /** What the program is doing, for a failure's message: how it ended, or that it runs and
+        what each of its threads is doing ("Vornix2App: sleeping in do_sys_poll, ..."). */
+    std::string describe();
+
 private:
     int pid = -1;
     std::optional<int> status;

@@ -17,4 +17,14 @@ void roundTripToWindowServer()
     juce::X11Symbols::getInstance()->xSync (display, False);
 }
 
+int windowEventsReadAlready()
+{
+    auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = x11 != nullptr ? x11->getDisplay() : nullptr;
+    if (display == nullptr)
+        return 0;
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    return juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready);
+}
+
 } // namespace vornix::test

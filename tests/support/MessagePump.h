@@ -47,6 +47,11 @@ inline bool pumpMessagesUntil (const std::function<bool()>& done, std::chrono::m
     vst2::dispatchQueuedWindowEvents finds it. Nothing while JUCE has no connection. */
 void roundTripToWindowServer();
 
+/** How many window events Xlib holds already read on JUCE's connection, waiting for
+    vst2::dispatchQueuedWindowEvents or JUCE's next event: those a round trip read with its
+    answer. Nothing while JUCE has no connection. */
+int windowEventsReadAlready();
+
 /** Runs what is queued for this thread's JUCE, with step running its messages and window
     events once (and whatever else the test's loop runs, an editor's tick), until everything
     that what was done before could have brought has run: the window events the server sent

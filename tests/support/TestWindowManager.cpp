@@ -17,7 +17,7 @@ namespace vornix::test {
 struct WindowManagerState
 {
     Display* display = nullptr;
-    bool holding = false, refusingResizes = false;
+    bool holding = false, refusingResizes = false, givingKeyboard = false;
     std::vector<WindowRequest> held, asked, refused;
     std::set<Window> shown;
 };
@@ -104,6 +104,9 @@ void show (WindowManagerState& state, const WindowRequest& request)
     XChangeProperty (d, w, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (normal), 2);
     XMapWindow (d, w);
     state.shown.insert (w);
+
+    if (state.givingKeyboard)
+        XSetInputFocus (d, w, RevertToPointerRoot, CurrentTime);
 }
 
 /** True for a request to size and place the window as it is already (JUCE asks so of each
@@ -388,6 +391,11 @@ void TestWindowManager::refuseResizingShownWindows (bool refuse)
     call ([refuse] (State& s) { s.refusingResizes = refuse; });
 }
 
+void TestWindowManager::giveKeyboardToShownWindows (bool give)
+{
+    call ([give] (State& s) { s.givingKeyboard = give; });
+}
+
 void TestWindowManager::resizeShown (const std::string& title, juce::Point<int> size)
 {
     call ([title, size] (State& s) {
@@ -421,6 +429,13 @@ bool TestWindowManager::hasAskedToShow (const std::string& title) const
 {
     const auto requests = requestsOf (title);
     return std::any_of (requests.begin(), requests.end(), [] (const WindowRequest& r) { return r.kind == WindowRequest::Kind::map; });
+}
+
+bool TestWindowManager::hasAskedASizeAfterAskingToShow (const std::string& title) const
+{
+    const auto asked = requestsOf (title);
+    const auto shown = std::find_if (asked.begin(), asked.end(), [] (const WindowRequest& r) { return r.kind == WindowRequest::Kind::map; });
+    return std::any_of (shown, asked.end(), [] (const WindowRequest& r) { return r.kind == WindowRequest::Kind::configure; });
 }
 
 std::string TestWindowManager::describeRequestsOf (const std::string& title) const

@@ -86,6 +86,10 @@ public:
         manager that sizes the windows it shows itself does. A move alone it grants. */
     void refuseResizingShownWindows (bool refuse);
 
+    /** While set, it hands the keyboard to each window as it shows it, as a window manager
+        that focuses new windows does (by default the keyboard stays where it was). */
+    void giveKeyboardToShownWindows (bool give);
+
     /** Resizes the windows of that title it shows, now, to the size given, as a window
         manager that fits a window to a place of its own does. */
     void resizeShown (const std::string& title, juce::Point<int> size);
@@ -102,6 +106,11 @@ public:
 
     /** True once a window of that title has asked to be shown (granted or not). */
     bool hasAskedToShow (const std::string& title) const;
+
+    /** True once a window of that title has asked for a size after it asked to be shown:
+        JUCE asks for its window's size once more as it first draws it, so what a box asks
+        before it is answered is asked by then. */
+    bool hasAskedASizeAfterAskingToShow (const std::string& title) const;
 
     /** The requests of the windows of that title as text, for a failure's message:
         "map 12345", "12345 350x86 at 465,469" ... */
