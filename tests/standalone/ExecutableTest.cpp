@@ -2,7 +2,8 @@
 // manager: its first start (a whole toolbar, a word on the missing audio output, nothing
 // logged as an error, Ctrl+Q wherever the keyboard is), the settings dialog at its size over
 // the window with a word on where MIDI comes from, notes from the on-screen keyboard and from
-// a MIDI keyboard in JACK played through JACK, names typed into the editor's toolbar, Ctrl+Q
+// a MIDI keyboard in JACK played through JACK, names typed into the editor's toolbar (and one
+// that a nearly full disk refuses: nothing changes, and its box says why), Ctrl+Q
 // once the preset browser's window was closed by its title bar or Alt+F4, where the window
 // comes back after a restart, and the refusal of anything but Vornix2 from its folder: a box
 // that one Return or one click on its OK closes, after which the program ends, whatever the
@@ -24,6 +25,7 @@
 
 #include "support/BoxUnderItsWindowManager.h"
 #include "support/MachineNeeds.h"
+#include "support/OwnMounts.h"
 #include "support/ScreenPointer.h"
 #include "support/TestFolders.h"
 #include "support/TestWindowManager.h"
@@ -830,6 +832,65 @@ TEST_F (ExecutableTest, NamesTypedIntoTheEditorsToolbarRenameThePresetTheSubBank
     ASSERT_TRUE (user.showsAgain (beforeMenu)) << "Escape did not close the preset menu";
     EXPECT_EQ (0, typeAndAwaitExit (*program, { XK_Control_L, XK_q })) << log();
     EXPECT_THAT (errorLines(), testing::IsEmpty());
+}
+
+TEST_F (ExecutableTest, APresetRenamedOnADiskWithoutRoomForItsSoundStaysAsItWasAndItsBoxSaysWhy)
+{
+    // The library on a small disk of the test's own, in a mount namespace that the program
+    // started from this thread shares: left 4 KB, a rename that would store the sound under
+    // the new name stores nothing and renumbers no folder, and says so.
+    OwnMounts mounts;
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
+    ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
+
+    const auto save = dataHome.getChildFile ("Quarvel/Vornix2/save");
+    ASSERT_TRUE (mounts.mountSmallDisk (save, "2m", 200));
+    ASSERT_TRUE (save.getChildFile ("P0/B0").createDirectory());
+    ASSERT_TRUE (save.getChildFile ("P0/NomPreset").replaceWithText ("Mine"));
+    ASSERT_TRUE (save.getChildFile ("P0/B0/NomBanque").replaceWithText ("Keys"));
+    for (int n = 0; n < 12; ++n)
+    {
+        const auto preset = save.getChildFile ("P0/B0/I" + juce::String (n));
+        ASSERT_TRUE (preset.createDirectory());
+        ASSERT_TRUE (preset.getChildFile ("NomInstrument").replaceWithText ("S" + juce::String (n).paddedLeft ('0', 2)));
+        ASSERT_TRUE (preset.getChildFile ("Parametres").replaceWithText (""));
+    }
+    const auto library = [&save] {
+        std::vector<std::string> files;
+        for (const auto& file : save.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            if (file.getRelativePathFrom (save) != "filler")
+                files.push_back (file.getRelativePathFrom (save).toStdString() + "=" + (file.existsAsFile() ? file.loadFileAsString().toStdString() : ""));
+        std::sort (files.begin(), files.end());
+        return files;
+    };
+
+    const auto size = expectedWindowSize();
+    ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
+    auto program = start();
+    const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == VirtualDisplay::centred (*size); });
+    ASSERT_TRUE (window.has_value()) << log();
+    waitUntilDrawn (*window, { window->bounds.getWidth() - 53, 1 }, juce::Colour (127, 127, 127));
+    ToolbarUser user (display, pointer, window->bounds.getPosition() + juce::Point<int> (0, toolbarHeight),
+                      [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
+    ASSERT_TRUE (user.chooseFirstPreset()) << "the first preset was never chosen\n" << log();
+    const auto before = library();
+
+    ASSERT_TRUE (OwnMounts::leaveRoom (save, -1, 1));
+    ASSERT_TRUE (user.typeName (toolbarSpots::presetName, "Z00", NameEnding::returnKey)) << "the preset's field never opened\n" << log();
+    const auto box = display.waitForWindow ("Unable to rename", startTimeout);
+    ASSERT_TRUE (box.has_value()) << "no box says why nothing was renamed: " << whatTheProgramDoes (*program);
+    const auto shown = settledWindow (box->id, [] (const WindowInfo&) { return true; });
+    ASSERT_TRUE (shown.has_value());
+    // The plug-in's box, in the plug-in's look.
+    waitUntilDrawn (*shown, { 2, shown->bounds.getHeight() / 2 }, juce::Colour (41, 43, 42));
+    saveScreenshot (*shown, "vornix2app-rename-on-a-full-disk.png");
+    OwnMounts::freeRoom (save);
+    EXPECT_EQ (before, library()) << "a name, a folder's number or a parameter file changed";
+
+    pointer.typeKey (XK_Return);
+    EXPECT_TRUE (waitUntil ([&] { return ! display.findWindow ("Unable to rename").has_value(); }, [] {})) << "Return did not close the box";
+    EXPECT_EQ (0, typeAndAwaitExit (*program, { XK_Control_L, XK_q })) << log();
 }
 
 TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBarOrByAltF4)
