@@ -1,9 +1,6 @@
 #include "MessageLoop.h"
 
-// JUCE's X11 declarations, for the window events Xlib holds already read.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include "QueuedWindowEvents.h"
 
 #include <memory>
 
@@ -19,30 +16,6 @@ extern const char* const* juce_argv;
 
 namespace standalone {
 
-namespace {
-
-/** Runs the window events that Xlib holds already read; false when it holds none. */
-bool runReadWindowEvents()
-{
-    auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating();
-    ::Display* display = x11 != nullptr ? x11->getDisplay() : nullptr;
-    if (display == nullptr)
-        return false;
-
-    auto* symbols = juce::X11Symbols::getInstance();
-    {
-        const juce::XWindowSystemUtilities::ScopedXLock xLock;
-        if (symbols->xEventsQueued (display, QueuedAlready) == 0)
-            return false;
-    }
-
-    // JUCE's own callback for its connection runs every event Xlib holds.
-    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (symbols->xConnectionNumber (display));
-    return true;
-}
-
-} // namespace
-
 void runMessagesUntilQuit()
 {
     auto* messages = juce::MessageManager::getInstance();
@@ -51,7 +24,7 @@ void runMessagesUntilQuit()
     {
         JUCE_TRY
         {
-            if (! runReadWindowEvents())
+            if (! vornix::os::dispatchQueuedWindowEvents())
                 juce::dispatchNextMessageOnSystemQueue (false);
         }
         JUCE_CATCH_EXCEPTION

@@ -1,11 +1,11 @@
 #include "PluginMessageLoop.h"
 
+#include "QueuedWindowEvents.h"
 #include "XErrorFilter.h"
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 namespace juce {
 // JUCE's Linux message queue (juce_linux_Messaging.cpp), as its plug-in wrappers use it.
@@ -13,22 +13,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
 namespace vst2 {
-
-bool dispatchQueuedWindowEvents()
-{
-    auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating();
-    ::Display* display = x11 != nullptr ? x11->getDisplay() : nullptr;
-    if (display == nullptr)
-        return false;
-    auto* symbols = juce::X11Symbols::getInstance();
-    {
-        const juce::XWindowSystemUtilities::ScopedXLock xLock;
-        if (symbols->xEventsQueued (display, QueuedAlready) == 0)
-            return false;
-    }
-    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (symbols->xConnectionNumber (display));
-    return true;
-}
 
 namespace {
 
@@ -40,7 +24,7 @@ bool dispatchAllPending()
     {
         while (juce::dispatchNextMessageOnSystemQueue (true))
             any = true;
-        if (! dispatchQueuedWindowEvents())
+        if (! vornix::os::dispatchQueuedWindowEvents())
             return any;
     }
 }

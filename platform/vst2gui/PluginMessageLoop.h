@@ -54,15 +54,4 @@ private:
     std::unique_ptr<Holder> holder;
 };
 
-/**
-    Runs the window events that Xlib holds already read, on JUCE's message thread. JUCE runs
-    them when its X connection's socket turns readable, but any call that waits for the
-    server's answer (JUCE's own bookkeeping of finished paints, a host asking whether its
-    window is showing) reads whatever arrived meanwhile into Xlib's queue and leaves the
-    socket empty: a mouse press, or the window manager's word of where it put a window, would
-    then wait unseen until some later event happened to arrive. Whoever runs JUCE's messages
-    by hand runs these too. Returns true if there were any.
-*/
-bool dispatchQueuedWindowEvents();
-
 } // namespace vst2

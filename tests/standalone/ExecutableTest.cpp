@@ -85,6 +85,26 @@ void PrintTo (Answer answer, std::ostream* out)
     *out << describe (answer);
 }
 
+/** The window's size for the installed plug-in: its editor's, or the toolbar's alone. */
+std::optional<juce::Rectangle<int>> expectedWindowSize()
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::VSTPluginFormat format;
+    juce::PluginDescription description;
+    description.fileOrIdentifier = VORNIX_PLUGIN_FILE;
+    juce::String error;
+    const auto plugin = format.createInstanceFromDescription (description, 44100.0, 512, error);
+
+    if (plugin == nullptr)
+        return std::nullopt;
+
+    if (! plugin->hasEditor())
+        return juce::Rectangle<int> (1000, 24);
+
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    return juce::Rectangle<int> (editor->getWidth(), editor->getHeight() + 24);
+}
+
 class ExecutableTest : public vornix::test::FreshXdgFolders
 {
 protected:
@@ -236,6 +256,45 @@ protected:
     void saveScreenshot (const WindowInfo& window, const juce::String& fileName)
     {
         EXPECT_TRUE (saveArtefact (display.takeScreenshot (window.bounds.expanded (40)), fileName).existsAsFile());
+    }
+
+    /** A started program whose main window stands centred at its size for the installed
+        plug-in, its toolbar drawn. */
+    struct Started
+    {
+        std::unique_ptr<ChildProcess> program;
+        WindowInfo window;
+    };
+
+    /** Starts the program and waits until its main window stands, drawn; nothing (the test
+        failed, saying which step did not come) when it never does. */
+    std::optional<Started> startDrawn()
+    {
+        const auto size = expectedWindowSize();
+        if (! size)
+        {
+            ADD_FAILURE() << "Vornix2.so does not load";
+            return std::nullopt;
+        }
+
+        auto program = start();
+        const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == VirtualDisplay::centred (*size); });
+        if (! window)
+        {
+            ADD_FAILURE() << "the main window never showed: " << whatTheProgramDoes (*program);
+            return std::nullopt;
+        }
+
+        // The toolbar's frame around the meter, in the look and feel's grey.
+        waitUntilDrawn (*window, { window->bounds.getWidth() - 53, 1 }, juce::Colour (127, 127, 127));
+        return Started { std::move (program), *window };
+    }
+
+    /** A user of the toolbar of the program's main window, with the display's pointer and keyboard. */
+    ToolbarUser toolbarUser (ScreenPointer& pointer, const WindowInfo& window) const
+    {
+        return ToolbarUser (display, pointer, window.bounds.getPosition() + juce::Point<int> (0, toolbarHeight),
+                            [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
     }
 
     static std::unique_ptr<juce::PropertiesFile> storedSettings()
@@ -439,26 +498,6 @@ int differingPixels (const juce::Image& shown, const juce::Image& expected)
             if (shown.getPixelAt (x, y).withAlpha ((juce::uint8) 255) != expected.getPixelAt (x, y).withAlpha ((juce::uint8) 255))
                 ++count;
     return count;
-}
-
-/** The window's size for the installed plug-in: its editor's, or the toolbar's alone. */
-std::optional<juce::Rectangle<int>> expectedWindowSize()
-{
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::VSTPluginFormat format;
-    juce::PluginDescription description;
-    description.fileOrIdentifier = VORNIX_PLUGIN_FILE;
-    juce::String error;
-    const auto plugin = format.createInstanceFromDescription (description, 44100.0, 512, error);
-
-    if (plugin == nullptr)
-        return std::nullopt;
-
-    if (! plugin->hasEditor())
-        return juce::Rectangle<int> (1000, 24);
-
-    const std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    return juce::Rectangle<int> (editor->getWidth(), editor->getHeight() + 24);
 }
 
 /** A folder in the build tree (where the program can be linked rather than copied), this
@@ -812,22 +851,19 @@ TEST_F (ExecutableTest, NamesTypedIntoTheEditorsToolbarRenameThePresetTheSubBank
 
     ASSERT_NO_FATAL_FAILURE (writeFirstPreset (dataHome));
 
-    const auto size = expectedWindowSize();
-    ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
-    auto program = start();
-    const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == VirtualDisplay::centred (*size); });
-    ASSERT_TRUE (window.has_value()) << log();
-    waitUntilDrawn (*window, { window->bounds.getWidth() - 53, 1 }, juce::Colour (127, 127, 127));
+    const auto started = startDrawn();
+    ASSERT_TRUE (started.has_value());
+    const auto& program = started->program;
+    const auto& window = started->window;
 
-    ToolbarUser user (display, pointer, window->bounds.getPosition() + juce::Point<int> (0, toolbarHeight),
-                      [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
+    auto user = toolbarUser (pointer, window);
     ASSERT_NO_FATAL_FAILURE (user.renameEverything (dataHome)) << log();
-    saveScreenshot (*window, "vornix2app-renamed.png");
+    saveScreenshot (window, "vornix2app-renamed.png");
     // The preset menu, closed with Escape before Ctrl+Q, which the menu would take.
-    pointer.moveTo (window->bounds.getPosition() + juce::Point<int> (toolbarSpots::presetMenu.x, toolbarHeight + toolbarSpots::presetMenu.y));
+    pointer.moveTo (window.bounds.getPosition() + juce::Point<int> (toolbarSpots::presetMenu.x, toolbarHeight + toolbarSpots::presetMenu.y));
     const juce::Image beforeMenu = user.steadyShot();
     ASSERT_TRUE (user.click (toolbarSpots::presetMenu));
-    saveScreenshot (*window, "vornix2app-renamed-preset-menu.png");
+    saveScreenshot (window, "vornix2app-renamed-preset-menu.png");
     pointer.typeKey (XK_Escape);
     ASSERT_TRUE (user.showsAgain (beforeMenu)) << "Escape did not close the preset menu";
     EXPECT_EQ (0, typeAndAwaitExit (*program, { XK_Control_L, XK_q })) << log();
@@ -865,14 +901,11 @@ TEST_F (ExecutableTest, APresetRenamedOnADiskWithoutRoomForItsSoundStaysAsItWasA
         return files;
     };
 
-    const auto size = expectedWindowSize();
-    ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
-    auto program = start();
-    const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == VirtualDisplay::centred (*size); });
-    ASSERT_TRUE (window.has_value()) << log();
-    waitUntilDrawn (*window, { window->bounds.getWidth() - 53, 1 }, juce::Colour (127, 127, 127));
-    ToolbarUser user (display, pointer, window->bounds.getPosition() + juce::Point<int> (0, toolbarHeight),
-                      [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
+    const auto started = startDrawn();
+    ASSERT_TRUE (started.has_value());
+    const auto& program = started->program;
+    const auto& window = started->window;
+    auto user = toolbarUser (pointer, window);
     ASSERT_TRUE (user.chooseFirstPreset()) << "the first preset was never chosen\n" << log();
     const auto before = library();
 
@@ -897,8 +930,6 @@ TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBar
 {
     ScreenPointer pointer (display.getName());
     ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
-    const auto size = expectedWindowSize();
-    ASSERT_TRUE (size.has_value()) << "Vornix2.so does not load";
 
     // Each closes the browser's window as a user does; true once done. The pointer rests where
     // the user clicked last: on the close button, or on the instrument's toolbar, where the
@@ -937,11 +968,11 @@ TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBar
     for (const auto& closing : closings)
     {
         SCOPED_TRACE (closing.what);
-        auto program = start();
-        const auto window = settledWindow ("Vornix2", [&] (const WindowInfo& w) { return w.bounds == VirtualDisplay::centred (*size); });
-        ASSERT_TRUE (window.has_value()) << log();
-        ToolbarUser user (display, pointer, window->bounds.getPosition() + juce::Point<int> (0, toolbarHeight),
-                          [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
+        const auto started = startDrawn();
+        ASSERT_TRUE (started.has_value());
+        const auto& program = started->program;
+        const auto& window = started->window;
+        auto user = toolbarUser (pointer, window);
         user.steadyShot();
 
         // Opened with the pointer; shown, framed and given the keyboard by the window manager.
@@ -955,15 +986,15 @@ TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBar
         if (&closing == &closings[0])
         {
             user.steadyShot();
-            saveScreenshot (WindowInfo { browser->id, browser->bounds.getUnion (window->bounds) }, "vornix2app-browser-open.png");
+            saveScreenshot (WindowInfo { browser->id, browser->bounds.getUnion (window.bounds) }, "vornix2app-browser-open.png");
         }
 
         ASSERT_TRUE (closing.close (*browser)) << log();
         ASSERT_TRUE (waitUntil ([&] { return ! display.getWindow (browser->id).has_value(); }, [] {})) << "the window stays";
-        EXPECT_TRUE (waitUntil ([&] { return display.hasKeyboard (window->id); }, [] {}))
+        EXPECT_TRUE (waitUntil ([&] { return display.hasKeyboard (window.id); }, [] {}))
             << "the keyboard did not come back to the main window";
         user.steadyShot();
-        saveScreenshot (WindowInfo { window->id, browser->bounds.getUnion (window->bounds) },
+        saveScreenshot (WindowInfo { window.id, browser->bounds.getUnion (window.bounds) },
                         "vornix2app-browser-closed-" + juce::String (&closing - closings + 1) + ".png");
 
         EXPECT_EQ (0, typeAndAwaitExit (*program, { XK_Control_L, XK_q })) << "Ctrl+Q does not quit\n" << log();

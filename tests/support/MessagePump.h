@@ -2,7 +2,7 @@
 
 #include "WaitUntil.h"
 
-#include "PluginMessageLoop.h"
+#include "QueuedWindowEvents.h"
 
 #include <juce_events/juce_events.h>
 
@@ -28,7 +28,7 @@ inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMil
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
 
     while (! done() && std::chrono::steady_clock::now() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true) && ! vst2::dispatchQueuedWindowEvents())
+        if (! juce::dispatchNextMessageOnSystemQueue (true) && ! vornix::os::dispatchQueuedWindowEvents())
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
 
     return done();
@@ -44,11 +44,11 @@ inline bool pumpMessagesUntil (const std::function<bool()>& done, std::chrono::m
 /** A round trip to the X server on JUCE's own connection: every event the server sent JUCE's
     windows for what was done before (a press of the display's pointer, a window moved by the
     window manager, a key) has arrived, read into Xlib's queue, where only
-    vst2::dispatchQueuedWindowEvents finds it. Nothing while JUCE has no connection. */
+    vornix::os::dispatchQueuedWindowEvents finds it. Nothing while JUCE has no connection. */
 void roundTripToWindowServer();
 
 /** How many window events Xlib holds already read on JUCE's connection, waiting for
-    vst2::dispatchQueuedWindowEvents or JUCE's next event: those a round trip read with its
+    vornix::os::dispatchQueuedWindowEvents or JUCE's next event: those a round trip read with its
     answer. Nothing while JUCE has no connection. */
 int windowEventsReadAlready();
 
@@ -63,7 +63,7 @@ inline bool runQueuedMessages (const std::function<void()>& step, std::chrono::m
 {
     roundTripToWindowServer();
     // JUCE's window callback runs every event Xlib holds.
-    vst2::dispatchQueuedWindowEvents();
+    vornix::os::dispatchQueuedWindowEvents();
     auto ran = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([ran] { *ran = true; });
     return waitUntil ([ran] { return ran->load(); }, step, timeout);
@@ -74,7 +74,7 @@ inline bool runQueuedMessages (int timeoutMilliseconds = 60000)
 {
     return runQueuedMessages (
         [] {
-            while (juce::dispatchNextMessageOnSystemQueue (true) || vst2::dispatchQueuedWindowEvents())
+            while (juce::dispatchNextMessageOnSystemQueue (true) || vornix::os::dispatchQueuedWindowEvents())
             {
             }
         },
@@ -96,7 +96,7 @@ public:
         const auto end = std::chrono::steady_clock::now() + time;
         while (std::chrono::steady_clock::now() < end)
         {
-            while (juce::dispatchNextMessageOnSystemQueue (true) || vst2::dispatchQueuedWindowEvents())
+            while (juce::dispatchNextMessageOnSystemQueue (true) || vornix::os::dispatchQueuedWindowEvents())
             {
             }
             if (watch)

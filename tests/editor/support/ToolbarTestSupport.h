@@ -316,7 +316,7 @@ protected:
         menu entry never taken, a Yes never pressed. */
     static bool dispatchPending()
     {
-        return juce::dispatchNextMessageOnSystemQueue (true) || vst2::dispatchQueuedWindowEvents();
+        return juce::dispatchNextMessageOnSystemQueue (true) || vornix::os::dispatchQueuedWindowEvents();
     }
 
     /** Dispatches as dispatchRound does until done holds; false when it never does. */
