@@ -23,6 +23,8 @@ packages=(
   ardour xdotool
   # Loads every core, so that timing-sensitive tests can be tried on a machine busier than CI's
   stress-ng
+  # Reads the stacks of a program that a test started when the test fails on it
+  gdb
 )
 
 missing=()

@@ -153,6 +153,16 @@ protected:
         return shown;
     }
 
+    /** Where the refusal box answered at `box` is now, for a failure's message. */
+    std::string whereTheBoxIs (const WindowInfo& box) const
+    {
+        const auto made = std::to_string (display.countMadeWindows (refusalTitle)) + " made";
+        if (const auto now = display.getWindow (box.id))
+            return "shown at " + now->bounds.toString().toStdString() + (now->bounds == box.bounds ? ", where it was answered" : ", answered at " + box.bounds.toString().toStdString())
+                   + (display.isFramed (box.id) ? "" : ", unframed") + ", " + made;
+        return std::string (display.findWindow (refusalTitle) ? "its window made again, shown" : "its window made, not shown") + ", " + made;
+    }
+
     /** Answers the refusal box shown at `box` as a user does, once: Return once the box has
         the keyboard, or a click on its OK where the screen shows it. Then the box must close
         and the program end; a step that does not come fails the test, saying which and what
@@ -177,8 +187,7 @@ protected:
         }
 
         const bool closed = waitUntil ([&] { return display.countMadeWindows (refusalTitle) == 0; }, [] {});
-        EXPECT_TRUE (closed) << "the refusal box stays after " << describe (answer) << " ("
-                             << (display.findWindow (refusalTitle) ? "shown" : "its window made, not shown") << "): " << whatTheProgramDoes (program);
+        EXPECT_TRUE (closed) << "the refusal box stays after " << describe (answer) << " (" << whereTheBoxIs (box) << "): " << whatTheProgramDoes (program);
 
         const auto ended = program.waitForExit (exitTimeout);
         EXPECT_EQ (std::optional<int> (0), ended) << (closed ? "the refusal box closed after " : "after ") << describe (answer)

@@ -132,6 +132,21 @@ std::string describeThread (const std::filesystem::path& task)
     return waitsIn.empty() || waitsIn == "0" ? description : description + " in " + waitsIn;
 }
 
+/** The stacks of the program's threads as gdb reads them, on lines of their own: which
+    call each thread waits in. Nothing where gdb is missing or may not attach. */
+std::string stacksOf (int pid)
+{
+    juce::ChildProcess gdb;
+    if (! gdb.start (juce::StringArray { "gdb", "-nx", "-batch", "-p", juce::String (pid), "-ex", "thread apply all bt 24" }))
+        return {};
+
+    std::string stacks;
+    for (const auto& line : juce::StringArray::fromLines (gdb.readAllProcessOutput()))
+        if (line.startsWith ("Thread ") || line.startsWith ("#"))
+            stacks += "\n    " + line.toStdString();
+    return stacks.empty() ? stacks : "; its stacks:" + stacks;
+}
+
 } // namespace
 
 std::string ChildProcess::describe()
@@ -147,7 +162,7 @@ std::string ChildProcess::describe()
     for (const auto& task : std::filesystem::directory_iterator ("/proc/" + std::to_string (pid) + "/task", error))
         threads += (threads.empty() ? "" : ", ") + describeThread (task.path());
 
-    return "running (" + (threads.empty() ? std::string ("its threads unreadable") : threads) + ")";
+    return "running (" + (threads.empty() ? std::string ("its threads unreadable") : threads) + ")" + stacksOf (pid);
 }
 
 namespace {

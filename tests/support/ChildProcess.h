@@ -42,8 +42,9 @@ public:
 
     int getPid() const noexcept { return pid; }
 
-    /** What the program is doing, for a failure's message: how it ended, or that it runs and
-        what each of its threads is doing ("Vornix2App: sleeping in do_sys_poll, ..."). */
+    /** What the program is doing, for a failure's message: how it ended, or that it runs,
+        what each of its threads is doing ("Vornix2App: sleeping in do_sys_poll, ...") and
+        where each one stands in its code, as gdb reads its stacks. */
     std::string describe();
 
 private:
