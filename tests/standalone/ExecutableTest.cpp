@@ -188,6 +188,8 @@ protected:
 
         const bool closed = waitUntil ([&] { return display.countMadeWindows (refusalTitle) == 0; }, [] {});
         EXPECT_TRUE (closed) << "the refusal box stays after " << describe (answer) << " (" << whereTheBoxIs (box) << "): " << whatTheProgramDoes (program);
+        if (! closed)
+            saveScreenshot (box, "refusal-box-that-stayed-" + juce::String (program.getPid()) + ".png");
 
         const auto ended = program.waitForExit (exitTimeout);
         EXPECT_EQ (std::optional<int> (0), ended) << (closed ? "the refusal box closed after " : "after ") << describe (answer)
