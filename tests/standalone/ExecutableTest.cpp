@@ -129,8 +129,9 @@ protected:
     /** What the program does and has written, for the failure messages. */
     std::string whatTheProgramDoes (ChildProcess& program) const { return "the program is " + program.describe() + "; it wrote:\n" + log(); }
 
-    /** Waits until the program shows its refusal box whole and drawn, as a user sees it before
-        answering it; the box as shown. A step that does not come fails the test, saying which. */
+    /** Waits until the program shows its refusal box whole, placed by the window manager and
+        drawn, as a user sees it before answering it; the box as shown. A step that does not
+        come fails the test, saying which. */
     std::optional<WindowInfo> shownRefusal (ChildProcess& program, const RefusalBox& laidOut)
     {
         const auto box = display.waitForWindow (refusalTitle, startTimeout);
@@ -140,11 +141,15 @@ protected:
             return std::nullopt;
         }
 
-        const auto whole = [&] (const WindowInfo& w) { return w.bounds.getWidth() == laidOut.whole.getWidth() && w.bounds.getHeight() == laidOut.whole.getHeight(); };
+        // The window manager places a window as it takes it in: where the box stands before
+        // then is where the program put it, which a click would miss.
+        const auto whole = [&] (const WindowInfo& w) {
+            return w.bounds.getWidth() == laidOut.whole.getWidth() && w.bounds.getHeight() == laidOut.whole.getHeight() && display.isManaged (w.id);
+        };
         const auto shown = settledWindow (box->id, whole);
         if (! shown || ! whole (*shown))
         {
-            ADD_FAILURE() << "the refusal box is not shown whole (" << laidOut.whole.toString() << ") but "
+            ADD_FAILURE() << "the refusal box is not shown whole (" << laidOut.whole.toString() << ") by the window manager but "
                           << (shown ? shown->bounds.toString() : juce::String ("gone")) << ": " << whatTheProgramDoes (program);
             return std::nullopt;
         }
@@ -153,12 +158,12 @@ protected:
         return shown;
     }
 
-    /** Where the refusal box answered at `box` is now, for a failure's message. */
+    /** Where the refusal box that showed whole at `box` is now, for a failure's message. */
     std::string whereTheBoxIs (const WindowInfo& box) const
     {
         const auto made = std::to_string (display.countMadeWindows (refusalTitle)) + " made";
         if (const auto now = display.getWindow (box.id))
-            return "shown at " + now->bounds.toString().toStdString() + (now->bounds == box.bounds ? ", where it was answered" : ", answered at " + box.bounds.toString().toStdString())
+            return "shown at " + now->bounds.toString().toStdString() + (now->bounds == box.bounds ? ", where it first showed whole" : ", first whole at " + box.bounds.toString().toStdString())
                    + (display.isFramed (box.id) ? "" : ", unframed") + ", " + made;
         return std::string (display.findWindow (refusalTitle) ? "its window made again, shown" : "its window made, not shown") + ", " + made;
     }
@@ -180,8 +185,11 @@ protected:
         }
         else
         {
-            user.comeOver (box.bounds);
-            user.moveTo (box.bounds.getPosition() + laidOut.ok.getCentre());
+            // Where the screen shows the box now, as a user looks before clicking.
+            const auto now = display.getWindow (box.id);
+            ASSERT_TRUE (now.has_value()) << "the refusal box went before it was answered: " << whatTheProgramDoes (program);
+            user.comeOver (now->bounds);
+            user.moveTo (now->bounds.getPosition() + laidOut.ok.getCentre());
             user.press();
             user.release();
         }
