@@ -75,7 +75,7 @@ void Application::initialise (const juce::String&)
 
     settingsFile = std::make_unique<SettingsFile> (standalone::getSettingsFile (description->getFolderName()));
     settingsFile->setFailureBox ([this] (const std::string& folder, int error) {
-        showSaveFailure (juce::String::fromUTF8 (folder.c_str()), juce::String::fromUTF8 (vornix::os::describeSystemError (error).c_str()));
+        showSaveFailure (folder, error);
     });
 
     // The device may already be running while the plug-in takes its state.
@@ -133,9 +133,14 @@ void Application::updateAudioOutputMessage()
     else if (message.isNotEmpty())
         logMessage (logKinds::info, "audio", message);
 
-    if (auto* container = mainWindow != nullptr ? mainWindow->getContainer() : nullptr)
-        if (auto* toolbar = container->getToolbar())
-            toolbar->setStatusMessage (message);
+    if (auto* toolbar = getToolbar())
+        toolbar->setStatusMessage (message);
+}
+
+Toolbar* Application::getToolbar() const
+{
+    auto* container = mainWindow != nullptr ? mainWindow->getContainer() : nullptr;
+    return container != nullptr ? container->getToolbar() : nullptr;
 }
 
 void Application::showLoadFailure()
@@ -145,10 +150,12 @@ void Application::showLoadFailure()
                                             juce::ModalCallbackFunction::create ([] (int) { quit(); }));
 }
 
-void Application::showSaveFailure (const juce::String& folder, const juce::String& reason)
+void Application::showSaveFailure (const std::string& folderPath, int error)
 {
+    const auto folder = juce::String::fromUTF8 (folderPath.c_str());
+    const auto reason = juce::String::fromUTF8 (vornix::os::describeSystemError (error).c_str());
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Cannot save the settings: " + reason,
-                                            "The settings (audio and MIDI devices, window position, the instrument's state) could not be "
+                                            "The settings (audio and MIDI devices, window position, knob mode, the instrument's state) could not be "
                                             "saved in the folder\n" + folder + "\n(" + reason + ").\n\nThe next start uses the settings saved before.",
                                             {}, mainWindow.get(),
                                             juce::ModalCallbackFunction::create ([this] (int) {
@@ -159,7 +166,11 @@ void Application::showSaveFailure (const juce::String& folder, const juce::Strin
 
 void Application::quitAfterSaving (bool withWindowPosition)
 {
-    if (settingsFile != nullptr && ! quitWhenBoxCloses)
+    // A quit already waits for the box that tells why its save failed.
+    if (quitWhenBoxCloses)
+        return;
+
+    if (settingsFile != nullptr)
     {
         if (mainWindow != nullptr && withWindowPosition)
             mainWindow->saveWindowPosition (*settingsFile);
@@ -170,18 +181,24 @@ void Application::quitAfterSaving (bool withWindowPosition)
         if (processor != nullptr)
             saveFilterState (*settingsFile, *processor);
 
-        // A failure told now is told while the window still shows.
-        const bool toldBefore = settingsFile->hasToldFailure();
+        if (auto* toolbar = getToolbar())
+            toolbar->storeSettings();
 
-        if (! settingsFile->flush() && ! toldBefore && settingsFile->hasToldFailure() && mainWindow != nullptr)
+        // Everything the user can change is in this save, which the quit makes while the
+        // window still shows: its failure is told now, over the window, even when an
+        // earlier save of the run was told already, for what changed since is lost too.
+        vornix::os::WriteFailureNotice::Failure failure;
+
+        if (! settingsFile->flush (failure) && mainWindow != nullptr)
         {
             quitWhenBoxCloses = true;
+            showSaveFailure (juce::File (juce::String::fromUTF8 (failure.path.c_str())).getParentDirectory().getFullPathName().toStdString(),
+                             failure.error);
             return;
         }
     }
 
-    if (! quitWhenBoxCloses)
-        quit();
+    quit();
 }
 
 void Application::systemRequestedQuit()
@@ -225,9 +242,9 @@ void Application::shutdown()
 
     deleteStandaloneLookAndFeel();
 
-    // What the user changed in this run is lost when the settings cannot be saved: no
-    // window is left to show a box in, so the program says so in its result, besides the
-    // log line.
+    // The quit saved everything while the window showed; what changed since (everything,
+    // when no quit saved it, as after an interrupt) is saved now, with no window left to
+    // show a box in: the program's result says when it could not be, besides the log line.
     if (settingsFile != nullptr)
     {
         settingsFile->setFailureBox ({});

@@ -13,10 +13,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <string>
 
 namespace standalone {
 
 class MainWindow;
+class Toolbar;
 
 /** The box the application shows when its plug-in does not load. */
 namespace loadFailureBox {
@@ -72,7 +74,9 @@ public:
 
     /** Stores the device setup, the plug-in state and the knob mode, then takes everything
         down in order: devices, window, editor, plug-in, look and feel, and saves the
-        settings. When they cannot be saved, the program ends with 1 instead of 0. */
+        settings if any of them changed since the quit saved them (or no quit did, as when
+        the program is interrupted). When they cannot be saved, the program ends with 1
+        instead of 0; with no window left to show a box in, the log alone says why. */
     void shutdown() override;
 
     /** Another copy of the program runs independently; nothing to do. */
@@ -81,10 +85,12 @@ public:
     /** The factory of the toolbar above the editor; the shell's own by default. */
     virtual ToolbarFactory* getToolbarFactory();
 
-    /** Stores what the application keeps between runs (the window's position only when
-        asked: the close button stores it, the framework's quit command does not), saves the
-        settings at once, then quits. When that save is the run's first to fail, the box
-        that tells the user shows first, and the application quits once it is closed. */
+    /** Stores everything the application keeps between runs (the device setup, the plug-in
+        state, the toolbar's settings, and the window's position only when asked: the close
+        button stores it, the framework's quit command does not), saves the settings at
+        once, while the window still shows, then quits. When that save fails, a box over
+        the window says so, whether or not an earlier save of the run was told, and the
+        application quits once it is closed, ending with 1. */
     void quitAfterSaving (bool withWindowPosition);
 
     /** The framework's quit command: quitAfterSaving without the window's position. */
@@ -112,13 +118,16 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void showLoadFailure();
     /** Tells the user, in a box over the main window titled "Cannot save the settings: "
-        and the reason, that the settings could not be saved in the folder; the first failed
-        save of the run calls it. Quits once it is closed when a quit waits for it. */
-    void showSaveFailure (const juce::String& folder, const juce::String& reason);
+        and the system's reason (error, an errno value), that the settings could not be
+        saved in the folder; the run's first failed save calls it, and a quit's failed save.
+        Quits once it is closed when a quit waits for it. */
+    void showSaveFailure (const std::string& folder, int error);
     /** Tells the toolbar (and the log, when it changes) whether and why no audio output plays. */
     void updateAudioOutputMessage();
     /** Tells the log, when it changes, where MIDI comes from (see describeMidiInput). */
     void updateMidiInputMessage();
+    /** The main window's toolbar, or null while there is none. */
+    Toolbar* getToolbar() const;
 
     // Declared in the order that tears them down safely, should shutdown not have run: the
     // window before the editor it shows, the devices before the plug-in they play.

@@ -107,6 +107,17 @@ bool SettingsFile::flush()
     return true;
 }
 
+bool SettingsFile::flush (vornix::os::WriteFailureNotice::Failure& failure)
+{
+    vornix::os::WriteFailureNotice::Scope failures (notice);
+
+    if (flush())
+        return true;
+
+    failure = failures.take();
+    return false;
+}
+
 void SettingsFile::propertyChanged()
 {
     juce::PropertiesFile::propertyChanged();

@@ -23,7 +23,8 @@ namespace standalone {
     Every save goes through flush(), which creates missing folders for the user alone (mode
     0700). A failed save is a line on standard error naming the file and the system's
     reason, and the first of the run is also handed to the box the owner gave
-    (setFailureBox) to tell the user; the values stay in memory and the next change or
+    (setFailureBox) to tell the user, unless a command of the user's made the save and
+    tells it itself (flush with a failure); the values stay in memory and the next change or
     flush tries again. The file is replaced as a whole through a temporary file of its own
     beside it, flushed to the disk, and keeps its access mode, so a failed save never
     leaves half a file; only a regular file is ever replaced. Message thread only.
@@ -43,15 +44,16 @@ public:
         save. Returns true when the file holds every value. */
     bool flush();
 
+    /** flush, as a command of the user's (a quit) saves: a failure is logged and handed back
+        in failure, every time, for the command to tell, rather than going to the box. */
+    bool flush (vornix::os::WriteFailureNotice::Failure& failure);
+
     /** The settings file (the base class's own file is none: it never touches the disk). */
     const juce::File& getFile() const noexcept { return settingsFile; }
 
     /** How the run's first failed save is told to the user: show gets the folder and the
         system's error. Without one, the failure is only logged. */
     void setFailureBox (vornix::os::WriteFailureNotice::ShowBox show) { failureBox = std::move (show); }
-
-    /** True once a failed save was handed to the box. */
-    bool hasToldFailure() const noexcept { return notice.hasShownBox(); }
 
 protected:
     void propertyChanged() override;

@@ -111,6 +111,10 @@ void Toolbar::restoreSettings()
 {
 }
 
+void Toolbar::storeSettings()
+{
+}
+
 juce::Colour Toolbar::getButtonColour() const
 {
     return juce::Colour (128, 128, 128);

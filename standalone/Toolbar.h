@@ -21,8 +21,8 @@ class ToolbarButton;
     Between the items on the left and the panic button it shows a short message when the
     application has something to say (for instance that no audio output is open).
 
-    A product adds its own items (addCustomItems), its stored settings (restoreSettings) and
-    its button colour (getButtonColour). Message thread only.
+    A product adds its own items (addCustomItems), its stored settings (restoreSettings,
+    storeSettings) and its button colour (getButtonColour). Message thread only.
 */
 class Toolbar : public juce::Component,
                 public utilities::listener::Subject<CommandEvent>,
@@ -47,6 +47,11 @@ public:
 
     /** Reads the product's stored settings and applies them; none here. */
     virtual void restoreSettings();
+
+    /** Stores the product's settings in the application's settings, for its next save;
+        none here. The application asks before the save that a quit makes while the window
+        still shows. */
+    virtual void storeSettings();
 
     /** The colour of a button while it is held down. */
     virtual juce::Colour getButtonColour() const;

@@ -26,8 +26,7 @@ VornixToolbar::VornixToolbar (standalone::Application* application)
 
 VornixToolbar::~VornixToolbar()
 {
-    if (auto* app = getApplication(); app != nullptr && app->getSettingsFile() != nullptr)
-        app->getSettingsFile()->setValue (standalone::settingsKeys::knobMode, knobMode);
+    storeSettings();
 }
 
 void VornixToolbar::resized()
@@ -84,6 +83,12 @@ void VornixToolbar::restoreSettings()
         comboBox->setSelectedId (itemId (knobMode), juce::sendNotificationAsync);
 }
 
+void VornixToolbar::storeSettings()
+{
+    if (auto* app = getApplication(); app != nullptr && app->getSettingsFile() != nullptr)
+        app->getSettingsFile()->setValue (standalone::settingsKeys::knobMode, knobMode);
+}
+
 juce::Colour VornixToolbar::getButtonColour() const
 {
     return juce::Colour (107, 182, 193);
@@ -99,7 +104,15 @@ void VornixToolbar::comboBoxChanged (juce::ComboBox* box)
     if (! knobModes::isValid (mode))
         return;
 
-    knobMode = mode;
+    // The user's choice is saved with the settings' next save, as a window position or a
+    // device is; the selector's announcement at start-up repeats the mode in use and
+    // stores nothing, so a first start writes no file before the user changes anything.
+    if (mode != knobMode)
+    {
+        knobMode = mode;
+        storeSettings();
+    }
+
     notify (standalone::CommandEvent { standalone::commandIds::setKnobMode, mode });
 }
 

@@ -10,7 +10,8 @@ namespace vornix {
 /**
     Vornix2's toolbar: the shell's buttons and meter, and a "Knob Mode:" selector right of
     the settings button that tells the plug-in's editor how its knobs follow the mouse. The
-    mode is read from the settings when the toolbar is created and stored when it is deleted.
+    mode is read from the settings when the toolbar is created, and stored as the user
+    chooses it, before the save that a quit makes and when the toolbar is deleted.
 */
 class VornixToolbar : public standalone::Toolbar
 {
@@ -30,9 +31,13 @@ public:
         loop runs. */
     void restoreSettings() override;
 
+    /** Stores the knob mode in the application's settings. */
+    void storeSettings() override;
+
     juce::Colour getButtonColour() const override;
 
-    /** A choice in the selector becomes the knob mode and is sent as a command. */
+    /** A choice in the selector becomes the knob mode and is sent as a command; a mode
+        other than the one in use is stored at once. */
     void comboBoxChanged (juce::ComboBox* comboBox) override;
 
     int getKnobMode() const noexcept                    { return knobMode; }

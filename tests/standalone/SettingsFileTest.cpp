@@ -1,5 +1,5 @@
 // The settings file: where it lives, what it looks like on disk, when it is written, and that
-// a failed save is reported and loses nothing.
+// a failed save is reported (a quit's to the quit itself, every time) and loses nothing.
 
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
@@ -11,7 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -90,12 +92,25 @@ TEST_F (SettingsFileTest, AFailedSaveIsReportedAndTheValuesAreKept)
     ASSERT_TRUE (blocker.create());
     {
         SettingsFile settings (expected);
+        std::vector<int> boxes;
+        settings.setFailureBox ([&boxes] (const std::string&, int error) { boxes.push_back (error); });
         settings.setValue (settingsKeys::knobMode, 2);
 
+        // A quit's save hands its failure back, every time, for the quit to tell; the box
+        // tells the first failure of the saves that nobody asked for, once.
+        const auto quitsSave = [&settings] {
+            vornix::os::WriteFailureNotice::Failure failure;
+            return settings.flush (failure) ? 0 : failure.error;
+        };
         testing::internal::CaptureStderr();
+        // mkdir's word for the file in the folder's way.
+        EXPECT_EQ (EEXIST, quitsSave());
         EXPECT_FALSE (settings.flush());
+        EXPECT_FALSE (settings.flush());
+        EXPECT_EQ (EEXIST, quitsSave());
         EXPECT_THAT (testing::internal::GetCapturedStderr(),
                      testing::HasSubstr ("error: [settings] could not save " + expected.getFullPathName().toStdString()));
+        EXPECT_EQ (std::vector<int> { EEXIST }, boxes);
         EXPECT_TRUE (settings.needsToBeSaved());
 
         ASSERT_TRUE (blocker.deleteFile());
