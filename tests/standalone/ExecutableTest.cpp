@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 // Last: Xlib's macros would clash with the headers above.
@@ -104,6 +105,80 @@ std::optional<juce::Rectangle<int>> expectedWindowSize()
     const std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     return juce::Rectangle<int> (editor->getWidth(), editor->getHeight() + 24);
 }
+
+/** Where the toolbar lays out its knob-mode selector in a window of that width: laid out
+    here by the same code with the same look. */
+juce::Rectangle<int> knobModeSelector (int width)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::LookAndFeel::setDefaultLookAndFeel (getStandaloneLookAndFeel());
+    juce::Rectangle<int> bounds;
+    {
+        vornix::VornixToolbar toolbar (nullptr);
+        toolbar.initialise();
+        toolbar.setBounds (0, 0, width, toolbarHeight);
+        bounds = toolbar.getKnobModeBox()->getBounds();
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    deleteStandaloneLookAndFeel();
+    return bounds;
+}
+
+/** The bounds of the pixels in which two pictures of one place differ; empty when none do. */
+juce::Rectangle<int> differingArea (const juce::Image& before, const juce::Image& after)
+{
+    juce::Rectangle<int> area;
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+    return area;
+}
+
+/** The saves of the settings file as they land in its folder, each one a temporary renamed
+    over the file, counted from the watch's start. */
+class SettingsSaves
+{
+public:
+    explicit SettingsSaves (const juce::File& file)
+        : name (file.getFileName().toStdString()), queue (::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (queue >= 0)
+            watch = ::inotify_add_watch (queue, file.getParentDirectory().getFullPathName().toRawUTF8(), IN_MOVED_TO);
+    }
+
+    ~SettingsSaves()
+    {
+        if (queue >= 0)
+            ::close (queue);
+    }
+
+    SettingsSaves (const SettingsSaves&) = delete;
+    SettingsSaves& operator= (const SettingsSaves&) = delete;
+
+    bool isWatching() const noexcept { return watch >= 0; }
+
+    /** The saves landed so far. */
+    int count()
+    {
+        alignas (inotify_event) char buffer[4096];
+        for (ssize_t length; (length = ::read (queue, buffer, sizeof (buffer))) > 0;)
+            for (ssize_t at = 0; at < length;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
+                if (event->len > 0 && name == event->name)
+                    ++saves;
+                at += (ssize_t) (sizeof (inotify_event) + event->len);
+            }
+        return saves;
+    }
+
+private:
+    const std::string name;
+    const int queue;
+    int watch = -1;
+    int saves = 0;
+};
 
 class ExecutableTest : public vornix::test::FreshXdgFolders
 {
@@ -315,6 +390,48 @@ protected:
         return ToolbarUser (display, pointer, window.bounds.getPosition() + juce::Point<int> (0, toolbarHeight),
                             [] (int milliseconds) { juce::Thread::sleep (milliseconds); });
     }
+
+    /** Chooses a knob mode with the pointer, as a user does: a click opens the toolbar's
+        selector, and a click on the mode's item in the menu that drops below it, once the
+        screen shows the whole menu. True once the click on the item was made. */
+    bool chooseKnobMode (ScreenPointer& pointer, const WindowInfo& window, int mode)
+    {
+        const auto selector = knobModeSelector (window.bounds.getWidth()) + window.bounds.getPosition();
+        // Where the menu drops: below the selector, its items each about as tall as it.
+        const juce::Rectangle<int> below (selector.getX() - 20, selector.getBottom(), selector.getWidth() + 40,
+                                          (vst2::kKnobModeCount + 2) * selector.getHeight());
+        const auto before = display.takeScreenshot (below);
+
+        pointer.moveTo (selector.getCentre());
+        pointer.press();
+        pointer.release();
+
+        juce::Image menu;
+        const bool shown = waitUntil ([&] {
+            const auto now = display.takeScreenshot (below);
+            const bool steady = menu.isValid() && differingArea (menu, now).isEmpty() && ! differingArea (before, now).isEmpty();
+            menu = now;
+            juce::Thread::sleep (100);
+            return steady;
+        }, [] {});
+        if (! shown)
+        {
+            ADD_FAILURE() << "the knob mode's menu never showed";
+            return false;
+        }
+
+        // The menu's items share its height alike; a menu takes no release in its first
+        // quarter second.
+        const auto items = differingArea (before, menu) + below.getPosition();
+        juce::Thread::sleep (400);
+        pointer.moveTo ({ items.getCentreX(), items.getY() + (2 * mode + 1) * items.getHeight() / (2 * vst2::kKnobModeCount) });
+        pointer.press();
+        pointer.release();
+        return true;
+    }
+
+    /** The knob mode that the settings file holds now; -1 when it holds none. */
+    static int storedKnobMode() { return storedSettings()->getIntValue (settingsKeys::knobMode, -1); }
 
     static std::unique_ptr<juce::PropertiesFile> storedSettings()
     {
@@ -588,6 +705,7 @@ juce::File installProgram (const juce::File& folder)
 
     return copy;
 }
+
 
 } // namespace
 
@@ -943,6 +1061,94 @@ TEST_F (ExecutableTest, APresetRenamedOnADiskWithoutRoomForItsSoundStaysAsItWasA
     pointer.typeKey (XK_Return);
     EXPECT_TRUE (waitUntil ([&] { return ! display.findWindow ("Unable to rename").has_value(); }, [] {})) << "Return did not close the box";
     EXPECT_EQ (0, typeAndAwaitExit (*program, { XK_Control_L, XK_q })) << log();
+}
+
+TEST_F (ExecutableTest, TheFirstQuitOfAFreshHomeSavesEverySettingInOneWrite)
+{
+    const auto started = startDrawn();
+    ASSERT_TRUE (started.has_value());
+    const auto& program = started->program;
+    const auto settings = getSettingsFile ("Vornix2");
+    // The instrument keeps its own files in the settings' folder: it stands by now.
+    ASSERT_TRUE (settings.getParentDirectory().isDirectory());
+    SettingsSaves saves (settings);
+    ASSERT_TRUE (saves.isWatching());
+
+    EXPECT_EQ (0, typeAndAwaitExit (*program, { XK_Control_L, XK_q })) << log();
+    EXPECT_EQ (1, saves.count()) << "the quit wrote the settings file more than once, or never";
+    EXPECT_TRUE (storedSettings()->getValue (settingsKeys::filterState).startsWith ("5436."));
+    EXPECT_EQ (0, storedKnobMode());
+}
+
+TEST_F (ExecutableTest, AQuitOnANearlyFullDiskSavesTheChosenKnobModeOrSaysInABoxOverTheWindowThatItCouldNot)
+{
+    // The data folder on a small disk of the test's own, filled once the knob mode chosen is
+    // saved, so that one page of 4 KB more is left each start: the quit's save has no room,
+    // then room for one write of the settings file and not two, then for more. Every quit
+    // either saves everything and ends with 0, or says so in a box over the window while it
+    // shows and ends with 1 once the box is answered; never 1 without a word.
+    OwnMounts mounts;
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
+    ScreenPointer pointer (display.getName());
+    ASSERT_TRUE (pointer.isAvailable()) << "no XTest extension on the display";
+    const auto folder = getSettingsFolder ("Vornix2");
+    constexpr int relativeCircular = 1;
+    const juce::String refusal = "Cannot save the settings: No space left on device";
+    bool saved = false, told = false;
+
+    for (int pages = 0; pages <= 4; ++pages)
+    {
+        SCOPED_TRACE (std::to_string (pages) + " pages left");
+        ASSERT_TRUE (mounts.mountSmallDisk (folder, "3m"));
+        const auto started = startDrawn();
+        ASSERT_TRUE (started.has_value());
+        const auto& program = started->program;
+
+        ASSERT_TRUE (chooseKnobMode (pointer, started->window, relativeCircular));
+        // Saved as it changed, as the other settings are, not only as the program ends.
+        ASSERT_TRUE (waitUntil ([&] { return storedKnobMode() == relativeCircular; }, [] {}))
+            << "the knob mode chosen was never saved: " << whatTheProgramDoes (*program);
+        ASSERT_TRUE (OwnMounts::leaveRoom (folder, -1, pages));
+
+        ASSERT_TRUE (waitUntil ([&] { return display.keyboardIsWithProcess (program->getPid()); }, [] {}))
+            << "no window of the program ever got the keyboard";
+        ScreenPointer (display.getName()).typeChord ({ XK_Control_L, XK_q });
+        std::optional<WindowInfo> box;
+        ASSERT_TRUE (waitUntil ([&] { return ! program->isRunning() || (box = display.findWindow (refusal)).has_value(); }, [] {}))
+            << "the quit neither ended the program nor said why it could not: " << whatTheProgramDoes (*program);
+
+        if (box)
+        {
+            // Over the window, which still shows, the program waiting for the answer.
+            EXPECT_TRUE (display.getWindow (started->window.id).has_value()) << "the window went before the box was answered";
+            EXPECT_TRUE (program->isRunning());
+            if (! told)
+            {
+                waitUntilDrawn (*box, { box->bounds.getWidth() - 3, box->bounds.getHeight() / 2 }, juce::Colour (27, 27, 27));
+                saveScreenshot (started->window, "vornix2app-quit-on-a-full-disk.png");
+            }
+            told = true;
+            ASSERT_TRUE (waitUntil ([&] { return display.hasKeyboard (box->id); }, [] {})) << "the box never got the keyboard";
+            pointer.typeKey (XK_Return);
+            EXPECT_EQ (std::optional<int> (1), program->waitForExit (exitTimeout)) << whatTheProgramDoes (*program);
+            EXPECT_THAT (log(), testing::HasSubstr ("could not save " + getSettingsFile ("Vornix2").getFullPathName().toStdString()
+                                                    + " (No space left on device)"));
+        }
+        else
+        {
+            EXPECT_EQ (std::optional<int> (0), program->waitForExit (exitTimeout))
+                << "the program ended without saving its settings and said nothing while its window showed: " << log();
+            OwnMounts::freeRoom (folder);
+            EXPECT_EQ (relativeCircular, storedKnobMode());
+            EXPECT_TRUE (storedSettings()->getValue (settingsKeys::filterState).startsWith ("5436.")) << "the instrument's state was not saved";
+            saved = true;
+        }
+
+        mounts.unmount (folder);
+    }
+
+    EXPECT_TRUE (told) << "no quit lacked room for its save";
+    EXPECT_TRUE (saved) << "no quit had room for its save";
 }
 
 TEST_F (ExecutableTest, CtrlQQuitsOnceThePresetBrowsersWindowClosedByItsTitleBarOrByAltF4)
