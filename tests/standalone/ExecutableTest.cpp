@@ -3,7 +3,9 @@
 // logged as an error, Ctrl+Q wherever the keyboard is), the settings dialog at its size over
 // the window with a word on where MIDI comes from, notes from the on-screen keyboard and from
 // a MIDI keyboard in JACK played through JACK, names typed into the editor's toolbar (and one
-// that a nearly full disk refuses: nothing changes, and its box says why), Ctrl+Q
+// that a nearly full disk refuses: nothing changes, and its box says why), a quit's save of
+// every setting in one write while the window shows (or, on a nearly full disk, a box over
+// the window saying that it could not), Ctrl+Q
 // once the preset browser's window was closed by its title bar or Alt+F4, where the window
 // comes back after a restart, and the refusal of anything but Vornix2 from its folder: a box
 // that one Return or one click on its OK closes, after which the program ends, whatever the
