@@ -1,8 +1,13 @@
-// A rename whose sort the disk refuses part-way: the renamed entry moves from first to last
-// of its level, and one of the folders that must move for it is a mount point, which the
-// system does not rename. The sort puts back the folders it moved, and the entry's name file
-// takes back the very bytes it held (written by hand here, not as the store writes one): the
-// level is as it was, to the last byte, in the lists, on disk and at the next start.
+// A rename that the disk refuses part-way leaves the level as it was, to the last byte, in
+// the lists, on disk and at the next start. Its entry, "Alpha" renamed "Zulu", moves from
+// first to last of its level, and the entry's name file takes back the very bytes it held
+// (written by hand here, not as the store writes one).
+//
+// Refused in its sort: one of the folders that must move for it is a mount point, which the
+// system does not rename; the sort puts back the folders it moved. Refused in the caller's
+// last step (a save's parameter file put in place), once the level is sorted, where the
+// folder that the sort moved the entry to cannot be moved back (a mount point again): the
+// rename is told as done in part, and the lists show what the folders hold.
 
 #include "support/MachineNeeds.h"
 #include "support/OwnMounts.h"
@@ -20,13 +25,45 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+/** Banks named names, in this order; the first holds sub-banks so named, and its first
+    sub-bank presets so named. */
+std::vector<test::BankSpec> levelsNamed (const Lines& names)
+{
+    std::vector<test::BankSpec> banks;
+
+    for (const auto& name : names)
+        banks.push_back ({ name, false, { { "s", { "p" } } } });
+
+    banks[0].subBanks.clear();
+
+    for (const auto& name : names)
+        banks[0].subBanks.push_back ({ name, { "p" } });
+
+    banks[0].subBanks[0].second = names;
+    return banks;
+}
+
+/** Renames the first entry of the level (0 a bank, 1 a sub-bank, 2 a preset) "Zulu", then
+    runs then. */
+StoreStatus renameFirstZulu (PresetManager& manager, int level, const PresetManager::LastStep& then = {})
+{
+    return level == 0   ? manager.renameBank ("Zulu", 0, then)
+           : level == 1 ? manager.renameSubBank ("Zulu", 0, 0, then)
+                        : manager.renamePreset ("Zulu", 0, 0, 0, then);
+}
+
+/** What a name file written by hand may hold: the name, then more than the store writes. */
+const std::string alphaByHand ("Alpha\0 by hand\n", 15);
+
 struct RefusedRename
 {
     const char* name;
     /** The level renamed: 0 a bank, 1 a sub-bank, 2 a preset; its first entry, "Alpha", is
         renamed "Zulu". */
     int level;
-    /** The folder that the system does not rename, and the first entry's name file. */
+    /** The folder that the system does not rename: the last of the level, which the sort
+        moves to the one before and the undo of a refused last step, holding Zulu then, to
+        the first. And the first entry's name file. */
     const char* pinned;
     const char* nameFile;
 };
@@ -53,20 +90,15 @@ TEST_P (RenameRefused, ASortThatFailsLeavesTheLevelAndTheNameFileByteForByteAsTh
     VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
 
     const RefusedRename& rename = GetParam();
-    // Three entries on each level, named in order.
-    writeTree ({ { "Alpha", false, { { "Alpha", { "Alpha", "Bravo", "Charlie" } }, { "Bravo", { "x" } }, { "Charlie", { "y" } } } },
-                 { "Bravo", false, { { "s", { "p" } } } },
-                 { "Charlie", false, { { "s", { "p" } } } } });
-    writeBytes (rename.nameFile, std::string ("Alpha\0 by hand\n", 15));
+    writeTree (levelsNamed ({ "Alpha", "Bravo", "Charlie" }));
+    writeBytes (rename.nameFile, alphaByHand);
     auto manager = std::make_unique<PresetManager> (*paths);
     const Lines before = diskTree();
     ASSERT_EQ (before, memoryTree (*manager));
     const auto contentsBefore = contentsOf ("save");
     ASSERT_TRUE (mounts.makeReadOnly (file (rename.pinned)));
 
-    const StoreStatus status = rename.level == 0   ? manager->renameBank ("Zulu", 0)
-                               : rename.level == 1 ? manager->renameSubBank ("Zulu", 0, 0)
-                                                   : manager->renamePreset ("Zulu", 0, 0, 0);
+    const StoreStatus status = renameFirstZulu (*manager, rename.level);
 
     EXPECT_EQ (StoreStatus::filesFailed, status);
     mounts.unmount (file (rename.pinned));
@@ -78,6 +110,35 @@ TEST_P (RenameRefused, ASortThatFailsLeavesTheLevelAndTheNameFileByteForByteAsTh
     ASSERT_EQ (StoreStatus::ok, manager->scanUserFolder());
     EXPECT_EQ (before, diskTree());
     EXPECT_EQ (before, memoryTree (*manager));
+}
+
+TEST_P (RenameRefused, ALastStepRefusedWhoseFoldersCannotGoBackIsToldAsDoneInPart)
+{
+    VORNIX_NEEDS_FROM_MACHINE (mounts.whyNot());
+
+    const RefusedRename& rename = GetParam();
+    writeTree (levelsNamed ({ "Alpha", "Bravo", "Charlie" }));
+    auto manager = std::make_unique<PresetManager> (*paths);
+    ASSERT_EQ (diskTree(), memoryTree (*manager));
+    bool pinned = false;
+
+    // Sorted, Zulu stands in the last folder, which the system will not move back.
+    const StoreStatus status = renameFirstZulu (*manager, rename.level, [&] {
+        pinned = mounts.makeReadOnly (file (rename.pinned));
+        return (int) CCPFileIO::streamError;
+    });
+
+    ASSERT_TRUE (pinned);
+    EXPECT_EQ (StoreStatus::partlyDone, status) << "told as a failure that changed nothing, and the folders stay renumbered";
+    mounts.unmount (file (rename.pinned));
+    const Lines left = diskTree();
+    EXPECT_EQ (left, memoryTree (*manager)) << "the lists do not show what the folders hold";
+
+    manager.reset();
+    manager = std::make_unique<PresetManager> (*paths);
+    ASSERT_EQ (StoreStatus::ok, manager->scanUserFolder());
+    EXPECT_EQ (left, diskTree());
+    EXPECT_EQ (left, memoryTree (*manager));
 }
 
 INSTANTIATE_TEST_SUITE_P (Levels, RenameRefused, ::testing::ValuesIn (refusedRenames),
