@@ -5,9 +5,11 @@
 //
 // Refused in its sort: one of the folders that must move for it is a mount point, which the
 // system does not rename; the sort puts back the folders it moved. Refused in the caller's
-// last step (a save's parameter file put in place), once the level is sorted, where the
-// folder that the sort moved the entry to cannot be moved back (a mount point again): the
-// rename is told as done in part, and the lists show what the folders hold.
+// last step (a save's parameter file put in place), once the level is sorted: the level's
+// folders go back to the numbers they had, each its own, and not to those that a sort would
+// give them, as the level may have been out of order (put in by hand). When the folder that
+// the sort moved the entry to cannot be moved back (a mount point again), the rename is told
+// as done in part, and the lists show what the folders hold.
 
 #include "support/MachineNeeds.h"
 #include "support/OwnMounts.h"
@@ -17,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <ostream>
 
 using namespace vornix;
@@ -143,5 +147,74 @@ TEST_P (RenameRefused, ALastStepRefusedWhoseFoldersCannotGoBackIsToldAsDoneInPar
 
 INSTANTIATE_TEST_SUITE_P (Levels, RenameRefused, ::testing::ValuesIn (refusedRenames),
                           [] (const ::testing::TestParamInfo<RefusedRename>& info) { return std::string (info.param.name); });
+
+/** A rename whose last step is refused, "Alpha" renamed "Zulu" among four entries: every
+    other entry moves a place up for it, and it three places down. */
+struct LastStepRefused
+{
+    const char* name;
+    /** The level renamed, as in RefusedRename. */
+    int level;
+    /** The level's names in the order of its folders: sorted, or not (put in by hand). */
+    std::array<const char*, 4> order;
+    /** The first entry's name file. */
+    const char* nameFile;
+    /** The renamed entry as diskTree shows it once it is sorted, last of its level: where
+        it stands when the last step runs. */
+    const char* sorted;
+};
+
+void PrintTo (const LastStepRefused& rename, std::ostream* os)
+{
+    *os << rename.name;
+}
+
+const LastStepRefused lastStepsRefused[] = {
+    { "Bank", 0, { "Alpha", "Bravo", "Charlie", "Delta" }, "save/P0/NomPreset", "P3 Zulu USER" },
+    { "SubBank", 1, { "Alpha", "Bravo", "Charlie", "Delta" }, "save/P0/B0/NomBanque", "P0 B3 Zulu" },
+    { "Preset", 2, { "Alpha", "Bravo", "Charlie", "Delta" }, "save/P0/B0/I0/NomInstrument", "P0 B0 I3 Zulu" },
+    { "BankOutOfOrder", 0, { "Alpha", "Delta", "Bravo", "Charlie" }, "save/P0/NomPreset", "P3 Zulu USER" },
+    { "SubBankOutOfOrder", 1, { "Alpha", "Delta", "Bravo", "Charlie" }, "save/P0/B0/NomBanque", "P0 B3 Zulu" },
+    { "PresetOutOfOrder", 2, { "Alpha", "Delta", "Bravo", "Charlie" }, "save/P0/B0/I0/NomInstrument", "P0 B0 I3 Zulu" },
+};
+
+class RenameWithItsLastStepRefused : public test::StoreFixture, public ::testing::WithParamInterface<LastStepRefused>
+{
+};
+
+TEST_P (RenameWithItsLastStepRefused, PutsEveryFolderBackUnderItsOldNumberAndTheNameFileByteForByte)
+{
+    const LastStepRefused& rename = GetParam();
+    writeTree (levelsNamed (Lines (rename.order.begin(), rename.order.end())));
+    writeBytes (rename.nameFile, alphaByHand);
+    auto manager = std::make_unique<PresetManager> (*paths);
+    const Lines before = diskTree();
+    ASSERT_EQ (before, memoryTree (*manager));
+    const auto contentsBefore = contentsOf ("save");
+    int runs = 0;
+    Lines atLastStep;
+
+    const StoreStatus status = renameFirstZulu (*manager, rename.level, [&] {
+        ++runs;
+        atLastStep = diskTree();
+        return (int) CCPFileIO::streamError;
+    });
+
+    EXPECT_EQ (1, runs) << "the last step did not run once";
+    EXPECT_NE (atLastStep.end(), std::find (atLastStep.begin(), atLastStep.end(), rename.sorted))
+        << "the last step did not run once the renamed entry stood sorted last";
+    EXPECT_EQ (StoreStatus::filesFailed, status);
+    EXPECT_EQ (contentsBefore, contentsOf ("save")) << "the level was left renamed or renumbered";
+    EXPECT_EQ (before, memoryTree (*manager));
+
+    manager.reset();
+    manager = std::make_unique<PresetManager> (*paths);
+    ASSERT_EQ (StoreStatus::ok, manager->scanUserFolder());
+    EXPECT_EQ (before, diskTree());
+    EXPECT_EQ (before, memoryTree (*manager));
+}
+
+INSTANTIATE_TEST_SUITE_P (Levels, RenameWithItsLastStepRefused, ::testing::ValuesIn (lastStepsRefused),
+                          [] (const ::testing::TestParamInfo<LastStepRefused>& info) { return std::string (info.param.name); });
 
 } // namespace
