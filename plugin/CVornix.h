@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace vornix {
@@ -463,10 +464,10 @@ private:
         parameter file as they were; partlyDone where that could not be undone. */
     StoreStatus saveAsSelected (PresetManager& manager, SaveTarget& target);
     /** Renames the target's entry on level to name (the store sorts the level, then runs
-        then: see PresetManager::renamePreset), and finds the target again where it then
-        stands. */
+        then and carries nameFile, a PresetManager::NameFileBytes: see
+        PresetManager::renamePreset), and finds the target again where it then stands. */
     StoreStatus renameStored (PresetManager& manager, SaveTarget& target, int level, const std::string& name,
-                              const std::function<int()>& then);
+                              const std::function<int()>& then, std::optional<std::string>& nameFile);
     /** The selection names the preset saved: the one it named, under the names it now has,
         or the new one. */
     void selectSavedPreset (const SaveTarget& target);

@@ -709,13 +709,15 @@ StoreStatus CVornix::saveAsSelected (PresetManager& manager, SaveTarget& target)
         return file->close();
     };
     std::vector<int> done;
+    std::array<PresetManager::NameFileBytes, 3> nameFiles;
     StoreStatus status = StoreStatus::ok;
 
     for (const int level : levels)
     {
         // The store found the name taken on its folders, by an entry that the lists did not
         // show yet (put in by hand), or could not rename: either way the save stops here.
-        if ((status = renameStored (manager, target, level, renamed[level], level == levels.back() ? putInPlace : nullptr)) != StoreStatus::ok)
+        if ((status = renameStored (manager, target, level, renamed[level], level == levels.back() ? putInPlace : nullptr, nameFiles[level]))
+            != StoreStatus::ok)
             break;
 
         done.push_back (level);
@@ -728,23 +730,23 @@ StoreStatus CVornix::saveAsSelected (PresetManager& manager, SaveTarget& target)
         return status;
 
     // Nothing of a save that failed stays: its parameters go, and the entries renamed before
-    // the one that failed take back their names, last first.
+    // the one that failed take back their names, last first, and their name files' bytes.
     file.reset();
 
     for (auto level = done.rbegin(); level != done.rend(); ++level)
-        if (renameStored (manager, target, *level, kept[*level], nullptr) != StoreStatus::ok)
+        if (renameStored (manager, target, *level, kept[*level], nullptr, nameFiles[*level]) != StoreStatus::ok)
             return StoreStatus::partlyDone;
 
     return status;
 }
 
 StoreStatus CVornix::renameStored (PresetManager& manager, SaveTarget& target, int level, const std::string& name,
-                                   const std::function<int()>& then)
+                                   const std::function<int()>& then, std::optional<std::string>& nameFile)
 {
     const Place& at = target.place;
-    const StoreStatus status = level == bankLevel      ? manager.renameBank (name, at.bank, then)
-                               : level == subBankLevel ? manager.renameSubBank (name, at.bank, at.subBank, then)
-                                                       : manager.renamePreset (name, at.bank, at.subBank, at.preset, then);
+    const StoreStatus status = level == bankLevel      ? manager.renameBank (name, at.bank, then, &nameFile)
+                               : level == subBankLevel ? manager.renameSubBank (name, at.bank, at.subBank, then, &nameFile)
+                                                       : manager.renamePreset (name, at.bank, at.subBank, at.preset, then, &nameFile);
 
     // A rename sorts its level, and one that failed has the lists read again from the
     // folders: the entries are found again where they stand now.

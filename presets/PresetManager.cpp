@@ -954,7 +954,7 @@ StoreStatus PresetManager::deletePreset (int bankIndex, int subBankIndex, int pr
 }
 
 //==============================================================================
-StoreStatus PresetManager::renameBank (const std::string& name, int bankIndex, const LastStep& then)
+StoreStatus PresetManager::renameBank (const std::string& name, int bankIndex, const LastStep& then, NameFileBytes* nameFile)
 {
     return runEdit ({ { bankIndex } }, [&] (Edit& edit, const Places& at) {
         PresetBank* bank = edit.banks->getRealBank (at[0].bank);
@@ -978,14 +978,15 @@ StoreStatus PresetManager::renameBank (const std::string& name, int bankIndex, c
                       { paths.getRootFolder(), bankLetter, joinStorePath (paths, bankFolderPath (paths, number), bankNameFile),
                         [&] (const std::string& written) { return writeBankNameFile (written, number); }, [&] { sortBankFolders (edit); },
                         [&banks] { return entriesOf (banks.getBankCount(), [&banks] (int b) { return banks.getRealBank (b); }); } },
-                      then);
+                      then, nameFile);
 
         edit.changes.push_back (Change::bankList);
         return StoreStatus::ok;
     });
 }
 
-StoreStatus PresetManager::renameSubBank (const std::string& name, int bankIndex, int subBankIndex, const LastStep& then)
+StoreStatus PresetManager::renameSubBank (const std::string& name, int bankIndex, int subBankIndex, const LastStep& then,
+                                           NameFileBytes* nameFile)
 {
     return runEdit ({ { bankIndex, subBankIndex } }, [&] (Edit& edit, const Places& at) {
         PresetBank* bank = edit.banks->getRealBank (at[0].bank);
@@ -1008,14 +1009,15 @@ StoreStatus PresetManager::renameSubBank (const std::string& name, int bankIndex
                         [&] (const std::string& written) { return writeSubBankNameFile (written, bankNumber, number); },
                         [&] { edit.check (bank->sortSubBanks (bankPath)); },
                         [bank] { return entriesOf (bank->getSubBankCount(), [bank] (int n) { return bank->getSubBank (n); }); } },
-                      then);
+                      then, nameFile);
 
         edit.changes.push_back (Change::subBankList);
         return StoreStatus::ok;
     });
 }
 
-StoreStatus PresetManager::renamePreset (const std::string& name, int bankIndex, int subBankIndex, int presetIndex, const LastStep& then)
+StoreStatus PresetManager::renamePreset (const std::string& name, int bankIndex, int subBankIndex, int presetIndex, const LastStep& then,
+                                          NameFileBytes* nameFile)
 {
     return runEdit ({ { bankIndex, subBankIndex, presetIndex } }, [&] (Edit& edit, const Places& at) {
         PresetBank* bank = edit.banks->getRealBank (at[0].bank);
@@ -1040,7 +1042,7 @@ StoreStatus PresetManager::renamePreset (const std::string& name, int bankIndex,
                         [&] (const std::string& written) { return writePresetNameFile (written, bankNumber, subBankNumber, number); },
                         [&] { edit.check (subBank->sortPresets (bankPath)); },
                         [subBank] { return entriesOf (subBank->getPresetCount(), [subBank] (int n) { return subBank->getPreset (n); }); } },
-                      then);
+                      then, nameFile);
 
         edit.changes.push_back (Change::presetList);
         return StoreStatus::ok;
@@ -1048,7 +1050,8 @@ StoreStatus PresetManager::renamePreset (const std::string& name, int bankIndex,
 }
 
 template <typename Entry>
-void PresetManager::renameOnDisk (Edit& edit, Entry& entry, const std::string& name, const RenamedLevel& level, const LastStep& then)
+void PresetManager::renameOnDisk (Edit& edit, Entry& entry, const std::string& name, const RenamedLevel& level, const LastStep& then,
+                                  NameFileBytes* nameFile)
 {
     // What the name file holds now, to be put back byte for byte should a later step fail.
     auto io = createFileIO (paths);
@@ -1057,7 +1060,7 @@ void PresetManager::renameOnDisk (Edit& edit, Entry& entry, const std::string& n
     const bool kept = readSmallFile (*io, level.nameFile, before) == CCPFileIO::ok;
     const auto entriesBefore = level.entries();
 
-    edit.check (level.writeName (name));
+    edit.check (nameFile != nullptr && nameFile->has_value() ? createByteFile (*io, level.nameFile, **nameFile) : level.writeName (name));
 
     if (! edit.succeeding())
         return;
@@ -1085,7 +1088,12 @@ void PresetManager::renameOnDisk (Edit& edit, Entry& entry, const std::string& n
     }
 
     if (edit.succeeding())
+    {
+        if (nameFile != nullptr)
+            *nameFile = kept ? NameFileBytes (before) : std::nullopt;
+
         return;
+    }
 
     // The entry's folder is where it was and takes its old name again: the level is as it
     // was. Where the folders did not come back, that folder may hold another entry now,

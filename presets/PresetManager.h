@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -300,15 +301,27 @@ public:
         its place), run once the rename is done on disk: 0, or the file layer's code. */
     using LastStep = std::function<int()>;
 
+    /** An entry's name file carried from a rename to the rename that undoes it (a save that
+        renamed the bank puts it back when the preset's rename is refused), so that it comes
+        back to its very bytes, which the store's own rewrite of the name would not give. */
+    using NameFileBytes = std::optional<std::string>;
+
     /** Give the entry a new name, rewrite its name file and sort its level again, then run
         then, if given: whole or not at all. nameTaken, with nothing renamed or written, when
         another entry of its level has the name as the level's folders hold it (an entry put
         in by hand among them is read in first). When the name file, the sort or then fails,
         the level's folders and the entry's name file are put back as they were, byte for
-        byte, and the answer is filesFailed; partlyDone where that could not be done. */
-    StoreStatus renameBank (const std::string& name, int bank, const LastStep& then = {});
-    StoreStatus renameSubBank (const std::string& name, int bank, int subBank, const LastStep& then = {});
-    StoreStatus renamePreset (const std::string& name, int bank, int subBank, int preset, const LastStep& then = {});
+        byte, and the answer is filesFailed; partlyDone where that could not be done.
+
+        nameFile, where given, carries the name file: when it holds bytes (those that the
+        rename undone here handed back, which read as name), the name file takes them in
+        place of the name written anew; once the rename is done, it holds those that the name
+        file held before (none where they could not be read). */
+    StoreStatus renameBank (const std::string& name, int bank, const LastStep& then = {}, NameFileBytes* nameFile = nullptr);
+    StoreStatus renameSubBank (const std::string& name, int bank, int subBank, const LastStep& then = {},
+                               NameFileBytes* nameFile = nullptr);
+    StoreStatus renamePreset (const std::string& name, int bank, int subBank, int preset, const LastStep& then = {},
+                              NameFileBytes* nameFile = nullptr);
 
     /** Moves every preset of the source sub-bank to the end of the destination sub-bank
         (another one), which is sorted again; the source sub-bank stays, empty. The lists
@@ -529,12 +542,13 @@ private:
     };
 
     /** A rename's steps on disk, once its entry is confirmed and the name free: the entry's
-        name file takes name, the lists take it, the level is sorted, and then runs. When
-        the sort or then fails, the level's folders go back to their numbers and the name
-        file takes back the bytes it held, so the level is as it was; partlyDone where that
-        cannot be done. */
+        name file takes name (or nameFile's bytes), the lists take it, the level is sorted,
+        and then runs. When the sort or then fails, the level's folders go back to their
+        numbers and the name file takes back the bytes it held, so the level is as it was;
+        partlyDone where that cannot be done. Done, nameFile holds the bytes it held before. */
     template <typename Entry>
-    void renameOnDisk (Edit& edit, Entry& entry, const std::string& name, const RenamedLevel& level, const LastStep& then);
+    void renameOnDisk (Edit& edit, Entry& entry, const std::string& name, const RenamedLevel& level, const LastStep& then,
+                       NameFileBytes* nameFile);
     /** Moves the folders count numbered from 0 in sourceParent to the numbers from first on
         in destinationParent, then closes the gap that a move which failed half way leaves
         in the source. */

@@ -5,7 +5,8 @@
 // number is taken goes after a bank put in there, or is refused by a folder that holds no
 // bank, and the folder stays as it was either way. A rename of the selected bank, sub-bank or
 // preset into the name of an entry put in by hand at its level is refused as taken, and
-// changes nothing: no name, no parameter file.
+// changes nothing: no name, no parameter file. So is a save that gives the bank a new name
+// before its preset is refused so: the bank takes back its name, to its name file's bytes.
 
 #include "support/BankFileBytes.h"
 #include "support/PresetInstance.h"
@@ -145,7 +146,8 @@ void PrintTo (const RenameIntoAName& rename, std::ostream* os)
 }
 
 // The library holds Mine/Leads with Init, which is selected, and Other; each entry goes where
-// the lists put the next of its level.
+// the lists put the next of its level. A bank's new name is free, so the bank is renamed
+// before the preset's rename finds its new name taken.
 const RenameIntoAName renames[] = {
     { "Bank",
       { "Treasure", "Leads", "Init" },
@@ -156,6 +158,10 @@ const RenameIntoAName renames[] = {
       "save/P0/B1",
       { { "NomBanque", "Gold" }, { "I0/NomInstrument", "Nugget" }, { "I0/Parametres", "VOLUME_GENERAL 0.42\n" } } },
     { "Preset", { "Mine", "Leads", "Nugget" }, "save/P0/B0/I2", { { "NomInstrument", "Nugget" }, { "Parametres", "VOLUME_GENERAL 0.42\n" } } },
+    { "PresetAfterANewBankName",
+      { "Zebra", "Leads", "Nugget" },
+      "save/P0/B0/I2",
+      { { "NomInstrument", "Nugget" }, { "Parametres", "VOLUME_GENERAL 0.42\n" } } },
 };
 
 class RenameIntoTheNameOfAnEntryPutInByHand : public FoldersOfOthers, public ::testing::WithParamInterface<RenameIntoAName>
