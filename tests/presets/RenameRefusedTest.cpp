@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <ostream>
 
 using namespace vornix;
@@ -83,7 +84,23 @@ const RefusedRename refusedRenames[] = {
     { "Preset", 2, "save/P0/B0/I2", "save/P0/B0/I0/NomInstrument" },
 };
 
-class RenameRefused : public test::StoreFixture, public ::testing::WithParamInterface<RefusedRename>
+/** A store whose renames are refused. */
+class RefusedRenames : public test::StoreFixture
+{
+protected:
+    /** Ends the store and starts it again from its folders: they hold the tree given, and
+        the lists show it. */
+    void expectTheNextStartToRead (std::unique_ptr<PresetManager>& manager, const Lines& tree)
+    {
+        manager.reset();
+        manager = std::make_unique<PresetManager> (*paths);
+        ASSERT_EQ (StoreStatus::ok, manager->scanUserFolder());
+        EXPECT_EQ (tree, diskTree());
+        EXPECT_EQ (tree, memoryTree (*manager));
+    }
+};
+
+class RenameRefused : public RefusedRenames, public ::testing::WithParamInterface<RefusedRename>
 {
 protected:
     test::OwnMounts mounts;
@@ -108,12 +125,7 @@ TEST_P (RenameRefused, ASortThatFailsLeavesTheLevelAndTheNameFileByteForByteAsTh
     mounts.unmount (file (rename.pinned));
     EXPECT_EQ (contentsBefore, contentsOf ("save")) << "the level was left renamed or renumbered";
     EXPECT_EQ (before, memoryTree (*manager));
-
-    manager.reset();
-    manager = std::make_unique<PresetManager> (*paths);
-    ASSERT_EQ (StoreStatus::ok, manager->scanUserFolder());
-    EXPECT_EQ (before, diskTree());
-    EXPECT_EQ (before, memoryTree (*manager));
+    expectTheNextStartToRead (manager, before);
 }
 
 TEST_P (RenameRefused, ALastStepRefusedWhoseFoldersCannotGoBackIsToldAsDoneInPart)
@@ -137,12 +149,7 @@ TEST_P (RenameRefused, ALastStepRefusedWhoseFoldersCannotGoBackIsToldAsDoneInPar
     mounts.unmount (file (rename.pinned));
     const Lines left = diskTree();
     EXPECT_EQ (left, memoryTree (*manager)) << "the lists do not show what the folders hold";
-
-    manager.reset();
-    manager = std::make_unique<PresetManager> (*paths);
-    ASSERT_EQ (StoreStatus::ok, manager->scanUserFolder());
-    EXPECT_EQ (left, diskTree());
-    EXPECT_EQ (left, memoryTree (*manager));
+    expectTheNextStartToRead (manager, left);
 }
 
 INSTANTIATE_TEST_SUITE_P (Levels, RenameRefused, ::testing::ValuesIn (refusedRenames),
@@ -178,7 +185,7 @@ const LastStepRefused lastStepsRefused[] = {
     { "PresetOutOfOrder", 2, { "Alpha", "Delta", "Bravo", "Charlie" }, "save/P0/B0/I0/NomInstrument", "P0 B0 I3 Zulu" },
 };
 
-class RenameWithItsLastStepRefused : public test::StoreFixture, public ::testing::WithParamInterface<LastStepRefused>
+class RenameWithItsLastStepRefused : public RefusedRenames, public ::testing::WithParamInterface<LastStepRefused>
 {
 };
 
@@ -206,12 +213,7 @@ TEST_P (RenameWithItsLastStepRefused, PutsEveryFolderBackUnderItsOldNumberAndThe
     EXPECT_EQ (StoreStatus::filesFailed, status);
     EXPECT_EQ (contentsBefore, contentsOf ("save")) << "the level was left renamed or renumbered";
     EXPECT_EQ (before, memoryTree (*manager));
-
-    manager.reset();
-    manager = std::make_unique<PresetManager> (*paths);
-    ASSERT_EQ (StoreStatus::ok, manager->scanUserFolder());
-    EXPECT_EQ (before, diskTree());
-    EXPECT_EQ (before, memoryTree (*manager));
+    expectTheNextStartToRead (manager, before);
 }
 
 INSTANTIATE_TEST_SUITE_P (Levels, RenameWithItsLastStepRefused, ::testing::ValuesIn (lastStepsRefused),
