@@ -2,7 +2,9 @@
 // an answer of the X server (as JUCE's check of the active window does, on a timer): a Return
 // typed, or a click made, at that moment answers a box at once, with nothing else to come.
 // As the application runs: its look's box on a display of the test's own with a window
-// manager, answered with the display's keyboard and pointer.
+// manager, answered with the display's keyboard and pointer. And the loop ends once a quit is
+// posted: a loop that does not fails its test within a bound, saying so, as nothing else
+// would end it.
 
 #include "MessageLoop.h"
 #include "StandaloneLookAndFeel.h"
@@ -12,16 +14,20 @@
 #include "support/ScreenPointer.h"
 #include "support/VirtualDisplay.h"
 #include "support/WaitUntil.h"
+#include "support/Watchdog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 // Last: Xlib's macros would clash with the headers above.
 #include <X11/keysym.h>
@@ -52,16 +58,80 @@ void PrintTo (const Answer& answer, std::ostream* out)
     *out << answer.name;
 }
 
-/** Ends the loop should the answer never run, long after it must have. */
-struct FailSafe final : juce::Timer
+/**
+    The application's message loop as a test runs it, ended within a bound whatever it does.
+    Should what the test waits for never quit it, a quit comes patientWait after its start
+    from a thread of its own: a timer of JUCE's would never come in a loop that stopped
+    running messages. Once a quit is posted, the loop has patientWait to end, and then the
+    test program ends, saying so: the loop is what a quit ends, and nothing else can end a loop
+    that ignores it.
+*/
+class LoopUnderTest
 {
-    FailSafe() { startTimer ((int) std::chrono::milliseconds (patientWait).count()); }
-
-    void timerCallback() override
+public:
+    /** Posts the quit as the application does; the loop's time to end starts now. */
+    void quit()
     {
-        stopTimer();
         juce::JUCEApplicationBase::quit();
+
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (! watchdog)
+            watchdog.emplace (patientWait, notEnded);
     }
+
+    /** Runs the loop until it ends. Message thread only. */
+    void run()
+    {
+        {
+            const FailSafe failSafe (*this);
+            standalone::runMessagesUntilQuit();
+        }
+
+        const std::lock_guard<std::mutex> lock (mutex);
+        watchdog.reset();
+    }
+
+private:
+    /** Quits the loop, long after what it waits for must have come, unless it goes first. */
+    class FailSafe
+    {
+    public:
+        explicit FailSafe (LoopUnderTest& loop)
+            : thread ([this, &loop] {
+                  std::unique_lock<std::mutex> lock (mutex);
+                  if (! ended.wait_for (lock, patientWait, [this] { return done; }))
+                      loop.quit();
+              })
+        {
+        }
+
+        ~FailSafe()
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                done = true;
+            }
+            ended.notify_all();
+            thread.join();
+        }
+
+    private:
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread thread;
+    };
+
+    static std::string testName()
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::string (test->test_suite_name()) + "." + test->name();
+    }
+
+    const std::string notEnded = testName() + " failed: the application's message loop did not end "
+                                 + std::to_string (patientWait.count()) + " s after quit was posted";
+    std::mutex mutex;
+    std::optional<Watchdog> watchdog;
 };
 
 class ApplicationMessageLoop : public ::testing::TestWithParam<Answer>
@@ -88,6 +158,7 @@ protected:
     VirtualDisplay display;
     ScreenPointer user { display.getName() };
     std::optional<juce::ScopedJuceInitialiser_GUI> juce;
+    LoopUnderTest loop;
 };
 
 TEST_P (ApplicationMessageLoop, RunsAnAnswerThatXlibReadWhileJuceWaitedForTheServer)
@@ -97,7 +168,7 @@ TEST_P (ApplicationMessageLoop, RunsAnAnswerThatXlibReadWhileJuceWaitedForTheSer
                                             "An error occurred when trying to load the plug-in.", {}, nullptr,
                                             juce::ModalCallbackFunction::create ([&] (int) {
                                                 answered = true;
-                                                juce::JUCEApplicationBase::quit();
+                                                loop.quit();
                                             }));
 
     // The box shows, drawn, with the keyboard, as a user sees it before answering.
@@ -124,13 +195,39 @@ TEST_P (ApplicationMessageLoop, RunsAnAnswerThatXlibReadWhileJuceWaitedForTheSer
     roundTripToWindowServer();
     ASSERT_GT (windowEventsReadAlready(), 0) << "Xlib holds no event of the answer read";
 
-    const FailSafe failSafe;
-    standalone::runMessagesUntilQuit();
+    loop.run();
     EXPECT_TRUE (answered) << "the " << GetParam().name << " that Xlib held read never ran: the box stays open";
     EXPECT_EQ (nullptr, shownBox());
 }
 
 INSTANTIATE_TEST_SUITE_P (Answers, ApplicationMessageLoop, ::testing::ValuesIn (answers),
                           [] (const ::testing::TestParamInfo<Answer>& info) { return std::string (info.param.name); });
+
+/** Quits the loop from a message of JUCE's timers, as the application's own messages quit
+    it. */
+struct QuitOnATimer final : juce::Timer
+{
+    explicit QuitOnATimer (LoopUnderTest& loopToEnd) : loop (loopToEnd) { startTimer (1); }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        posted = true;
+        loop.quit();
+    }
+
+    LoopUnderTest& loop;
+    bool posted = false;
+};
+
+TEST (ApplicationMessageLoopQuit, EndsOnceAQuitIsPosted)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    LoopUnderTest loop;
+    QuitOnATimer quitter (loop);
+
+    loop.run();
+    EXPECT_TRUE (quitter.posted) << "the loop ended without running the quit of JUCE's timer";
+}
 
 } // namespace
