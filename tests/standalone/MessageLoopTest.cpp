@@ -1,10 +1,10 @@
 // The application's message loop runs the window events that Xlib read while JUCE waited for
 // an answer of the X server (as JUCE's check of the active window does, on a timer): a Return
-// typed, or a click made, at that moment answers a box at once, with nothing else to come.
-// As the application runs: its look's box on a display of the test's own with a window
-// manager, answered with the display's keyboard and pointer. And the loop ends once a quit is
-// posted: a loop that does not fails its test within a bound, saying so, as nothing else
-// would end it.
+// typed, or a click made, at that moment answers a box at once, with nothing else to come, and
+// so does a key let go of, the one event Xlib then holds. As the application runs: its look's
+// box, or a window of its own, on a display of the test's own with a window manager, answered
+// with the display's keyboard and pointer. And the loop ends once a quit is posted: a loop
+// that does not fails its test within a bound, saying so, as nothing else would end it.
 
 #include "MessageLoop.h"
 #include "StandaloneLookAndFeel.h"
@@ -155,6 +155,14 @@ protected:
     /** The box shown now: JUCE's modal component. */
     static juce::AlertWindow* shownBox() { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); }
 
+    /** Runs JUCE's messages until nothing is on its way to JUCE from what came before: the
+        window is drawn, and what its drawing brought back from the server has run. */
+    static void settle (juce::Component& window)
+    {
+        window.getPeer()->performAnyPendingRepaintsNow();
+        ASSERT_TRUE (runQueuedMessages()) << "JUCE's messages stopped";
+    }
+
     VirtualDisplay display;
     ScreenPointer user { display.getName() };
     std::optional<juce::ScopedJuceInitialiser_GUI> juce;
@@ -185,10 +193,7 @@ TEST_P (ApplicationMessageLoop, RunsAnAnswerThatXlibReadWhileJuceWaitedForTheSer
         shown = display.getWindow ((unsigned long) peer->getNativeHandle());
         return shown && ok != nullptr && shown->bounds.getHeight() == box->getHeight() && display.hasKeyboard (shown->id);
     })) << "the box never showed whole with the keyboard";
-    // Nothing else is on its way to JUCE: the box is drawn, and what its drawing brought
-    // back from the server has run.
-    shownBox()->getPeer()->performAnyPendingRepaintsNow();
-    ASSERT_TRUE (runQueuedMessages()) << "JUCE's messages stopped";
+    ASSERT_NO_FATAL_FAILURE (settle (*shownBox()));
 
     // The answer comes while JUCE waits for an answer of the server: Xlib reads it with that.
     GetParam().give (user, shown->bounds, ok->getBounds());
@@ -202,6 +207,59 @@ TEST_P (ApplicationMessageLoop, RunsAnAnswerThatXlibReadWhileJuceWaitedForTheSer
 
 INSTANTIATE_TEST_SUITE_P (Answers, ApplicationMessageLoop, ::testing::ValuesIn (answers),
                           [] (const ::testing::TestParamInfo<Answer>& info) { return std::string (info.param.name); });
+
+/** A window of the application's own that has the keyboard and counts the keys that go
+    down and up: the first let go of quits the loop. */
+struct KeyWindow final : juce::Component
+{
+    explicit KeyWindow (LoopUnderTest& loopToEnd) : loop (loopToEnd)
+    {
+        setWantsKeyboardFocus (true);
+        setSize (300, 200);
+    }
+
+    bool keyStateChanged (bool isKeyDown) override
+    {
+        if (isKeyDown)
+            ++pressed;
+        else if (++letGo == 1)
+            loop.quit();
+        return true;
+    }
+
+    bool keyPressed (const juce::KeyPress&) override { return true; }
+
+    LoopUnderTest& loop;
+    int pressed = 0, letGo = 0;
+};
+
+// A key held while JUCE runs its press and let go of while JUCE waits for the server leaves
+// Xlib one event read, with nothing else to come: a key typed or a click always leaves two.
+TEST_F (ApplicationMessageLoop, RunsALoneKeyReleaseThatXlibReadWhileJuceWaitedForTheServer)
+{
+    // However long a loaded machine takes to run the press, the key goes up once.
+    user.stopRepeating (XK_a);
+
+    KeyWindow window (loop);
+    window.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
+    window.setVisible (true);
+    const auto id = (unsigned long) window.getPeer()->getNativeHandle();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return display.getWindow (id) && display.hasKeyboard (id) && window.hasKeyboardFocus (false); }))
+        << "the window never showed with the keyboard";
+    ASSERT_NO_FATAL_FAILURE (settle (window));
+
+    user.holdKey (XK_a);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.pressed == 1; })) << "the key's press never reached the window";
+    ASSERT_TRUE (runQueuedMessages()) << "JUCE's messages stopped";
+
+    // The release comes while JUCE waits for an answer of the server: Xlib reads it with that.
+    user.letGoOfKey (XK_a);
+    roundTripToWindowServer();
+    ASSERT_EQ (1, windowEventsReadAlready()) << "Xlib does not hold the key's release alone read";
+
+    loop.run();
+    EXPECT_EQ (1, window.letGo) << "the lone key release that Xlib held read never ran, the only event to come";
+}
 
 /** Quits the loop from a message of JUCE's timers, as the application's own messages quit
     it. */
