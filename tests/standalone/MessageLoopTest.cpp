@@ -21,13 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 
 // Last: Xlib's macros would clash with the headers above.
 #include <X11/keysym.h>
@@ -76,14 +74,15 @@ public:
 
         const std::lock_guard<std::mutex> lock (mutex);
         if (! watchdog)
-            watchdog.emplace (patientWait, notEnded);
+            watchdog.emplace (patientWait, Watchdog::endProgram (notEnded));
     }
 
     /** Runs the loop until it ends. Message thread only. */
     void run()
     {
         {
-            const FailSafe failSafe (*this);
+            // Quits the loop, long after what it waits for must have come, unless it ends first.
+            const Watchdog failSafe (patientWait, [this] { quit(); });
             standalone::runMessagesUntilQuit();
         }
 
@@ -92,36 +91,6 @@ public:
     }
 
 private:
-    /** Quits the loop, long after what it waits for must have come, unless it goes first. */
-    class FailSafe
-    {
-    public:
-        explicit FailSafe (LoopUnderTest& loop)
-            : thread ([this, &loop] {
-                  std::unique_lock<std::mutex> lock (mutex);
-                  if (! ended.wait_for (lock, patientWait, [this] { return done; }))
-                      loop.quit();
-              })
-        {
-        }
-
-        ~FailSafe()
-        {
-            {
-                const std::lock_guard<std::mutex> lock (mutex);
-                done = true;
-            }
-            ended.notify_all();
-            thread.join();
-        }
-
-    private:
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool done = false;
-        std::thread thread;
-    };
-
     static std::string testName()
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
