@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <poll.h>
@@ -125,14 +126,26 @@ bool isWindowManagerRunning (Display* d)
     return found;
 }
 
-/** Reads the display number that Xvfb writes once it accepts connections. */
-std::optional<int> readDisplayNumber (int fd, int timeoutMilliseconds)
+/** Reads the display number that Xvfb writes once it accepts connections, waiting for it
+    as long as a machine loaded far past its cores may take to start the server (its keymap
+    compiled among the rest). */
+std::optional<int> readDisplayNumber (int fd)
 {
+    const auto end = std::chrono::steady_clock::now() + patientWait;
     std::string text;
-    pollfd p { fd, POLLIN, 0 };
 
-    while (text.find ('\n') == std::string::npos && poll (&p, 1, timeoutMilliseconds) > 0)
+    while (text.find ('\n') == std::string::npos)
     {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (end - std::chrono::steady_clock::now()).count();
+        pollfd p { fd, POLLIN, 0 };
+        const int ready = left > 0 ? poll (&p, 1, (int) left) : 0;
+
+        if (ready < 0 && errno == EINTR)
+            continue;
+
+        if (ready <= 0)
+            break;
+
         char buffer[32];
         const auto n = read (fd, buffer, sizeof buffer);
 
@@ -142,7 +155,7 @@ std::optional<int> readDisplayNumber (int fd, int timeoutMilliseconds)
         text.append (buffer, (size_t) n);
     }
 
-    if (text.empty() || text.find ('\n') == std::string::npos)
+    if (text.find ('\n') == std::string::npos)
         return std::nullopt;
 
     return std::atoi (text.c_str());
@@ -192,12 +205,12 @@ VirtualDisplay::VirtualDisplay (WindowManager manager)
                                              std::vector<std::string> {}, juce::File(), fds[1]);
     close (fds[1]);
 
-    const auto number = readDisplayNumber (fds[0], 10000);
+    const auto number = readDisplayNumber (fds[0]);
     close (fds[0]);
 
     if (! number)
     {
-        problem = "Xvfb (Debian package xvfb) did not start within 10 s";
+        problem = "Xvfb (Debian package xvfb) did not start within " + std::to_string (patientWait.count()) + " s";
         return;
     }
 
