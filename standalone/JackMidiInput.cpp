@@ -110,7 +110,7 @@ bool JackMidiInput::open()
     port = library->portRegister (client, portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     // A server's timeline of its own: what was known of another's means nothing on it.
     record.reset();
-    dropped.store (0);
+    queue.reset();
 
     if (port == nullptr || library->setProcessCallback (client, process, this) != 0 || library->activate (client) != 0)
     {
@@ -197,42 +197,25 @@ int JackMidiInput::process (std::uint32_t frames, void* arg)
                              received.buffer, received.size);
     }
 
-    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-    input.queue.prepareToWrite ((int) count, start1, size1, start2, size2);
-    int written = 0;
-    std::uint32_t dropped = 0;
-
-    if (input.record.beginRun (cycleStart, frames, events))
     {
-        for (std::uint32_t i = 0; i < count; ++i)
+        JackMidiQueue::Run run (input.queue, (int) count);
+
+        if (input.record.beginRun (cycleStart, frames, events))
         {
-            jack_midi_event_t received {};
-
-            if (jack.midiEventGet (&received, buffer, i) != 0 || ! isReadable (received))
-                continue;
-
-            if (written == size1 + size2)
+            for (std::uint32_t i = 0; i < count; ++i)
             {
-                ++dropped;
-                continue;
-            }
+                jack_midi_event_t received {};
 
-            auto& event = input.events[(size_t) (written < size1 ? start1 + written : start2 + written - size1)];
-            std::copy (received.buffer, received.buffer + received.size, event.bytes);
-            event.size = (std::uint8_t) received.size;
-            event.frame = cycleStart + received.time;
-            ++written;
+                if (jack.midiEventGet (&received, buffer, i) == 0 && isReadable (received))
+                    run.add (received.buffer, (std::uint8_t) received.size, cycleStart + received.time);
+            }
         }
+
+        // JACK starts a cycle (moves its frame time on) before it runs any client in it: the
+        // sender's next cycle cannot have cleared what was read while the frame time stood still.
+        input.record.endRun (jack.lastFrameTime (input.client) != cycleStart);
     }
 
-    // JACK starts a cycle (moves its frame time on) before it runs any client in it: the
-    // sender's next cycle cannot have cleared what was read while the frame time stood still.
-    input.record.endRun (jack.lastFrameTime (input.client) != cycleStart);
-
-    if (dropped > 0)
-        input.dropped.store (input.dropped.load (std::memory_order_relaxed) + dropped, std::memory_order_release);
-
-    input.queue.finishedWrite (written);
     return 0;
 }
 
@@ -252,46 +235,8 @@ std::optional<std::uint32_t> JackMidiInput::runningCycleStart() noexcept
 
 void JackMidiInput::addMessagesTo (juce::MidiBuffer& block, int frames)
 {
-    if (frames <= 0)
-        return;
-
-    const auto cycleStart = runningCycleStart();
-    // The frame that starts the cycle before the running one, which the block plays back.
-    const std::uint32_t playedFrom = cycleStart.value_or (0) - (std::uint32_t) frames;
-
-    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-    queue.prepareToRead (queue.getNumReady(), start1, size1, start2, size2);
-    int taken = 0;
-
-    // True while the messages go into this block; they lie in the queue in frame order.
-    const auto place = [&] (int first, int count) {
-        for (int index = first; index < first + count; ++index)
-        {
-            const Event& event = events[(size_t) index];
-            int offset = 0;
-
-            if (cycleStart)
-            {
-                // Signed: frame times wrap around, and an older message lies before the cycle.
-                const auto fromPlayedStart = (std::int32_t) (event.frame - playedFrom);
-
-                if (fromPlayedStart >= frames)
-                    return false;
-
-                offset = std::max (fromPlayedStart, 0);
-            }
-
-            block.addEvent (event.bytes, event.size, offset);
-            ++taken;
-        }
-
-        return true;
-    };
-
-    if (place (start1, size1))
-        place (start2, size2);
-
-    queue.finishedRead (taken);
+    if (frames > 0)
+        queue.addMessagesTo (block, runningCycleStart(), frames);
 }
 
 } // namespace standalone

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "JackCycleRecord.h"
+#include "JackMidiQueue.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -29,9 +29,9 @@ namespace standalone {
     message: a real-time byte inside it makes it no whole message), and system exclusive of
     any length, which the instrument ignores; the events after it come as if it had not been
     sent. Each message is stamped with JACK's frame time (the cycle's first frame plus the
-    message's offset), in a fixed lock-free queue. The audio thread, in the same server's cycle
-    but in another client (JUCE's), places the messages of the cycle before its own at their
-    offsets in its block: a sequencer's timing is kept to the frame, one period late. A wall
+    message's offset), in a fixed lock-free queue (JackMidiQueue). The audio thread, in the
+    same server's cycle but in another client (JUCE's), places the messages of the cycle before
+    its own at their offsets in its block: a sequencer's timing is kept to the frame, one period late. A wall
     clock cannot do that: the two clients run in either order within a cycle, and when they
     run in it varies with the load.
 
@@ -57,7 +57,7 @@ public:
     /** The most messages waiting at once for the audio thread: those of the cycles it has
         not taken yet, the one now running included (the audio thread takes a cycle's messages
         in the next cycle). What a cycle brings beyond the room left is dropped and counted. */
-    static constexpr int queueRoom = 1023;
+    static constexpr int queueRoom = JackMidiQueue::room;
 
     /** How many stretches out of step the line that close() writes lists at most, the first
         since the port opened; it counts the rest. */
@@ -89,7 +89,7 @@ public:
 
     /** How many messages the port dropped since it last opened because the queue had no room
         for them. Any thread. */
-    std::uint32_t getDropped() const noexcept { return dropped.load (std::memory_order_acquire); }
+    std::uint32_t getDropped() const noexcept { return queue.getDropped(); }
 
     /**
         Adds to a block's MIDI the messages that reached the port in the JACK cycle before the
@@ -106,12 +106,6 @@ public:
 
 private:
     struct Library;
-    struct Event
-    {
-        std::uint8_t bytes[3] {};
-        std::uint8_t size = 0;
-        std::uint32_t frame = 0;    ///< JACK's frame time, which wraps around
-    };
 
     static int process (std::uint32_t frames, void* input);
 
@@ -130,10 +124,7 @@ private:
     std::atomic<jack_client_t*> cycleClock { nullptr };
     std::atomic<int> clockReaders { 0 };
     JackCycleRecord record;
-    /** Written by JACK's thread alone. */
-    std::atomic<std::uint32_t> dropped { 0 };
-    juce::AbstractFifo queue { queueRoom + 1 };
-    std::array<Event, queueRoom + 1> events;
+    JackMidiQueue queue;
 
     JUCE_DECLARE_NON_COPYABLE (JackMidiInput)
 };
