@@ -37,10 +37,12 @@ namespace standalone {
 
     After a cycle it missed, JACK runs the port again within one cycle, and a run late enough
     to read on into the next cycle may find what the sender wrote there: a run that finds the
-    very events the run before it took, in its cycle, takes none of them again. The port keeps
-    a record of the cycles JACK ran it out of step in (JackCycleRecord), when what was sent may
-    have been lost or taken late, and counts the messages it dropped for want of room in the
-    queue; as it closes it tells both in the log, in a line each.
+    very events the run before it took, in its cycle, takes none of them again. What was taken
+    late keeps its place ahead of what was sent after it, which may then come a little after
+    its own frame. The port keeps a record of the cycles JACK ran it out of step in
+    (JackCycleRecord), when what was sent may have been lost or taken late, and counts the
+    messages it dropped for want of room in the queue; as it closes it tells both in the log,
+    in a line each.
 
     libjack is opened at run time, as JUCE's JACK device type opens it, so the program starts
     on a machine without JACK.
