@@ -198,7 +198,7 @@ int JackMidiInput::process (std::uint32_t frames, void* arg)
     }
 
     {
-        JackMidiQueue::Run run (input.queue, (int) count);
+        JackMidiQueue::Run run (input.queue, cycleStart, (int) count);
 
         if (input.record.beginRun (cycleStart, frames, events))
         {
@@ -207,7 +207,7 @@ int JackMidiInput::process (std::uint32_t frames, void* arg)
                 jack_midi_event_t received {};
 
                 if (jack.midiEventGet (&received, buffer, i) == 0 && isReadable (received))
-                    run.add (received.buffer, (std::uint8_t) received.size, cycleStart + received.time);
+                    run.add (received.buffer, (std::uint8_t) received.size, received.time);
             }
         }
 
@@ -235,8 +235,7 @@ std::optional<std::uint32_t> JackMidiInput::runningCycleStart() noexcept
 
 void JackMidiInput::addMessagesTo (juce::MidiBuffer& block, int frames)
 {
-    if (frames > 0)
-        queue.addMessagesTo (block, runningCycleStart(), frames);
+    queue.addMessagesTo (block, runningCycleStart(), frames);
 }
 
 } // namespace standalone

@@ -31,9 +31,9 @@ namespace standalone {
     sent. Each message is stamped with JACK's frame time (the cycle's first frame plus the
     message's offset), in a fixed lock-free queue (JackMidiQueue). The audio thread, in the
     same server's cycle but in another client (JUCE's), places the messages of the cycle before
-    its own at their offsets in its block: a sequencer's timing is kept to the frame, one period late. A wall
-    clock cannot do that: the two clients run in either order within a cycle, and when they
-    run in it varies with the load.
+    its own at their offsets in its block: a sequencer's timing is kept to the frame, one
+    period late. A wall clock cannot do that: the two clients run in either order within a
+    cycle, and when they run in it varies with the load.
 
     After a cycle it missed, JACK runs the port again within one cycle, and a run late enough
     to read on into the next cycle may find what the sender wrote there: a run that finds the

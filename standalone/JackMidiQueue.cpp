@@ -4,8 +4,8 @@
 
 namespace standalone {
 
-JackMidiQueue::Run::Run (JackMidiQueue& owner, int most) noexcept
-    : queue (owner)
+JackMidiQueue::Run::Run (JackMidiQueue& owner, std::uint32_t cycle, int most) noexcept
+    : queue (owner), cycleStart (cycle)
 {
     queue.fifo.prepareToWrite (most, start1, size1, start2, size2);
 }
@@ -18,7 +18,7 @@ JackMidiQueue::Run::~Run()
     queue.fifo.finishedWrite (written);
 }
 
-void JackMidiQueue::Run::add (const std::uint8_t* bytes, std::uint8_t size, std::uint32_t frame) noexcept
+void JackMidiQueue::Run::add (const std::uint8_t* bytes, std::uint8_t size, std::uint32_t offset) noexcept
 {
     if (written == size1 + size2)
     {
@@ -26,22 +26,21 @@ void JackMidiQueue::Run::add (const std::uint8_t* bytes, std::uint8_t size, std:
         return;
     }
 
-    // Signed: frame times wrap around.
-    if (queue.lastStamp && (std::int32_t) (frame - *queue.lastStamp) < 0)
-        frame = *queue.lastStamp;
+    if (queue.last && queue.last->cycleStart == cycleStart)
+        offset = std::max (offset, queue.last->offset);
 
     auto& event = queue.events[(size_t) (written < size1 ? start1 + written : start2 + written - size1)];
     std::copy (bytes, bytes + size, event.bytes);
     event.size = size;
-    event.frame = frame;
-    queue.lastStamp = frame;
+    event.frame = cycleStart + offset;
+    queue.last = Place { cycleStart, offset };
     ++written;
 }
 
 void JackMidiQueue::reset() noexcept
 {
     dropped.store (0, std::memory_order_release);
-    lastStamp.reset();
+    last.reset();
 }
 
 void JackMidiQueue::addMessagesTo (juce::MidiBuffer& block, std::optional<std::uint32_t> runningCycleStart, int frames)
@@ -56,7 +55,7 @@ void JackMidiQueue::addMessagesTo (juce::MidiBuffer& block, std::optional<std::u
     fifo.prepareToRead (fifo.getNumReady(), start1, size1, start2, size2);
     int taken = 0;
 
-    // True while the messages go into this block; their stamps never go back.
+    // True while the messages go into this block; they lie in the queue in frame order.
     const auto place = [&] (int first, int count) {
         for (int index = first; index < first + count; ++index)
         {

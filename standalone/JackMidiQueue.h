@@ -14,12 +14,14 @@ namespace standalone {
     a fixed lock-free queue of short messages, each stamped with JACK's frame time (which wraps
     around).
 
-    The queue holds its messages in the order JACK's thread put them in, and their stamps never
-    go back: a message stamped earlier than the one before it takes that one's stamp. In step
-    they are in order anyway; out of step, a run of the port that JACK made late, once the frame
-    time had moved on, stamps what the sender wrote in the cycle before at its offsets in the
-    running cycle, and the run of the cycle's own events after it may find earlier offsets. A
-    message sent later never plays before one sent earlier (a note's release before its start).
+    The queue holds its messages in the order JACK's thread put them in, and within a cycle
+    their stamps never go back: a message at an earlier offset than the one queued before it in
+    the same cycle takes that one's offset. In step they are in order anyway; out of step, a run
+    of the port that JACK made late, once the frame time had moved on, stamps what the sender
+    wrote in the cycle before at its offsets in the running cycle, and the run of the cycle's
+    own events after it may find earlier offsets. A message sent later never plays before one
+    sent earlier (a note's release before its start). Only offsets are compared, never frame
+    times a long silence apart, which wrap around every 2^32 frames.
 
     Threads: a Run on JACK's thread (one at a time); addMessagesTo on the audio thread;
     getDropped on any; reset on the owner's while JACK's thread runs no Run.
@@ -37,16 +39,18 @@ public:
     class Run
     {
     public:
-        /** A run that takes at most `most` messages. */
-        Run (JackMidiQueue& queue, int most) noexcept;
+        /** A run in the cycle that starts at the frame time given, which takes at most
+            `most` messages. */
+        Run (JackMidiQueue& queue, std::uint32_t cycleStart, int most) noexcept;
         ~Run();
 
-        /** Queues a message of one to three bytes, received at the frame time given; when the
-            queue has no room left, drops it and counts it. */
-        void add (const std::uint8_t* bytes, std::uint8_t size, std::uint32_t frame) noexcept;
+        /** Queues a message of one to three bytes, received at the offset given in the run's
+            cycle; when the queue has no room left, drops it and counts it. */
+        void add (const std::uint8_t* bytes, std::uint8_t size, std::uint32_t offset) noexcept;
 
     private:
         JackMidiQueue& queue;
+        std::uint32_t cycleStart;
         int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
         int written = 0;
         std::uint32_t dropped = 0;
@@ -54,8 +58,8 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Run)
     };
 
-    /** Forgets the count of dropped messages and the last stamp: a new server's timeline
-        begins. Messages still waiting stay. */
+    /** Forgets the count of dropped messages and where the last message lies: a new server's
+        timeline begins. Messages still waiting stay. */
     void reset() noexcept;
 
     /** How many messages were dropped for want of room since the last reset. */
@@ -81,8 +85,13 @@ private:
     std::array<Event, room + 1> events;
     /** Written by JACK's thread alone. */
     std::atomic<std::uint32_t> dropped { 0 };
-    /** JACK's thread alone: the stamp of the message queued last. */
-    std::optional<std::uint32_t> lastStamp;
+    /** Where the message queued last lies: the start of its cycle, and its offset in it. */
+    struct Place
+    {
+        std::uint32_t cycleStart = 0, offset = 0;
+    };
+    /** JACK's thread alone. */
+    std::optional<Place> last;
 
     JUCE_DECLARE_NON_COPYABLE (JackMidiQueue)
 };
